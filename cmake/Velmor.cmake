@@ -1,0 +1,95 @@
+# Shared build helpers: the dependencies every area may link, the build facts, tests and benches.
+include_guard(GLOBAL)
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(Boost 1.81 EXACT CONFIG REQUIRED COMPONENTS url filesystem)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(glm CONFIG QUIET)
+if(NOT VELMOR_FUZZ)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+endif()
+pkg_check_modules(SECRET IMPORTED_TARGET libsecret-1 gio-2.0)
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
+pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ IMPORTED_TARGET harfbuzz)
+
+# The build facts, defined once: version, application id, runner program name.
+set(VELMOR_APP_ID "app.velmor.Velmor")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/build_info.hpp.in
+               ${CMAKE_BINARY_DIR}/generated/velmor/build_info.hpp @ONLY)
+add_library(velmor_build_info INTERFACE)
+target_include_directories(velmor_build_info INTERFACE ${CMAKE_BINARY_DIR}/generated)
+
+# Boost.Asio/Beast in one place: defines and a precompiled header shared by every target that
+# includes them (see velmor_use_boost_pch).
+add_library(velmor_boost INTERFACE)
+target_link_libraries(velmor_boost INTERFACE Boost::headers Boost::url OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(velmor_boost INTERFACE
+  BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_HAS_STD_INVOKE_RESULT)
+
+# Adds each named folder that has a CMakeLists.txt, and then every immediate sub-folder of it that
+# has one when the folder itself has none (so modules under src/ and tests/ need no central list).
+function(velmor_add_areas)
+  foreach(area IN LISTS ARGN)
+    set(dir ${CMAKE_SOURCE_DIR}/${area})
+    if(EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every immediate sub-folder of the current source folder that has a CMakeLists.txt, sorted.
+function(velmor_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# velmor_test(<name> LABELS unit|net|gui SOURCES ... LIBS ... [TIMEOUT s])
+# One GoogleTest executable; every test case becomes a CTest test with the given labels.
+function(velmor_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "VELMOR_UPDATES=off;VELMOR_TOKEN_STORE=file;VELMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};VELMOR_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# velmor_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program in build/bench.
+function(velmor_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# velmor_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer program in build-fuzz/fuzz.
+function(velmor_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(velmor_fuzzers ${name})
+endfunction()
