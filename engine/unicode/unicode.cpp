@@ -1,0 +1,99 @@
+#include <engine/unicode.hpp>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/locid.h>
+#include <unicode/utf8.h>
+
+namespace engine::unicode {
+
+namespace {
+
+// Decodes the scalar at `i` and advances; a negative result marks an ill-formed sequence.
+UChar32 next(std::string_view text, std::size_t& i) {
+    UChar32 c;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    auto at = static_cast<int32_t>(i);
+    U8_NEXT(s, at, length, c);
+    i = static_cast<std::size_t>(at);
+    return c;
+}
+
+icu::UnicodeString from_utf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string to_utf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+std::string normalize(std::string_view text, const icu::Normalizer2* (*instance)(UErrorCode&)) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = instance(status);
+    if (U_FAILURE(status) || n == nullptr) return std::string(text);
+    icu::UnicodeString out = n->normalize(from_utf8(text), status);
+    if (U_FAILURE(status)) return std::string(text);
+    return to_utf8(out);
+}
+
+} // namespace
+
+bool valid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (next(text, i) < 0) return false;
+    }
+    return true;
+}
+
+std::size_t count_scalars(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else {
+            next(text, i);
+        }
+    }
+    return count;
+}
+
+bool is_white_space(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
+}
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        const UChar32 c = next(text, i);
+        if (c >= 0 && is_white_space(static_cast<char32_t>(c))) {
+            if (at > start) pieces.push_back(text.substr(start, at - start));
+            start = i;
+        }
+    }
+    if (text.size() > start) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string lower(std::string_view text) {
+    icu::UnicodeString s = from_utf8(text);
+    s.toLower(icu::Locale::getRoot());
+    return to_utf8(s);
+}
+
+std::string nfd(std::string_view text) { return normalize(text, &icu::Normalizer2::getNFDInstance); }
+
+std::string nfkd(std::string_view text) { return normalize(text, &icu::Normalizer2::getNFKDInstance); }
+
+} // namespace engine::unicode
