@@ -25,8 +25,8 @@ TEST(WireJson, ReadsValuesAndWritesThemBackCompactly) {
         {"9223372036854775808", "9223372036854775808"},    // kept as an unsigned integer
         {"18446744073709551615", "18446744073709551615"},
         {"2.5", "2.5"},
-        {"1e3", "1000"},
-        {"1e-400", "0"},                                   // too small to hold reads as zero
+        {"1e3", "1000.0"},
+        {"1e-400", "0.0"},                                 // too small to hold reads as zero
         {R"("a\"b\\c\/\n\t\u00e9\ud83d\ude00")", "\"a\\\"b\\\\c/\\n\\t\xC3\xA9\xF0\x9F\x98\x80\""},
         {"{\"b\": 1, \"a\": [ {} , [] ]}", "{\"b\":1,\"a\":[{},[]]}"},
         {"\n\r\t{ }\n", "{}"},
