@@ -78,7 +78,10 @@ void dump_value(const Json& v, std::string& out) {
             break;
         }
         auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
-        out.append(buffer, r.ptr);
+        const std::string_view digits(buffer, static_cast<std::size_t>(r.ptr - buffer));
+        out += digits;
+        // A float stays a float when read back.
+        if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
         break;
     }
     case Json::Kind::String: dump_string(*v.string(), out); break;

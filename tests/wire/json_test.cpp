@@ -1,0 +1,125 @@
+#include "wire/json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using velmor_client::wire::Json;
+
+TEST(WireJson, ReadsValuesAndWritesThemBackCompactly) {
+    struct Case {
+        std::string text;
+        std::string compact;
+    };
+    const std::vector<Case> cases = {
+        {"null", "null"},
+        {" true ", "true"},
+        {"[false, null]", "[false,null]"},
+        {"0", "0"},
+        {"-0", "0"},
+        {"-12", "-12"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"9223372036854775808", "9223372036854775808"},    // kept as an unsigned integer
+        {"18446744073709551615", "18446744073709551615"},
+        {"2.5", "2.5"},
+        {"1e3", "1000.0"},
+        {"1e-400", "0.0"},                                 // too small to hold reads as zero
+        {R"("a\"b\\c\/\n\t\u00e9\ud83d\ude00")", "\"a\\\"b\\\\c/\\n\\t\xC3\xA9\xF0\x9F\x98\x80\""},
+        {"{\"b\": 1, \"a\": [ {} , [] ]}", "{\"b\":1,\"a\":[{},[]]}"},
+        {"\n\r\t{ }\n", "{}"},
+    };
+    for (const auto& c : cases) {
+        auto v = Json::parse(c.text);
+        ASSERT_TRUE(v) << c.text << ": " << v.error();
+        EXPECT_EQ(v->dump(), c.compact) << c.text;
+    }
+}
+
+TEST(WireJson, KeepsIntegersApartFromFloats) {
+    EXPECT_EQ(Json::parse("2")->kind(), Json::Kind::Integer);
+    EXPECT_EQ(Json::parse("2.0")->kind(), Json::Kind::Float);
+    EXPECT_EQ(Json::parse("1e3")->kind(), Json::Kind::Float);
+    EXPECT_EQ(Json::parse("-9223372036854775808")->kind(), Json::Kind::Integer);
+    EXPECT_EQ(Json::parse("9223372036854775808")->kind(), Json::Kind::Unsigned);
+    EXPECT_EQ(Json::parse("-9223372036854775809")->kind(), Json::Kind::Float);
+    EXPECT_EQ(Json::parse("18446744073709551616")->kind(), Json::Kind::Float);
+}
+
+TEST(WireJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"   ", "EOF while parsing a value at line 1 column 3"},
+        {"nul", "EOF while parsing a value at line 1 column 3"},
+        {"nope", "expected ident at line 1 column 2"},
+        {"x", "expected value at line 1 column 1"},
+        {"{\"a\":1} x", "trailing characters at line 1 column 9"},
+        {"{\"a\":1,}", "trailing comma at line 1 column 8"},
+        {"[1,]", "trailing comma at line 1 column 4"},
+        {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+        {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+        {"{a:1}", "key must be a string at line 1 column 2"},
+        {"{\"a\":1 \"b\":2}", "expected `,` or `}` at line 1 column 8"},
+        {"[1,\n2,\n", "EOF while parsing a value at line 3 column 0"},
+        {"\"abc", "EOF while parsing a string at line 1 column 4"},
+        {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        {"\"\\x\"", "invalid escape at line 1 column 3"},
+        {"\"\\u12G4\"", "invalid escape at line 1 column 6"},
+        {"\"\\ud800\"", "lone leading surrogate in hex escape at line 1 column 8"},
+        {"\"\\udc00\"", "lone trailing surrogate in hex escape at line 1 column 8"},
+        {"\"\xC3\x28\"", "invalid UTF-8 in string at line 1 column 1"},
+        {"01", "trailing characters at line 1 column 2"},
+        {"-", "EOF while parsing a value at line 1 column 1"},
+        {"-a", "invalid number at line 1 column 2"},
+        {"1.", "EOF while parsing a value at line 1 column 2"},
+        {"1.e3", "invalid number at line 1 column 3"},
+        {".5", "expected value at line 1 column 1"},
+        {"+1", "expected value at line 1 column 1"},
+        {"1e400", "number out of range at line 1 column 1"},
+        {"NaN", "expected value at line 1 column 1"},
+        {"[1] // note", "trailing characters at line 1 column 5"},
+    };
+    for (const auto& c : cases) {
+        auto v = Json::parse(c.text);
+        ASSERT_FALSE(v) << c.text;
+        EXPECT_EQ(v.error(), c.error) << c.text;
+    }
+}
+
+TEST(WireJson, BoundsNestingInsteadOfExhaustingTheStack) {
+    EXPECT_TRUE(Json::parse(std::string(128, '[') + std::string(128, ']')));
+    auto deep = Json::parse(std::string(129, '[') + std::string(129, ']'));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error(), "recursion limit exceeded at line 1 column 129");
+    EXPECT_FALSE(Json::parse(std::string(1'000'000, '[')));
+    EXPECT_FALSE(Json::parse(std::string(500'000, '{') ));
+}
+
+TEST(WireJson, AKeyGivenTwiceKeepsItsLastValue) {
+    auto small = Json::parse(R"({"a":1,"b":2,"a":3})");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->dump(), R"({"b":2,"a":3})");
+
+    std::string big = "{";
+    for (int i = 0; i < 40; ++i) big += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    big += "\"k7\":\"last\"}";
+    auto v = Json::parse(big);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->object()->size(), 40u);
+    EXPECT_EQ(*v->find("k7")->string(), "last");
+}
+
+TEST(WireJson, ObjectsCompareAsSetsOfMembers) {
+    EXPECT_EQ(*Json::parse(R"({"a":1,"b":[1,2]})"), *Json::parse(R"({"b":[1,2],"a":1})"));
+    EXPECT_FALSE(*Json::parse(R"({"a":1})") == *Json::parse(R"({"a":1,"b":2})"));
+    EXPECT_FALSE(*Json::parse("[1,2]") == *Json::parse("[2,1]"));
+    EXPECT_FALSE(*Json::parse("1") == *Json::parse("1.0"));
+}
+
+} // namespace
