@@ -106,7 +106,8 @@ TEST_F(PassesTest, OverlayPassDrawsInstancedQuadsByRangeOverThePicture) {
     quads.write(many.data(), many.size() * sizeof(Quad));
     EXPECT_GE(quads.capacity(), many.size() * sizeof(Quad));
     renderer->render(f);
-    EXPECT_PIXEL_NEAR(*renderer->read_image(image), 3, 3, 255, 255, 255, 1);
+    const Picture grown = *renderer->read_image(image);
+    EXPECT_PIXEL_NEAR(grown, 3, 3, 255, 255, 255, 1);
 }
 
 } // namespace
