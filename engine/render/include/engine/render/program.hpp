@@ -1,0 +1,33 @@
+#pragma once
+// GLSL 330 programs: compiled and linked from source, errors as sentences with the driver's log.
+#include <engine/expected.hpp>
+#include <engine/render/gl_object.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct Program {
+    GlObject object;
+    std::string label;
+
+    GLuint id() const { return object.id(); }
+    GLint uniform(const char* name) const { return glGetUniformLocation(object.id(), name); }
+    // Binds the named uniform block to a binding point; false when the program has no such block.
+    bool bind_block(const char* name, GLuint binding) const;
+    // Points the named sampler uniform at a texture unit.
+    void bind_sampler(const char* name, GLint unit) const;
+};
+
+expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
+                                               std::string_view label);
+
+// The vertex stage of every full-screen pass: one triangle covering the view, no vertex buffer;
+// it hands `uv` (0..1, y up as GL textures are) to the fragment stage.
+extern const char* const fullscreen_vertex_shader;
+
+// Draws the full-screen triangle with whatever program is bound.
+void draw_fullscreen_triangle();
+
+} // namespace engine

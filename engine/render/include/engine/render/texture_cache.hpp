@@ -1,0 +1,50 @@
+#pragma once
+// Textures reused frame after frame by description: a pass asks for "a texture like this" every
+// frame and gets back one that no other request has taken this frame, ideally the same as before.
+// Textures not asked for during a few frames are freed.
+#include <engine/render/gl_object.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+enum class TextureFormat { rgba8, rgba16f, depth24 };
+
+struct TextureDesc {
+    int width = 1;
+    int height = 1;
+    TextureFormat format = TextureFormat::rgba8;
+    int levels = 1; // mip levels, each half the size of the one before
+    friend bool operator==(const TextureDesc&, const TextureDesc&) = default;
+};
+
+// The number of mip levels that halve down to a 1-pixel side on the smaller axis, at most `cap`.
+int mip_levels_for(int width, int height, int cap);
+
+struct CachedTexture {
+    TextureDesc desc;
+    GlObject texture;
+    // One framebuffer per mip level, made on first use, with the level as its colour attachment.
+    std::vector<GlObject> level_framebuffers;
+    bool taken = false;
+    int idle_frames = 0;
+
+    // Framebuffer drawing into one level of this texture (colour textures only).
+    GLuint framebuffer(int level);
+};
+
+class TextureCache {
+public:
+    // A texture of this description not yet taken this frame. Stays valid until end_frame().
+    CachedTexture& get(const TextureDesc& desc);
+    // Frees textures idle for more than a few frames and makes all the others available again.
+    void end_frame();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<std::unique_ptr<CachedTexture>> entries_;
+};
+
+} // namespace engine

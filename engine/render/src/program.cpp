@@ -1,0 +1,82 @@
+#include <engine/render/program.hpp>
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::string log_of(GLuint id, bool program) {
+    GLint length = 0;
+    if (program) glGetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
+    else glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    if (program) glGetProgramInfoLog(id, length, nullptr, text.data());
+    else glGetShaderInfoLog(id, length, nullptr, text.data());
+    std::string out(text.data());
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+expected<GlObject, std::string> compile_stage(GLenum stage, std::string_view source, std::string_view label) {
+    GlObject shader = make_shader(stage);
+    const char* text = source.data();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(shader.id(), 1, &text, &length);
+    glCompileShader(shader.id());
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader.id(), GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        const char* name = stage == GL_VERTEX_SHADER ? "vertex" : "fragment";
+        return unexpected("The " + std::string(name) + " shader of \"" + std::string(label) +
+                          "\" does not compile: " + log_of(shader.id(), false));
+    }
+    return shader;
+}
+
+} // namespace
+
+expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
+                                               std::string_view label) {
+    auto vs = compile_stage(GL_VERTEX_SHADER, vertex, label);
+    if (!vs) return unexpected(vs.error());
+    auto fs = compile_stage(GL_FRAGMENT_SHADER, fragment, label);
+    if (!fs) return unexpected(fs.error());
+    Program program{make_gl(GlKind::program), std::string(label)};
+    glAttachShader(program.id(), vs->id());
+    glAttachShader(program.id(), fs->id());
+    glLinkProgram(program.id());
+    glDetachShader(program.id(), vs->id());
+    glDetachShader(program.id(), fs->id());
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+        return unexpected("The program \"" + std::string(label) + "\" does not link: " + log_of(program.id(), true));
+    return program;
+}
+
+bool Program::bind_block(const char* name, GLuint binding) const {
+    const GLuint index = glGetUniformBlockIndex(object.id(), name);
+    if (index == GL_INVALID_INDEX) return false;
+    glUniformBlockBinding(object.id(), index, binding);
+    return true;
+}
+
+void Program::bind_sampler(const char* name, GLint unit) const {
+    glUseProgram(object.id());
+    glUniform1i(glGetUniformLocation(object.id(), name), unit);
+}
+
+const char* const fullscreen_vertex_shader = R"(#version 330 core
+out vec2 uv;
+void main() {
+    // Corners (-1,-1), (3,-1), (-1,3): one triangle whose inside covers the whole view.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+void draw_fullscreen_triangle() { glDrawArrays(GL_TRIANGLES, 0, 3); }
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The renderer's own GLSL.
+namespace engine::shaders {
+
+inline constexpr const char* standard_vertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 engine_model;
+uniform mat4 engine_view_proj;
+void main() {
+    gl_Position = engine_view_proj * engine_model * vec4(position, 1.0);
+}
+)";
+
+// Ambient light alone reaches the surface: every side shows base colour times the light.
+inline constexpr const char* standard_fragment = R"(#version 330 core
+uniform vec4 base_color;
+uniform vec3 ambient;
+out vec4 color;
+void main() {
+    color = vec4(base_color.rgb * ambient, base_color.a);
+}
+)";
+
+inline constexpr const char* output_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+vec3 to_srgb(vec3 c) {
+    vec3 low = c * 12.92;
+    vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, vec3(lessThanEqual(c, vec3(0.0031308))));
+}
+void main() {
+    vec4 linear = texture(source, uv);
+    color = vec4(to_srgb(clamp(linear.rgb, 0.0, 1.0)), clamp(linear.a, 0.0, 1.0));
+}
+)";
+
+} // namespace engine::shaders

@@ -1,0 +1,90 @@
+#include <engine/render/texture_cache.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr int idle_frames_kept = 3;
+
+GlObject make_texture(const TextureDesc& desc) {
+    GlObject texture = make_gl(GlKind::texture);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
+    GLenum internal = GL_RGBA8, format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+    if (desc.format == TextureFormat::rgba16f) {
+        internal = GL_RGBA16F;
+        type = GL_HALF_FLOAT;
+    } else if (desc.format == TextureFormat::depth24) {
+        internal = GL_DEPTH_COMPONENT24;
+        format = GL_DEPTH_COMPONENT;
+        type = GL_UNSIGNED_INT;
+    }
+    int width = desc.width, height = desc.height;
+    for (int level = 0; level < desc.levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), width, height, 0, format, type, nullptr);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, desc.levels - 1);
+    const GLint filter = desc.format == TextureFormat::depth24 ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, desc.levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+} // namespace
+
+int mip_levels_for(int width, int height, int cap) {
+    int side = std::max(1, std::min(width, height));
+    int levels = 1;
+    while (side > 1 && levels < cap) {
+        side /= 2;
+        ++levels;
+    }
+    return levels;
+}
+
+GLuint CachedTexture::framebuffer(int level) {
+    if (level_framebuffers.size() < static_cast<std::size_t>(desc.levels)) level_framebuffers.resize(desc.levels);
+    GlObject& fbo = level_framebuffers[static_cast<std::size_t>(level)];
+    if (!fbo) {
+        fbo = make_gl(GlKind::framebuffer);
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id(), level);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+    return fbo.id();
+}
+
+CachedTexture& TextureCache::get(const TextureDesc& desc) {
+    for (auto& entry : entries_) {
+        if (!entry->taken && entry->desc == desc) {
+            entry->taken = true;
+            entry->idle_frames = 0;
+            return *entry;
+        }
+    }
+    auto entry = std::make_unique<CachedTexture>();
+    entry->desc = desc;
+    entry->texture = make_texture(desc);
+    entry->taken = true;
+    entries_.push_back(std::move(entry));
+    return *entries_.back();
+}
+
+void TextureCache::end_frame() {
+    for (auto& entry : entries_) {
+        entry->idle_frames = entry->taken ? 0 : entry->idle_frames + 1;
+        entry->taken = false;
+    }
+    std::erase_if(entries_, [](const auto& entry) { return entry->idle_frames > idle_frames_kept; });
+}
+
+} // namespace engine

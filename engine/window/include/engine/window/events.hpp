@@ -1,0 +1,105 @@
+#pragma once
+// What the window reports, as plain messages. Positions are physical pixels from the top left.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+union SDL_Event;
+
+namespace engine {
+
+class Window;
+
+struct Modifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    bool super = false;
+    friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+struct KeyInput {
+    bool pressed = false;
+    bool repeat = false;
+    // The key as the layout names it: the character of a character key ("a", "1", "?", " "),
+    // else the key's name ("Return", "Escape", "Tab", "Backspace", "Up", "F5", ...).
+    std::string logical;
+    // The text the key press produced, when it produced one in the same batch of events.
+    std::string text;
+    // The key's place on the keyboard, independent of the layout (USB usage code) and its name.
+    std::uint32_t physical = 0;
+    std::string physical_name;
+    Modifiers modifiers;
+};
+
+struct PointerMoved {
+    float x = 0;
+    float y = 0;
+};
+
+enum class PointerButton { left, middle, right, back, forward, other };
+
+struct PointerButtonInput {
+    PointerButton button = PointerButton::left;
+    bool pressed = false;
+    float x = 0;
+    float y = 0;
+    int clicks = 1;
+};
+
+struct PointerLeft {};
+
+// Scroll amounts in lines; positive y scrolls up/away from the person.
+struct WheelInput {
+    float x = 0;
+    float y = 0;
+};
+
+struct TextInput {
+    std::string text;
+};
+
+// The input method's uncommitted text and its cursor; an empty text ends the composition.
+struct ImeEditing {
+    std::string text;
+    int cursor = 0;
+    int length = 0;
+};
+
+struct FileDropped {
+    std::string path;
+};
+
+struct FocusChanged {
+    bool focused = false;
+};
+
+struct Resized {
+    int width = 0; // physical pixels
+    int height = 0;
+    float scale_factor = 1;
+};
+
+struct CloseRequested {};
+
+using WindowEvent = std::variant<KeyInput, PointerMoved, PointerButtonInput, PointerLeft, WheelInput,
+                                 TextInput, ImeEditing, FileDropped, FocusChanged, Resized, CloseRequested>;
+
+// How the frame loop waits for the window: every frame at once, or until an event comes or the
+// wait ends.
+struct UpdateMode {
+    bool continuous = true;
+    int wait_ms = 0;
+    static UpdateMode every_frame() { return {true, 0}; }
+    static UpdateMode reactive(int wait_ms) { return {false, wait_ms}; }
+};
+
+// Turns a batch of SDL events into messages. A key press directly followed by its text input gets
+// that text as well (the text input message is still reported).
+std::vector<WindowEvent> translate_events(const std::vector<SDL_Event>& batch, float scale_factor);
+
+// Collects what is waiting (after waiting as the mode says) and translates it.
+std::vector<WindowEvent> pump_events(const Window& window, UpdateMode mode);
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The primary window and its OpenGL 3.3 core context. Opening makes the context current; the
+// window closes (context, window, video subsystem) when the object goes away.
+#include <engine/expected.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowDesc {
+    std::string title = "window";
+    int width = 1280;  // logical pixels
+    int height = 720;
+    std::optional<int> x; // centred when absent
+    std::optional<int> y;
+    bool resizable = true;
+    bool visible = true;
+    bool vsync = false;
+};
+
+struct PhysicalSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+
+class Window {
+public:
+    Window(Window&&) noexcept;
+    Window& operator=(Window&&) noexcept;
+    ~Window();
+
+    // Size of the drawable in physical pixels.
+    PhysicalSize physical_size() const;
+    // Physical pixels per logical pixel.
+    float scale_factor() const;
+    void set_title(const std::string& title);
+    // Shows the finished frame.
+    void present();
+    // Asks the desktop for the person's attention briefly (a flash of the task bar entry).
+    void request_attention();
+    SDL_Window* native() const;
+
+private:
+    struct Parts;
+    explicit Window(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+    friend expected<Window, std::string> open_window(const WindowDesc& desc);
+};
+
+// Opens the window with a current GL 3.3 core context; the error is a sentence.
+expected<Window, std::string> open_window(const WindowDesc& desc);
+
+} // namespace engine

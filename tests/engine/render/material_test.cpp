@@ -1,0 +1,82 @@
+#include "gl_fixture.hpp"
+
+#include <engine/render/transform.hpp>
+
+#include <cstring>
+
+namespace engine::testing {
+namespace {
+
+const char* const tinted_vertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 engine_model;
+uniform mat4 engine_view_proj;
+void main() { gl_Position = engine_view_proj * engine_model * vec4(position, 1.0); }
+)";
+
+const char* const tinted_fragment = R"(#version 330 core
+layout(std140) uniform Material { vec4 tint; vec4 extra; };
+uniform float engine_time;
+out vec4 color;
+void main() { color = vec4(tint.rgb + extra.rgb * engine_time, 1.0); }
+)";
+
+std::vector<std::byte> block(glm::vec4 tint, glm::vec4 extra) {
+    std::vector<std::byte> bytes(32);
+    std::memcpy(bytes.data(), &tint, 16);
+    std::memcpy(bytes.data() + 16, &extra, 16);
+    return bytes;
+}
+
+class MaterialTest : public GlTest {
+protected:
+    Picture draw(MaterialHandle material, float time) {
+        const ImageHandle image = renderer->create_image(16, 16);
+        Frame f = frame();
+        f.time = time;
+        CameraView camera;
+        camera.target = RenderTarget::to_image(image);
+        camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
+        camera.world = Transform::from_translation({0, 0, 5}).matrix();
+        f.cameras.push_back(camera);
+        f.items.push_back(DrawItem{renderer->add_mesh(cuboid({4, 4, 1})), material, glm::mat4(1)});
+        renderer->render(f);
+        return *renderer->read_image(image);
+    }
+};
+
+TEST_F(MaterialTest, UniformBlockAndTimeReachThePicture) {
+    auto material = renderer->add_material(
+        CustomMaterialDesc{"tinted", tinted_vertex, tinted_fragment, block({0.2f, 0.5f, 0.0f, 1}, {0, 0, 0.25f, 0})});
+    ASSERT_TRUE(material) << material.error();
+    Picture p = draw(*material, 2.0f);
+    EXPECT_PIXEL_NEAR(p, 8, 8, srgb_byte(0.2f), srgb_byte(0.5f), srgb_byte(0.5f), 1);
+
+    // New uniform bytes show in the next frame.
+    ASSERT_TRUE(renderer->set_uniforms(*material, block({1, 0, 0, 1}, {0, 0, 0, 0})));
+    p = draw(*material, 2.0f);
+    EXPECT_PIXEL_NEAR(p, 8, 8, 255, 0, 0, 1);
+}
+
+TEST_F(MaterialTest, StandardMaterialShowsItsSrgbBaseColourUnderAmbientLight) {
+    const MaterialHandle material = renderer->add_material(StandardMaterial{Color::srgb_hex(0x3D5F63)});
+    Picture p = draw(material, 0);
+    EXPECT_PIXEL_NEAR(p, 8, 8, 0x3D, 0x5F, 0x63, 1);
+    // Changing the material in place is seen next frame.
+    renderer->standard_material(material)->base_color = Color::srgb_hex(0xF8F0DC);
+    p = draw(material, 0);
+    EXPECT_PIXEL_NEAR(p, 8, 8, 0xF8, 0xF0, 0xDC, 1);
+    EXPECT_EQ(renderer->standard_material(MaterialHandle{999}), nullptr);
+    EXPECT_FALSE(renderer->set_uniforms(material, {})); // not a custom material
+}
+
+TEST_F(MaterialTest, ShaderThatDoesNotCompileIsASentenceNamingIt) {
+    auto material = renderer->add_material(
+        CustomMaterialDesc{"broken", tinted_vertex, "#version 330 core\nvoid main() { nonsense; }\n", {}});
+    ASSERT_FALSE(material);
+    EXPECT_NE(material.error().find("The fragment shader of \"broken\" does not compile"), std::string::npos)
+        << material.error();
+}
+
+} // namespace
+} // namespace engine::testing

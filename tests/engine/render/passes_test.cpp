@@ -1,0 +1,114 @@
+#include "gl_fixture.hpp"
+
+#include <engine/render/instances.hpp>
+#include <engine/render/program.hpp>
+
+namespace engine::testing {
+namespace {
+
+const char* const invert_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
+)";
+
+// Instanced quads: rect (centre x, centre y, half width, half height) in pixels from the top left,
+// and a colour.
+const char* const quad_vertex = R"(#version 330 core
+layout(location = 0) in vec4 rect;
+layout(location = 1) in vec4 tint;
+uniform vec2 view_size;
+flat out vec4 colour;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+    vec2 at = rect.xy + corners[gl_VertexID] * rect.zw;
+    colour = tint;
+    gl_Position = vec4(at.x / view_size.x * 2.0 - 1.0, 1.0 - at.y / view_size.y * 2.0, 0.0, 1.0);
+}
+)";
+const char* const quad_fragment = R"(#version 330 core
+flat in vec4 colour;
+out vec4 color;
+void main() { color = colour; }
+)";
+
+struct Quad {
+    float rect[4];
+    float tint[4];
+};
+
+class PassesTest : public GlTest {};
+
+TEST_F(PassesTest, PostProcessPassInvertsThePictureOfEveryView) {
+    auto invert = compile_program(fullscreen_vertex_shader, invert_fragment, "invert");
+    ASSERT_TRUE(invert) << invert.error();
+    invert->bind_sampler("source", 0);
+    std::vector<std::uint64_t> seen;
+    renderer->add_view_pass(PassPhase::post_process, "invert", [&](ViewContext& view) {
+        seen.push_back(view.camera.id);
+        const PostProcessWrite write = view.post_process_write();
+        EXPECT_NE(write.source, write.destination);
+        EXPECT_EQ(view.main_texture(), write.destination);
+        glBindFramebuffer(GL_FRAMEBUFFER, write.destination_framebuffer);
+        glUseProgram(invert->id());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, write.source);
+        draw_fullscreen_triangle();
+    });
+    const ImageHandle image = renderer->create_image(8, 8);
+    Frame f = frame();
+    CameraView camera;
+    camera.id = 7;
+    camera.target = RenderTarget::to_image(image);
+    camera.clear = ClearColorConfig::custom_color(Color::linear(0.2f, 0.6f, 0.9f));
+    f.cameras.push_back(camera);
+    renderer->render(f);
+    EXPECT_EQ(seen, std::vector<std::uint64_t>{7});
+    const Picture p = *renderer->read_image(image);
+    EXPECT_PIXEL_NEAR(p, 3, 3, srgb_byte(0.8f), srgb_byte(0.4f), srgb_byte(0.1f), 1);
+}
+
+TEST_F(PassesTest, OverlayPassDrawsInstancedQuadsByRangeOverThePicture) {
+    auto program = compile_program(quad_vertex, quad_fragment, "quads");
+    ASSERT_TRUE(program) << program.error();
+    InstancedQuads quads(sizeof(Quad), {{0, 4, 0}, {1, 4, 16}});
+    const std::vector<Quad> records{
+        {{4, 4, 4, 4}, {1, 0, 0, 1}},   // top left 8 × 8, red
+        {{24, 4, 4, 4}, {0, 1, 0, 1}},  // top right, green
+        {{14, 12, 2, 2}, {0, 0, 1, 1}}, // middle, blue
+    };
+    quads.write(records.data(), records.size() * sizeof(Quad));
+    std::vector<PassPhase> order;
+    renderer->add_view_pass(PassPhase::overlay, "quads", [&](ViewContext& view) {
+        order.push_back(PassPhase::overlay);
+        glUseProgram(program->id());
+        glUniform2f(program->uniform("view_size"), float(view.target_width), float(view.target_height));
+        quads.draw(1, 2); // the second and third only
+    });
+    renderer->add_view_pass(PassPhase::post_process, "mark", [&](ViewContext&) { order.push_back(PassPhase::post_process); });
+    const ImageHandle image = renderer->create_image(32, 16);
+    Frame f = frame();
+    CameraView camera;
+    camera.target = RenderTarget::to_image(image);
+    camera.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 0));
+    f.cameras.push_back(camera);
+    renderer->render(f);
+    EXPECT_EQ(order, (std::vector<PassPhase>{PassPhase::post_process, PassPhase::overlay}));
+    const Picture p = *renderer->read_image(image);
+    EXPECT_PIXEL_NEAR(p, 3, 3, 0, 0, 0, 1);      // first record not drawn
+    EXPECT_PIXEL_NEAR(p, 24, 4, 0, 255, 0, 1);
+    EXPECT_PIXEL_NEAR(p, 14, 12, 0, 0, 255, 1);
+    EXPECT_PIXEL_NEAR(p, 14, 4, 0, 0, 0, 1);
+
+    // Growing the buffer keeps drawing right.
+    std::vector<Quad> many(500, Quad{{4, 4, 4, 4}, {1, 1, 1, 1}});
+    quads.write(many.data(), many.size() * sizeof(Quad));
+    EXPECT_GE(quads.capacity(), many.size() * sizeof(Quad));
+    renderer->render(f);
+    const Picture grown = *renderer->read_image(image);
+    EXPECT_PIXEL_NEAR(grown, 3, 3, 255, 255, 255, 1);
+}
+
+} // namespace
+} // namespace engine::testing

@@ -1,0 +1,86 @@
+// The real window, headless: size, events through the queue, clipboard, attention.
+#include <engine/window/clipboard.hpp>
+#include <engine/window/events.hpp>
+#include <engine/window/window.hpp>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    static Window open(int width, int height) {
+        WindowDesc desc;
+        desc.title = "test";
+        desc.width = width;
+        desc.height = height;
+        desc.visible = false;
+        auto window = open_window(desc);
+        EXPECT_TRUE(window) << (window ? "" : window.error());
+        return std::move(*window);
+    }
+};
+
+TEST_F(WindowTest, OpensWithACoreContextAndItsPhysicalSize) {
+    Window window = open(1180, 780);
+    EXPECT_EQ(window.physical_size(), (PhysicalSize{1180, 780}));
+    EXPECT_FLOAT_EQ(window.scale_factor(), 1.0f);
+    EXPECT_GE(epoxy_gl_version(), 33);
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
+    window.request_attention(); // answered or ignored by the desktop; never fails
+    window.set_title("renamed");
+    window.present();
+}
+
+TEST_F(WindowTest, QueuedEventsArriveInBothUpdateModes) {
+    Window window = open(64, 48);
+    pump_events(window, UpdateMode::every_frame()); // whatever opening the window queued
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    auto out = pump_events(window, UpdateMode::reactive(5000)); // returns at once: an event waits
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<CloseRequested>(out[0]));
+
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup("/x");
+    SDL_PushEvent(&drop);
+    out = pump_events(window, UpdateMode::every_frame());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(std::get<FileDropped>(out[0]).path, "/x");
+
+    EXPECT_TRUE(pump_events(window, UpdateMode::reactive(1)).empty());
+}
+
+TEST_F(WindowTest, ClipboardRoundTripsAndIsUnavailableWithoutAWindowSystem) {
+    {
+        Window window = open(16, 16);
+        auto set = set_clipboard_text("copied ✓");
+        if (set) {
+            auto got = clipboard_text();
+            ASSERT_TRUE(got) << got.error();
+            EXPECT_EQ(*got, "copied ✓");
+        } else {
+            EXPECT_EQ(set.error().rfind("The clipboard is unavailable", 0), 0u) << set.error();
+        }
+    }
+    auto got = clipboard_text();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "The clipboard is unavailable.");
+    auto set = set_clipboard_text("x");
+    ASSERT_FALSE(set);
+    EXPECT_EQ(set.error(), "The clipboard is unavailable.");
+}
+
+} // namespace
+} // namespace engine
