@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,8 +13,7 @@ namespace {
 
 const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 std::string nunito() {
-    const char* src = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/assets/node_modules/@fontsource-variable/nunito/files/nunito-latin-wght-normal.woff2";
+    return std::string(ENGINE_SOURCE_DIR) + "/assets/node_modules/@fontsource-variable/nunito/files/nunito-latin-wght-normal.woff2";
 }
 
 struct Faces : ::testing::Test {
@@ -157,8 +155,7 @@ TEST(Fonts, BadBytesAreAnErrorWithASentence) {
 }
 
 TEST(Fonts, WoffFacesLoad) {
-    const char* src = std::getenv("VELMOR_SOURCE_DIR");
-    const std::string woff = std::string(src ? src : ".") + "/assets/node_modules/@fontsource/fredoka/files/fredoka-latin-600-normal.woff";
+    const std::string woff = std::string(ENGINE_SOURCE_DIR) + "/assets/node_modules/@fontsource/fredoka/files/fredoka-latin-600-normal.woff";
     if (!std::filesystem::exists(woff)) GTEST_SKIP() << "the fonts of ./scripts/setup are missing";
     TextSystem t;
     ASSERT_TRUE(t.fonts().add_file(woff));
