@@ -1,0 +1,37 @@
+#pragma once
+// The FreeType and HarfBuzz objects behind Fonts; private to engine_text.
+#include <engine/text/fonts.hpp>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::text {
+
+struct Face {
+    std::vector<std::uint8_t> bytes;  // FreeType reads from these for the face's whole life
+    FT_Face ft = nullptr;
+    hb_face_t* hb = nullptr;
+    FaceMetrics metrics;
+    std::uint32_t wght_axis = 0;  // index of the weight axis among the face's axes
+    std::uint32_t axis_count = 0;
+    std::vector<FontId> fallbacks;
+    std::unordered_map<std::uint32_t, hb_font_t*> fonts_by_weight;  // weight in hundredths
+};
+
+struct Fonts::Impl {
+    FT_Library library = nullptr;
+    std::vector<Face> faces;
+
+    float clamp_weight(const Face& f, float weight) const;
+    // A HarfBuzz font at units-per-em scale with the weight axis set.
+    hb_font_t* hb_font(FontId id, float weight);
+    // Sets the FreeType face's weight axis; the face is then ready to render at that weight.
+    void set_ft_weight(FontId id, float weight) const;
+};
+
+}  // namespace engine::text

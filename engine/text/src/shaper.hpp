@@ -1,0 +1,50 @@
+#pragma once
+// Shaping of single words into glyph runs measured in ems, cached per (word, face, weight).
+#include "font_impl.hpp"
+
+#include <engine/text/layout.hpp>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::text {
+
+struct ShapedGlyph {
+    FontId font{};
+    std::uint32_t glyph = 0;
+    float advance = 0;   // ems
+    float x_offset = 0, y_offset = 0;  // ems
+    std::uint32_t cluster = 0;  // byte within the word
+    bool space = false;  // whitespace: not counted in a line's width at its end
+    bool cluster_start = true;  // first glyph of its cluster (letter spacing goes once per cluster)
+};
+
+struct ShapedWord {
+    std::vector<ShapedGlyph> glyphs;
+};
+
+struct WordKey {
+    std::string text;
+    std::uint32_t face = 0;
+    std::uint32_t weight_centi = 0;
+    friend bool operator==(const WordKey&, const WordKey&) = default;
+};
+struct WordKeyHash {
+    std::size_t operator()(const WordKey& k) const noexcept;
+};
+
+struct TextSystem::Cache {
+    std::unordered_map<WordKey, ShapedWord, WordKeyHash> words;
+    hb_buffer_t* buffer = nullptr;
+    std::uint64_t fonts_generation = 0;
+    Cache();
+    ~Cache();
+    const ShapedWord& shape(Fonts& fonts, std::string_view word, FontId face, float weight);
+};
+
+// Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes decode as U+FFFD one at a time.
+char32_t next_codepoint(std::string_view s, std::size_t& i);
+
+}  // namespace engine::text

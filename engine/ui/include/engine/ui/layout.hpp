@@ -1,0 +1,15 @@
+#pragma once
+// The layout pass: sizes and places every node of every root on its camera, then works out what
+// follows from the layout: text layouts, scroll clamping, transforms, clips, inherited visibility,
+// the stacking order and the hover and focus bookkeeping that depends on it.
+#include <engine/ui/tree.hpp>
+
+namespace engine::ui {
+
+void update_layout(UiTree& tree);
+
+// Resolves a length for one axis: percentages of `parent`, viewport units of `viewport`, pixels
+// times `scale`. Auto, or a percentage of an unknown size, gives none.
+std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale);
+
+}  // namespace engine::ui

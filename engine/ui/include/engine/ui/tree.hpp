@@ -1,0 +1,131 @@
+#pragma once
+// The UI world: nodes in a parent/children hierarchy, cameras that draw root nodes, observers of
+// UI events, the input focus and the clipboard. Single-threaded; touched by the main thread only.
+#include <engine/ui/input.hpp>
+#include <engine/ui/node.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine::ui {
+
+struct Node {
+    Style style{};
+    ComputedNode computed{};
+    Affine2 global_transform{};          // node-local (origin at the centre) to view pixels
+    std::optional<Rect> clip;            // view pixels; none when no ancestor clips
+    bool clipped_away = false;           // the clip leaves nothing of the node
+    NodeTransform transform{};
+    Visibility visibility = Visibility::Inherited;
+    bool inherited_visible = true;
+    int z_index = 0;                     // among siblings
+    std::optional<int> global_z_index;   // lifts the node into the roots' stacking order
+    Pickable pickable{};
+    bool hovered = false;                // the pointer is over the node or a descendant
+    glm::vec2 scroll{0};                 // logical px, clamped by the layout to the content
+    std::optional<CameraId> target_camera;  // on a root: its camera; else the default camera
+    CameraId camera{};                   // the camera that draws the node (resolved by the layout)
+    Color background{}, border_color{};
+    std::vector<BoxShadow> shadows;
+    std::optional<ImageRef> image;
+    std::optional<TextBlock> text;
+    std::optional<EditableText> editable;  // styled by `text` (font, colour, breaking)
+    CursorStyle cursor{};
+    std::shared_ptr<const text::TextLayout> text_layout;  // of text or editable, last layout
+    bool pressed = false, checked = false, disabled = false;
+    std::optional<int> tab_index;          // negative: focusable by pointer only
+    std::optional<TabGroup> tab_group;
+    Behaviour behaviour{};
+    bool slider_thumb = false;
+
+    NodeId parent{};
+    std::vector<NodeId> children;
+};
+
+struct Camera {
+    int order = 0;
+    glm::vec2 physical_size{800, 600};
+    glm::vec2 origin{0};        // the view's top left in window pixels
+    float scale_factor = 1;
+    bool active = true;
+    bool default_ui = false;    // draws the roots that name no camera
+};
+
+enum class FocusCause : std::uint8_t { Pointer, Keyboard, Programmatic };
+struct InputFocus {
+    NodeId node{};
+    FocusCause cause = FocusCause::Programmatic;
+    bool visible = false;  // focus-visible: the focus last moved by keyboard
+};
+
+enum class EventKind : std::uint8_t { Press, Release, Click, Activate, ValueChange, Key, Scroll };
+struct Event {
+    EventKind kind = EventKind::Press;
+    NodeId target{};    // where it happened; none for the empty background
+    NodeId current{};   // where it is now while bubbling up the parents
+    MouseButton button = MouseButton::Primary;
+    glm::vec2 pointer{0};  // window pixels
+    KeyInput key{};
+    bool checked = false;  // ValueChange of a checkbox or radio
+    float value = 0;       // ValueChange of a slider
+    bool propagate = true; // observers clear it to stop the bubbling
+};
+class UiTree;
+using Observer = std::function<void(UiTree&, Event&)>;
+
+class UiTree {
+public:
+    NodeId spawn(Style style = {}, NodeId parent = {});
+    void despawn(NodeId id);  // with every descendant; a dead id is ignored
+    bool alive(NodeId id) const;
+    Node& get(NodeId id);
+    const Node& get(NodeId id) const;
+    Node* find(NodeId id);
+    const Node* find(NodeId id) const;
+
+    void add_child(NodeId parent, NodeId child);
+    void insert_child(NodeId parent, std::size_t index, NodeId child);
+    void detach(NodeId child);  // makes it a root
+    const std::vector<NodeId>& roots() const { return roots_; }
+    bool is_ancestor_or_self(NodeId ancestor, NodeId node) const;
+    std::size_t node_count() const { return live_; }
+    template <class F> void for_each(F&& f) {
+        for (std::uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].alive) f(NodeId{i, slots_[i].generation}, slots_[i].node);
+    }
+
+    CameraId add_camera(Camera c);
+    Camera& camera(CameraId id) { return cameras_.at(id.index); }
+    const Camera& camera(CameraId id) const { return cameras_.at(id.index); }
+    std::size_t camera_count() const { return cameras_.size(); }
+    CameraId default_camera() const;
+
+    void observe(NodeId node, EventKind kind, Observer o);
+    void observe_global(EventKind kind, Observer o);
+    // Runs the target's observers and the global ones, then, when bubbling, the parents' in turn.
+    void trigger(Event e, bool bubble = true);
+
+    text::TextSystem* text = nullptr;  // measures text nodes; none: text takes no space
+    std::vector<NodeId> stack;         // every laid out node, back to front (after update_layout)
+    InputFocus focus{};
+    Clipboard clipboard{};
+
+private:
+    struct Slot {
+        std::uint32_t generation = 0;
+        bool alive = false;
+        Node node;
+        std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> observers;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<NodeId> roots_;
+    std::size_t live_ = 0;
+    std::vector<Camera> cameras_;
+    std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> global_;
+    void unlink(NodeId child);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,148 @@
+#include <engine/ui/tree.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine::ui {
+
+std::optional<Affine2> Affine2::inverse() const {
+    const float det = glm::determinant(matrix);
+    if (!(std::abs(det) > 1e-12f)) return std::nullopt;
+    const glm::mat2 inv = glm::inverse(matrix);
+    return Affine2{inv, -(inv * translation)};
+}
+
+NodeId UiTree::spawn(Style style, NodeId parent) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.alive = true;
+    s.node = Node{};
+    s.node.style = std::move(style);
+    s.observers.clear();
+    ++live_;
+    const NodeId id{index, s.generation};
+    if (alive(parent)) {
+        slots_[index].node.parent = parent;
+        get(parent).children.push_back(id);
+    } else {
+        roots_.push_back(id);
+    }
+    return id;
+}
+
+bool UiTree::alive(NodeId id) const {
+    return id.index < slots_.size() && slots_[id.index].alive && slots_[id.index].generation == id.generation;
+}
+
+Node& UiTree::get(NodeId id) {
+    if (!alive(id)) throw std::out_of_range("dead UI node");
+    return slots_[id.index].node;
+}
+const Node& UiTree::get(NodeId id) const {
+    if (!alive(id)) throw std::out_of_range("dead UI node");
+    return slots_[id.index].node;
+}
+Node* UiTree::find(NodeId id) { return alive(id) ? &slots_[id.index].node : nullptr; }
+const Node* UiTree::find(NodeId id) const { return alive(id) ? &slots_[id.index].node : nullptr; }
+
+void UiTree::unlink(NodeId child) {
+    Node& c = get(child);
+    if (Node* p = find(c.parent)) {
+        std::erase(p->children, child);
+    } else {
+        std::erase(roots_, child);
+    }
+    c.parent = NodeId{};
+}
+
+void UiTree::despawn(NodeId id) {
+    if (!alive(id)) return;
+    unlink(id);
+    std::vector<NodeId> todo{id};
+    while (!todo.empty()) {
+        const NodeId n = todo.back();
+        todo.pop_back();
+        if (!alive(n)) continue;
+        Slot& s = slots_[n.index];
+        for (NodeId c : s.node.children) todo.push_back(c);
+        if (focus.node == n) focus = InputFocus{};
+        s.alive = false;
+        ++s.generation;
+        s.node = Node{};
+        s.observers.clear();
+        free_.push_back(n.index);
+        --live_;
+    }
+}
+
+void UiTree::add_child(NodeId parent, NodeId child) {
+    if (!alive(parent) || !alive(child) || is_ancestor_or_self(child, parent)) return;
+    insert_child(parent, get(parent).children.size(), child);
+}
+
+void UiTree::insert_child(NodeId parent, std::size_t index, NodeId child) {
+    if (!alive(parent) || !alive(child) || is_ancestor_or_self(child, parent)) return;
+    unlink(child);
+    auto& kids = get(parent).children;
+    kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(std::min(index, kids.size())), child);
+    get(child).parent = parent;
+}
+
+void UiTree::detach(NodeId child) {
+    if (!alive(child) || !alive(get(child).parent)) return;
+    unlink(child);
+    roots_.push_back(child);
+}
+
+bool UiTree::is_ancestor_or_self(NodeId ancestor, NodeId node) const {
+    for (NodeId n = node; alive(n); n = get(n).parent)
+        if (n == ancestor) return true;
+    return false;
+}
+
+CameraId UiTree::add_camera(Camera c) {
+    cameras_.push_back(c);
+    return CameraId{static_cast<std::uint32_t>(cameras_.size() - 1)};
+}
+
+CameraId UiTree::default_camera() const {
+    for (std::uint32_t i = 0; i < cameras_.size(); ++i)
+        if (cameras_[i].default_ui) return CameraId{i};
+    return CameraId{0};
+}
+
+void UiTree::observe(NodeId node, EventKind kind, Observer o) {
+    if (!alive(node)) return;
+    slots_[node.index].observers.emplace_back(kind, std::make_shared<Observer>(std::move(o)));
+}
+
+void UiTree::observe_global(EventKind kind, Observer o) {
+    global_.emplace_back(kind, std::make_shared<Observer>(std::move(o)));
+}
+
+void UiTree::trigger(Event e, bool bubble) {
+    e.current = e.target;
+    while (true) {
+        // Copies: observers may spawn, despawn or add observers.
+        std::vector<std::shared_ptr<Observer>> run;
+        if (alive(e.current))
+            for (auto& [k, o] : slots_[e.current.index].observers)
+                if (k == e.kind) run.push_back(o);
+        for (auto& [k, o] : global_)
+            if (k == e.kind) run.push_back(o);
+        for (auto& o : run) (*o)(*this, e);
+        if (!bubble || !e.propagate || !alive(e.current)) return;
+        const NodeId up = get(e.current).parent;
+        if (!alive(up)) return;
+        e.current = up;
+    }
+}
+
+}  // namespace engine::ui
