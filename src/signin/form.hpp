@@ -25,6 +25,9 @@ std::optional<std::string> parse_callback(std::string_view address, std::string_
 // parser's sentence when the text is not an absolute address.
 engine::expected<std::string, std::string> with_query(std::string_view address, const Pairs& pairs);
 
+// A text made safe as one path segment: every byte but the unreserved ones percent-encoded.
+std::string path_segment(std::string_view text);
+
 // The PKCE S256 challenge of a verifier: base64url of its SHA-256, 43 characters.
 std::string challenge(std::string_view verifier);
 
