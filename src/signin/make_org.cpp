@@ -1,0 +1,84 @@
+#include "signin/attempt.hpp"
+#include "signin/text.hpp"
+
+namespace velmor_client::signin {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// "message" when it is a text (even empty), else "statusMessage" when that is a text.
+std::optional<std::string> server_text(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    if (body.contains("message") && body["message"].is_string()) return body["message"].get<std::string>();
+    if (body.contains("statusMessage") && body["statusMessage"].is_string()) return body["statusMessage"].get<std::string>();
+    return std::nullopt;
+}
+
+// GCC 12 miscompiles brace-initialised JSON inside coroutines, so the body is made out here.
+std::string org_body(const Ask::MakeOrg& make) {
+    Json person = Json::object();
+    person["handle"] = make.handle;
+    person["name"] = make.person_name;
+    Json body = Json::object();
+    body["name"] = make.org_name;
+    body["person"] = person;
+    body["slug"] = make.slug ? *make.slug : slug_for(make.org_name);
+    return sorted_json(body);
+}
+
+} // namespace
+
+asio::awaitable<Step<Org>> make_org(Attempt& attempt, const std::string& front, const std::string& id_token) {
+    const std::string shown = mailbox(id_token);
+    if (!attempt.tell(Told::NoOrg{shown, false})) co_return quiet();
+    bool recheck = false;
+    while (true) {
+        auto ask = co_await wait_ask(attempt.asks, attempt.wake);
+        if (!ask) co_return quiet();
+        auto* make = std::get_if<Ask::MakeOrg>(&ask->what);
+        if (!make) continue;
+
+        if (recheck) {
+            recheck = false;
+            auto listed_now = co_await answer_kestrune(*attempt.http, get(front + "/api/orgs", id_token));
+            if (listed_now && listed_now->status >= 200 && listed_now->status <= 299) {
+                const Json& body = listed_now->body;
+                auto orgs = body.is_object() && body.contains("orgs") ? listed(body["orgs"], std::nullopt) : std::vector<Org>();
+                if (!orgs.empty()) co_return orgs.front();
+            }
+        }
+
+        auto made = co_await answer_kestrune(
+            *attempt.http, post_json(front + "/api/organizations", org_body(*make), id_token));
+        if (!made) {
+            recheck = true;
+            if (!attempt.tell(Told::Problem{"Could not reach Velmor: " + made.error() + ". Try again."})) co_return quiet();
+            continue;
+        }
+        const unsigned status = made->status;
+        if (status >= 200 && status <= 299) {
+            Json one = Json::array();
+            one.push_back(made->body);
+            Org org = listed(one, std::nullopt).front();
+            if (org.url.empty())
+                co_return fail("Velmor made the organization but did not say where it is. Sign in again to find it.");
+            co_return org;
+        }
+        if (status == 409) {
+            if (!attempt.tell(Told::NoOrg{shown, true})) co_return quiet();
+        } else if (status == 401) {
+            co_return fail("That sign-in has run out. Sign in again.");
+        } else if (status == 403 || status == 429) {
+            co_return fail(server_text(made->body).value_or("Velmor will not make an organization for you."));
+        } else if (status >= 400 && status <= 499) {
+            if (!attempt.tell(Told::Problem{server_text(made->body).value_or("Velmor did not take that.")})) co_return quiet();
+        } else {
+            recheck = true;
+            if (!attempt.tell(Told::Problem{"Velmor could not make it just now (" + std::to_string(status) + "). Try again in a minute."}))
+                co_return quiet();
+        }
+    }
+}
+
+} // namespace velmor_client::signin
