@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,7 +185,7 @@ void Child::arm() {
     if (armed_ || end_) return;
     armed_ = true;
     if (!pidfd_ && !poll_) {
-        int fd = pidfd_open(pid_, 0);
+        int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
         if (fd >= 0) pidfd_.emplace(ex_, fd);
         else poll_.emplace(ex_);
     }
