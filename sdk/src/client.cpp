@@ -1,0 +1,153 @@
+// Authorised requests: token, bearer header, the send loop, and one renewal on refusal.
+#include "text.hpp"
+
+#include <velmor_sdk/client.hpp>
+#include <velmor_sdk/tls.hpp>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace velmor_sdk {
+
+namespace asio = boost::asio;
+using nlohmann::json;
+
+namespace {
+
+std::string failure_text(const json& body) {
+    if (body.is_object()) {
+        auto it = body.find("error");
+        if (it != body.end() && it->is_string()) return it->get<std::string>();
+    }
+    return {};
+}
+
+json body_json(const Response& answer) {
+    if (!answer.body_complete || answer.body.empty()) return nullptr;
+    json value = json::parse(answer.body, nullptr, false);
+    return value.is_discarded() ? json(nullptr) : value;
+}
+
+// Visible ASCII and tabs only; anything else counts as no header.
+std::optional<std::string> retry_after(const Response& answer) {
+    auto value = answer.header("retry-after");
+    if (!value) return std::nullopt;
+    for (unsigned char c : *value)
+        if (c != '\t' && (c < 0x20 || c > 0x7E)) return std::nullopt;
+    return std::string(*value);
+}
+
+} // namespace
+
+asio::awaitable<Result> send_with_retry(const Http& http, Request request, std::uint32_t attempts, const Pacing& pacing) {
+    std::optional<Request> kept = std::move(request);
+    std::uint32_t answers = 0;
+    for (;;) {
+        // A retry is only made when a copy was kept, so there is always one here.
+        Request sending = *kept; // our bodies are text and always copy
+        auto outcome = co_await http.send(std::move(sending));
+        if (!outcome) co_return engine::unexpected(Error::unreachable(std::move(outcome).error().text));
+        ++answers;
+        const Response& answer = *outcome;
+        auto after = retry_after(answer);
+        json body = body_json(answer);
+        std::uint16_t status = answer.status;
+        if (status >= 200 && status <= 299) co_return body;
+        if (status == 429 && answers < attempts && kept) {
+            auto due = wait(after ? std::optional<std::string_view>(*after) : std::nullopt) + spread();
+            auto slept = pacing ? pacing(due) : due;
+            asio::steady_timer timer(co_await asio::this_coro::executor, slept);
+            co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+            continue;
+        }
+        if (status == 401) co_return engine::unexpected(Error::refused(failure_text(body)));
+        co_return engine::unexpected(Error::status(status, failure_text(body)));
+    }
+}
+
+Client::Client(std::string base, std::string token, std::optional<Saved> saved)
+    : base_(std::move(base)), saved_(std::move(saved)),
+      http_(std::make_shared<const Http>(tls::client())), cell_(std::make_shared<Cell>()) {
+    while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    cell_->token = std::move(token);
+}
+
+std::string Client::token() const {
+    std::lock_guard guard(cell_->lock);
+    return cell_->token;
+}
+
+bool Client::renew(const std::string& refused) const {
+    std::lock_guard guard(cell_->lock);
+    if (cell_->token != refused) return true;
+    if (!saved_) return false;
+    json saved = read_saved(saved_->file);
+    if (!saved.is_object()) return false;
+    auto it = saved.find(saved_->key);
+    if (it == saved.end() || !it->is_string() || it->get<std::string>() == refused) return false;
+    cell_->token = it->get<std::string>();
+    return true;
+}
+
+asio::awaitable<Result> Client::authorised(std::string method, std::string path, std::optional<json> body,
+                                           std::uint32_t attempts) const {
+    bool renewed = false;
+    for (;;) {
+        std::string used = token();
+        Request request;
+        request.method = method;
+        request.url = base_ + path;
+        request.headers.push_back({"authorization", "Bearer " + used, true});
+        if (body) {
+            request.headers.push_back({"content-type", "application/json"});
+            request.body = body->dump();
+        }
+        Result result = co_await send_with_retry(*http_, std::move(request), attempts, pacing_);
+        if (!result && result.error().is(Error::Kind::Refused) && !renewed && renew(used)) {
+            renewed = true;
+            continue;
+        }
+        co_return result;
+    }
+}
+
+asio::awaitable<Result> Client::get(std::string path) const {
+    return authorised("GET", std::move(path), std::nullopt, 5);
+}
+asio::awaitable<Result> Client::post(std::string path, json body) const {
+    return authorised("POST", std::move(path), std::move(body), 5);
+}
+asio::awaitable<Result> Client::put(std::string path, json body) const {
+    return authorised("PUT", std::move(path), std::move(body), 5);
+}
+asio::awaitable<Result> Client::delete_(std::string path) const {
+    return authorised("DELETE", std::move(path), std::nullopt, 5);
+}
+asio::awaitable<Result> Client::post_once(std::string path, json body) const {
+    return authorised("POST", std::move(path), std::move(body), 1);
+}
+
+asio::awaitable<engine::expected<Stream, Error>> Client::stream(std::optional<std::int64_t> after) const {
+    std::string url = base_;
+    if (auto at = url.find("http"); at != std::string::npos) url.replace(at, 4, "ws");
+    url += "/v1/stream";
+    if (after) url += "?after=" + std::to_string(*after);
+    std::string bearer = "Bearer " + token();
+    if (!text::header_safe(bearer))
+        co_return engine::unexpected(Error::stream("HTTP error: the token is not a valid header value"));
+    tls::WsRequest request;
+    request.url = std::move(url);
+    request.headers.push_back(Header{std::string("authorization"), std::move(bearer), true});
+    auto opened = co_await tls::connect(std::move(request));
+    if (opened) co_return std::move(opened->stream);
+    StreamError e = std::move(opened).error();
+    if (e.kind == StreamError::Kind::Http && e.status == 401) {
+        json body = e.body.empty() ? json(nullptr) : json::parse(e.body, nullptr, false);
+        co_return engine::unexpected(Error::refused(body.is_discarded() ? std::string() : failure_text(body)));
+    }
+    co_return engine::unexpected(Error::stream(std::move(e.text)));
+}
+
+} // namespace velmor_sdk

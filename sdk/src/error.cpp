@@ -1,0 +1,31 @@
+#include <velmor_sdk/error.hpp>
+#include <velmor_sdk/io_error.hpp>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmor_sdk {
+
+Error Error::refused(std::string text) { return {Kind::Refused, std::move(text), 0}; }
+Error Error::status(std::uint16_t status, std::string text) { return {Kind::Status, std::move(text), status}; }
+Error Error::unreachable(std::string transport) { return {Kind::Unreachable, std::move(transport), 0}; }
+Error Error::stream(std::string websocket) { return {Kind::Stream, std::move(websocket), 0}; }
+
+std::string Error::message() const {
+    switch (kind_) {
+    case Kind::Refused: return "the kestrune refused the token: " + text_;
+    case Kind::Status: return std::to_string(status_) + " " + text_;
+    case Kind::Unreachable: return "could not reach the kestrune (is it running?): " + text_;
+    case Kind::Stream: return "could not open the stream: " + text_;
+    }
+    return text_;
+}
+
+IoError IoError::from_errno(int code) {
+    Kind kind = code == ENOENT ? Kind::NotFound
+                : (code == EACCES || code == EPERM) ? Kind::PermissionDenied
+                                                    : Kind::Other;
+    return {kind, std::strerror(code), code};
+}
+
+} // namespace velmor_sdk

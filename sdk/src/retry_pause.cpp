@@ -1,0 +1,55 @@
+// The pause before a 429 is sent again, and the refusal on an open stream.
+#include "text.hpp"
+
+#include <velmor_sdk/client.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace velmor_sdk {
+
+using std::chrono::milliseconds;
+
+milliseconds wait(std::optional<std::string_view> retry_after) {
+    if (!retry_after) return milliseconds(1000);
+    std::string_view v = text::trim(*retry_after);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.empty()) return milliseconds(1000);
+    std::uint64_t n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return milliseconds(1000);
+        std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (n > (UINT64_MAX - d) / 10) return milliseconds(1000);
+        n = n * 10 + d;
+    }
+    if (n == 0) return milliseconds(100);
+    return milliseconds(std::min<std::uint64_t>(n, 10) * 1000);
+}
+
+milliseconds spread_at(std::chrono::system_clock::time_point now) {
+    auto since = now.time_since_epoch();
+    if (since.count() < 0) return milliseconds(0);
+    auto ms = std::chrono::duration_cast<milliseconds>(since).count() % 1000;
+    return milliseconds(ms % 250);
+}
+
+milliseconds spread() { return spread_at(std::chrono::system_clock::now()); }
+
+std::optional<Error> refused(const Message& message) {
+    if (message.kind == Message::Kind::Close && message.code == 4001) return Error::refused(message.data);
+    return std::nullopt;
+}
+
+nlohmann::json read_saved(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) return nullptr;
+    std::string content = std::move(all).str();
+    if (!text::valid_utf8(content)) return nullptr;
+    nlohmann::json value = nlohmann::json::parse(content, nullptr, false);
+    return value.is_discarded() ? nlohmann::json(nullptr) : value;
+}
+
+} // namespace velmor_sdk
