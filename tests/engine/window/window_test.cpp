@@ -36,6 +36,11 @@ TEST_F(WindowTest, OpensWithACoreContextAndItsPhysicalSize) {
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
     window.request_attention(); // answered or ignored by the desktop; never fails
+    window.set_text_input(true);
+    window.set_text_input_area(10, 20, 100, 18);
+    EXPECT_TRUE(window.text_input());
+    window.set_text_input(false);
+    EXPECT_FALSE(window.text_input());
     window.set_title("renamed");
     window.present();
 }
