@@ -74,14 +74,18 @@ TEST_F(WindowTest, ExactlyOnePrimaryWindowAtItsAskedPlace) {
     EXPECT_EQ(again.physical_size(), (PhysicalSize{32, 32}));
 }
 
-TEST_F(WindowTest, QueuedEventsArriveInBothUpdateModes) {
+TEST_F(WindowTest, QueuedEventsArriveAndTheWaitEndsWithTheFirstOne) {
     Window window = open(64, 48);
-    pump_events(window, UpdateMode::every_frame()); // whatever opening the window queued
+    pump_events(window); // whatever opening the window queued
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    auto out = pump_events(window, UpdateMode::reactive(5000)); // returns at once: an event waits
+    // Returns at once: an event waits, and stays queued for the pump.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait_for_events(std::chrono::milliseconds(5000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2500));
+    auto out = pump_events(window);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<CloseRequested>(out[0]));
 
@@ -89,11 +93,13 @@ TEST_F(WindowTest, QueuedEventsArriveInBothUpdateModes) {
     drop.type = SDL_DROPFILE;
     drop.drop.file = SDL_strdup("/x");
     SDL_PushEvent(&drop);
-    out = pump_events(window, UpdateMode::every_frame());
+    out = pump_events(window);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(std::get<FileDropped>(out[0]).path, "/x");
 
-    EXPECT_TRUE(pump_events(window, UpdateMode::reactive(1)).empty());
+    // Nothing queued: the wait ends with the time.
+    EXPECT_FALSE(wait_for_events(std::chrono::milliseconds(1)));
+    EXPECT_TRUE(pump_events(window).empty());
 }
 
 TEST_F(WindowTest, ClipboardRoundTripsAndIsUnavailableWithoutAWindowSystem) {
