@@ -25,6 +25,11 @@ Window& Window::operator=(Window&&) noexcept = default;
 Window::~Window() = default;
 
 expected<Window, std::string> open_window(const WindowDesc& desc) {
+    // SDL's video state is process-wide and the engine starts it only here, for the one primary
+    // window whose size and scale everything else reads; a second window would share that state
+    // and tear it down when it closes.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return unexpected(std::string("The window could not be opened: a primary window is already open."));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return unexpected(std::string("The window system could not start: ") + SDL_GetError());
     auto parts = std::make_unique<Window::Parts>();

@@ -40,6 +40,35 @@ TEST_F(WindowTest, OpensWithACoreContextAndItsPhysicalSize) {
     window.present();
 }
 
+TEST_F(WindowTest, ExactlyOnePrimaryWindowAtItsAskedPlace) {
+    {
+        WindowDesc desc;
+        desc.title = "placed";
+        desc.width = 200;
+        desc.height = 100;
+        desc.x = 30;
+        desc.y = 40;
+        desc.visible = false;
+        auto first = open_window(desc);
+        ASSERT_TRUE(first) << first.error();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(first->native(), &x, &y);
+        EXPECT_EQ(x, 30);
+        EXPECT_EQ(y, 40);
+        EXPECT_STREQ(SDL_GetWindowTitle(first->native()), "placed");
+
+        auto second = open_window(desc);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error(), "The window could not be opened: a primary window is already open.");
+        // The refused one took nothing away from the open one.
+        EXPECT_EQ(first->physical_size(), (PhysicalSize{200, 100}));
+        EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    }
+    // Closed: the next one opens.
+    Window again = open(32, 32);
+    EXPECT_EQ(again.physical_size(), (PhysicalSize{32, 32}));
+}
+
 TEST_F(WindowTest, QueuedEventsArriveInBothUpdateModes) {
     Window window = open(64, 48);
     pump_events(window, UpdateMode::every_frame()); // whatever opening the window queued

@@ -4,6 +4,7 @@
 #include <engine/ui/input.hpp>
 #include <engine/ui/node.hpp>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ struct InputFocus {
     bool visible = false;  // focus-visible: the focus last moved by keyboard
 };
 
+// Press and Release: a pointer button over a node (none: the empty background). Click: press and
+// release on the same node. Activate: a widget or node was clicked, or Enter/Space reached it while
+// focused. ValueChange: a checkbox, radio group or slider asks for a new value. Key: a key that
+// nothing consumed, sent to the focused node. Scroll: the wheel moved a scrollable node.
 enum class EventKind : std::uint8_t { Press, Release, Click, Activate, ValueChange, Key, Scroll };
 struct Event {
     EventKind kind = EventKind::Press;
@@ -70,7 +75,19 @@ struct Event {
     KeyInput key{};
     bool checked = false;  // ValueChange of a checkbox or radio
     float value = 0;       // ValueChange of a slider
+    NodeId chosen{};       // ValueChange of a radio group: the button asked for
     bool propagate = true; // observers clear it to stop the bubbling
+};
+
+// What the pointer is doing, kept between inputs.
+struct PointerState {
+    std::optional<glm::vec2> position;    // window pixels; none while outside the window
+    std::vector<NodeId> over;             // nodes under the pointer, topmost first, up to a blocking one
+    std::vector<NodeId> hovered;          // those and their ancestors: the nodes marked hovered
+    std::array<NodeId, 3> pressed_on{};   // the press target of each button while it is held
+    std::array<bool, 3> down{};
+    NodeId held;                          // the widget marked pressed while the primary button is held
+    NodeId dragging;                      // the slider being dragged
 };
 class UiTree;
 using Observer = std::function<void(UiTree&, Event&)>;
@@ -110,6 +127,7 @@ public:
     text::TextSystem* text = nullptr;  // measures text nodes; none: text takes no space
     std::vector<NodeId> stack;         // every laid out node, back to front (after update_layout)
     InputFocus focus{};
+    PointerState pointer{};
     Clipboard clipboard{};
 
 private:
