@@ -43,7 +43,7 @@ struct Occupancy {
 }  // namespace
 
 glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
-    const Style st = tree.get(id).style;
+    const Style& st = tree.get(id).style;
     const float pbx = pad.x() + border.x(), pby = pad.y() + border.y();
     const Opt iw = size.w ? Opt(std::max(*size.w - pbx, 0.0f)) : Opt();
     const Opt ih = size.h ? Opt(std::max(*size.h - pby, 0.0f)) : Opt();

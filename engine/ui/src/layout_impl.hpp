@@ -27,6 +27,9 @@ struct Scratch {
     std::array<CacheEntry, 4> cache{};
     std::uint8_t cached = 0, next = 0;
     bool laid_out = false;
+    // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
+    // under different available sizes give the same answer and share the cache.
+    bool avail_free = false;
 };
 
 struct Sides {
