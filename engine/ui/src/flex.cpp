@@ -466,6 +466,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{sz.x, sz.y}, final_inner, Opt2{sz.x, sz.y}, true);
             s(it.id).local = origin + mk(it.main_pos, it.cross_pos);
             const glm::vec2 far = s(it.id).local + sz + mk(it.main_end, it.cross_end);
+            s(it.id).local += relative_offset(tree.get(it.id).style, final_inner);
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);

@@ -264,6 +264,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{w, h}, inner, Opt2{w, h}, true);
             s(it.id).local = origin + glm::vec2(x, y);
             content = glm::max(content, s(it.id).local + glm::vec2(w + it.margin.r, h + it.margin.b));
+            s(it.id).local += relative_offset(cs, inner);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
         absolute_children(id, result, border, pad, content, true);
