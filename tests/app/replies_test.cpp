@@ -444,7 +444,7 @@ TEST_F(RepliesTest, StartUpRequestsWaitForTheFirstSnapshotAndApplyOnce) {
     const Case cases[] = {
         {"@@AnN", app::ComposerMode::Conversation, DM_ANN, std::nullopt},   // the person's direct message
         {"@bob", app::ComposerMode::Person, BOB, std::nullopt},            // nobody wrote to Bob yet
-        {"launch plan", app::ComposerMode::Conversation, LAUNCH, std::nullopt},
+        {"Launch-Plan", app::ComposerMode::Conversation, LAUNCH, std::nullopt},
         {"@Nobody", app::ComposerMode::Nothing, {}, "Nobody and no group here is called nobody"},
     };
     for (const Case& c : cases) {

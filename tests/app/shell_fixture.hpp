@@ -2,7 +2,7 @@
 // A headless shell: an App with the shell's and the keys' plugins, a UI tree whose queued edits
 // the real UI update applies after the actions, and the workers' real handles whose other ends
 // the test holds. A small organization to work in: the signed-in admin "me", Ann and Bob, the
-// agents fox (mine) and owl (Ann's), a group "Launch Plan", a direct message with Ann, a group
+// agents fox (mine) and owl (Ann's), a group "launch-plan", a direct message with Ann, a group
 // that was left, and two runners.
 #include "app/shell_plugin.hpp"
 #include "app/state.hpp"
@@ -72,7 +72,7 @@ inline std::unique_ptr<velmor_client::ledger::Snapshot> organization() {
     wire::Conversation launch;
     launch.id = LAUNCH;
     launch.kind = wire::ConversationKind::Group;
-    launch.title = "Launch Plan";
+    launch.title = "launch-plan";
     launch.members = {ME, ANN, FOX};
     launch.last_seq = 7;
     launch.last_read_seq = 5;
@@ -213,6 +213,14 @@ protected:
     fs::path root, sign_in_file;
     std::vector<std::string> opened;
 };
+
+// The commands of one kind, in the order sent.
+template <class K> std::vector<K> only(const std::vector<link::Command>& sent) {
+    std::vector<K> out;
+    for (const auto& c : sent)
+        if (const auto* k = std::get_if<K>(&c.value)) out.push_back(*k);
+    return out;
+}
 
 template <class C> const C* as(const link::Command& c) { return std::get_if<C>(&c.value); }
 template <class A> const A* as(const hosting::Ask& a) { return std::get_if<A>(&a.what); }
