@@ -3,6 +3,8 @@
 
 #include "app/lists.hpp"
 
+#include <engine/unicode.hpp>
+
 namespace shell_test {
 namespace {
 
@@ -133,6 +135,76 @@ TEST(ListsTest, RunnerChoicesAreMineThenTheOrganizations) {
     s.ledger.me = organization()->me;
     EXPECT_EQ(names(app::own_runners(s)), (std::vector<std::string>{"Box", "box", "attic"}));
     EXPECT_EQ(names(app::runner_choices(s)), (std::vector<std::string>{"Box", "box", "attic", "Lab", "shared"}));
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// The palette against a plain reading of its rules over a large made-up organization with equal
+// names, removed people, agents of removed or unknown owners, left groups and equal times: the
+// sidebar's entries in sidebar order, matched one by one, stably ordered by class.
+TEST(ListsTest, PaletteAgreesWithTheSidebarOrderOverALargeOrganization) {
+    app::AppState s = app::make_state(std::nullopt);
+    velmor_client::ledger::Snapshot snap;
+    snap.me.person = actor(id(1), wire::ActorKind::Person, "me", "Mona Ray");
+    snap.actors.push_back(snap.me.person);
+    const char* names[] = {"Ann", "ann", "Anna Bell", "Bo Annis", "Zoë Ng", "zoe", "Ömer", "Oscar Ng"};
+    for (int i = 0; i < 300; ++i) {
+        auto a = actor(id(100 + i), wire::ActorKind::Person, "p" + std::to_string(i), names[i % 8]);
+        if (i % 37 == 0) a.removed_at = wire::DateTime{};
+        snap.actors.push_back(a);
+        if (i % 3 == 0) {
+            const std::optional<Uuid> owner = i % 9 == 0 ? id(1) : (i % 5 == 0 ? id(5000 + i) : id(100 + i));
+            snap.actors.push_back(actor(id(1000 + i), wire::ActorKind::Agent, "an" + std::to_string(i % 7), "Agent", owner));
+        }
+    }
+    for (int i = 0; i < 120; ++i) {
+        wire::Conversation c;
+        c.id = id(3000 + i);
+        c.kind = wire::ConversationKind::Group;
+        c.title = i % 4 ? "plan-" + std::to_string(i % 10) : "Annual review";
+        c.left = i % 11 == 0;
+        c.last_seq = i % 5;
+        snap.conversations.push_back(c);
+    }
+    s.ledger.snapshot(std::move(snap));
+
+    for (const std::string query : {"", "a", "an", "ANN", "n", "ng", "zo", "ö", "plan", "p1", "@an3", "review"}) {
+        SCOPED_TRACE(query);
+        std::string q = query;
+        while (!q.empty() && q.front() == '@') q.erase(0, 1);
+        q = engine::unicode::lower(q);
+        std::vector<std::pair<std::uint8_t, app::PaletteEntry>> expected;
+        for (const app::Target& t : app::teams_and_groups(s)) {
+            app::PaletteEntry e;
+            if (t.person) {
+                const wire::Actor* a = s.ledger.actor(t.id);
+                e = {a->name, "@" + a->handle + (a->kind == wire::ActorKind::Agent ? " · agent" : ""),
+                     app::PaletteEntry::Person, Tap::Open{true, t.id}};
+            } else {
+                const wire::Conversation* c = s.ledger.conversation(t.id);
+                e = {s.ledger.title(*c), c->left ? "group · you left" : "group · " + std::to_string(c->members.size()) + " members",
+                     app::PaletteEntry::Group, Tap::Open{false, t.id}};
+            }
+            const auto m = q.empty() ? std::optional<std::uint8_t>(0) : app::matches_lowercase(q, e);
+            if (m) expected.emplace_back(*m, e);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        const auto got = app::palette_entries(s, query);
+        std::size_t i = 0;
+        for (; i < got.size() && got[i].kind != app::PaletteEntry::Command; ++i) {
+            ASSERT_LT(i, expected.size());
+            EXPECT_EQ(got[i].title, expected[i].second.title);
+            EXPECT_EQ(got[i].second, expected[i].second.second);
+            EXPECT_EQ(got[i].tap, expected[i].second.tap);
+        }
+        EXPECT_EQ(i, std::min<std::size_t>(8, expected.size()));
+        for (; i < got.size(); ++i) EXPECT_EQ(got[i].kind, app::PaletteEntry::Command);
+    }
 }
 
 } // namespace
