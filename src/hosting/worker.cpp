@@ -32,9 +32,11 @@ struct Wake {
         std::lock_guard held(lock);
         if (ex) asio::post(*ex, [n = notice] { n->notify(); });
     }
+    // The notice's timer belongs to the runtime, so it goes while the runtime still lives.
     void off() {
         std::lock_guard held(lock);
         ex.reset();
+        notice.reset();
     }
 };
 
