@@ -283,6 +283,15 @@ TEST(HostingWorker, SlotsOnDiskAndTheirEdits) {
         return s && s->options.dump().find("codex") != std::string::npos &&
                velmor_sdk::settings::Settings::load(s->path)->harness == "codex";
     }));
+    // Edits of a slot that does not exist change nothing and say nothing.
+    w.seen.clear();
+    w.ask(Ask::Set{"harness", "codex", 9});
+    w.ask(Ask::Folder{"scout", (w.home.path() / "nine").string(), "0a1b2c3d-0000-4000-8000-000000000001", 9});
+    w.handle->ask({hosting::Ask::Refresh{}});
+    ASSERT_TRUE(w.slots_until([](const auto&) { return true; }));
+    for (const auto& news : w.seen) EXPECT_FALSE(std::holds_alternative<hosting::News::Failed>(news.what));
+    EXPECT_FALSE(std::filesystem::exists(w.home.path() / "nine"));
+
     w.ask(Ask::Set{"colour", "blue", 1});
     auto failed = w.failure();
     ASSERT_TRUE(failed);
