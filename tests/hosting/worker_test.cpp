@@ -253,6 +253,19 @@ TEST(HostingWorker, StandInRunnerLinesAndAStopThatNeedsAKill) {
         << "the last line is sent without its line feed";
 }
 
+TEST(HostingWorker, KeepsTheLatestTwelveLines) {
+    Worker w;
+    w.setup.program = w.stand_in("chatty", "for n in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do echo \"line $n\" >&2; done\nexec cat >/dev/null");
+    std::filesystem::create_directories(w.hosted());
+    write_slot(w.settings(1), "6f1c2d3e-0000-4000-8000-000000000009", "Desk");
+    w.start();
+    auto all = w.slots_until([](const auto& slots) { return slot(slots, 1) && said(*slot(slots, 1), "line 15"); });
+    ASSERT_TRUE(all);
+    std::vector<std::string> expected;
+    for (int n = 4; n <= 15; ++n) expected.push_back("line " + std::to_string(n));
+    EXPECT_EQ(slot(*all, 1)->said, expected);
+}
+
 TEST(HostingWorker, SlotsOnDiskAndTheirEdits) {
     Worker w;
     w.setup.program = w.stand_in("quiet", "echo up >&2; exec cat >/dev/null");
