@@ -3,7 +3,6 @@
 #include <engine/unicode.hpp>
 
 #include <algorithm>
-#include <tuple>
 
 #include "ledger/ledger.hpp"
 #include "wire/conversation_time.hpp"
@@ -32,35 +31,66 @@ std::vector<const wire::Conversation*> Ledger::groups() const {
     return out;
 }
 
+namespace {
+
+// Full Unicode lower-casing; ASCII text, the common case, maps letter by letter without a trip
+// through the Unicode library.
+std::string lower(const std::string& text) {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return engine::unicode::lower(text);
+    }
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<Team> Ledger::teams() const {
     struct Keyed {
         const wire::Actor* person;
-        bool other;         // not the signed-in person
-        std::string lower;  // the name lower-cased; UTF-8 bytes order as code points do
+        bool other;            // not the signed-in person
+        std::uint64_t prefix;  // the first eight bytes of `lower`, for a quick first comparison
+        std::string lower;     // the name lower-cased; UTF-8 bytes order as code points do
     };
     std::vector<Keyed> people;
-    std::unordered_map<Uuid, std::size_t, wire::UuidHash> place;
+    std::vector<const wire::Actor*> agents;
     for (const auto& [id, a] : actors) {
-        if (a.kind != wire::ActorKind::Person || a.removed_at) continue;
-        people.push_back({&a, !me || me->person.id != id, engine::unicode::lower(a.name)});
+        if (a.kind == wire::ActorKind::Agent) {
+            if (a.owner) agents.push_back(&a);
+            continue;
+        }
+        if (a.removed_at) continue;
+        Keyed k{&a, !me || me->person.id != id, 0, lower(a.name)};
+        for (std::size_t i = 0; i < 8; ++i) {
+            k.prefix = (k.prefix << 8) | (i < k.lower.size() ? static_cast<unsigned char>(k.lower[i]) : 0u);
+        }
+        people.push_back(std::move(k));
     }
     std::sort(people.begin(), people.end(), [](const Keyed& a, const Keyed& b) {
-        return std::tie(a.other, a.lower, a.person->id) < std::tie(b.other, b.lower, b.person->id);
+        if (a.other != b.other) return !a.other;
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (int c = a.lower.compare(b.lower); c != 0) return c < 0;
+        return a.person->id < b.person->id;
     });
 
     std::vector<Team> out(people.size());
+    std::unordered_map<Uuid, std::size_t, wire::UuidHash> place;
+    place.reserve(people.size());
     for (std::size_t i = 0; i < people.size(); ++i) {
         out[i].person = people[i].person;
         place.emplace(people[i].person->id, i);
     }
-    for (const auto& [id, a] : actors) {
-        if (a.kind != wire::ActorKind::Agent || !a.owner) continue;
-        auto it = place.find(*a.owner);
-        if (it != place.end()) out[it->second].agents.push_back(&a);
+    for (const wire::Actor* a : agents) {
+        auto it = place.find(*a->owner);
+        if (it != place.end()) out[it->second].agents.push_back(a);
     }
     for (auto& team : out) {
         std::sort(team.agents.begin(), team.agents.end(), [](const wire::Actor* a, const wire::Actor* b) {
-            return std::tie(a->handle, a->id) < std::tie(b->handle, b->id);
+            if (int c = a->handle.compare(b->handle); c != 0) return c < 0;
+            return a->id < b->id;
         });
     }
     return out;

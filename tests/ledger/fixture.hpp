@@ -101,12 +101,14 @@ inline wire::Event message(std::int64_t seq, Uuid conv, Uuid actor, const std::s
     return event(wire::EventKind::Message, seq, conv, actor, R"({"text":")" + text + "\"}", when);
 }
 
-inline wire::Event added(std::int64_t seq, Uuid conv, Uuid actor, Uuid member) {
-    return event(wire::EventKind::MemberChanged, seq, conv, actor, R"({"added":)" + q(member) + "}");
+inline wire::Event added(std::int64_t seq, Uuid conv, Uuid actor, Uuid member,
+                         const char* when = "2026-03-01T10:00:00Z") {
+    return event(wire::EventKind::MemberChanged, seq, conv, actor, R"({"added":)" + q(member) + "}", when);
 }
 
-inline wire::Event removed(std::int64_t seq, Uuid conv, Uuid actor, Uuid member) {
-    return event(wire::EventKind::MemberChanged, seq, conv, actor, R"({"removed":)" + q(member) + "}");
+inline wire::Event removed(std::int64_t seq, Uuid conv, Uuid actor, Uuid member,
+                           const char* when = "2026-03-01T10:00:00Z") {
+    return event(wire::EventKind::MemberChanged, seq, conv, actor, R"({"removed":)" + q(member) + "}", when);
 }
 
 inline wire::Frame frame(wire::Event e) { return wire::Frame{std::move(e)}; }

@@ -74,6 +74,21 @@ void Window::present() { SDL_GL_SwapWindow(parts_->window); }
 
 void Window::request_attention() { SDL_FlashWindow(parts_->window, SDL_FLASH_BRIEFLY); }
 
+void Window::set_text_input(bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+bool Window::text_input() const { return SDL_IsTextInputActive() == SDL_TRUE; }
+
+void Window::set_text_input_area(int x, int y, int width, int height) {
+    // SDL takes logical pixels.
+    const float scale = scale_factor();
+    SDL_Rect rect{static_cast<int>(x / scale), static_cast<int>(y / scale), static_cast<int>(width / scale),
+                  static_cast<int>(height / scale)};
+    SDL_SetTextInputRect(&rect);
+}
+
 SDL_Window* Window::native() const { return parts_->window; }
 
 } // namespace engine

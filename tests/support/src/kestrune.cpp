@@ -167,8 +167,8 @@ asio::awaitable<void> Kestrune::Impl::serve_socket(std::shared_ptr<WS> ws, http:
     };
     auto outbox = std::make_shared<Outbox>();
     std::weak_ptr<WS> weak = ws;
-    // The coroutine takes what it uses as parameters: a lambda's captures would be gone with the
-    // posted handler that started it, while the coroutine still runs.
+    // The coroutine takes its state as parameters: a lambda's captures would die with the
+    // closure while the coroutine is still suspended.
     auto writer = [](std::weak_ptr<WS> weak, std::shared_ptr<Outbox> outbox) -> asio::awaitable<void> {
         while (!outbox->queue.empty()) {
             auto ws = weak.lock();

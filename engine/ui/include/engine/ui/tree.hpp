@@ -96,11 +96,20 @@ class UiTree {
 public:
     NodeId spawn(Style style = {}, NodeId parent = {});
     void despawn(NodeId id);  // with every descendant; a dead id is ignored
-    bool alive(NodeId id) const;
-    Node& get(NodeId id);
-    const Node& get(NodeId id) const;
-    Node* find(NodeId id);
-    const Node* find(NodeId id) const;
+    bool alive(NodeId id) const {
+        return id.index < slots_.size() && slots_[id.index].alive && slots_[id.index].generation == id.generation;
+    }
+    // Throws std::out_of_range for a dead id.
+    Node& get(NodeId id) {
+        if (!alive(id)) dead_node();
+        return slots_[id.index].node;
+    }
+    const Node& get(NodeId id) const {
+        if (!alive(id)) dead_node();
+        return slots_[id.index].node;
+    }
+    Node* find(NodeId id) { return alive(id) ? &slots_[id.index].node : nullptr; }
+    const Node* find(NodeId id) const { return alive(id) ? &slots_[id.index].node : nullptr; }
 
     void add_child(NodeId parent, NodeId child);
     void insert_child(NodeId parent, std::size_t index, NodeId child);
@@ -144,6 +153,7 @@ private:
     std::vector<Camera> cameras_;
     std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> global_;
     void unlink(NodeId child);
+    [[noreturn]] static void dead_node();
 };
 
 }  // namespace engine::ui
