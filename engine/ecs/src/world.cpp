@@ -117,6 +117,11 @@ Tick World::component_tick(const TypeInfo& t, Entity e, bool added) const {
 }
 
 void World::despawn(Entity e) {
+    if (!alive(e)) return;
+    if (!has<Children>(e)) {  // the common leaf: no stack to build
+        despawn_one(e, nullptr);
+        return;
+    }
     // An explicit stack, not recursion: deep trees must not overflow. Children are taken after
     // their parent is gone, so no child tries to edit a dying parent's list.
     std::vector<Entity> pending{e};
@@ -146,16 +151,34 @@ void World::despawn_one(Entity e, std::vector<Entity>* children_out) {
     detach_from_parent(e);
     if (!alive(e)) return;
     // Hooks first, with every component still in place.
-    for (std::uint32_t t : std::vector<std::uint32_t>(signatures_[entities_[e.index].signature].types)) {
-        if (types_[t].has_hooks(HookRemove) && alive(e) && types_[t].pool->contains(e.index))
-            run_hooks(t, HookRemove, e);
+    bool hooked = false;
+    for (std::uint32_t t : signatures_[entities_[e.index].signature].types) hooked |= types_[t].has_hooks(HookRemove);
+    if (hooked) {
+        for (std::uint32_t t : std::vector<std::uint32_t>(signatures_[entities_[e.index].signature].types)) {
+            if (types_[t].has_hooks(HookRemove) && alive(e) && types_[t].pool->contains(e.index))
+                run_hooks(t, HookRemove, e);
+        }
+        if (!alive(e)) return;
     }
-    if (!alive(e)) return;
     if (const auto* watched = get<detail::EntityObservers>(e)) {
         for (detail::ObserverRecord* r : watched->list) r->alive = false;
         observers_doomed_ = true;
     }
-    if (const Children* c = get<Children>(e)) children_out->insert(children_out->end(), c->list.begin(), c->list.end());
+    if (const Children* c = get<Children>(e)) {
+        // A hook may have given a leaf children meanwhile: they go with it.
+        std::vector<Entity> late;
+        std::vector<Entity>& out = children_out ? *children_out : late;
+        out.insert(out.end(), c->list.begin(), c->list.end());
+        if (!children_out) {
+            finish_despawn(e);
+            for (Entity child : late) despawn(child);
+            return;
+        }
+    }
+    finish_despawn(e);
+}
+
+void World::finish_despawn(Entity e) {
     for (std::uint32_t t : signatures_[entities_[e.index].signature].types) {
         PoolBase& p = *types_[t].pool;
         p.erase(p.slot(e.index));

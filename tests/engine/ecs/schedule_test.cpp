@@ -150,6 +150,22 @@ TEST(Schedule, RunConditionsOnSystemsAndSets) {
     EXPECT_EQ(log, (Names{"a", "b", "c", "d", "changed", "a", "b", "c", "d"}));
 }
 
+TEST(Schedule, ReadyMadeConditions) {
+    World w;
+    std::vector<std::string> log;
+    SystemSchedule s;
+    s.add(system("exists", [&](World&) { log.push_back("exists"); }).run_if(resource_exists<Label>()));
+    s.add(system("changed", [&](World&) { log.push_back("changed"); }).run_if(resource_changed<Label>()));
+    s.add(system("message", [&](World&) { log.push_back("message"); }).run_if(on_message<int>()));
+    ASSERT_TRUE(s.run(w));
+    EXPECT_TRUE(log.empty());
+    w.insert_resource(Label{});
+    w.send(1);
+    ASSERT_TRUE(s.run(w));
+    ASSERT_TRUE(s.run(w));
+    EXPECT_EQ(log, (Names{"exists", "changed", "message", "exists"}));
+}
+
 TEST(Schedule, SystemsKeepTheirLocals) {
     World w;
     std::vector<int> seen;

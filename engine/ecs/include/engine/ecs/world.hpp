@@ -53,6 +53,8 @@ public:
     void despawn(Entity e);
     // Despawns only this entity; its children lose their parent link.
     void despawn_single(Entity e);
+    // Despawns the entity's descendants, keeping the entity.
+    void despawn_children(Entity e);
     std::size_t entity_count() const { return living_; }
     // Every living entity, by index.
     std::vector<Entity> all_entities() const;
@@ -326,7 +328,8 @@ private:
     bool erase_component(PoolBase& pool, Entity e);  // runs the remove hooks first
     void compact_pending();
     std::uint32_t signature_step(std::uint32_t from, std::uint32_t type, bool add);
-    void despawn_one(Entity e, std::vector<Entity>* orphans);
+    void despawn_one(Entity e, std::vector<Entity>* children_out);
+    void finish_despawn(Entity e);
     void detach_from_parent(Entity child);
     bool creates_cycle(Entity child, Entity parent) const;
 
