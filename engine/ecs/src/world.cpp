@@ -95,7 +95,10 @@ bool World::erase_component(PoolBase& pool, Entity e) {
     EntityRecord& r = entities_[e.index];
     r.signature = signature_step(r.signature, ti, false);
     if (pool.wants_compaction()) {
-        if (iterating_ == 0) pool.compact();
+        if (iterating_ == 0) {
+            pool.compact();
+            ++layout_version_;
+        }
         else if (std::find(to_compact_.begin(), to_compact_.end(), &pool) == to_compact_.end())
             to_compact_.push_back(&pool);
     }
@@ -104,7 +107,10 @@ bool World::erase_component(PoolBase& pool, Entity e) {
 
 void World::compact_pending() {
     for (PoolBase* p : to_compact_)
-        if (p->wants_compaction()) p->compact();
+        if (p->wants_compaction()) {
+            p->compact();
+            ++layout_version_;
+        }
     to_compact_.clear();
 }
 
@@ -161,8 +167,11 @@ void World::despawn_one(Entity e, std::vector<Entity>* children_out) {
         if (!alive(e)) return;
     }
     if (const auto* watched = get<detail::EntityObservers>(e)) {
-        for (detail::ObserverRecord* r : watched->list) r->alive = false;
-        observers_doomed_ = true;
+        for (detail::ObserverRecord* r : watched->list)
+            if (r->alive) {
+                r->alive = false;
+                doomed_.push_back(r);
+            }
     }
     if (const Children* c = get<Children>(e)) {
         // A hook may have given a leaf children meanwhile: they go with it.
@@ -183,7 +192,10 @@ void World::finish_despawn(Entity e) {
         PoolBase& p = *types_[t].pool;
         p.erase(p.slot(e.index));
         if (p.wants_compaction()) {
-            if (iterating_ == 0) p.compact();
+            if (iterating_ == 0) {
+                p.compact();
+                ++layout_version_;
+            }
             else if (std::find(to_compact_.begin(), to_compact_.end(), &p) == to_compact_.end())
                 to_compact_.push_back(&p);
         }
@@ -194,7 +206,7 @@ void World::finish_despawn(Entity e) {
     ++r.generation;
     free_.push_back(e.index);
     --living_;
-    if (observers_doomed_ && dispatching_ == 0) purge_observers();
+    if (!doomed_.empty() && dispatching_ == 0) purge_observers();
 }
 
 // ---- hooks and requirements
@@ -202,11 +214,11 @@ void World::finish_despawn(Entity e) {
 void World::add_hook(const TypeInfo& t, HookKind kind, Hook h) { type_slot(t).hooks[kind].push_back(std::move(h)); }
 
 void World::run_hooks(std::uint32_t type_index, HookKind kind, Entity e) {
-    // Copy: a hook may add hooks.
-    std::vector<Hook> hooks = types_[type_index].hooks[kind];
-    for (Hook& h : hooks) {
+    // Hooks added meanwhile wait for the next time; deque elements stay where they are.
+    const std::size_t n = types_[type_index].hooks[kind].size();
+    for (std::size_t i = 0; i < n; ++i) {
         if (!alive(e)) return;
-        h(*this, e);
+        types_[type_index].hooks[kind][i](*this, e);
     }
 }
 

@@ -9,11 +9,13 @@
 #include <engine/expected.hpp>
 
 #include <cassert>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -258,6 +260,8 @@ public:
     PoolBase* find_pool(const TypeInfo& t) const {
         return t.index < types_.size() ? types_[t.index].pool.get() : nullptr;
     }
+    // Moves whenever a pool grows (its arrays may move): iteration reloads its pointers then.
+    std::uint64_t layout_version() const { return layout_version_; }
     // Queries hold this while iterating so removals don't move what they visit.
     class IterGuard {
     public:
@@ -283,7 +287,7 @@ private:
     struct TypeSlot {
         const TypeInfo* info = nullptr;
         std::unique_ptr<PoolBase> pool;
-        std::vector<Hook> hooks[HookKinds];
+        std::deque<Hook> hooks[HookKinds];  // a deque: a hook may add hooks while running
         std::vector<std::pair<const TypeInfo*, std::function<void(World&, Entity)>>> required;
         std::optional<ResourceSlot> resource;
         void (*update_messages)(void*) = nullptr;
@@ -350,15 +354,17 @@ private:
     Tick tick_ = 1;
     Tick last_run_ = 0;
     int iterating_ = 0;
+    std::uint64_t layout_version_ = 0;
     std::vector<PoolBase*> to_compact_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> requiring_;  // (entity index, type) on the way in
     std::vector<detail::Task> commands_;
     bool flushing_ = false;
     std::vector<std::uint32_t> message_types_;
-    std::vector<std::unique_ptr<detail::ObserverRecord>> observers_;  // by id - 1
+    std::unordered_map<std::uint32_t, std::unique_ptr<detail::ObserverRecord>> observers_;  // by id
+    std::uint32_t next_observer_id_ = 1;
+    std::vector<detail::ObserverRecord*> doomed_;  // removed, freed when no dispatch runs
     std::vector<std::vector<detail::ObserverRecord*>> global_observers_;  // by event type index
     int dispatching_ = 0;
-    bool observers_doomed_ = false;
     std::vector<std::optional<OneShot>> one_shots_;  // by id - 1
 };
 
@@ -400,6 +406,7 @@ template <class T> bool World::insert_plain(Entity e, T value) {
         }
     }
     pool->push(e, std::move(value), tick_);
+    ++layout_version_;
     note_added(e, ti);
     if (types_[ti].has_hooks(HookAdd)) run_hooks(ti, HookAdd, e);
     if (types_[ti].has_hooks(HookInsert) && alive(e)) run_hooks(ti, HookInsert, e);
