@@ -17,7 +17,7 @@ World::~World() {
         if (t.resource && t.resource->destroy) t.resource->destroy(t.resource->ptr);
 }
 
-World::TypeSlot& World::type_slot(const TypeInfo& t) {
+World::TypeSlot& World::new_type_slot(const TypeInfo& t) {
     if (t.index >= types_.size()) types_.resize(t.index + 1);
     TypeSlot& s = types_[t.index];
     if (!s.info) s.info = &t;
@@ -80,11 +80,6 @@ std::uint32_t World::signature_step(std::uint32_t from, std::uint32_t type, bool
     return to;
 }
 
-void World::note_added(Entity e, std::uint32_t type_index) {
-    EntityRecord& r = entities_[e.index];
-    r.signature = signature_step(r.signature, type_index, true);
-}
-
 bool World::erase_component(PoolBase& pool, Entity e) {
     const std::uint32_t ti = pool.type->index;
     if (types_[ti].has_hooks(HookRemove)) {
@@ -114,12 +109,38 @@ void World::compact_pending() {
     to_compact_.clear();
 }
 
-Tick World::component_tick(const TypeInfo& t, Entity e, bool added) const {
+std::optional<Tick> World::component_tick(const TypeInfo& t, Entity e, bool added) const {
     const PoolBase* p = find_pool(t);
-    if (!p || !alive(e)) return 0;
+    if (!p || !alive(e)) return std::nullopt;
     std::uint32_t s = p->slot(e.index);
-    if (s == npos) return 0;
+    if (s == npos) return std::nullopt;
     return added ? p->added[s] : p->changed[s];
+}
+
+void World::clamp_old_ticks() {
+    last_tick_check_ = tick_;
+    for (TypeSlot& t : types_) {
+        if (t.pool) {
+            for (Tick& a : t.pool->added) clamp_tick(a);
+            for (Tick& c : t.pool->changed) clamp_tick(c);
+        }
+        if (t.resource) {
+            clamp_tick(t.resource->added);
+            clamp_tick(t.resource->changed);
+        }
+    }
+    for (auto& s : one_shots_)
+        if (s) clamp_tick(s->last_run);
+    if (in_system_) clamp_tick(last_run_);
+}
+
+void World::skip_ticks(std::uint64_t n) {
+    while (n > 0) {
+        const Tick step = static_cast<Tick>(std::min<std::uint64_t>(n, kTickCheckInterval / 2));
+        tick_ += step;
+        n -= step;
+        clamp_old_ticks();
+    }
 }
 
 void World::despawn(Entity e) {

@@ -33,7 +33,6 @@ public:
         write() = std::move(value);
         return true;
     }
-    bool is_changed_since(Tick t) const { return *changed_ > t; }
 
 private:
     T* value_;
@@ -139,14 +138,17 @@ public:
                 version = world_->layout_version();
             };
             load();
-            const bool filtered = !filters_.empty();
-            for (std::size_t i = 0; i < n; ++i) {
-                const Entity e = ents[i];
-                if (e.index == npos) continue;
-                visit_columns(fn, cols, e, static_cast<std::uint32_t>(i), now, filtered,
-                              std::index_sequence_for<Ps...>{});
-                if (world_->layout_version() != version) load();
-            }
+            auto loop = [&](auto filtered) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Entity e = ents[i];
+                    if (e.index == npos) continue;
+                    visit_columns<decltype(filtered)::value>(fn, cols, e, static_cast<std::uint32_t>(i), now,
+                                                             std::index_sequence_for<Ps...>{});
+                    if (world_->layout_version() != version) load();
+                }
+            };
+            if (filters_.empty()) loop(std::false_type{});
+            else loop(std::true_type{});
         } else {
             for (Entity e : world_->all_entities())
                 if (world_->alive(e)) visit(fn, pools, e, npos, now, std::index_sequence_for<Ps...>{});
@@ -229,9 +231,8 @@ private:
         (std::get<I>(cols).load(std::get<I>(pools)), ...);
     }
 
-    template <class F, class Cols, std::size_t... I>
-    void visit_columns(F& fn, Cols& cols, Entity e, std::uint32_t ds, Tick now, bool filtered,
-                       std::index_sequence<I...>) {
+    template <bool filtered, class F, class Cols, std::size_t... I>
+    void visit_columns(F& fn, Cols& cols, Entity e, std::uint32_t ds, Tick now, std::index_sequence<I...>) {
         std::array<std::uint32_t, N + 1> s{};
         bool ok = true;
         (
@@ -245,7 +246,8 @@ private:
             }(),
             ...);
         if (!ok) return;
-        if (filtered && !detail::pass_filters(*world_, filters_, e)) return;
+        if constexpr (filtered)
+            if (!detail::pass_filters(*world_, filters_, e)) return;
         if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::take(std::get<I>(cols), 0, now))...>)
             fn(e, detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
         else
