@@ -272,6 +272,25 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
             }
         }
 
+        // The composition is underlined where it sits, at the caret.
+        if (ed && !ed->preedit.empty() && !ed->mask) {
+            const std::size_t from = std::min(ed->caret, shown_bytes);
+            const auto ca = text::TextSystem::caret_at(layout, from, shown_bytes);
+            const auto cb = text::TextSystem::caret_at(layout, std::min(from + ed->preedit.size(), shown_bytes), shown_bytes);
+            if (ca.line == cb.line && cb.x > ca.x) {
+                const auto& line = layout.lines[ca.line];
+                const float y = line.baseline + std::max(layout.size * 0.08f, 1.0f);
+                UiQuad q = base;
+                q.kind = 0;
+                rect(q, origin + glm::vec2(ca.x, y), origin + glm::vec2(cb.x, y + std::max(n.cursor.width * scale * 0.5f, 1.0f)), 0);
+                set4(q.radii, 0, 0, 0, 0);
+                set4(q.border, 0, 0, 0, 0);
+                linear(n.cursor.composition, q.fill);
+                linear(n.cursor.composition, q.edge);
+                push(q, 0);
+            }
+        }
+
         if (focused && caret_visible && !ed->read_only) {
             const std::size_t at = ed->empty() ? 0 : ed->display_byte(ed->caret);
             const auto cc = text::TextSystem::caret_at(layout, at, ed->empty() ? 0 : shown_bytes);
