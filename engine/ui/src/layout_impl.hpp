@@ -20,6 +20,12 @@ struct CacheEntry {
     glm::vec2 result{0};
 };
 
+struct Sides {
+    float l = 0, r = 0, t = 0, b = 0;
+    float x() const { return l + r; }
+    float y() const { return t + b; }
+};
+
 struct Scratch {
     glm::vec2 local{0};  // border box's top left relative to the parent's border box
     glm::vec2 size{0};
@@ -30,13 +36,14 @@ struct Scratch {
     // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
     // under different available sizes give the same answer and share the cache.
     bool avail_free = false;
+    bool leaf = false;  // no children and no text
+    // Whether the node's own style reads its parent's width or height through percentages.
+    bool pct_w = true, pct_h = true;
+    // Margin, padding and border resolved once when none of them is a percentage.
+    bool fixed_edges = false;
+    Sides margin, pad, border;
 };
 
-struct Sides {
-    float l = 0, r = 0, t = 0, b = 0;
-    float x() const { return l + r; }
-    float y() const { return t + b; }
-};
 
 struct Ctx {
     UiTree& tree;
@@ -50,6 +57,20 @@ struct Ctx {
         return {r(e.left), r(e.right), r(e.top), r(e.bottom)};
     }
     Scratch& s(NodeId id) { return scratch[id.index]; }
+    Sides margin_of(NodeId id, const Style& st, Opt parent_width) {
+        const Scratch& sc = s(id);
+        return sc.fixed_edges ? sc.margin : edges(st.margin, parent_width);
+    }
+    Sides padding_of(NodeId id, const Style& st, Opt parent_width) {
+        const Scratch& sc = s(id);
+        return sc.fixed_edges ? sc.pad : edges(st.padding, parent_width);
+    }
+    Sides border_of(NodeId id, const Style& st, Opt parent_width) {
+        const Scratch& sc = s(id);
+        return sc.fixed_edges ? sc.border : edges(st.border, parent_width);
+    }
+    // Fills the flags and resolved edges of every node of a root's subtree, children first.
+    void prepare(NodeId root);
     // A relatively positioned box is moved by its insets after the layout, leaving its place in
     // the flow as it was; left wins over right and top over bottom.
     glm::vec2 relative_offset(const Style& st, Opt2 inner) const {
