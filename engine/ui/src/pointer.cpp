@@ -72,12 +72,29 @@ void refresh_hover(UiTree& tree) {
 
 int button_index(MouseButton b) { return static_cast<int>(b); }
 
+// Puts the caret of an editable text under a window point; with extend the selection grows to it.
+void caret_to_point(UiTree& tree, NodeId id, glm::vec2 point, bool extend) {
+    Node& n = tree.get(id);
+    if (!n.editable || !n.text_layout) return;
+    EditableText& e = *n.editable;
+    if (!e.preedit.empty()) set_preedit(e, {}, 0);
+    if (e.text.empty()) return move_caret(e, 0, false);
+    const auto inv = n.global_transform.inverse();
+    if (!inv) return;
+    const auto& c = n.computed;
+    const glm::vec2 q = inv->apply(point) + c.size * 0.5f - glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]);
+    const std::string shown = e.display();
+    const std::size_t byte = text::TextSystem::byte_at(*n.text_layout, q.x, q.y, shown.size());
+    move_caret(e, e.text_byte(byte), extend);
+}
+
 }  // namespace
 
 void pointer_move(UiTree& tree, glm::vec2 point) {
     tree.pointer.position = point;
     refresh_hover(tree);
     if (tree.alive(tree.pointer.dragging)) detail::slider_drag_to(tree, tree.pointer.dragging, point);
+    if (tree.alive(tree.pointer.selecting) && tree.pointer.down[0]) caret_to_point(tree, tree.pointer.selecting, point, true);
 }
 
 void pointer_leave(UiTree& tree) {
@@ -107,6 +124,11 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
                 }
             if (focusable) set_focus(tree, focusable, FocusCause::Pointer);
             else clear_focus(tree);
+            p.selecting = NodeId{};
+            if (focusable && tree.get(focusable).editable) {
+                caret_to_point(tree, focusable, at, false);
+                p.selecting = focusable;
+            }
             const NodeId widget = detail::widget_of(tree, target);
             if (widget && !tree.get(widget).disabled) {
                 Node& w = tree.get(widget);
@@ -141,6 +163,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
         if (auto* s = std::get_if<Slider>(&tree.get(p.dragging).behaviour)) s->dragging = false;
     }
     p.dragging = NodeId{};
+    p.selecting = NodeId{};
     const NodeId held = p.held;
     p.held = NodeId{};
     if (tree.alive(held)) {
