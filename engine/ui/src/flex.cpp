@@ -14,28 +14,6 @@ namespace {
 bool is_row(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
 bool is_reverse(FlexDirection d) { return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse; }
 
-struct Item {
-    NodeId id;
-    Sides margin;
-    bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
-    float basis = 0, min_main = 0, max_main = INFINITY, hyp = 0, target = 0;
-    Opt cross_style;
-    Opt min_cross, max_cross;
-    float cross = 0;
-    bool frozen = false;
-    Align align = Align::Stretch;
-    float main_pos = 0, cross_pos = 0;
-    float m_start() const { return main_start; }
-    float main_start = 0, main_end = 0, cross_start = 0, cross_end = 0;
-    float outer_target() const { return target + main_start + main_end; }
-    float outer_cross() const { return cross + cross_start + cross_end; }
-};
-
-struct Line {
-    std::size_t first = 0, last = 0;
-    float cross = 0, offset = 0;
-};
-
 }  // namespace
 
 namespace {
@@ -198,8 +176,16 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     auto cross_of = [&](glm::vec2 v) { return row ? v.y : v.x; };
     auto opt2 = [&](Opt main, Opt cross) { return row ? Opt2{main, cross} : Opt2{cross, main}; };
 
-    std::vector<Item> items;
-    items.reserve(n.children.size());
+    // Scratch lists by nesting depth: a container's lists stay put while its children lay out.
+    if (pools.size() <= depth) pools.emplace_back();
+    FlexLists& lists = pools[depth];
+    struct Deeper {
+        std::size_t& d;
+        explicit Deeper(std::size_t& depth) : d(depth) { ++d; }
+        ~Deeper() { --d; }
+    } deeper(depth);
+    std::vector<Item>& items = lists.items;
+    items.clear();
     for (NodeId c : n.children) {
         const Node& cn = tree.get(c);
         if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
@@ -262,7 +248,8 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     }
 
     // Lines.
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lists.lines;
+    lines.clear();
     {
         Line cur{0, 0};
         float used = 0;
@@ -301,7 +288,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     }
 
     // Flexible lengths, line by line.
-    std::vector<float> unclamped;
+    std::vector<float>& unclamped = lists.floats;
     for (const auto& l : lines) {
         const float initial_used = line_used(l, true);
         const bool grow = initial_used < main_size;

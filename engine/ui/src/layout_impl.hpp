@@ -3,6 +3,8 @@
 #include <engine/ui/layout.hpp>
 
 #include <array>
+#include <cmath>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -45,11 +47,42 @@ struct Scratch {
 };
 
 
+// One flex item and one flex line while a container lays out.
+struct Item {
+    NodeId id;
+    Sides margin;
+    bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
+    float basis = 0, min_main = 0, max_main = INFINITY, hyp = 0, target = 0;
+    Opt cross_style;
+    Opt min_cross, max_cross;
+    float cross = 0;
+    bool frozen = false;
+    Align align = Align::Stretch;
+    float main_pos = 0, cross_pos = 0;
+    float m_start() const { return main_start; }
+    float main_start = 0, main_end = 0, cross_start = 0, cross_end = 0;
+    float outer_target() const { return target + main_start + main_end; }
+    float outer_cross() const { return cross + cross_start + cross_end; }
+};
+
+struct Line {
+    std::size_t first = 0, last = 0;
+    float cross = 0, offset = 0;
+};
+
+struct FlexLists {
+    std::vector<Item> items;
+    std::vector<Line> lines;
+    std::vector<float> floats;
+};
+
 struct Ctx {
     UiTree& tree;
     float scale = 1;
     glm::vec2 viewport{0};
     std::vector<Scratch>& scratch;
+    std::deque<FlexLists> pools{};  // by depth; a deque keeps earlier depths in place
+    std::size_t depth = 0;
 
     Opt res(Val v, Opt parent) const { return resolve(v, parent, viewport, scale); }
     Sides edges(const Edges& e, Opt parent_width) const {
