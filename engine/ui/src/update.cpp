@@ -15,13 +15,20 @@ struct Walk {
     std::vector<bool>& displayed;
 };
 
+// Nearest whole pixel, halves away from zero (as std::round, without the library call).
+inline float round_px(float v) {
+    if (!(std::abs(v) < 1e18f)) return std::isnan(v) ? 0.0f : v;  // beyond whole numbers' reach
+    return static_cast<float>(static_cast<long long>(v + (v < 0 ? -0.5f : 0.5f)));
+}
+inline glm::vec2 round_px(glm::vec2 v) { return {round_px(v.x), round_px(v.y)}; }
+
 // Whole physical pixels for edges: neighbours share their edges exactly.
 void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px, const Camera& cam, CameraId cam_id) {
     Node& n = w.tree.get(id);
     Scratch& sc = w.scratch[id.index];
     w.displayed[id.index] = true;
     const glm::vec2 abs = parent_abs + sc.local - parent_scroll_px;
-    const glm::vec2 lo = glm::round(abs), hi = glm::round(abs + sc.size);
+    const glm::vec2 lo = round_px(abs), hi = round_px(abs + sc.size);
     auto& c = n.computed;
     c.position = lo;
     c.size = hi - lo;
@@ -57,7 +64,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     scroll.x = n.style.overflow.x == OverflowAxis::Scroll ? std::clamp(scroll.x, 0.0f, max_scroll.x) : 0.0f;
     scroll.y = n.style.overflow.y == OverflowAxis::Scroll ? std::clamp(scroll.y, 0.0f, max_scroll.y) : 0.0f;
     if (scroll != n.scroll) n.scroll = scroll;
-    const glm::vec2 scroll_px = glm::round(scroll * scale);
+    const glm::vec2 scroll_px = round_px(scroll * scale);
 
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
@@ -96,8 +103,7 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
         return r;
     };
     const glm::vec2 half = c.size * 0.5f;
-    const Rect box = bounds(-half, half);
-    n.clipped_away = clip && (box.intersect(*clip).empty() && !(c.size.x == 0 || c.size.y == 0));
+    n.clipped_away = clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*clip).empty();
 
     std::optional<Rect> child_clip = clip;
     const bool cx = n.style.overflow.x != OverflowAxis::Visible, cy = n.style.overflow.y != OverflowAxis::Visible;
