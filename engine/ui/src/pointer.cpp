@@ -176,26 +176,28 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
 
 bool pointer_wheel(UiTree& tree, glm::vec2 delta) {
     auto& p = tree.pointer;
-    if (!p.position) return false;
+    if (!p.position || !std::isfinite(delta.x) || !std::isfinite(delta.y)) return false;
     refresh_hover(tree);
-    if (p.over.empty()) return false;
-    for (NodeId a = p.over.front(); tree.alive(a); a = tree.get(a).parent) {
-        Node& n = tree.get(a);
-        const float scale = 1.0f / n.computed.inverse_scale_factor;
-        const glm::vec2 room = glm::max(n.computed.content_size - n.computed.size, glm::vec2(0)) / scale;
-        const bool sx = n.style.overflow.x == OverflowAxis::Scroll, sy = n.style.overflow.y == OverflowAxis::Scroll;
-        auto can = [](bool scrolls, float pos, float max, float d) {
-            return scrolls && d != 0 && ((d > 0 && pos < max) || (d < 0 && pos > 0));
-        };
-        if (!can(sx, n.scroll.x, room.x, delta.x) && !can(sy, n.scroll.y, room.y, delta.y)) continue;
-        if (sx) n.scroll.x = std::clamp(n.scroll.x + delta.x, 0.0f, room.x);
-        if (sy) n.scroll.y = std::clamp(n.scroll.y + delta.y, 0.0f, room.y);
-        Event e;
-        e.kind = EventKind::Scroll;
-        e.target = a;
-        e.pointer = *p.position;
-        tree.trigger(e);
-        return true;
+    auto can = [](bool scrolls, float pos, float max, float d) {
+        return scrolls && d != 0 && ((d > 0 && pos < max) || (d < 0 && pos > 0));
+    };
+    // The topmost hit first; a pass-through overlay lets the wheel reach what lies below it.
+    for (NodeId hit_node : p.over) {
+        for (NodeId a = hit_node; tree.alive(a); a = tree.get(a).parent) {
+            Node& n = tree.get(a);
+            const float scale = 1.0f / n.computed.inverse_scale_factor;
+            const glm::vec2 room = glm::max(n.computed.content_size - n.computed.size, glm::vec2(0)) / scale;
+            const bool sx = n.style.overflow.x == OverflowAxis::Scroll, sy = n.style.overflow.y == OverflowAxis::Scroll;
+            if (!can(sx, n.scroll.x, room.x, delta.x) && !can(sy, n.scroll.y, room.y, delta.y)) continue;
+            if (sx) n.scroll.x = std::clamp(n.scroll.x + delta.x, 0.0f, room.x);
+            if (sy) n.scroll.y = std::clamp(n.scroll.y + delta.y, 0.0f, room.y);
+            Event e;
+            e.kind = EventKind::Scroll;
+            e.target = a;
+            e.pointer = *p.position;
+            tree.trigger(e);
+            return true;
+        }
     }
     return false;
 }
