@@ -104,8 +104,9 @@ void pointer_leave(UiTree& tree) {
 
 void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
     auto& p = tree.pointer;
-    if (!p.position) return;
-    const glm::vec2 at = *p.position;
+    // A release outside the window still ends what the press began (pressed marks, drags).
+    if (!p.position && pressed) return;
+    const glm::vec2 at = p.position.value_or(glm::vec2(-1));
     refresh_hover(tree);
     const NodeId target = p.over.empty() ? NodeId{} : p.over.front();
     const int b = button_index(button);

@@ -209,6 +209,13 @@ TEST_F(Scene, ButtonIsPressedWhileHeldAndActivatesOnReleaseOverIt) {
     pointer_button(t, MouseButton::Primary, false);
     EXPECT_FALSE(t.get(button).pressed);
     EXPECT_EQ(activated, 1);
+    // Released after the pointer left the window: the mark goes, nothing activates.
+    pointer_move(t, {20, 20});
+    pointer_button(t, MouseButton::Primary, true);
+    pointer_leave(t);
+    pointer_button(t, MouseButton::Primary, false);
+    EXPECT_FALSE(t.get(button).pressed);
+    EXPECT_EQ(activated, 1);
     // Disabled: never pressed or activated.
     t.get(button).disabled = true;
     click({20, 20});
