@@ -62,8 +62,14 @@ bool safe_component(const std::string& name) {
 engine::expected<void, IoError> Settings::set(std::string_view key, std::string_view value) {
     auto refuse = [](std::string why) { return engine::unexpected(IoError::invalid_data(std::move(why))); };
     if (key == "url") {
-        std::string_view v = text::trim(value);
-        while (!v.empty() && v.back() == '/') v.remove_suffix(1);
+        // Trim and strip until nothing changes, so that an address of only spaces and slashes
+        // ("/ /") is found empty too.
+        std::string_view v = value;
+        for (std::size_t before = std::string_view::npos; before != v.size();) {
+            before = v.size();
+            v = text::trim(v);
+            while (!v.empty() && v.back() == '/') v.remove_suffix(1);
+        }
         if (v.empty()) return refuse("the kestrune's address cannot be empty");
         url = std::string(v);
         return {};

@@ -25,6 +25,8 @@ void World::detach_from_parent(Entity child) {
 }
 
 bool World::creates_cycle(Entity child, Entity parent) const {
+    // A childless entity is nobody's ancestor: skip the walk (building deep chains stays linear).
+    if (!has<Children>(child)) return child == parent;
     for (Entity at = parent; at; at = this->parent(at))
         if (at == child) return true;
     return false;

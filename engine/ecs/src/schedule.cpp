@@ -166,6 +166,7 @@ expected<void, std::string> SystemSchedule::build() {
         auto from = std::find(path.begin(), path.end(), at);
         std::vector<std::size_t> loop(from, path.end());
         std::reverse(loop.begin(), loop.end());
+        std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
         std::string names;
         for (std::size_t i : loop) names += nodes_[i].config.name + " → ";
         names += nodes_[loop.front()].config.name;

@@ -199,12 +199,18 @@ void World::add_required(const TypeInfo& owner, const TypeInfo& required,
 }
 
 void World::insert_required(std::uint32_t type_index, Entity e) {
+    // Requirements may loop back (A needs B needs A): a type on its way in is not made again.
+    auto pending = [&](std::uint32_t t) {
+        return std::find(requiring_.begin(), requiring_.end(), std::pair{e.index, t}) != requiring_.end();
+    };
+    requiring_.push_back({e.index, type_index});
     auto list = types_[type_index].required;
     for (auto& [info, make] : list) {
         PoolBase* p = find_pool(*info);
-        if (!p || !p->contains(e.index)) make(*this, e);
-        if (!alive(e)) return;
+        if ((!p || !p->contains(e.index)) && !pending(info->index)) make(*this, e);
+        if (!alive(e)) break;
     }
+    requiring_.pop_back();
 }
 
 // ---- resources

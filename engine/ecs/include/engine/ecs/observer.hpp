@@ -14,12 +14,12 @@ struct TriggerBase {
     Entity original;          // where the event was triggered
     Entity current;           // whose observers run now (the original, then its ancestors)
     bool propagate = false;   // still bubbling after this entity
-    void* event = nullptr;
+    void* payload = nullptr;
 };
 
 template <class E> struct On : TriggerBase {
-    E& event() const { return *static_cast<E*>(TriggerBase::event); }
-    E* operator->() const { return static_cast<E*>(TriggerBase::event); }
+    E& event() const { return *static_cast<E*>(payload); }
+    E* operator->() const { return static_cast<E*>(payload); }
     Entity target() const { return current; }
     Entity original_target() const { return original; }
     void stop() { propagate = false; }

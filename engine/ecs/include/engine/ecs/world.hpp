@@ -169,10 +169,14 @@ public:
     Tick advance_tick() { return ++tick_; }
     bool tick_is_new(Tick t) const { return t != 0 && t > last_run_; }
     // While alive, "added" and "changed" mean "after `last_run`" (what a system saw last time).
+    // Leaving advances the clock, so later writes (by anyone) are new to the system next time.
     class SystemScope {
     public:
         SystemScope(World& w, Tick last_run) : world_(w), saved_(w.last_run_) { w.last_run_ = last_run; }
-        ~SystemScope() { world_.last_run_ = saved_; }
+        ~SystemScope() {
+            world_.last_run_ = saved_;
+            ++world_.tick_;
+        }
         SystemScope(const SystemScope&) = delete;
         SystemScope& operator=(const SystemScope&) = delete;
 
@@ -225,13 +229,13 @@ public:
     // Untargeted: the global observers only. Returns the event as the observers left it.
     template <class E> E trigger(E event) {
         On<E> on;
-        on.event = &event;
+        on.payload = &event;
         dispatch(type_of<E>(), Entity{}, on, false);
         return event;
     }
     template <class E> E trigger(Entity target, E event) {
         On<E> on;
-        on.event = &event;
+        on.payload = &event;
         dispatch(type_of<E>(), target, on, event_bubbles<E>());
         return event;
     }
@@ -344,6 +348,7 @@ private:
     Tick last_run_ = 0;
     int iterating_ = 0;
     std::vector<PoolBase*> to_compact_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> requiring_;  // (entity index, type) on the way in
     std::vector<detail::Task> commands_;
     bool flushing_ = false;
     std::vector<std::uint32_t> message_types_;
