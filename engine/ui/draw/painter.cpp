@@ -88,7 +88,8 @@ struct UiPainter::Parts {
             glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE, bm.coverage.data());
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         }
-        return glyphs.emplace(key, g).first->second.width > 0 ? &glyphs[key] : nullptr;
+        const AtlasGlyph& placed = glyphs.emplace(key, g).first->second;
+        return placed.width > 0 ? &placed : nullptr;
     }
 
     void reset_atlas() {
@@ -180,7 +181,7 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
             set4(q.box, (lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f);
         };
 
-        // Shadows, largest first is not needed: each is clipped away under the node.
+        // Shadows first, under the box; each leaves out the node's own box.
         for (const BoxShadow& s : n.shadows) {
             if (!(s.color.a > 0)) continue;
             auto px = [&](Val v) { return v.unit == Val::Unit::Px ? v.value * scale : 0.0f; };
