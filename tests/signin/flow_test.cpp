@@ -356,6 +356,50 @@ TEST_F(SigninFlow, MailedCodeRouteTakesTheBrowsersCallbackToo) {
     EXPECT_TRUE(seen(front.server(), "POST", "/api/login/finish").empty());
 }
 
+TEST_F(SigninFlow, TheProbeOpensTheMailedCodeRouteOnlyForTheRightLoginPage) {
+    struct C {
+        std::string name;
+        std::string login_page; // relative to the front door; "@" stands for a bare path
+        std::optional<Reply> config;
+        bool mailed_route;
+    };
+    const C cases[] = {
+        {"the front door's login page", "/login", std::nullopt, true},
+        {"a page named otherwise", "/logins", std::nullopt, false},
+        {"a login page deeper down", "/auth/login", std::nullopt, true},
+        {"another issuer", "/login", Reply::json(200, R"({"issuer":"https://other.example"})"), false},
+        {"an issuer that is no text", "/login", Reply::json(200, R"({"issuer":7})"), false},
+        {"a configuration that is refused", "/login", Reply::json(503, "{}"), false},
+        {"a bare path, resolved at the provider", "@/login", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        velmor_test::OpenIdProvider idp;
+        velmor_test::FrontDoor door{idp};
+        Kestrune named;
+        json oidc = json::object();
+        oidc["issuer"] = idp.issuer();
+        oidc["client_id"] = idp.client_id();
+        json how = json::object();
+        how["oidc"] = oidc;
+        named.on("GET", "/v1/sign-in", Reply::json(200, how.dump()));
+        if (c.login_page.front() == '@') {
+            // The provider serves the login page itself, and names itself in its configuration.
+            idp.login_page(c.login_page.substr(1));
+            json config = json::object();
+            config["issuer"] = idp.issuer() + "/";
+            idp.server().on("GET", "/api/config", Reply::json(200, config.dump()));
+        } else {
+            idp.login_page(door.url() + c.login_page);
+        }
+        if (c.config) door.server().on("GET", "/api/config", *c.config);
+        auto opened = std::make_shared<std::atomic<int>>(0);
+        App app(typed(named.url()), [opened](const std::string&) { ++*opened; });
+        signin::Told first = app.next();
+        if (c.mailed_route) EXPECT_TRUE(std::holds_alternative<Told::Waiting>(first.what)) << c.name << ": " << describe(first);
+        else EXPECT_TRUE(std::holds_alternative<Told::Browser>(first.what)) << c.name << ": " << describe(first);
+    }
+}
+
 TEST_F(SigninFlow, InviteLinkSignsInWithTheInvite) {
     kestrune.on("POST", "/v1/invites/check", Reply::json(200, R"({"open":true,"org_slug":"acme","org_name":"Acme"})"));
     kestrune.on("POST", "/v1/sign-in", Reply::json(200, token_reply));
