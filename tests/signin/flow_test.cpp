@@ -2,6 +2,8 @@
 // test browser that follows the authorization address back to the loopback listener.
 #include "flow_support.hpp"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <memory>
 #include <regex>
@@ -395,8 +397,9 @@ TEST_F(SigninFlow, TheProbeOpensTheMailedCodeRouteOnlyForTheRightLoginPage) {
         auto opened = std::make_shared<std::atomic<int>>(0);
         App app(typed(named.url()), [opened](const std::string&) { ++*opened; });
         signin::Told first = app.next();
-        if (c.mailed_route) EXPECT_TRUE(std::holds_alternative<Told::Waiting>(first.what)) << c.name << ": " << describe(first);
-        else EXPECT_TRUE(std::holds_alternative<Told::Browser>(first.what)) << c.name << ": " << describe(first);
+        const bool waiting = std::holds_alternative<Told::Waiting>(first.what);
+        const bool browser = std::holds_alternative<Told::Browser>(first.what);
+        EXPECT_TRUE(c.mailed_route ? waiting : browser) << c.name << ": " << describe(first);
     }
 }
 
@@ -505,7 +508,13 @@ TEST_F(SigninFlow, TypedCodeOnTheBrowserRouteIsExchangedWithoutItsState) {
     kestrune_uses_provider();
     kestrune.on("POST", "/v1/sign-in", Reply::json(200, token_reply));
     auto opened = std::make_shared<std::atomic<int>>(0);
-    App app(typed(kestrune.url()), [opened](const std::string&) { ++*opened; });
+    auto thread_name = std::make_shared<std::string>();
+    App app(typed(kestrune.url()), [opened, thread_name](const std::string&) {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        *thread_name = name;
+        ++*opened;
+    });
     const std::string authorization = app.expect<Told::Browser>().address;
     // A sign-in page would show the code; the stand-in's redirect carries it.
     auto hop = velmor_test::fetch(authorization);
@@ -516,6 +525,7 @@ TEST_F(SigninFlow, TypedCodeOnTheBrowserRouteIsExchangedWithoutItsState) {
     app.ask(code("  " + given + "\n"));
     EXPECT_EQ(app.expect<Told::SignedIn>().address, kestrune.url());
     EXPECT_EQ(opened->load(), 1);
+    EXPECT_EQ(*thread_name, "velmor-sign-in"); // the opener runs on the attempt's own thread
     ASSERT_EQ(provider.exchanges().size(), 1u);
     EXPECT_EQ(provider.exchanges()[0].form[1].second, given);
 }
