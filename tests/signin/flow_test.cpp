@@ -461,6 +461,18 @@ TEST_F(SigninFlow, KestruneAskingForAnOrganizationOffersItsOwn) {
     EXPECT_EQ(kestrune.request(2).body, R"({"invite":"xyz","label":"Velmor app","org":"o2"})");
 }
 
+TEST_F(SigninFlow, AnAnswerSentEarlyWaitsForItsQuestion) {
+    kestrune.on("POST", "/v1/invites/check", Reply::json(200, R"({"open":true})"));
+    kestrune.script("POST", "/v1/sign-in",
+                    {Reply::json(400, R"({"needs":"org","orgs":[{"id":"o1"},{"id":"o2"}]})"), Reply::json(200, token_reply)});
+    App app(typed(kestrune.url() + "#invite=xyz"));
+    app.ask(handle("early")); // of another kind: dropped by the choice
+    app.ask(pick(1));
+    EXPECT_EQ(app.expect<Told::Orgs>().orgs.size(), 2u);
+    app.expect<Told::SignedIn>();
+    EXPECT_EQ(kestrune.request(2).body, R"({"invite":"xyz","label":"Velmor app","org":"o2"})");
+}
+
 TEST_F(SigninFlow, KestruneAnswersThatEndTheAttempt) {
     struct C {
         Reply reply;
