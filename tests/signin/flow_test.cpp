@@ -342,6 +342,19 @@ TEST_F(SigninFlow, MailedCodeRouteEndsWhenTheSignInRunsOut) {
     }
 }
 
+TEST_F(SigninFlow, MailedCodeRouteTakesALongCodeAsTheSignInPagesOwn) {
+    front.takes_logins();
+    App app(front_door(front.url(), "ana@example.com"));
+    app.expect<Told::Mailed>();
+    const std::string shown = "AbCdEfGhIjKlMnOpQrStUvWxYz-_.~0123";
+    app.ask(code(" " + shown + " "));
+    // Not a mailed code: it goes straight to the token exchange, which does not know it.
+    EXPECT_EQ(app.failure(), "That code was not taken. It may be old, or from another sign-in. Start again.");
+    EXPECT_TRUE(seen(front.server(), "POST", "/api/login/finish").empty());
+    ASSERT_EQ(provider.exchanges().size(), 1u);
+    EXPECT_EQ(provider.exchanges()[0].form[1].second, shown);
+}
+
 TEST_F(SigninFlow, MailedCodeRouteTakesTheBrowsersCallbackToo) {
     front.takes_logins();
     front.orgs({acme()});
