@@ -3,6 +3,7 @@
 #include <velmor_sdk/strict_json.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmor_sdk::strict {
 namespace {
