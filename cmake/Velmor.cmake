@@ -21,6 +21,10 @@ pkg_check_modules(HARFBUZZ IMPORTED_TARGET harfbuzz)
 
 # The build facts, defined once: version, application id, runner program name.
 set(VELMOR_APP_ID "app.velmor.Velmor")
+set(VELMOR_FRONT_DOOR "https://velmor.app" CACHE STRING "The product's public front-door address")
+set(VELMOR_UPDATE_FEED "https://updates.velmor.app/latest.json" CACHE STRING "Address of the signed release feed")
+set(VELMOR_UPDATE_KEY "4Q8f5gvz2Z/3PsUCJbZ27DsO0ih4574Bp9+Wjuxz704=" CACHE STRING
+    "Ed25519 public key of the release feed, standard base64 of its 32 bytes")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/build_info.hpp.in
                ${CMAKE_BINARY_DIR}/generated/velmor/build_info.hpp @ONLY)
 add_library(velmor_build_info INTERFACE)
@@ -39,7 +43,12 @@ function(velmor_add_areas)
   foreach(area IN LISTS ARGN)
     set(dir ${CMAKE_SOURCE_DIR}/${area})
     if(EXISTS ${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+      # The runner program's executable is build/runner, so its area builds in another folder.
+      if(area STREQUAL "runner")
+        add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/runner.d)
+      else()
+        add_subdirectory(${dir})
+      endif()
     endif()
   endforeach()
 endfunction()

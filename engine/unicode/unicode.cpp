@@ -86,6 +86,21 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
     return pieces;
 }
 
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t first = text.size();
+    std::size_t end = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        const UChar32 c = next(text, i);
+        if (c < 0 || !is_white_space(static_cast<char32_t>(c))) {
+            if (first == text.size()) first = at;
+            end = i;
+        }
+    }
+    return first == text.size() ? text.substr(0, 0) : text.substr(first, end - first);
+}
+
 std::string lower(std::string_view text) {
     icu::UnicodeString s = from_utf8(text);
     s.toLower(icu::Locale::getRoot());

@@ -123,7 +123,10 @@ asio::awaitable<engine::expected<tls::Handshake, StreamError>> handshake(WS& ws,
     }));
     websocket::response_type answer;
     auto [ec] = co_await ws.async_handshake(answer, address.host_header, address.target, tuple_awaitable);
-    if (ec == websocket::error::upgrade_declined || (ec && answer.result_int() != 0 && answer.result_int() != 101)) {
+    // Only the answer checks fail in the WebSocket category; then an answer head was read. Any
+    // other failure (the peer hung up, a reset) left `answer` at Beast's placeholder status.
+    static const auto& answer_checks = websocket::make_error_code(websocket::error::upgrade_declined).category();
+    if (ec && ec.category() == answer_checks) {
         StreamError e = error(StreamError::Kind::Http, std::to_string(answer.result_int()) + " " +
                                                            std::string(answer.reason()));
         e.status = static_cast<std::uint16_t>(answer.result_int());

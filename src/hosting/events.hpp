@@ -20,7 +20,13 @@ struct Event {
     struct State { std::uint32_t slot = 0; SlotState state; };
     struct Said { std::uint32_t slot = 0; std::string text; };
     // No text: the runner was registered and logged in; else why not.
-    struct SetUp { std::uint32_t slot = 0; std::optional<std::string> outcome; };
+    // `setup` names the registration; `runner` is the id it registered, empty before that.
+    struct SetUp {
+        std::uint32_t slot = 0;
+        std::optional<std::string> outcome;
+        std::uint64_t setup = 0;
+        std::string runner;
+    };
     std::variant<State, Said, SetUp> what;
 };
 
@@ -46,13 +52,14 @@ class Stopper {
 public:
     explicit Stopper(std::shared_ptr<StopLine> line) : line_(std::move(line)) {}
     Stopper(Stopper&&) noexcept = default;
-    Stopper& operator=(Stopper&&) noexcept = default;
-    ~Stopper() {
-        if (line_ && !line_->asked) {
-            line_->asked = true;
-            line_->wake.notify();
+    Stopper& operator=(Stopper&& other) noexcept {
+        if (this != &other) {
+            drop();
+            line_ = std::move(other.line_);
         }
+        return *this;
     }
+    ~Stopper() { drop(); }
 
     // False when the supervisor is gone (no reply will come).
     bool send(std::function<void()> reply) {
@@ -64,6 +71,14 @@ public:
     }
 
 private:
+    void drop() {
+        if (line_ && !line_->asked) {
+            line_->asked = true;
+            line_->wake.notify();
+        }
+        line_.reset();
+    }
+
     std::shared_ptr<StopLine> line_;
 };
 

@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <velmor_sdk/settings.hpp>
+
 #include "hosting/setup.hpp"
 
 namespace velmor_client::hosting {
@@ -16,6 +18,13 @@ std::optional<std::filesystem::path> program() {
         if (fs::is_regular_file(c, ec)) return c;
     }
     return std::nullopt;
+}
+
+Setup Setup::of_this_app() {
+    Setup setup;
+    setup.dir = velmor_sdk::settings::dir();
+    setup.program = hosting::program();
+    return setup;
 }
 
 } // namespace velmor_client::hosting

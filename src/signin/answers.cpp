@@ -23,31 +23,28 @@ Json parse(const std::string& body) {
 }
 } // namespace
 
-asio::awaitable<engine::expected<Json, std::string>> answer(Http& http, Request request, std::string who) {
+asio::awaitable<engine::expected<Json, std::string>> answer(Http& http, Request request, const char* who) {
     auto reply = co_await http.send(std::move(request));
-    if (!reply) co_return engine::unexpected("Could not reach " + who + ": " + reply.error());
-    Json body = parse(reply->body);
+    if (!reply) co_return engine::unexpected(std::string("Could not reach ") + who + ": " + reply.error());
+    Json body = reply->complete ? parse(reply->body) : Json();
     if (reply->status < 200 || reply->status > 299) {
         std::string detail;
         if (body.is_object() && body.contains("error") && body["error"].is_string())
             detail = ": " + body["error"].get<std::string>();
         else if (body.is_object() && body.contains("message") && body["message"].is_string())
             detail = ": " + body["message"].get<std::string>();
-        co_return engine::unexpected(who + " answered " + std::to_string(reply->status) + detail);
+        co_return engine::unexpected(std::string(who) + " answered " + std::to_string(reply->status) + detail);
     }
-    if (reply->body.empty() || body.is_null()) {
-        // A 2xx answer must still be JSON to be read.
-        Json strict = Json::parse(reply->body, nullptr, false);
-        if (strict.is_discarded())
-            co_return engine::unexpected("Could not reach " + who + ": the answer is not JSON");
-    }
+    if (!reply->complete) co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer broke off");
+    if (Json::parse(reply->body, nullptr, false).is_discarded())
+        co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer is not JSON");
     co_return body;
 }
 
 asio::awaitable<engine::expected<Answered, std::string>> answer_kestrune(Http& http, Request request) {
     auto reply = co_await http.send(std::move(request));
     if (!reply) co_return engine::unexpected(reply.error());
-    co_return Answered{static_cast<std::uint16_t>(reply->status), parse(reply->body)};
+    co_return Answered{static_cast<std::uint16_t>(reply->status), reply->complete ? parse(reply->body) : Json()};
 }
 
 std::optional<std::string> said(const Json& value) {

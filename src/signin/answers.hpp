@@ -21,7 +21,7 @@ std::string text_of(const Json& value, const char* key);
 bool true_of(const Json& value, const char* key);
 
 // The JSON body of a 2xx answer, or the sentence for the person naming `who`.
-boost::asio::awaitable<engine::expected<Json, std::string>> answer(Http& http, Request request, std::string who);
+boost::asio::awaitable<engine::expected<Json, std::string>> answer(Http& http, Request request, const char* who);
 
 struct Answered {
     std::uint16_t status = 0;

@@ -51,7 +51,7 @@ boost::asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRo
                                                   Back& back);
 
 // Lets the person make an organization at the front door; the one made (or found).
-boost::asio::awaitable<Step<Org>> make_org(Attempt& attempt, const std::string& front, const std::string& id_token);
+boost::asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::string id_token);
 
 // The whole attempt; true when it signed in.
 boost::asio::awaitable<Step<bool>> flow(Start start, Attempt& attempt);

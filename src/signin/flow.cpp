@@ -38,146 +38,232 @@ std::string check_body(const std::string& code) {
     return sorted_json(body);
 }
 
+// Non-coroutine readers, so that no conditional temporaries live in a coroutine frame.
+std::vector<Org> orgs_member(const Json& answer, const std::optional<std::string>& url) {
+    if (!answer.is_object() || !answer.contains("orgs")) return {};
+    return listed(answer["orgs"], url);
+}
+
+// The failure sentences of the sign-in's answers.
+std::string not_taken(const std::string& error) {
+    return "The kestrune did not take that sign-in" + (error.empty() ? std::string() : " (" + error + ")") + ". Sign in again.";
+}
+std::string refused(const std::string& error) {
+    return error.empty() ? "You have not been invited there. Ask an admin to invite your email." : "You cannot sign in there: " + error;
+}
+std::string answered_status(unsigned status, const std::string& error) {
+    return "The kestrune answered " + std::to_string(status) + (error.empty() ? std::string() : ": " + error);
+}
+std::optional<std::string> token_of(const Json& reply) {
+    if (!reply.is_object() || !reply.contains("token") || !reply["token"].is_string()) return std::nullopt;
+    return reply["token"].get<std::string>();
+}
+bool is_pick_within(const Ask& ask, std::size_t count, std::size_t& index) {
+    const auto* pick = std::get_if<Ask::Pick>(&ask.what);
+    if (!pick || pick->index >= count) return false;
+    index = pick->index;
+    return true;
+}
+
 // Choosing: the person picks one of the organizations.
-asio::awaitable<Step<Org>> choose(Attempt& attempt, const std::vector<Org>& orgs) {
+asio::awaitable<Step<Org>> choose(Attempt& attempt, std::vector<Org> orgs) {
     if (!attempt.tell(Told::Orgs{orgs})) co_return quiet();
     while (true) {
-        auto ask = co_await wait_ask(attempt.asks, attempt.wake);
+        std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
         if (!ask) co_return quiet();
-        if (auto* pick = std::get_if<Ask::Pick>(&ask->what); pick && pick->index < orgs.size()) co_return orgs[pick->index];
+        std::size_t index = 0;
+        if (is_pick_within(*ask, orgs.size(), index)) co_return orgs[index];
+    }
+}
+
+// The person's handle, once asked for; nothing when the application is gone.
+asio::awaitable<std::optional<std::string>> wait_handle(Attempt& attempt) {
+    while (true) {
+        std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
+        if (!ask) co_return std::nullopt;
+        const auto* given = std::get_if<Ask::Handle>(&ask->what);
+        if (given) co_return given->handle;
     }
 }
 
 // The repeated POST "/v1/sign-in" until the Kestrune hands out a token or refuses.
-asio::awaitable<Step<bool>> sign_in(Attempt& attempt, const Proof& proof, std::vector<Org> orgs, Org current,
-                                    const std::optional<std::string>& front) {
+asio::awaitable<Step<bool>> sign_in(Attempt& attempt, Proof proof, std::vector<Org> orgs, Org current,
+                                    std::optional<std::string> front) {
     std::optional<std::string> handle;
     std::string last_needs_org;
     int same_needs_org = 0;
     while (true) {
-        auto answered = co_await answer_kestrune(*attempt.http, post_json(current.url + "/v1/sign-in", sign_in_body(proof, current, handle)));
+        Request request = post_json(current.url + "/v1/sign-in", sign_in_body(proof, current, handle));
+        auto answered = co_await answer_kestrune(*attempt.http, std::move(request));
         if (!answered) co_return fail("Could not reach the kestrune: " + answered.error());
         const unsigned status = answered->status;
-        const Json& reply = answered->body;
+        const Json reply = answered->body;
         if (status >= 200 && status <= 299) {
-            if (!reply.is_object() || !reply.contains("token") || !reply["token"].is_string())
-                co_return fail("The kestrune signed you in but gave no token.");
-            if (!attempt.tell(Told::SignedIn{current.url, reply["token"].get<std::string>(), front})) co_return quiet();
+            const std::optional<std::string> token = token_of(reply);
+            if (!token) co_return fail("The kestrune signed you in but gave no token.");
+            if (!attempt.tell(Told::SignedIn{current.url, *token, front})) co_return quiet();
             co_return true;
         }
         const std::string error = text_of(reply, "error");
         const std::string needs = text_of(reply, "needs");
         if (needs == "org") {
-            std::string seen = std::to_string(status) + reply.dump();
+            // A Kestrune that keeps giving the same answer cannot hold the attempt in a loop.
+            const std::string seen = std::to_string(status) + reply.dump();
             same_needs_org = seen == last_needs_org ? same_needs_org + 1 : 1;
             last_needs_org = seen;
             if (same_needs_org >= same_answer_limit)
                 co_return fail("The kestrune keeps asking which organization to sign in to. Sign in again later.");
-            orgs = reply.is_object() && reply.contains("orgs") ? listed(reply["orgs"], current.url) : std::vector<Org>();
-            if (orgs.empty()) co_return fail("The kestrune asked which organization to sign in to but offered none. Ask an admin to invite you.");
+            orgs = orgs_member(reply, current.url);
+            if (orgs.empty())
+                co_return fail("The kestrune asked which organization to sign in to but offered none. Ask an admin to invite you.");
             if (orgs.size() == 1) {
                 current = orgs.front();
                 continue;
             }
-            auto chosen = co_await choose(attempt, orgs);
+            std::vector<Org> offered = orgs;
+            auto chosen = co_await choose(attempt, std::move(offered));
             if (!chosen) co_return engine::unexpected(chosen.error());
             current = *chosen;
-            orgs = {current};
+            orgs = std::vector<Org>(1, current);
             continue;
         }
         last_needs_org.clear();
         same_needs_org = 0;
         if (needs == "handle") {
             std::string org_name = text_of(reply, "org_name");
-            if (!attempt.tell(Told::NeedHandle{org_name.empty() ? current.name : org_name, status == 409})) co_return quiet();
-            while (true) {
-                auto ask = co_await wait_ask(attempt.asks, attempt.wake);
-                if (!ask) co_return quiet();
-                if (auto* given = std::get_if<Ask::Handle>(&ask->what)) {
-                    handle = given->handle;
-                    break;
-                }
-            }
+            if (org_name.empty()) org_name = current.name;
+            if (!attempt.tell(Told::NeedHandle{org_name, status == 409})) co_return quiet();
+            auto given = co_await wait_handle(attempt);
+            if (!given) co_return quiet();
+            handle = *given;
             if (orgs.size() != 1) {
-                auto chosen = co_await choose(attempt, orgs);
+                std::vector<Org> offered = orgs;
+                auto chosen = co_await choose(attempt, std::move(offered));
                 if (!chosen) co_return engine::unexpected(chosen.error());
                 current = *chosen;
-                orgs = {current};
+                orgs = std::vector<Org>(1, current);
             }
             continue;
         }
-        if (status == 401)
-            co_return fail("The kestrune did not take that sign-in" + (error.empty() ? std::string() : " (" + error + ")") + ". Sign in again.");
+        if (status == 401) co_return fail(not_taken(error));
         if (status == 403) {
             if (front && !proof.invite) {
                 Request forget = del(*front + "/api/orgs/" + path_segment(current.slug), proof.text);
                 auto ignored = co_await answer_kestrune(*attempt.http, std::move(forget));
                 (void)ignored;
             }
-            co_return fail(error.empty() ? "You have not been invited there. Ask an admin to invite your email."
-                                         : "You cannot sign in there: " + error);
+            co_return fail(refused(error));
         }
-        co_return fail("The kestrune answered " + std::to_string(status) + (error.empty() ? std::string() : ": " + error));
+        co_return fail(answered_status(status, error));
     }
+}
+
+struct Oidc {
+    std::string issuer;
+    std::string client_id;
+};
+std::optional<Oidc> oidc_of(const Json& holder) {
+    if (!holder.is_object()) return std::nullopt;
+    auto issuer = holder.find("issuer");
+    auto client = holder.find("client_id");
+    if (issuer == holder.end() || client == holder.end() || !issuer->is_string() || !client->is_string()) return std::nullopt;
+    return Oidc{issuer->get<std::string>(), client->get<std::string>()};
+}
+std::optional<Oidc> kestrune_oidc(const Json& answer) {
+    if (!answer.is_object() || !answer.contains("oidc")) return std::nullopt;
+    return oidc_of(answer["oidc"]);
+}
+
+// Front door: its configuration, the sign-in at its issuer, its list of organizations.
+asio::awaitable<Step<bool>> through_front_door(Attempt& attempt, std::string front, std::string email) {
+    Request config_request = get(front + "/api/config");
+    auto config = co_await answer(*attempt.http, std::move(config_request), "Velmor");
+    if (!config) co_return fail(config.error());
+    const std::optional<Oidc> oidc = oidc_of(*config);
+    if (!oidc) co_return fail("Velmor did not say how to sign in.");
+    const bool sign_up = true_of(*config, "sign_up");
+    std::optional<std::string> mail_to = email;
+    std::optional<std::string> login_done = front + "/login/done";
+    auto token = co_await browser(attempt, std::move(mail_to), oidc->issuer, oidc->client_id, std::move(login_done));
+    if (!token) co_return engine::unexpected(token.error());
+    const std::string id_token = *token;
+    Request orgs_request = get(front + "/api/orgs", id_token);
+    auto listed_orgs = co_await answer(*attempt.http, std::move(orgs_request), "Velmor");
+    if (!listed_orgs) co_return fail(listed_orgs.error());
+    const std::vector<Org> orgs = orgs_member(*listed_orgs, std::nullopt);
+    Org current;
+    if (orgs.empty()) {
+        if (!sign_up)
+            co_return fail("There is no organization for " + mailbox(id_token) + " yet. Ask an admin of yours to invite that address.");
+        std::string made_at = front;
+        std::string proof_token = id_token;
+        auto made = co_await make_org(attempt, std::move(made_at), std::move(proof_token));
+        if (!made) co_return engine::unexpected(made.error());
+        current = *made;
+    } else if (orgs.size() == 1) {
+        current = orgs.front();
+    } else {
+        std::vector<Org> offered = orgs;
+        auto chosen = co_await choose(attempt, std::move(offered));
+        if (!chosen) co_return engine::unexpected(chosen.error());
+        current = *chosen;
+    }
+    Proof proof{false, id_token};
+    std::vector<Org> only(1, current);
+    std::optional<std::string> front_door = front;
+    co_return co_await sign_in(attempt, std::move(proof), std::move(only), std::move(current), std::move(front_door));
+}
+
+// Invite link: the invite itself is the proof, once the Kestrune says it is open.
+asio::awaitable<Step<bool>> by_invite(Attempt& attempt, InviteLink link) {
+    Request check = post_json(link.address + "/v1/invites/check", check_body(link.code));
+    auto checked = co_await answer(*attempt.http, std::move(check), "that kestrune");
+    if (!checked) co_return fail(checked.error());
+    if (!true_of(*checked, "open"))
+        co_return fail("That invite link was used, was taken back, or has run out. Ask for a new one.");
+    Org org{"", text_of(*checked, "org_slug"), text_of(*checked, "org_name"), link.address};
+    Proof proof{true, link.code};
+    std::vector<Org> only(1, org);
+    std::optional<std::string> no_front;
+    co_return co_await sign_in(attempt, std::move(proof), std::move(only), std::move(org), std::move(no_front));
+}
+
+// Typed Kestrune address: it names its issuer; the person signs in in the browser.
+asio::awaitable<Step<bool>> at_kestrune(Attempt& attempt, std::string kestrune) {
+    Request how_request = get(kestrune + "/v1/sign-in");
+    auto how = co_await answer(*attempt.http, std::move(how_request), "that kestrune");
+    if (!how) co_return fail(how.error());
+    const std::optional<Oidc> oidc = kestrune_oidc(*how);
+    if (!oidc)
+        co_return fail("That kestrune signs people in by invite link. Paste the link you were sent, or use a token under Advanced.");
+    std::optional<std::string> no_email;
+    std::optional<std::string> no_login_done;
+    auto token = co_await browser(attempt, std::move(no_email), oidc->issuer, oidc->client_id, std::move(no_login_done));
+    if (!token) co_return engine::unexpected(token.error());
+    Org org{"", "", "", kestrune};
+    Proof proof{false, *token};
+    std::vector<Org> only(1, org);
+    std::optional<std::string> no_front;
+    co_return co_await sign_in(attempt, std::move(proof), std::move(only), std::move(org), std::move(no_front));
 }
 
 } // namespace
 
 asio::awaitable<Step<bool>> flow(Start start, Attempt& attempt) {
-    if (auto* door = std::get_if<Start::FrontDoor>(&start.how)) {
-        const std::string front = without_trailing_slashes(door->front);
-        auto config = co_await answer(*attempt.http, get(front + "/api/config"), "Velmor");
-        if (!config) co_return fail(config.error());
-        const Json& c = *config;
-        if (!c.is_object() || !c.contains("issuer") || !c["issuer"].is_string() || !c.contains("client_id") ||
-            !c["client_id"].is_string())
-            co_return fail("Velmor did not say how to sign in.");
-        auto token = co_await browser(attempt, door->email, c["issuer"], c["client_id"], front + "/login/done");
-        if (!token) co_return engine::unexpected(token.error());
-        Proof proof{false, *token};
-        auto listed_orgs = co_await answer(*attempt.http, get(front + "/api/orgs", *token), "Velmor");
-        if (!listed_orgs) co_return fail(listed_orgs.error());
-        const Json& l = *listed_orgs;
-        std::vector<Org> orgs = l.is_object() && l.contains("orgs") ? listed(l["orgs"], std::nullopt) : std::vector<Org>();
-        Org current;
-        if (orgs.empty()) {
-            if (!true_of(c, "sign_up"))
-                co_return fail("There is no organization for " + mailbox(*token) + " yet. Ask an admin of yours to invite that address.");
-            auto made = co_await make_org(attempt, front, *token);
-            if (!made) co_return engine::unexpected(made.error());
-            current = *made;
-        } else if (orgs.size() == 1) {
-            current = orgs.front();
-        } else {
-            auto chosen = co_await choose(attempt, orgs);
-            if (!chosen) co_return engine::unexpected(chosen.error());
-            current = *chosen;
-        }
-        co_return co_await sign_in(attempt, proof, std::vector<Org>(1, current), current, front);
+    const Start::FrontDoor* door = std::get_if<Start::FrontDoor>(&start.how);
+    if (door) {
+        std::string front = without_trailing_slashes(door->front);
+        std::string email = door->email;
+        co_return co_await through_front_door(attempt, std::move(front), std::move(email));
     }
-
     const std::string typed = std::get<Start::Typed>(start.how).text;
-    if (auto link = invite_link(typed)) {
-        auto checked = co_await answer(*attempt.http, post_json(link->address + "/v1/invites/check", check_body(link->code)),
-                                       "that kestrune");
-        if (!checked) co_return fail(checked.error());
-        if (!true_of(*checked, "open"))
-            co_return fail("That invite link was used, was taken back, or has run out. Ask for a new one.");
-        Org org{"", text_of(*checked, "org_slug"), text_of(*checked, "org_name"), link->address};
-        co_return co_await sign_in(attempt, Proof{true, link->code}, std::vector<Org>(1, org), org, std::nullopt);
+    const std::optional<InviteLink> link = invite_link(typed);
+    if (link) {
+        InviteLink given = *link;
+        co_return co_await by_invite(attempt, std::move(given));
     }
-
-    const std::string kestrune = address(typed);
-    auto how = co_await answer(*attempt.http, get(kestrune + "/v1/sign-in"), "that kestrune");
-    if (!how) co_return fail(how.error());
-    const Json oidc = how->is_object() && how->contains("oidc") ? (*how)["oidc"] : Json();
-    if (!oidc.is_object() || !oidc.contains("issuer") || !oidc["issuer"].is_string() || !oidc.contains("client_id") ||
-        !oidc["client_id"].is_string())
-        co_return fail("That kestrune signs people in by invite link. Paste the link you were sent, or use a token under Advanced.");
-    auto token = co_await browser(attempt, std::nullopt, oidc["issuer"], oidc["client_id"], std::nullopt);
-    if (!token) co_return engine::unexpected(token.error());
-    Org org{"", "", "", kestrune};
-    co_return co_await sign_in(attempt, Proof{false, *token}, std::vector<Org>(1, org), org, std::nullopt);
+    std::string kestrune = address(typed);
+    co_return co_await at_kestrune(attempt, std::move(kestrune));
 }
 
 } // namespace velmor_client::signin

@@ -1,6 +1,6 @@
 #pragma once
-// The attempt's own HTTP client: no stored token, no retries, one deadline per request. Requests
-// run on the attempt's thread, beside the loopback listener.
+// The attempt's HTTP client: the client library's TLS client with a deadline per request, no
+// stored token and no retries. Redirects are followed unless the options say otherwise.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
 #include <engine/expected.hpp>
+
+namespace velmor_sdk { class Http; }
 
 namespace velmor_client::signin {
 
@@ -19,12 +20,14 @@ struct Request {
     std::string method = "GET";
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::optional<std::string> bearer; // sent as "authorization", never shown in any text
+    std::optional<std::string> body;
 };
 
 struct Reply {
     unsigned status = 0;
     std::string body;
+    bool complete = true; // false when the body could not be read after the head arrived
     std::optional<std::string> location;
 };
 
@@ -35,17 +38,18 @@ struct HttpOptions {
 
 class Http {
 public:
-    struct State;
-    // The builder's sentence when the TLS setup cannot be made.
-    static engine::expected<std::shared_ptr<Http>, std::string> make(const boost::asio::any_io_executor& executor,
-                                                                      HttpOptions options = {});
-    explicit Http(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    // The builder's sentence when the client cannot be made.
+    static engine::expected<std::shared_ptr<Http>, std::string> make(HttpOptions options = {});
 
     // The answer, or the client's description of what went wrong (without the address).
-    boost::asio::awaitable<engine::expected<Reply, std::string>> send(Request request);
+    boost::asio::awaitable<engine::expected<Reply, std::string>> send(Request request) const;
+
+    Http(std::shared_ptr<const velmor_sdk::Http> client, HttpOptions options)
+        : client_(std::move(client)), options_(options) {}
 
 private:
-    std::shared_ptr<State> state_;
+    std::shared_ptr<const velmor_sdk::Http> client_;
+    HttpOptions options_;
 };
 
 // Request makers. (GCC 12 miscompiles braced lists inside coroutines, so requests are made here.)

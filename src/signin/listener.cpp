@@ -101,7 +101,9 @@ Judged judge(std::string_view request, std::string_view state, const std::option
     auto code = accepted_code(method, target, state);
     if (!code) return {response("404 Not Found", "", not_waiting), std::nullopt};
     if (login_done) {
-        std::string location = *login_done + (in_bundle ? "?app=open" : "");
+        // An address that already has a query gets the mark as one more pair.
+        std::string location = *login_done;
+        if (in_bundle) location += (location.find('?') == std::string::npos ? "?" : "&") + std::string("app=open");
         return {response("302 Found", location, ""), code};
     }
     return {response("200 OK", "", signed_in_page(in_bundle)), code};

@@ -71,27 +71,54 @@ std::string two_members(const char* first, const std::string& a, const char* sec
     return sorted_json(body);
 }
 
+bool names_issuer(const Json& config, const std::string& issuer) {
+    if (!config.is_object() || !config.contains("issuer") || !config["issuer"].is_string()) return false;
+    return without_trailing_slashes(config["issuer"].get<std::string>()) == without_trailing_slashes(issuer);
+}
+
+std::string callback_of(const Json& body) {
+    if (!body.is_object() || !body.contains("callbackUrl") || !body["callbackUrl"].is_string()) return {};
+    return body["callbackUrl"].get<std::string>();
+}
+
+// The callback address's state; nothing when it is no address or has none.
+std::optional<std::string> state_of(const std::string& callback) {
+    if (!boost::urls::parse_uri(callback)) return std::nullopt;
+    return query_value(callback, "state");
+}
+
+std::string not_mailed(const Json& body, unsigned status) {
+    return said(body).value_or("Velmor could not mail that address (" + std::to_string(status) + ").");
+}
+
+std::string finish_refused(const Json& body, unsigned status) {
+    return said(body).value_or("Velmor answered " + std::to_string(status) + ".");
+}
+
 } // namespace
 
 asio::awaitable<engine::expected<std::optional<MailRoute>, std::string>> mail_route(Http& http, std::string authorization,
                                                                                        std::string issuer) {
     const std::string unreachable = "Could not reach the sign-in service: ";
-    auto probe = Http::make(co_await asio::this_coro::executor, HttpOptions{std::chrono::milliseconds(20000), false});
+    auto probe = Http::make(HttpOptions{std::chrono::milliseconds(20000), false});
     if (!probe) co_return engine::unexpected(unreachable + probe.error());
-    auto first = co_await (*probe)->send(get(authorization));
+    std::shared_ptr<Http> prober = *probe;
+    Request fetch = get(authorization);
+    auto first = co_await prober->send(std::move(fetch));
     if (!first) co_return engine::unexpected(unreachable + first.error());
-    auto page = login_page(authorization, first->location);
+    prober.reset();
+    const std::optional<boost::urls::url> page = login_page(authorization, first->location);
     if (!page) co_return std::optional<MailRoute>();
-    auto auth_request = query_value(std::string(page->buffer()), "authRequest");
+    const std::optional<std::string> auth_request = query_value(std::string(page->buffer()), "authRequest");
     if (!auth_request) co_return std::optional<MailRoute>();
-    std::string origin = origin_of(*page);
-    auto config = co_await answer_kestrune(http, get(origin + "/api/config"));
+    const std::string origin = origin_of(*page);
+    Request config_request = get(origin + "/api/config");
+    auto config = co_await answer_kestrune(http, std::move(config_request));
     if (!config) co_return engine::unexpected(unreachable + config.error());
     if (config->status < 200 || config->status > 299) co_return std::optional<MailRoute>();
-    std::string named = text_of(config->body, "issuer");
-    bool is_text = config->body.is_object() && config->body.contains("issuer") && config->body["issuer"].is_string();
-    if (!is_text || without_trailing_slashes(named) != without_trailing_slashes(issuer)) co_return std::optional<MailRoute>();
-    co_return std::optional<MailRoute>(MailRoute{origin, *auth_request});
+    if (!names_issuer(config->body, issuer)) co_return std::optional<MailRoute>();
+    MailRoute route{origin, *auth_request};
+    co_return std::optional<MailRoute>(std::move(route));
 }
 
 asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& route, std::optional<std::string> email,
@@ -111,17 +138,18 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
                     waiting_told = true;
                 }
                 while (true) {
-                    auto ask = co_await wait_ask(attempt.asks, attempt.wake);
+                    std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
                     if (!ask) co_return quiet();
-                    if (auto* mail = std::get_if<Ask::Mail>(&ask->what)) {
+                    const auto* mail = std::get_if<Ask::Mail>(&ask->what);
+                    if (mail) {
                         address = mail->address;
                         break;
                     }
                 }
             }
-            std::string trimmed(trim(address));
-            auto started = co_await answer_kestrune(
-                *attempt.http, post_json(route.origin + "/api/login/start", two_members("authRequest", route.auth_request, "email", trimmed)));
+            const std::string trimmed(trim(address));
+            Request start = post_json(route.origin + "/api/login/start", two_members("authRequest", route.auth_request, "email", trimmed));
+            auto started = co_await answer_kestrune(*attempt.http, std::move(start));
             if (!started) co_return fail("Could not reach Velmor: " + started.error());
             if (started->status >= 200 && started->status <= 299) {
                 mailed = true;
@@ -129,7 +157,7 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
             } else if (started->status == 410) {
                 co_return fail(said(started->body).value_or("This sign-in has run out. Start again."));
             } else {
-                auto text = said(started->body).value_or("Velmor could not mail that address (" + std::to_string(started->status) + ").");
+                const std::string text = not_mailed(started->body, started->status);
                 if (!attempt.tell(Told::Problem{text})) co_return quiet();
             }
         }
@@ -141,45 +169,46 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
             bool woke = false;
             for (int turn = 0; turn < 2 && !woke; ++turn) {
                 if ((turn == 0) == asks_first) {
-                    if (auto ask = attempt.asks.try_take()) {
+                    std::optional<Ask> ask = attempt.asks.try_take();
+                    if (ask) {
                         woke = true;
-                        if (auto* mail = std::get_if<Ask::Mail>(&ask->what)) {
+                        const auto* mail = std::get_if<Ask::Mail>(&ask->what);
+                        const auto* code = std::get_if<Ask::Code>(&ask->what);
+                        if (mail) {
                             mailed = false;
                             pending = mail->address;
-                        } else if (auto* code = std::get_if<Ask::Code>(&ask->what)) {
+                        } else if (code) {
                             typed = code->code;
                         }
                     } else if (attempt.asks.closed()) {
                         co_return quiet();
                     }
-                } else if (auto forwarded = forward_callback(back, attempt.told)) {
-                    if (forwarded->quiet) co_return quiet();
-                    co_return forwarded->code;
+                } else {
+                    std::optional<Forwarded> forwarded = forward_callback(back, attempt.told);
+                    if (forwarded && forwarded->quiet) co_return quiet();
+                    if (forwarded) co_return forwarded->code;
                 }
             }
             if (!woke) co_await attempt.wake.sleep();
         }
         if (!typed) continue;
 
-        std::string text(trim(*typed));
-        auto code = mailed_code(text);
+        const std::string text(trim(*typed));
+        const std::optional<std::string> code = mailed_code(text);
         if (!code) co_return text; // a code a sign-in page showed, not a mailed one
-        auto finished = co_await answer_kestrune(
-            *attempt.http, post_json(route.origin + "/api/login/finish", two_members("c", *code, "r", route.auth_request)));
+        Request finish = post_json(route.origin + "/api/login/finish", two_members("c", *code, "r", route.auth_request));
+        auto finished = co_await answer_kestrune(*attempt.http, std::move(finish));
         if (!finished) co_return fail("Could not reach Velmor: " + finished.error());
         if (finished->status == 422 || finished->status == 429) {
-            if (!attempt.tell(Told::Problem{said(finished->body).value_or("That is not the code in the mail.")})) co_return quiet();
+            const std::string problem = said(finished->body).value_or("That is not the code in the mail.");
+            if (!attempt.tell(Told::Problem{problem})) co_return quiet();
             continue;
         }
-        if (finished->status < 200 || finished->status > 299)
-            co_return fail(said(finished->body).value_or("Velmor answered " + std::to_string(finished->status) + "."));
-        const Json& body = finished->body;
-        std::string callback = body.is_object() && body.contains("callbackUrl") && body["callbackUrl"].is_string()
-                                   ? body["callbackUrl"].get<std::string>()
-                                   : std::string();
-        auto state = boost::urls::parse_uri(callback) ? query_value(callback, "state") : std::nullopt;
+        if (finished->status < 200 || finished->status > 299) co_return fail(finish_refused(finished->body, finished->status));
+        const std::string callback = callback_of(finished->body);
+        const std::optional<std::string> state = state_of(callback);
         if (!state || *state != back.state()) co_return fail("Velmor finished another sign-in than this one. Start again.");
-        auto given = query_value(callback, "code");
+        const std::optional<std::string> given = query_value(callback, "code");
         if (!given) co_return fail("Velmor finished the sign-in but gave no code.");
         co_return *given;
     }

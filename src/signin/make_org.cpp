@@ -27,30 +27,47 @@ std::string org_body(const Ask::MakeOrg& make) {
     return sorted_json(body);
 }
 
+std::vector<Org> orgs_member(const Json& answer) {
+    if (!answer.is_object() || !answer.contains("orgs")) return {};
+    return listed(answer["orgs"], std::nullopt);
+}
+
+// The organization made, read as one element of a list is.
+Org made_org(const Json& answer) {
+    Json one = Json::array();
+    one.push_back(answer);
+    return listed(one, std::nullopt).front();
+}
+
+std::string made_too_soon(unsigned status) {
+    return "Velmor could not make it just now (" + std::to_string(status) + "). Try again in a minute.";
+}
+
 } // namespace
 
-asio::awaitable<Step<Org>> make_org(Attempt& attempt, const std::string& front, const std::string& id_token) {
+asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::string id_token) {
     const std::string shown = mailbox(id_token);
     if (!attempt.tell(Told::NoOrg{shown, false})) co_return quiet();
     bool recheck = false;
     while (true) {
-        auto ask = co_await wait_ask(attempt.asks, attempt.wake);
+        std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
         if (!ask) co_return quiet();
-        auto* make = std::get_if<Ask::MakeOrg>(&ask->what);
-        if (!make) continue;
+        const auto* asked = std::get_if<Ask::MakeOrg>(&ask->what);
+        if (!asked) continue;
+        const std::string body = org_body(*asked);
 
         if (recheck) {
             recheck = false;
-            auto listed_now = co_await answer_kestrune(*attempt.http, get(front + "/api/orgs", id_token));
+            Request list = get(front + "/api/orgs", id_token);
+            auto listed_now = co_await answer_kestrune(*attempt.http, std::move(list));
             if (listed_now && listed_now->status >= 200 && listed_now->status <= 299) {
-                const Json& body = listed_now->body;
-                auto orgs = body.is_object() && body.contains("orgs") ? listed(body["orgs"], std::nullopt) : std::vector<Org>();
+                const std::vector<Org> orgs = orgs_member(listed_now->body);
                 if (!orgs.empty()) co_return orgs.front();
             }
         }
 
-        auto made = co_await answer_kestrune(
-            *attempt.http, post_json(front + "/api/organizations", org_body(*make), id_token));
+        Request make = post_json(front + "/api/organizations", body, id_token);
+        auto made = co_await answer_kestrune(*attempt.http, std::move(make));
         if (!made) {
             recheck = true;
             if (!attempt.tell(Told::Problem{"Could not reach Velmor: " + made.error() + ". Try again."})) co_return quiet();
@@ -58,9 +75,7 @@ asio::awaitable<Step<Org>> make_org(Attempt& attempt, const std::string& front, 
         }
         const unsigned status = made->status;
         if (status >= 200 && status <= 299) {
-            Json one = Json::array();
-            one.push_back(made->body);
-            Org org = listed(one, std::nullopt).front();
+            const Org org = made_org(made->body);
             if (org.url.empty())
                 co_return fail("Velmor made the organization but did not say where it is. Sign in again to find it.");
             co_return org;
@@ -75,7 +90,7 @@ asio::awaitable<Step<Org>> make_org(Attempt& attempt, const std::string& front, 
             if (!attempt.tell(Told::Problem{server_text(made->body).value_or("Velmor did not take that.")})) co_return quiet();
         } else {
             recheck = true;
-            if (!attempt.tell(Told::Problem{"Velmor could not make it just now (" + std::to_string(status) + "). Try again in a minute."}))
+            if (!attempt.tell(Told::Problem{made_too_soon(status)}))
                 co_return quiet();
         }
     }

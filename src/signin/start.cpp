@@ -25,7 +25,7 @@ asio::awaitable<void> run(Start how, Opener opener, engine::Receiver<Ask> asks, 
     asks.set_waker(wake.waker());
     std::optional<std::string> why;
     {
-        auto http = Http::make(co_await asio::this_coro::executor);
+        auto http = Http::make();
         if (!http) {
             why = http.error();
         } else {

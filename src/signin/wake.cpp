@@ -45,7 +45,8 @@ asio::awaitable<void> Wake::sleep() {
 
 asio::awaitable<std::optional<Ask>> wait_ask(engine::Receiver<Ask>& asks, Wake& wake) {
     while (true) {
-        if (auto ask = asks.try_take()) co_return ask;
+        std::optional<Ask> ask = asks.try_take();
+        if (ask) co_return ask;
         if (asks.closed()) co_return std::nullopt;
         co_await wake.sleep();
     }

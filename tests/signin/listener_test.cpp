@@ -136,12 +136,19 @@ TEST(SigninListener, DecodesStateAndCodeAndGoesOnAnswering) {
 }
 
 TEST(SigninListener, RedirectsToTheFrontDoorPage) {
-    struct C {
+    struct D {
+        std::string login_done;
         bool in_bundle;
         std::string location;
     };
-    for (const auto& c : {C{false, "https://front.example/login/done"}, C{true, "https://front.example/login/done?app=open"}}) {
-        Listener listener("https://front.example/login/done", c.in_bundle);
+    const D cases[] = {
+        {"https://front.example/login/done", false, "https://front.example/login/done"},
+        {"https://front.example/login/done", true, "https://front.example/login/done?app=open"},
+        {"https://front.example/login/done?from=app", false, "https://front.example/login/done?from=app"},
+        {"https://front.example/login/done?from=app", true, "https://front.example/login/done?from=app&app=open"},
+    };
+    for (const auto& c : cases) {
+        Listener listener(c.login_done, c.in_bundle);
         EXPECT_EQ(listener.exchange(get("/callback?code=k&state=" + state)), answer("302 Found", c.location, ""));
         EXPECT_EQ(listener.back().codes().take(), "k");
     }

@@ -63,11 +63,24 @@ GLuint CachedTexture::framebuffer(int level) {
     return fbo.id();
 }
 
+void CachedTexture::sample_levels(int first, int last) {
+    first = std::clamp(first, 0, desc.levels - 1);
+    last = std::clamp(last, first, desc.levels - 1);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, first);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
+    limited = first != 0 || last != desc.levels - 1;
+}
+
 CachedTexture& TextureCache::get(const TextureDesc& desc) {
     for (auto& entry : entries_) {
         if (!entry->taken && entry->desc == desc) {
             entry->taken = true;
             entry->idle_frames = 0;
+            if (entry->limited) {
+                entry->sample_all_levels();
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
             return *entry;
         }
     }

@@ -272,9 +272,9 @@ bool edit_key(EditableText& e, const KeyInput& key, Clipboard& clipboard, const 
             else if (e.caret < s.size()) erase_range(e, e.caret, ctrl ? word_right(s, e.caret) : next_char(s, e.caret));
             return true;
         case Key::Space:
-            if (ctrl) return false;
-            insert_text(e, " ");
-            return true;
+            // Consumed so that it does not activate anything; the space itself arrives as text
+            // input like every other character.
+            return !ctrl;
         case Key::Character:
             if (ctrl && !key.mods.alt) {
                 switch (key.ch) {

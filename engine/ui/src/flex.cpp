@@ -5,19 +5,6 @@
 
 namespace engine::ui {
 
-std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale) {
-    switch (v.unit) {
-        case Val::Unit::Auto: return std::nullopt;
-        case Val::Unit::Px: return v.value * scale;
-        case Val::Unit::Percent:
-            if (!parent) return std::nullopt;
-            return *parent * v.value / 100.0f;
-        case Val::Unit::Vw: return viewport.x * v.value / 100.0f;
-        case Val::Unit::Vh: return viewport.y * v.value / 100.0f;
-    }
-    return std::nullopt;
-}
-
 }  // namespace engine::ui
 
 namespace engine::ui::detail {
@@ -51,12 +38,31 @@ struct Line {
 
 }  // namespace
 
-glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent, Opt2 avail, bool perform, bool intrinsic) {
+namespace {
+
+bool pct(Val v) { return v.unit == Val::Unit::Percent; }
+
+// The parent's sizes matter to a node only through its own percentages: dropping those it does not
+// use lets measurements under different parents share the cache.
+Opt2 parent_key(const Style& st, Opt2 parent) {
+    const bool w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) ||
+                   pct(st.margin.left) || pct(st.margin.right) || pct(st.margin.top) || pct(st.margin.bottom) ||
+                   pct(st.padding.left) || pct(st.padding.right) || pct(st.padding.top) || pct(st.padding.bottom) ||
+                   pct(st.border.left) || pct(st.border.right) || pct(st.border.top) || pct(st.border.bottom);
+    const bool h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
+    return {w ? parent.w : Opt(), h ? parent.h : Opt()};
+}
+
+}  // namespace
+
+glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool perform, bool intrinsic) {
     Scratch& sc = s(id);
+    const Opt2 parent = parent_key(tree.get(id).style, parent_in);
+    const Opt2 avail_key = sc.avail_free ? Opt2{} : avail;
     if (!perform) {
         for (std::uint8_t i = 0; i < sc.cached; ++i) {
             const auto& e = sc.cache[i];
-            if (e.known == known && e.parent == parent && e.avail == avail && e.intrinsic == intrinsic) return e.result;
+            if (e.known == known && e.parent == parent && e.avail == avail_key && e.intrinsic == intrinsic) return e.result;
         }
     }
     Node& n = tree.get(id);
@@ -76,6 +82,10 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent, Opt2 avail, bool perf
     glm::vec2 result;
     if (size.w && size.h && !perform) {
         result = {*size.w, *size.h};
+    } else if (n.children.empty() && !n.text && !n.editable) {
+        // An empty box: its padding and border, or its own size.
+        result = {size.w ? *size.w : cw(pbx), size.h ? *size.h : ch(pby)};
+        if (perform) sc.content = {pad.r + border.r, pad.b + border.b};
     } else if (st.display == Display::Grid) {
         result = grid(id, size, parent, avail, perform, pad, border);
     } else if (n.children.empty() && (n.text || n.editable) && tree.text) {
@@ -131,7 +141,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent, Opt2 avail, bool perf
         sc.laid_out = true;
     } else {
         auto& e = sc.cache[sc.next];
-        e = CacheEntry{known, parent, avail, intrinsic, result};
+        e = CacheEntry{known, parent, avail_key, intrinsic, result};
         sc.next = static_cast<std::uint8_t>((sc.next + 1) % sc.cache.size());
         sc.cached = static_cast<std::uint8_t>(std::min<std::size_t>(sc.cached + 1, sc.cache.size()));
     }
@@ -141,7 +151,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent, Opt2 avail, bool perf
 glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
     (void)parent;
     const Node& n = tree.get(id);
-    const Style st = n.style;
+    const Style& st = n.style;
     const bool row = is_row(st.flex_direction);
     const bool reverse = is_reverse(st.flex_direction);
     const bool wrap = st.flex_wrap != FlexWrap::NoWrap;
@@ -212,8 +222,14 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         if (min_style) {
             it.min_main = *min_style;
         } else if ((row ? cs.overflow.x : cs.overflow.y) == OverflowAxis::Visible) {
-            // Automatic minimum: the content's smallest size, never above the specified size.
-            float content_min = main_of(compute(c, opt2(Opt(), known_cross), child_parent, opt2(Opt(0.0f), cross_avail), false, true));
+            // Automatic minimum: the content's smallest size, never above the specified size. A
+            // height does not shrink with less room below, so in a column it is the content's
+            // height as measured for the basis.
+            const bool empty = cn.children.empty() && !cn.text && !cn.editable;
+            float content_min = empty ? child_pb_main
+                                : row || main_style || basis_style
+                                    ? main_of(compute(c, opt2(Opt(), known_cross), child_parent, opt2(Opt(0.0f), cross_avail), false, true))
+                                    : it.basis;
             if (main_style) content_min = std::min(content_min, *main_style);
             it.min_main = std::min(content_min, it.max_main);
         }
@@ -263,6 +279,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     }
 
     // Flexible lengths, line by line.
+    std::vector<float> unclamped;
     for (const auto& l : lines) {
         const float initial_used = line_used(l, true);
         const bool grow = initial_used < main_size;
@@ -289,7 +306,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             if (!any) break;
             if (l.last > l.first) remaining -= gap_main * static_cast<float>(l.last - l.first - 1);
             float violation = 0;
-            std::vector<float> unclamped(l.last - l.first, 0);
+            unclamped.assign(l.last - l.first, 0.0f);
             for (std::size_t i = l.first; i < l.last; ++i) {
                 auto& it = items[i];
                 if (it.frozen) continue;
@@ -449,6 +466,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{sz.x, sz.y}, final_inner, Opt2{sz.x, sz.y}, true);
             s(it.id).local = origin + mk(it.main_pos, it.cross_pos);
             const glm::vec2 far = s(it.id).local + sz + mk(it.main_end, it.cross_end);
+            s(it.id).local += relative_offset(tree.get(it.id).style, final_inner);
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);

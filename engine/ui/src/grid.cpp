@@ -43,7 +43,7 @@ struct Occupancy {
 }  // namespace
 
 glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
-    const Style st = tree.get(id).style;
+    const Style& st = tree.get(id).style;
     const float pbx = pad.x() + border.x(), pby = pad.y() + border.y();
     const Opt iw = size.w ? Opt(std::max(*size.w - pbx, 0.0f)) : Opt();
     const Opt ih = size.h ? Opt(std::max(*size.h - pby, 0.0f)) : Opt();
@@ -264,6 +264,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{w, h}, inner, Opt2{w, h}, true);
             s(it.id).local = origin + glm::vec2(x, y);
             content = glm::max(content, s(it.id).local + glm::vec2(w + it.margin.r, h + it.margin.b));
+            s(it.id).local += relative_offset(cs, inner);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
         absolute_children(id, result, border, pad, content, true);

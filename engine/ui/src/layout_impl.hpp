@@ -27,6 +27,9 @@ struct Scratch {
     std::array<CacheEntry, 4> cache{};
     std::uint8_t cached = 0, next = 0;
     bool laid_out = false;
+    // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
+    // under different available sizes give the same answer and share the cache.
+    bool avail_free = false;
 };
 
 struct Sides {
@@ -47,6 +50,14 @@ struct Ctx {
         return {r(e.left), r(e.right), r(e.top), r(e.bottom)};
     }
     Scratch& s(NodeId id) { return scratch[id.index]; }
+    // A relatively positioned box is moved by its insets after the layout, leaving its place in
+    // the flow as it was; left wins over right and top over bottom.
+    glm::vec2 relative_offset(const Style& st, Opt2 inner) const {
+        if (st.position != Position::Relative) return glm::vec2(0);
+        const Opt l = res(st.left, inner.w), r = res(st.right, inner.w);
+        const Opt t = res(st.top, inner.h), b = res(st.bottom, inner.h);
+        return {l ? *l : (r ? -*r : 0.0f), t ? *t : (b ? -*b : 0.0f)};
+    }
 
     // The node's border-box size for the given constraints; with perform, also places its children.
     // intrinsic: the size of the content alone, ignoring the node's own width and height.

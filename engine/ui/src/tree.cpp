@@ -5,6 +5,8 @@
 
 namespace engine::ui {
 
+void UiTree::dead_node() { throw std::out_of_range("dead UI node"); }
+
 std::optional<Affine2> Affine2::inverse() const {
     const float det = glm::determinant(matrix);
     if (!(std::abs(det) > 1e-12f)) return std::nullopt;
@@ -36,21 +38,6 @@ NodeId UiTree::spawn(Style style, NodeId parent) {
     }
     return id;
 }
-
-bool UiTree::alive(NodeId id) const {
-    return id.index < slots_.size() && slots_[id.index].alive && slots_[id.index].generation == id.generation;
-}
-
-Node& UiTree::get(NodeId id) {
-    if (!alive(id)) throw std::out_of_range("dead UI node");
-    return slots_[id.index].node;
-}
-const Node& UiTree::get(NodeId id) const {
-    if (!alive(id)) throw std::out_of_range("dead UI node");
-    return slots_[id.index].node;
-}
-Node* UiTree::find(NodeId id) { return alive(id) ? &slots_[id.index].node : nullptr; }
-const Node* UiTree::find(NodeId id) const { return alive(id) ? &slots_[id.index].node : nullptr; }
 
 void UiTree::unlink(NodeId child) {
     Node& c = get(child);

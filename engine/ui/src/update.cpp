@@ -54,10 +54,11 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     if (scroll != n.scroll) n.scroll = scroll;
     const glm::vec2 scroll_px = glm::round(scroll * scale);
 
-    const std::vector<NodeId> kids = n.children;
-    for (NodeId k : kids)
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+        const NodeId k = n.children[i];
         if (w.tree.get(k).style.display != Display::None && w.scratch[k.index].laid_out)
             place(w, k, abs, scroll_px, cam, cam_id);
+    }
 }
 
 void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, glm::vec2 parent_centre,
@@ -102,14 +103,24 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
         if (cy) { r.min.y = pad.min.y; r.max.y = pad.max.y; }
         child_clip = clip ? clip->intersect(r) : r;
     }
-    const std::vector<NodeId> kids = n.children;
-    for (NodeId k : kids)
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+        const NodeId k = n.children[i];
         if (displayed[k.index])
             transform_and_clip(tree, k, n.global_transform, centre, child_clip, n.inherited_visible, displayed);
+    }
 }
 
 void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std::vector<bool>& displayed) {
     out.push_back(id);
+    const auto& children = tree.get(id).children;
+    bool plain = true;  // no z-index among the children: tree order, nothing to sort
+    for (NodeId k : children)
+        if (const Node& c = tree.get(k); c.z_index != 0 || c.global_z_index) plain = false;
+    if (plain) {
+        for (NodeId k : children)
+            if (displayed[k.index]) stack_context(tree, k, out, displayed);
+        return;
+    }
     std::vector<NodeId> kids;
     for (NodeId k : tree.get(id).children)
         if (displayed[k.index] && !tree.get(k).global_z_index) kids.push_back(k);
@@ -127,6 +138,25 @@ void update_layout(UiTree& tree) {
     std::vector<Scratch> scratch(slots);
     std::vector<bool> displayed(slots, false);
     const CameraId fallback = tree.default_camera();
+
+    // Which subtrees do not depend on the space offered: children first.
+    {
+        std::vector<std::pair<NodeId, bool>> todo;
+        for (NodeId root : tree.roots()) todo.emplace_back(root, false);
+        while (!todo.empty()) {
+            auto [id, done] = todo.back();
+            todo.pop_back();
+            const Node& n = tree.get(id);
+            if (!done) {
+                todo.emplace_back(id, true);
+                for (NodeId k : n.children) todo.emplace_back(k, false);
+                continue;
+            }
+            bool free = !(n.text || n.editable) && n.style.display != Display::Grid && n.style.flex_wrap == FlexWrap::NoWrap;
+            for (NodeId k : n.children) free = free && scratch[k.index].avail_free;
+            scratch[id.index].avail_free = free;
+        }
+    }
 
     Walk walk{tree, scratch, displayed};
     const std::vector<NodeId> roots = tree.roots();

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -121,14 +124,17 @@ std::vector<WindowEvent> translate_events(const std::vector<SDL_Event>& batch, f
     return out;
 }
 
-std::vector<WindowEvent> pump_events(const Window& window, UpdateMode mode) {
+std::vector<WindowEvent> pump_events(const Window& window) {
     std::vector<SDL_Event> batch;
     SDL_Event e;
-    if (!mode.continuous) {
-        if (SDL_WaitEventTimeout(&e, mode.wait_ms > 0 ? mode.wait_ms : 0) == 1) batch.push_back(e);
-    }
     while (SDL_PollEvent(&e) == 1) batch.push_back(e);
     return translate_events(batch, window.scale_factor());
+}
+
+bool wait_for_events(std::chrono::milliseconds timeout) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, std::numeric_limits<int>::max());
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
 }
 
 } // namespace engine

@@ -25,6 +25,11 @@ Window& Window::operator=(Window&&) noexcept = default;
 Window::~Window() = default;
 
 expected<Window, std::string> open_window(const WindowDesc& desc) {
+    // SDL's video state is process-wide and the engine starts it only here, for the one primary
+    // window whose size and scale everything else reads; a second window would share that state
+    // and tear it down when it closes.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return unexpected(std::string("The window could not be opened: a primary window is already open."));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return unexpected(std::string("The window system could not start: ") + SDL_GetError());
     auto parts = std::make_unique<Window::Parts>();
@@ -68,6 +73,21 @@ void Window::set_title(const std::string& title) { SDL_SetWindowTitle(parts_->wi
 void Window::present() { SDL_GL_SwapWindow(parts_->window); }
 
 void Window::request_attention() { SDL_FlashWindow(parts_->window, SDL_FLASH_BRIEFLY); }
+
+void Window::set_text_input(bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+bool Window::text_input() const { return SDL_IsTextInputActive() == SDL_TRUE; }
+
+void Window::set_text_input_area(int x, int y, int width, int height) {
+    // SDL takes logical pixels.
+    const float scale = scale_factor();
+    SDL_Rect rect{static_cast<int>(x / scale), static_cast<int>(y / scale), static_cast<int>(width / scale),
+                  static_cast<int>(height / scale)};
+    SDL_SetTextInputRect(&rect);
+}
 
 SDL_Window* Window::native() const { return parts_->window; }
 

@@ -33,6 +33,15 @@ out vec4 color;
 void main() { color = colour; }
 )";
 
+// Halves the picture: reads the one level the sampler is limited to (level 0 of the view) at the
+// texel centres of the level below.
+const char* const halve_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(textureLod(source, uv, 0.0).rgb * 0.5, 1.0); color.a = float(textureSize(source, 0).x); }
+)";
+
 struct Quad {
     float rect[4];
     float tint[4];
@@ -108,6 +117,56 @@ TEST_F(PassesTest, OverlayPassDrawsInstancedQuadsByRangeOverThePicture) {
     renderer->render(f);
     const Picture grown = *renderer->read_image(image);
     EXPECT_PIXEL_NEAR(grown, 3, 3, 255, 255, 255, 1);
+}
+
+TEST_F(PassesTest, MipPyramidDrawsEachLevelFromTheOneAboveIt) {
+    auto halve = compile_program(fullscreen_vertex_shader, halve_fragment, "halve");
+    ASSERT_TRUE(halve) << halve.error();
+    halve->bind_sampler("source", 0);
+    TextureCache cache;
+    const TextureDesc desc{40, 24, TextureFormat::rgba16f, mip_levels_for(40, 24, 8)};
+    ASSERT_EQ(desc.levels, 5);
+    CachedTexture& pyramid = cache.get(desc);
+    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
+    glViewport(0, 0, 40, 24);
+    glClearColor(0.8f, 0.4f, 2.0f, 1); // a float target keeps values above 1
+    glClear(GL_COLOR_BUFFER_BIT);
+    GlObject vertex_array = make_gl(GlKind::vertex_array);
+    glBindVertexArray(vertex_array.id());
+    glUseProgram(halve->id());
+    glActiveTexture(GL_TEXTURE0);
+    int width = 40, height = 24;
+    for (int level = 1; level < desc.levels; ++level) {
+        pyramid.sample_levels(level - 1, level - 1);
+        width /= 2;
+        height /= 2;
+        glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
+        glViewport(0, 0, width, height);
+        draw_fullscreen_triangle();
+    }
+    for (int level = 1, above = 40, w = 20, h = 12; level < desc.levels; ++level, above = w, w /= 2, h /= 2) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pyramid.framebuffer(level));
+        float px[4] = {};
+        glReadPixels(w - 1, h - 1, 1, 1, GL_RGBA, GL_FLOAT, px);
+        const float factor = 1.0f / float(1 << level);
+        EXPECT_NEAR(px[0], 0.8f * factor, 2e-3) << level;
+        EXPECT_NEAR(px[2], 2.0f * factor, 2e-3) << level;
+        EXPECT_EQ(px[3], float(above)) << level; // the level above, seen as level 0
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Handed out again next frame, the texture samples all its levels once more.
+    cache.end_frame();
+    EXPECT_EQ(&cache.get(desc), &pyramid);
+    EXPECT_FALSE(pyramid.limited);
+    GLint base = -1, max = -1;
+    glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, &base);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &max);
+    EXPECT_EQ(base, 0);
+    EXPECT_EQ(max, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
 }
 
 } // namespace

@@ -117,6 +117,24 @@ TEST_F(SceneTest, CamerasDrawInOrderAndOnlyTheFirstOnATargetClears) {
     }
 }
 
+TEST_F(SceneTest, CustomTriangleListCoversItsTriangleOnly) {
+    const ImageHandle image = renderer->create_image(40, 40);
+    Frame f = frame();
+    f.cameras.push_back(ortho_camera(image));
+    // One triangle: the lower left half of the square from (-20, -20) to (20, 20).
+    auto mesh = triangle_list({{-20, -20, 0}, {20, -20, 0}, {-20, 20, 0}}, std::vector<glm::vec3>(3, {0, 0, 1}),
+                              {0, 1, 2});
+    ASSERT_TRUE(mesh) << mesh.error();
+    f.items.push_back(DrawItem{renderer->add_mesh(*mesh),
+                               renderer->add_material(StandardMaterial{Color::srgb_hex(0x00FFFF)}), glm::mat4(1)});
+    renderer->render(f);
+    const Picture p = *renderer->read_image(image);
+    EXPECT_TRUE(is(p, 2, 37, 0x00FFFF));  // bottom left
+    EXPECT_TRUE(is(p, 15, 30, 0x00FFFF));
+    EXPECT_TRUE(is(p, 37, 2, background)); // top right
+    EXPECT_TRUE(is(p, 30, 15, background));
+}
+
 TEST_F(SceneTest, InactiveCameraDrawsNothing) {
     const ImageHandle image = renderer->create_image(8, 8);
     Frame f = frame();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -88,6 +89,20 @@ const std::vector<Case> cases = {
        {"band", [](Style& s) { s.position = Position::Absolute; s.left = 0_px; s.right = 0_px; s.top = 4_px; s.height = 6_px; }, {}},
        fixed("flow", 10, 10)}},
      {{"corner", 159, 69, 30, 20}, {"band", 1, 5, 198, 6}, {"flow", 6, 6, 10, 10}}},
+    {"relative insets move the box, not its neighbours", {400, 400},
+     {"root", [](Style& s) { s.width = 200_px; s.height = 50_px; },
+      {fixed("a", 50, 10, [](Style& s) { s.left = 5_px; s.bottom = 3_px; }),
+       fixed("b", 50, 10, [](Style& s) { s.right = 10_pct; s.top = 20_pct; })}},
+     {{"a", 5, -3, 50, 10}, {"b", 30, 10, 50, 10}}},
+    {"column reverse, align-self end, align-content center of wrapped lines", {400, 400},
+     {"root", [](Style& s) { s.width = 100_px; s.height = 100_px; s.flex_wrap = FlexWrap::Wrap;
+                             s.align_content = AlignContent::Center; s.align_items = Align::Start; },
+      {fixed("a", 60, 20), fixed("b", 60, 10, [](Style& s) { s.align_self = Align::End; })}},
+     {{"a", 0, 35, 60, 20}, {"b", 0, 55, 60, 10}}},
+    {"column reverse from the bottom, items stretch across", {400, 400},
+     {"root", [](Style& s) { s.width = 80_px; s.height = 100_px; s.flex_direction = FlexDirection::ColumnReverse; },
+      {{"a", [](Style& s) { s.height = 20_px; }, {}}, {"b", [](Style& s) { s.height = 30_px; }, {}}}},
+     {{"a", 0, 80, 80, 20}, {"b", 0, 50, 80, 30}}},
     {"margins: negative pulls, auto centres", {400, 400},
      {"root", [](Style& s) { s.width = 200_px; s.height = 50_px; },
       {fixed("a", 50, 10, [](Style& s) { s.margin.right = Val::px(-20); }),
@@ -285,6 +300,48 @@ TEST(LayoutFacts, RootsOnTheirCameras) {
     EXPECT_EQ(t.get(s).computed.position, glm::vec2(300, 0));
     EXPECT_EQ(t.get(kid).camera, side);
     EXPECT_EQ(t.get(m).camera, main);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutText, TextNodesAreMeasuredWrappedAndScaled) {
+    engine::text::TextSystem text;
+    ASSERT_TRUE(text.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    UiTree t;
+    t.text = &text;
+    t.add_camera(Camera{.physical_size = {800, 600}, .scale_factor = 2, .default_ui = true});
+    Style column;
+    column.width = 100_px;
+    column.flex_direction = FlexDirection::Column;
+    column.align_items = Align::Start;
+    const NodeId col = t.spawn(column);
+    TextBlock block{"alpha beta gamma delta", {{}, 10, 400, engine::text::LineHeight::px(12)}};
+    const NodeId wrapped = t.spawn({}, col);
+    t.get(wrapped).text = block;
+    const NodeId single = t.spawn({}, col);
+    t.get(single).text = block;
+    t.get(single).text->line_break = engine::text::LineBreak::None;
+    const NodeId word = t.spawn({}, col);
+    t.get(word).text = TextBlock{"Supercalifragilisticexpialidocious", block.font};
+    update_layout(t);
+    engine::text::LayoutRequest r;
+    r.font = block.font;
+    r.font.size = 20;  // physical pixels at scale 2
+    const float one_line = text.measure(block.text, r).width;
+    ASSERT_GT(one_line, 200);  // wider than the column: it must wrap
+    const auto& w = t.get(wrapped).computed;
+    EXPECT_LE(w.size.x, 200);
+    EXPECT_FLOAT_EQ(w.size.y, 24.0f * static_cast<float>(t.get(wrapped).text_layout->lines.size()));
+    EXPECT_GE(t.get(wrapped).text_layout->lines.size(), 2u);
+    // No wrapping: one line as wide as the text, overflowing the column.
+    EXPECT_FLOAT_EQ(t.get(single).computed.size.y, 24);
+    EXPECT_NEAR(t.get(single).computed.size.x, std::ceil(one_line), 1);
+    // One long word breaks inside itself to stay within the column.
+    EXPECT_LE(t.get(word).computed.size.x, 200);
+    EXPECT_GE(t.get(word).text_layout->lines.size(), 2u);
+    EXPECT_FLOAT_EQ(t.get(word).computed.position.y, t.get(single).computed.position.y + 24);
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ TEST(Unicode, SplitsAtRunsOfWhiteSpaceAndDropsEmptyPieces) {
     EXPECT_EQ(split_white_space("a\xE2\x80\x8B" "b"), (Pieces{"a\xE2\x80\x8B" "b"}));        // U+200B is no space
 }
 
+TEST(Unicode, TrimsWhiteSpaceAtBothEndsOnly) {
+    const struct { const char* text; const char* trimmed; } cases[] = {
+        {"", ""}, {" \t\n", ""}, {"abc", "abc"}, {" a b\r\n", "a b"},
+        {"\u00a0\u3000x\u2028", "x"}, {"\xff ", "\xff"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::unicode::trim_white_space(c.text), c.trimmed) << c.text;
+}
+
 TEST(Unicode, LowerUsesTheFullMapping) {
     EXPECT_EQ(lower("ABC"), "abc");
     EXPECT_EQ(lower("CAF\xC3\x89"), "caf\xC3\xA9");        // É

@@ -36,18 +36,56 @@ TEST_F(WindowTest, OpensWithACoreContextAndItsPhysicalSize) {
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     EXPECT_TRUE(profile & GL_CONTEXT_CORE_PROFILE_BIT);
     window.request_attention(); // answered or ignored by the desktop; never fails
+    window.set_text_input(true);
+    window.set_text_input_area(10, 20, 100, 18);
+    EXPECT_TRUE(window.text_input());
+    window.set_text_input(false);
+    EXPECT_FALSE(window.text_input());
     window.set_title("renamed");
     window.present();
 }
 
-TEST_F(WindowTest, QueuedEventsArriveInBothUpdateModes) {
+TEST_F(WindowTest, ExactlyOnePrimaryWindowAtItsAskedPlace) {
+    {
+        WindowDesc desc;
+        desc.title = "placed";
+        desc.width = 200;
+        desc.height = 100;
+        desc.x = 30;
+        desc.y = 40;
+        desc.visible = false;
+        auto first = open_window(desc);
+        ASSERT_TRUE(first) << first.error();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(first->native(), &x, &y);
+        EXPECT_EQ(x, 30);
+        EXPECT_EQ(y, 40);
+        EXPECT_STREQ(SDL_GetWindowTitle(first->native()), "placed");
+
+        auto second = open_window(desc);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error(), "The window could not be opened: a primary window is already open.");
+        // The refused one took nothing away from the open one.
+        EXPECT_EQ(first->physical_size(), (PhysicalSize{200, 100}));
+        EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    }
+    // Closed: the next one opens.
+    Window again = open(32, 32);
+    EXPECT_EQ(again.physical_size(), (PhysicalSize{32, 32}));
+}
+
+TEST_F(WindowTest, QueuedEventsArriveAndTheWaitEndsWithTheFirstOne) {
     Window window = open(64, 48);
-    pump_events(window, UpdateMode::every_frame()); // whatever opening the window queued
+    pump_events(window); // whatever opening the window queued
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    auto out = pump_events(window, UpdateMode::reactive(5000)); // returns at once: an event waits
+    // Returns at once: an event waits, and stays queued for the pump.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait_for_events(std::chrono::milliseconds(5000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2500));
+    auto out = pump_events(window);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<CloseRequested>(out[0]));
 
@@ -55,11 +93,13 @@ TEST_F(WindowTest, QueuedEventsArriveInBothUpdateModes) {
     drop.type = SDL_DROPFILE;
     drop.drop.file = SDL_strdup("/x");
     SDL_PushEvent(&drop);
-    out = pump_events(window, UpdateMode::every_frame());
+    out = pump_events(window);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(std::get<FileDropped>(out[0]).path, "/x");
 
-    EXPECT_TRUE(pump_events(window, UpdateMode::reactive(1)).empty());
+    // Nothing queued: the wait ends with the time.
+    EXPECT_FALSE(wait_for_events(std::chrono::milliseconds(1)));
+    EXPECT_TRUE(pump_events(window).empty());
 }
 
 TEST_F(WindowTest, ClipboardRoundTripsAndIsUnavailableWithoutAWindowSystem) {

@@ -167,9 +167,9 @@ asio::awaitable<void> Kestrune::Impl::serve_socket(std::shared_ptr<WS> ws, http:
     };
     auto outbox = std::make_shared<Outbox>();
     std::weak_ptr<WS> weak = ws;
-    // The coroutine takes its state as parameters: a capturing lambda's captures would die with
-    // the posted handler that started it, while the coroutine still runs.
-    auto write_out = [](std::weak_ptr<WS> weak, std::shared_ptr<Outbox> outbox) -> asio::awaitable<void> {
+    // The coroutine takes its state as parameters: a lambda's captures would die with the
+    // closure while the coroutine is still suspended.
+    auto writer = [](std::weak_ptr<WS> weak, std::shared_ptr<Outbox> outbox) -> asio::awaitable<void> {
         while (!outbox->queue.empty()) {
             auto ws = weak.lock();
             if (!ws) break;
@@ -193,12 +193,12 @@ asio::awaitable<void> Kestrune::Impl::serve_socket(std::shared_ptr<WS> ws, http:
         }
         outbox->writing = false;
     };
-    state->submit = [executor, outbox, weak, write_out](Action a) {
-        asio::post(executor, [outbox, weak, write_out, a = std::move(a), executor]() mutable {
+    state->submit = [executor, outbox, writer, weak](Action a) {
+        asio::post(executor, [outbox, writer, weak, a = std::move(a), executor]() mutable {
             outbox->queue.push_back(std::move(a));
             if (outbox->writing) return;
             outbox->writing = true;
-            asio::co_spawn(executor, write_out(weak, outbox), asio::detached);
+            asio::co_spawn(executor, writer(weak, outbox), asio::detached);
         });
     };
     {

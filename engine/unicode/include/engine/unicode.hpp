@@ -22,6 +22,9 @@ bool is_white_space(char32_t c);
 // The pieces of `text` between runs of White_Space characters; empty pieces are dropped.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
+// `text` without the White_Space characters at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // Full (not simple) lower-case mapping, language-neutral: "İ" becomes "i̇".
 std::string lower(std::string_view text);
 

@@ -7,7 +7,7 @@
 //   2. the view passes of phase post_process (they read and replace the picture);
 //   3. the view passes of phase overlay (drawn over the picture, e.g. the UI).
 // Finally each target's picture is written to the window or image, sRGB encoded, and the
-// screenshots asked for are taken. See engine/RENDER.md.
+// screenshots asked for are taken. See engine/render/RENDER.md.
 #include <engine/expected.hpp>
 #include <engine/render/camera.hpp>
 #include <engine/render/material.hpp>

@@ -30,9 +30,15 @@ struct CachedTexture {
     std::vector<GlObject> level_framebuffers;
     bool taken = false;
     int idle_frames = 0;
+    bool limited = false; // sampling limited to part of the levels; undone when handed out again
 
     // Framebuffer drawing into one level of this texture (colour textures only).
     GLuint framebuffer(int level);
+    // Limits sampling to levels [first, last]; level `first` then reads as level 0 (textureSize,
+    // textureLod). A pass that reads one level while drawing the next must shut the drawn one out,
+    // else GL calls it a feedback loop and leaves the result undefined. Leaves the texture bound.
+    void sample_levels(int first, int last);
+    void sample_all_levels() { sample_levels(0, desc.levels - 1); }
 };
 
 class TextureCache {

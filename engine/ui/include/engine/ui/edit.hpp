@@ -45,11 +45,10 @@ struct EditableText {
 
     explicit EditableText(std::string initial = {}) : text(std::move(initial)), caret(text.size()) {}
 
-    // The value in two pieces, before and after the caret; empty only when both are and nothing is
-    // being composed.
-    std::pair<std::string_view, std::string_view> pieces() const {
-        std::string_view v(text);
-        return {v.substr(0, caret), v.substr(caret)};
+    // The value in two pieces, before and after the caret; a composition in progress counts as
+    // text and ends the first piece.
+    std::pair<std::string, std::string> pieces() const {
+        return {text.substr(0, caret) + preedit, text.substr(caret)};
     }
     bool empty() const { return text.empty() && preedit.empty(); }
     bool has_selection() const { return anchor && *anchor != caret; }

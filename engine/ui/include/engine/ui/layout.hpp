@@ -10,6 +10,15 @@ void update_layout(UiTree& tree);
 
 // Resolves a length for one axis: percentages of `parent`, viewport units of `viewport`, pixels
 // times `scale`. Auto, or a percentage of an unknown size, gives none.
-std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale);
+inline std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale) {
+    switch (v.unit) {
+        case Val::Unit::Auto: return std::nullopt;
+        case Val::Unit::Px: return v.value * scale;
+        case Val::Unit::Percent: return parent ? std::optional<float>(*parent * v.value / 100.0f) : std::nullopt;
+        case Val::Unit::Vw: return viewport.x * v.value / 100.0f;
+        case Val::Unit::Vh: return viewport.y * v.value / 100.0f;
+    }
+    return std::nullopt;
+}
 
 }  // namespace engine::ui

@@ -106,19 +106,25 @@ struct TabGroup {
     bool modal = false;  // Tab stays inside while the focus is in it
 };
 
-// Headless behaviours.
+// Headless behaviours. With self_update a widget writes the value it asks for itself; else it only
+// sends ValueChange and the program decides.
 struct Button {};
-struct Checkbox {};
-struct RadioGroup {};
+struct Checkbox {
+    bool self_update = true;
+};
+struct RadioGroup {
+    bool self_update = true;
+};
 struct RadioButton {};
 enum class TrackClick : std::uint8_t { Drag, Step, Snap };
 struct Slider {
     float value = 0, start = 0, end = 1;
     float step = 1;  // 0: continuous
     TrackClick track_click = TrackClick::Drag;
+    bool vertical = false;  // the start at the bottom
     bool self_update = true;  // writes new values itself; else only reports them
     bool dragging = false;
-    float drag_offset = 0;  // pointer to thumb centre at the start of a drag, logical px
+    float drag_offset = 0;  // pointer to thumb centre at the start of a drag, physical px
 };
 struct SliderThumb {};
 using Behaviour = std::variant<std::monostate, Button, Checkbox, RadioGroup, RadioButton, Slider>;

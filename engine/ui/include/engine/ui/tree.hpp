@@ -4,6 +4,7 @@
 #include <engine/ui/input.hpp>
 #include <engine/ui/node.hpp>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ struct InputFocus {
     bool visible = false;  // focus-visible: the focus last moved by keyboard
 };
 
+// Press and Release: a pointer button over a node (none: the empty background). Click: press and
+// release on the same node. Activate: a widget or node was clicked, or Enter/Space reached it while
+// focused. ValueChange: a checkbox, radio group or slider asks for a new value. Key: a key that
+// nothing consumed, sent to the focused node. Scroll: the wheel moved a scrollable node.
 enum class EventKind : std::uint8_t { Press, Release, Click, Activate, ValueChange, Key, Scroll };
 struct Event {
     EventKind kind = EventKind::Press;
@@ -70,7 +75,19 @@ struct Event {
     KeyInput key{};
     bool checked = false;  // ValueChange of a checkbox or radio
     float value = 0;       // ValueChange of a slider
+    NodeId chosen{};       // ValueChange of a radio group: the button asked for
     bool propagate = true; // observers clear it to stop the bubbling
+};
+
+// What the pointer is doing, kept between inputs.
+struct PointerState {
+    std::optional<glm::vec2> position;    // window pixels; none while outside the window
+    std::vector<NodeId> over;             // nodes under the pointer, topmost first, up to a blocking one
+    std::vector<NodeId> hovered;          // those and their ancestors: the nodes marked hovered
+    std::array<NodeId, 3> pressed_on{};   // the press target of each button while it is held
+    std::array<bool, 3> down{};
+    NodeId held;                          // the widget marked pressed while the primary button is held
+    NodeId dragging;                      // the slider being dragged
 };
 class UiTree;
 using Observer = std::function<void(UiTree&, Event&)>;
@@ -79,11 +96,20 @@ class UiTree {
 public:
     NodeId spawn(Style style = {}, NodeId parent = {});
     void despawn(NodeId id);  // with every descendant; a dead id is ignored
-    bool alive(NodeId id) const;
-    Node& get(NodeId id);
-    const Node& get(NodeId id) const;
-    Node* find(NodeId id);
-    const Node* find(NodeId id) const;
+    bool alive(NodeId id) const {
+        return id.index < slots_.size() && slots_[id.index].alive && slots_[id.index].generation == id.generation;
+    }
+    // Throws std::out_of_range for a dead id.
+    Node& get(NodeId id) {
+        if (!alive(id)) dead_node();
+        return slots_[id.index].node;
+    }
+    const Node& get(NodeId id) const {
+        if (!alive(id)) dead_node();
+        return slots_[id.index].node;
+    }
+    Node* find(NodeId id) { return alive(id) ? &slots_[id.index].node : nullptr; }
+    const Node* find(NodeId id) const { return alive(id) ? &slots_[id.index].node : nullptr; }
 
     void add_child(NodeId parent, NodeId child);
     void insert_child(NodeId parent, std::size_t index, NodeId child);
@@ -110,6 +136,7 @@ public:
     text::TextSystem* text = nullptr;  // measures text nodes; none: text takes no space
     std::vector<NodeId> stack;         // every laid out node, back to front (after update_layout)
     InputFocus focus{};
+    PointerState pointer{};
     Clipboard clipboard{};
 
 private:
@@ -126,6 +153,7 @@ private:
     std::vector<Camera> cameras_;
     std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> global_;
     void unlink(NodeId child);
+    [[noreturn]] static void dead_node();
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #pragma once
 // What the window reports, as plain messages. Positions are physical pixels from the top left.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -86,20 +87,15 @@ struct CloseRequested {};
 using WindowEvent = std::variant<KeyInput, PointerMoved, PointerButtonInput, PointerLeft, WheelInput,
                                  TextInput, ImeEditing, FileDropped, FocusChanged, Resized, CloseRequested>;
 
-// How the frame loop waits for the window: every frame at once, or until an event comes or the
-// wait ends.
-struct UpdateMode {
-    bool continuous = true;
-    int wait_ms = 0;
-    static UpdateMode every_frame() { return {true, 0}; }
-    static UpdateMode reactive(int wait_ms) { return {false, wait_ms}; }
-};
-
 // Turns a batch of SDL events into messages. A key press directly followed by its text input gets
 // that text as well (the text input message is still reported).
 std::vector<WindowEvent> translate_events(const std::vector<SDL_Event>& batch, float scale_factor);
 
-// Collects what is waiting (after waiting as the mode says) and translates it.
-std::vector<WindowEvent> pump_events(const Window& window, UpdateMode mode);
+// Collects what is waiting and translates it.
+std::vector<WindowEvent> pump_events(const Window& window);
+
+// Waits until an event is queued or the time is up, leaving the event queued for pump_events;
+// true when one is waiting. The frame loop's pause between frames in its reactive mode.
+bool wait_for_events(std::chrono::milliseconds timeout);
 
 } // namespace engine

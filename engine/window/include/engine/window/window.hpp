@@ -43,6 +43,12 @@ public:
     void present();
     // Asks the desktop for the person's attention briefly (a flash of the task bar entry).
     void request_attention();
+    // Text input (and with it the input method) on or off: on while an editable text has focus.
+    void set_text_input(bool on);
+    bool text_input() const;
+    // Where the text being composed is, in physical pixels, so that the input method places its
+    // candidate list beside it.
+    void set_text_input_area(int x, int y, int width, int height);
     SDL_Window* native() const;
 
 private:

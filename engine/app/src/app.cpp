@@ -1,0 +1,100 @@
+#include <engine/app/app.hpp>
+
+#include <cstdio>
+#include <thread>
+
+namespace engine {
+
+App::App()
+    : schedules_{SystemSchedule("Startup"), SystemSchedule("PreUpdate"), SystemSchedule("Update"),
+                 SystemSchedule("PostUpdate"), SystemSchedule("Last")} {
+    world_.init_resource<Time>();
+    world_.init_resource<UpdateSettings>();
+    world_.messages<AppExit>();
+    clock_ = [] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    };
+}
+
+bool App::has_plugin(const TypeInfo& t) const {
+    for (const TypeInfo* p : plugin_types_)
+        if (p == &t) return true;
+    return false;
+}
+
+App& App::add_systems(Schedule s, SystemConfig system) {
+    schedule(s).add(std::move(system));
+    return *this;
+}
+App& App::add_systems(Schedule s, SystemChain chain) {
+    schedule(s).add(std::move(chain));
+    return *this;
+}
+App& App::configure_set(Schedule s, SetConfig set) {
+    schedule(s).configure(std::move(set));
+    return *this;
+}
+
+expected<void, std::string> App::startup() {
+    if (started_) return {};
+    started_ = true;
+    for (std::size_t i = 0; i < plugins_.size(); ++i) plugins_[i]->finish(*this);
+    for (SystemSchedule& s : schedules_)
+        if (auto built = s.build(); !built) return built;
+    world_.flush();
+    if (auto r = schedule(Schedule::Startup).run(world_); !r) return r;
+    return {};
+}
+
+expected<void, std::string> App::update() {
+    double now = clock_();
+    double delta = last_clock_ ? now - *last_clock_ : 0.0;
+    last_clock_ = now;
+    return frame(delta < 0 ? 0 : delta);
+}
+
+expected<void, std::string> App::update_by(double delta_seconds) { return frame(delta_seconds); }
+
+expected<void, std::string> App::frame(double delta_seconds) {
+    if (!started_)
+        if (auto r = startup(); !r) return r;
+    Time& time = world_.resource_mut<Time>();
+    if (time.frame > 0 || time.elapsed_seconds > 0 || delta_seconds > 0) {
+        time.delta_seconds = delta_seconds;
+        time.elapsed_seconds += delta_seconds;
+    }
+    world_.update_messages();
+    for (Schedule s : kFrameSchedules)
+        if (auto r = schedule(s).run(world_); !r) return r;
+    ++world_.resource_mut<Time>().frame;
+    exits_.read(world_, [&](const AppExit& e) {
+        if (!exit_code_) exit_code_ = e.code;
+    });
+    return {};
+}
+
+int App::run() {
+    if (runner_) return runner_(*this);
+    while (!exit_code_) {
+        if (auto r = update(); !r) {
+            std::fprintf(stderr, "%s\n", r.error().c_str());
+            return 1;
+        }
+        if (exit_code_) break;
+        const UpdateMode& mode = world_.resource<UpdateSettings>().current();
+        if (mode.kind == UpdateMode::Reactive) {
+            if (waiter_) waiter_(mode.wait);
+            else std::this_thread::sleep_for(mode.wait);
+        }
+    }
+    return *exit_code_;
+}
+
+expected<int, std::string> run_headless(App& app, int frames, double delta_seconds) {
+    for (int i = 0; i < frames && !app.exit_code(); ++i)
+        if (auto r = app.update_by(delta_seconds); !r) return unexpected(r.error());
+    return app.exit_code().value_or(0);
+}
+
+} // namespace engine

@@ -1,0 +1,217 @@
+#pragma once
+// Queries over several components:
+//   world.query<Position, const Velocity, Opt<Label>>().without<Frozen>().each(
+//       [](Entity e, Position& p, const Velocity& v, Label* label) { ... });
+// Parameters: `const T` reads; `T` writes (every visited T counts as changed); `Mut<T>` marks
+// only on write() or on a set() that changes the value; `Opt<T>` gives a pointer, null when
+// absent. Filters: with, without, changed, added (added/changed after the running system last
+// ran). Order: the order in which entities got the first non-optional component, unaffected by
+// removals of others. Structural changes while iterating belong in commands.
+#include <engine/ecs/world.hpp>
+
+#include <array>
+#include <tuple>
+#include <utility>
+
+namespace engine {
+
+template <class T> struct Opt {};
+
+template <class T> class Mut {
+public:
+    Mut(T* value, Tick* changed, Tick now) : value_(value), changed_(changed), now_(now) {}
+    const T& get() const { return *value_; }
+    const T* operator->() const { return value_; }
+    const T& operator*() const { return *value_; }
+    T& write() {
+        *changed_ = now_;
+        return *value_;
+    }
+    // Compare before write: true (and marked) only when the value differs.
+    bool set(T value) {
+        if (*value_ == value) return false;
+        write() = std::move(value);
+        return true;
+    }
+    bool is_changed_since(Tick t) const { return *changed_ > t; }
+
+private:
+    T* value_;
+    Tick* changed_;
+    Tick now_;
+};
+
+namespace detail {
+template <class P> struct Param {
+    using C = std::remove_const_t<P>;
+    static constexpr bool required = true;
+    static constexpr bool marks = !std::is_const_v<P>;
+    static P& fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
+        if constexpr (marks) pool->changed[s] = now;
+        return pool->data[s];
+    }
+};
+template <class T> struct Param<Opt<T>> {
+    using C = std::remove_const_t<T>;
+    static constexpr bool required = false;
+    static T* fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
+        if (s == npos) return nullptr;
+        if constexpr (!std::is_const_v<T>) pool->changed[s] = now;
+        return &pool->data[s];
+    }
+};
+template <class T> struct Param<Mut<T>> {
+    using C = T;
+    static constexpr bool required = true;
+    static Mut<T> fetch(Pool<C>* pool, std::uint32_t s, Tick now) { return Mut<T>(&pool->data[s], &pool->changed[s], now); }
+};
+
+enum class FilterKind : std::uint8_t { With, Without, Changed, Added };
+struct Filter {
+    FilterKind kind;
+    const TypeInfo* type;
+};
+// Erased check of the filters; kept out of line so each query type stays small.
+bool pass_filters(const World& w, const std::vector<Filter>& filters, Entity e);
+} // namespace detail
+
+template <class... Ps> class Query {
+    static constexpr std::size_t N = sizeof...(Ps);
+    static constexpr std::size_t driver_index() {
+        constexpr bool req[] = {detail::Param<Ps>::required..., false};
+        for (std::size_t i = 0; i < N; ++i)
+            if (req[i]) return i;
+        return N;
+    }
+    static constexpr std::size_t D = driver_index();
+
+public:
+    explicit Query(World& w) : world_(&w) {}
+
+    template <class T> Query& with() { return filter(detail::FilterKind::With, type_of<T>()); }
+    template <class T> Query& without() { return filter(detail::FilterKind::Without, type_of<T>()); }
+    template <class T> Query& changed() { return filter(detail::FilterKind::Changed, type_of<T>()); }
+    template <class T> Query& added() { return filter(detail::FilterKind::Added, type_of<T>()); }
+
+    // fn(Entity, args...) or fn(args...)
+    template <class F> void each(F&& fn) {
+        auto pools = std::make_tuple(world_->find_pool<typename detail::Param<Ps>::C>()...);
+        if (!all_required_present(pools, std::index_sequence_for<Ps...>{})) return;
+        World::IterGuard guard(*world_);
+        const Tick now = world_->change_tick();
+        if constexpr (D < N) {
+            PoolBase* driver = std::get<D>(pools);
+            const std::size_t n = driver->entities.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const Entity e = driver->entities[i];
+                if (e.index == npos) continue;
+                visit(fn, pools, e, static_cast<std::uint32_t>(i), now, std::index_sequence_for<Ps...>{});
+            }
+        } else {
+            for (Entity e : world_->all_entities())
+                if (world_->alive(e)) visit(fn, pools, e, npos, now, std::index_sequence_for<Ps...>{});
+        }
+    }
+
+    // Runs fn for one entity when it matches; false otherwise.
+    template <class F> bool get(Entity e, F&& fn) {
+        if (!world_->alive(e)) return false;
+        auto pools = std::make_tuple(world_->find_pool<typename detail::Param<Ps>::C>()...);
+        if (!all_required_present(pools, std::index_sequence_for<Ps...>{})) return false;
+        World::IterGuard guard(*world_);
+        std::uint32_t ds = npos;
+        if constexpr (D < N) {
+            ds = std::get<D>(pools)->slot(e.index);
+            if (ds == npos) return false;
+        }
+        return visit(fn, pools, e, ds, world_->change_tick(), std::index_sequence_for<Ps...>{});
+    }
+
+    std::vector<Entity> entities() {
+        std::vector<Entity> out;
+        each_entity([&](Entity e) { out.push_back(e); });
+        return out;
+    }
+    std::size_t count() {
+        std::size_t n = 0;
+        each_entity([&](Entity) { ++n; });
+        return n;
+    }
+    bool empty() { return count() == 0; }
+    // The first matching entity, or null.
+    Entity first() {
+        Entity found;
+        each_entity([&](Entity e) {
+            if (!found) found = e;
+        });
+        return found;
+    }
+
+private:
+    Query& filter(detail::FilterKind k, const TypeInfo& t) {
+        filters_.push_back({k, &t});
+        return *this;
+    }
+
+    template <class Pools, std::size_t... I> static bool all_required_present(const Pools& pools, std::index_sequence<I...>) {
+        return ((!detail::Param<Ps>::required || std::get<I>(pools) != nullptr) && ...);
+    }
+
+    template <class F> void each_entity(F&& fn) {
+        // Counting must not mark anything changed: read through const access.
+        auto pools = std::make_tuple(world_->find_pool<typename detail::Param<Ps>::C>()...);
+        if (!all_required_present(pools, std::index_sequence_for<Ps...>{})) return;
+        World::IterGuard guard(*world_);
+        auto matches = [&](Entity e, std::uint32_t ds) {
+            return slots_ok(pools, e, ds, std::index_sequence_for<Ps...>{}) &&
+                   (filters_.empty() || detail::pass_filters(*world_, filters_, e));
+        };
+        if constexpr (D < N) {
+            PoolBase* driver = std::get<D>(pools);
+            const std::size_t n = driver->entities.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const Entity e = driver->entities[i];
+                if (e.index != npos && matches(e, static_cast<std::uint32_t>(i))) fn(e);
+            }
+        } else {
+            for (Entity e : world_->all_entities())
+                if (matches(e, npos)) fn(e);
+        }
+    }
+
+    template <class Pools, std::size_t... I>
+    static bool slots_ok(const Pools& pools, Entity e, [[maybe_unused]] std::uint32_t ds, std::index_sequence<I...>) {
+        return ((I == D || !detail::Param<Ps>::required || std::get<I>(pools)->contains(e.index)) && ...);
+    }
+
+    template <class F, class Pools, std::size_t... I>
+    bool visit(F& fn, Pools& pools, Entity e, std::uint32_t ds, Tick now, std::index_sequence<I...>) {
+        std::array<std::uint32_t, N + 1> s{};
+        bool ok = true;
+        (
+            [&] {
+                if constexpr (I == D) {
+                    s[I] = ds;
+                } else {
+                    auto* p = std::get<I>(pools);
+                    s[I] = p ? p->slot(e.index) : npos;
+                    if (detail::Param<Ps>::required && s[I] == npos) ok = false;
+                }
+            }(),
+            ...);
+        if (!ok) return false;
+        if (!filters_.empty() && !detail::pass_filters(*world_, filters_, e)) return false;
+        if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::fetch(std::get<I>(pools), 0, now))...>)
+            fn(e, detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
+        else
+            fn(detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
+        return true;
+    }
+
+    World* world_;
+    std::vector<detail::Filter> filters_;
+};
+
+template <class... Ps> Query<Ps...> World::query() { return Query<Ps...>(*this); }
+
+} // namespace engine

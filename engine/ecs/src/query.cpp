@@ -1,0 +1,27 @@
+#include <engine/ecs/query.hpp>
+
+namespace engine::detail {
+
+bool pass_filters(const World& w, const std::vector<Filter>& filters, Entity e) {
+    for (const Filter& f : filters) {
+        const PoolBase* p = w.find_pool(*f.type);
+        const std::uint32_t s = p ? p->slot(e.index) : npos;
+        switch (f.kind) {
+        case FilterKind::With:
+            if (s == npos) return false;
+            break;
+        case FilterKind::Without:
+            if (s != npos) return false;
+            break;
+        case FilterKind::Changed:
+            if (s == npos || !w.tick_is_new(p->changed[s])) return false;
+            break;
+        case FilterKind::Added:
+            if (s == npos || !w.tick_is_new(p->added[s])) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,48 @@
+#include <engine/render_plugin/window_plugin.hpp>
+
+#include <engine/ecs.hpp>
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+void window_events(World& world) {
+    PrimaryWindow* primary = world.try_resource_mut<PrimaryWindow>();
+    if (!primary || !primary->window) return;
+    for (WindowEvent& event : pump_events(*primary->window)) {
+        if (std::holds_alternative<CloseRequested>(event)) {
+            world.send(AppExit{0});
+        } else if (const auto* focus = std::get_if<FocusChanged>(&event)) {
+            primary->focused = focus->focused;
+            world.resource_mut<UpdateSettings>().is_focused = focus->focused;
+        } else if (const auto* resized = std::get_if<Resized>(&event)) {
+            primary->size = {resized->width, resized->height};
+            primary->scale_factor = resized->scale_factor;
+        }
+        world.send(std::move(event));
+    }
+}
+
+} // namespace
+
+void WindowPlugin::build(App& app) {
+    app.add_message<WindowEvent>();
+    auto opened = open_window(desc_);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.error().c_str());
+        app.insert_resource(WindowFailed{opened.error()});
+        app.world().send(AppExit{1});
+        return;
+    }
+    PrimaryWindow primary;
+    primary.window = std::make_shared<Window>(std::move(*opened));
+    primary.size = primary.window->physical_size();
+    primary.scale_factor = primary.window->scale_factor();
+    app.insert_resource(std::move(primary));
+    app.add_systems(Schedule::PreUpdate, system(window_events_system, window_events));
+    app.set_waiter([](std::chrono::milliseconds wait) { wait_for_events(wait); });
+}
+
+} // namespace engine

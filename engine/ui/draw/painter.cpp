@@ -1,0 +1,327 @@
+#include <engine/ui/painter.hpp>
+
+#include <engine/render/color.hpp>
+#include <engine/render/instances.hpp>
+#include <engine/render/program.hpp>
+#include <engine/text/raster.hpp>
+
+#include "shaders.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+namespace engine::ui {
+
+namespace {
+
+constexpr int atlas_size = 2048;
+constexpr float far_away = 1e9f;
+
+struct GlyphKeyHash {
+    std::size_t operator()(const text::GlyphKey& k) const noexcept {
+        std::size_t h = k.face;
+        for (std::uint32_t v : {k.glyph, k.size_centi, k.weight_centi}) h = h * 1000003u ^ v;
+        return h;
+    }
+};
+
+struct AtlasGlyph {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, top = 0;
+};
+
+// Linear colour, straight alpha, from the UI's sRGB colours.
+void linear(const Color& c, float out[4]) {
+    out[0] = srgb_to_linear(c.r);
+    out[1] = srgb_to_linear(c.g);
+    out[2] = srgb_to_linear(c.b);
+    out[3] = c.a;
+}
+
+void set4(float out[4], float a, float b, float c, float d) {
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+    out[3] = d;
+}
+
+}  // namespace
+
+struct UiPainter::Parts {
+    Program program;
+    InstancedQuads quads{sizeof(UiQuad),
+                         {{0, 4, 0}, {1, 4, 16}, {2, 4, 32}, {3, 4, 48}, {4, 4, 64}, {5, 4, 80}, {6, 4, 96},
+                          {7, 4, 112}, {8, 4, 128}, {9, 4, 144}}};
+    GlObject atlas;
+    std::unordered_map<text::GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
+    int shelf_x = 1, shelf_y = 1, shelf_height = 0;
+    bool atlas_full = false;
+    std::vector<GlObject> images;  // index = handle
+    UiDrawList scratch;
+    GLint target_size = -1;
+
+    // The glyph's place in the atlas, rasterizing it on first use; none when it has no ink or the
+    // atlas is full (it then starts over next frame).
+    const AtlasGlyph* glyph(const text::Fonts& fonts, text::FontId face, std::uint32_t id, float size, float weight) {
+        const text::GlyphKey key = text::glyph_key(face, id, size, weight);
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second.width > 0 ? &it->second : nullptr;
+        const text::GlyphBitmap bm = text::rasterize(fonts, face, id, size, weight);
+        AtlasGlyph g{0, 0, bm.width, bm.height, bm.left, bm.top};
+        if (bm.width > 0 && bm.height > 0) {
+            if (shelf_x + bm.width + 1 > atlas_size) {
+                shelf_x = 1;
+                shelf_y += shelf_height + 1;
+                shelf_height = 0;
+            }
+            if (bm.width + 2 > atlas_size || shelf_y + bm.height + 1 > atlas_size) {
+                atlas_full = true;
+                return nullptr;
+            }
+            g.x = shelf_x;
+            g.y = shelf_y;
+            shelf_x += bm.width + 1;
+            shelf_height = std::max(shelf_height, bm.height);
+            glBindTexture(GL_TEXTURE_2D, atlas.id());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE, bm.coverage.data());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        }
+        return glyphs.emplace(key, g).first->second.width > 0 ? &glyphs[key] : nullptr;
+    }
+
+    void reset_atlas() {
+        glyphs.clear();
+        shelf_x = shelf_y = 1;
+        shelf_height = 0;
+        atlas_full = false;
+    }
+};
+
+UiPainter::UiPainter() : parts_(std::make_unique<Parts>()) {}
+UiPainter::~UiPainter() = default;
+
+expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create() {
+    auto program = compile_program(detail::ui_vertex, detail::ui_fragment, "ui");
+    if (!program) return unexpected(program.error());
+    std::unique_ptr<UiPainter> p(new UiPainter());
+    Parts& parts = *p->parts_;
+    parts.program = std::move(*program);
+    parts.program.bind_sampler("atlas", 0);
+    parts.program.bind_sampler("image", 1);
+    parts.target_size = parts.program.uniform("target_size");
+    parts.atlas = make_gl(GlKind::texture);
+    glBindTexture(GL_TEXTURE_2D, parts.atlas.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_size, atlas_size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    p->add_image(Picture{1, 1, {255, 255, 255, 255}});
+    return p;
+}
+
+std::uint32_t UiPainter::add_image(const Picture& picture) {
+    GlObject tex = make_gl(GlKind::texture);
+    glBindTexture(GL_TEXTURE_2D, tex.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool ok = picture.width > 0 && picture.height > 0 &&
+                    picture.rgba.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, ok ? picture.width : 1, ok ? picture.height : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, ok ? picture.rgba.data() : white);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    parts_->images.push_back(std::move(tex));
+    return static_cast<std::uint32_t>(parts_->images.size() - 1);
+}
+
+std::size_t UiPainter::atlas_glyphs() const { return parts_->glyphs.size(); }
+
+void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
+    Parts& p = *parts_;
+    if (p.atlas_full) p.reset_atlas();
+    out.quads.clear();
+    out.runs.clear();
+    auto push = [&](const UiQuad& q, std::uint32_t image) {
+        if (out.runs.empty() || (q.kind == 3 && out.runs.back().image != image && out.runs.back().count > 0)) {
+            out.runs.push_back({static_cast<std::uint32_t>(out.quads.size()), 0, image});
+        }
+        if (q.kind == 3) out.runs.back().image = image;
+        out.quads.push_back(q);
+        ++out.runs.back().count;
+    };
+
+    for (NodeId id : tree.stack) {
+        const Node* np = tree.find(id);
+        if (!np) continue;
+        const Node& n = *np;
+        if (n.camera != camera || !n.inherited_visible || n.clipped_away) continue;
+        const auto& c = n.computed;
+        if (!(c.size.x > 0 && c.size.y > 0) && !n.text_layout) continue;
+        const float scale = 1.0f / c.inverse_scale_factor;
+        const glm::vec2 half = c.size * 0.5f;
+        UiQuad base{};
+        const glm::mat2& m = n.global_transform.matrix;
+        set4(base.matrix, m[0][0], m[0][1], m[1][0], m[1][1]);
+        base.translation[0] = n.global_transform.translation.x;
+        base.translation[1] = n.global_transform.translation.y;
+        if (n.clip) set4(base.clip, n.clip->min.x, n.clip->min.y, n.clip->max.x, n.clip->max.y);
+        else set4(base.clip, -far_away, -far_away, far_away, far_away);
+        set4(base.radii, c.radius[0], c.radius[1], c.radius[2], c.radius[3]);
+        auto rect = [&](UiQuad& q, glm::vec2 lo, glm::vec2 hi, float pad) {
+            set4(q.quad, lo.x - pad, lo.y - pad, hi.x + pad, hi.y + pad);
+            set4(q.box, (lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f);
+        };
+
+        // Shadows, largest first is not needed: each is clipped away under the node.
+        for (const BoxShadow& s : n.shadows) {
+            if (!(s.color.a > 0)) continue;
+            auto px = [&](Val v) { return v.unit == Val::Unit::Px ? v.value * scale : 0.0f; };
+            const glm::vec2 off{px(s.x_offset), px(s.y_offset)};
+            const float spread = px(s.spread), blur = std::max(px(s.blur), 0.0f);
+            const glm::vec2 lo = -half + off - spread, hi = half + off + spread;
+            if (!(hi.x > lo.x && hi.y > lo.y)) continue;
+            UiQuad q = base;
+            q.kind = 1;
+            q.blur = blur;
+            rect(q, lo, hi, blur + 1);
+            for (int k = 0; k < 4; ++k) q.radii[k] = c.radius[k] > 0 ? std::max(c.radius[k] + spread, 0.0f) : 0.0f;
+            set4(q.border, 0, 0, half.x, half.y);
+            set4(q.edge, c.radius[0], c.radius[1], c.radius[2], c.radius[3]);
+            linear(s.color, q.fill);
+            push(q, 0);
+        }
+
+        // Background and border.
+        const bool has_border = (c.border[0] + c.border[1] + c.border[2] + c.border[3]) > 0 && n.border_color.a > 0;
+        if (n.background.a > 0 || has_border) {
+            UiQuad q = base;
+            q.kind = 0;
+            rect(q, -half, half, 1);
+            set4(q.border, c.border[0], c.border[1], c.border[2], c.border[3]);
+            linear(n.background, q.fill);
+            linear(has_border ? n.border_color : n.background, q.edge);
+            if (!has_border) q.edge[3] = n.background.a;
+            push(q, 0);
+        }
+
+        if (n.image) {
+            UiQuad q = base;
+            q.kind = 3;
+            rect(q, -half, half, 0);
+            set4(q.uv, 0, 0, 1, 1);
+            linear(n.image->tint, q.fill);
+            const std::uint32_t h = n.image->handle < p.images.size() ? n.image->handle : 0;
+            push(q, h);
+        }
+
+        if (!n.text_layout || !tree.text) continue;
+        const text::TextLayout& layout = *n.text_layout;
+        const glm::vec2 origin = -half + glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]);
+        const EditableText* ed = n.editable ? &*n.editable : nullptr;
+        const bool focused = ed && tree.focus.node == id;
+        std::string shown;
+        if (ed) shown = ed->display();
+        const std::size_t shown_bytes = ed ? shown.size() : (n.text ? n.text->text.size() : 0);
+
+        // The selection, under the glyphs.
+        if (ed && ed->has_selection() && !shown.empty()) {
+            auto [a, b] = ed->selection();
+            const auto ca = text::TextSystem::caret_at(layout, ed->display_byte(a), shown_bytes);
+            const auto cb = text::TextSystem::caret_at(layout, ed->display_byte(b), shown_bytes);
+            for (std::size_t li = ca.line; li <= cb.line && li < layout.lines.size(); ++li) {
+                const auto& line = layout.lines[li];
+                const float x0 = li == ca.line ? ca.x : line.left;
+                float x1 = li == cb.line ? cb.x : line.left + line.width;
+                if (li != cb.line) x1 = std::max(x1, x0 + 0.3f * layout.size);  // a selected line break shows
+                if (!(x1 > x0)) continue;
+                UiQuad q = base;
+                q.kind = 0;
+                rect(q, origin + glm::vec2(x0, line.top), origin + glm::vec2(x1, line.top + line.height), 0);
+                set4(q.radii, 0, 0, 0, 0);
+                set4(q.border, 0, 0, 0, 0);
+                linear(n.cursor.selection, q.fill);
+                linear(n.cursor.selection, q.edge);
+                push(q, 0);
+            }
+        }
+
+        Color ink = n.text ? n.text->color : Color{0, 0, 0, 1};
+        if (ed && ed->empty()) ink.a *= 0.5f;  // the placeholder
+        if (ink.a > 0) {
+            float fill[4];
+            linear(ink, fill);
+            for (const auto& g : layout.glyphs) {
+                const AtlasGlyph* ag = p.glyph(tree.text->fonts(), g.font, g.glyph, layout.size, layout.weight);
+                if (!ag) continue;
+                UiQuad q = base;
+                q.kind = 2;
+                const glm::vec2 lo = origin + glm::vec2(std::round(g.x) + ag->left, std::round(g.baseline) - ag->top);
+                rect(q, lo, lo + glm::vec2(ag->width, ag->height), 0);
+                set4(q.uv, static_cast<float>(ag->x) / atlas_size, static_cast<float>(ag->y) / atlas_size,
+                     static_cast<float>(ag->x + ag->width) / atlas_size, static_cast<float>(ag->y + ag->height) / atlas_size);
+                std::copy(fill, fill + 4, q.fill);
+                push(q, 0);
+            }
+        }
+
+        if (focused && caret_visible && !ed->read_only) {
+            const std::size_t at = ed->empty() ? 0 : ed->display_byte(ed->caret);
+            const auto cc = text::TextSystem::caret_at(layout, at, ed->empty() ? 0 : shown_bytes);
+            UiQuad q = base;
+            q.kind = 0;
+            const float w = std::max(n.cursor.width * scale, 1.0f);
+            rect(q, origin + glm::vec2(cc.x, cc.top), origin + glm::vec2(cc.x + w, cc.top + cc.height), 0);
+            set4(q.radii, 0, 0, 0, 0);
+            set4(q.border, 0, 0, 0, 0);
+            linear(n.cursor.caret, q.fill);
+            linear(n.cursor.caret, q.edge);
+            push(q, 0);
+        }
+    }
+}
+
+void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {
+    Parts& p = *parts_;
+    if (list.quads.empty()) return;
+    p.quads.write(list.quads.data(), list.quads.size() * sizeof(UiQuad));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(p.program.id());
+    glUniform2f(p.target_size, static_cast<float>(target.x), static_cast<float>(target.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, p.atlas.id());
+    for (const auto& run : list.runs) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, p.images[run.image < p.images.size() ? run.image : 0].id());
+        p.quads.draw(static_cast<GLsizei>(run.first), static_cast<GLsizei>(run.count));
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void UiPainter::paint(const UiTree& tree, CameraId camera, ViewContext& view) {
+    record(tree, camera, parts_->scratch);
+    view.main_framebuffer();
+    glViewport(0, 0, view.target_width, view.target_height);
+    draw(parts_->scratch, {view.target_width, view.target_height});
+}
+
+void add_ui_pass(Renderer& renderer, UiPainter& painter, const UiTree& tree,
+                 std::function<std::optional<CameraId>(const CameraView&)> which) {
+    renderer.add_view_pass(PassPhase::overlay, "ui", [&painter, &tree, which = std::move(which)](ViewContext& view) {
+        if (const auto cam = which(view.camera)) painter.paint(tree, *cam, view);
+    });
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,190 @@
+// Picking, hover, presses, clicks and the wheel.
+#include <engine/ui/interact.hpp>
+
+#include <engine/ui/layout.hpp>
+
+#include "widgets.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+bool hit(const UiTree& tree, NodeId id, glm::vec2 point) {
+    const Node* n = tree.find(id);
+    if (!n || !n->inherited_visible || n->clipped_away) return false;
+    if (n->clip && !n->clip->contains(point)) return false;
+    const glm::vec2 size = n->computed.size;
+    if (!(size.x > 0 && size.y > 0)) return false;
+    const auto inv = n->global_transform.inverse();
+    if (!inv) return false;
+    const glm::vec2 q = inv->apply(point);
+    const glm::vec2 half = size * 0.5f;
+    if (!(q.x >= -half.x && q.x < half.x && q.y >= -half.y && q.y < half.y)) return false;
+    // Rounded corners: top left, top right, bottom right, bottom left.
+    const auto& r = n->computed.radius;
+    const float radius = q.y < 0 ? (q.x < 0 ? r[0] : r[1]) : (q.x < 0 ? r[3] : r[2]);
+    if (radius > 0) {
+        const glm::vec2 d = glm::abs(q) - (half - glm::vec2(radius));
+        if (d.x > 0 && d.y > 0 && glm::length(d) > radius) return false;
+    }
+    return true;
+}
+
+std::vector<NodeId> pick(const UiTree& tree, glm::vec2 point) {
+    std::vector<NodeId> out;
+    std::vector<std::uint32_t> cams;
+    for (std::uint32_t i = 0; i < tree.camera_count(); ++i)
+        if (tree.camera(CameraId{i}).active) cams.push_back(i);
+    std::stable_sort(cams.begin(), cams.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return tree.camera(CameraId{a}).order > tree.camera(CameraId{b}).order;
+    });
+    for (std::uint32_t ci : cams) {
+        const Camera& cam = tree.camera(CameraId{ci});
+        const Rect view{cam.origin, cam.origin + cam.physical_size};
+        if (!view.contains(point)) continue;
+        for (auto it = tree.stack.rbegin(); it != tree.stack.rend(); ++it) {
+            const Node* n = tree.find(*it);
+            if (!n || n->camera.index != ci || !hit(tree, *it, point)) continue;
+            if (n->pickable.hoverable) out.push_back(*it);
+            if (n->pickable.block_lower) return out;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void refresh_hover(UiTree& tree) {
+    auto& p = tree.pointer;
+    for (NodeId id : p.hovered)
+        if (Node* n = tree.find(id)) n->hovered = false;
+    p.hovered.clear();
+    p.over = p.position ? pick(tree, *p.position) : std::vector<NodeId>{};
+    for (NodeId id : p.over)
+        for (NodeId a = id; tree.alive(a); a = tree.get(a).parent) {
+            Node& n = tree.get(a);
+            if (n.hovered) break;  // its ancestors are marked already
+            n.hovered = true;
+            p.hovered.push_back(a);
+        }
+}
+
+int button_index(MouseButton b) { return static_cast<int>(b); }
+
+}  // namespace
+
+void pointer_move(UiTree& tree, glm::vec2 point) {
+    tree.pointer.position = point;
+    refresh_hover(tree);
+    if (tree.alive(tree.pointer.dragging)) detail::slider_drag_to(tree, tree.pointer.dragging, point);
+}
+
+void pointer_leave(UiTree& tree) {
+    tree.pointer.position.reset();
+    refresh_hover(tree);
+}
+
+void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
+    auto& p = tree.pointer;
+    if (!p.position) return;
+    const glm::vec2 at = *p.position;
+    refresh_hover(tree);
+    const NodeId target = p.over.empty() ? NodeId{} : p.over.front();
+    const int b = button_index(button);
+    Event e;
+    e.target = target;
+    e.button = button;
+    e.pointer = at;
+    if (pressed) {
+        if (button == MouseButton::Primary) {
+            // Focus first, so that Press observers may move it elsewhere.
+            NodeId focusable;
+            for (NodeId a = target; tree.alive(a); a = tree.get(a).parent)
+                if (tree.get(a).tab_index) {
+                    focusable = a;
+                    break;
+                }
+            if (focusable) set_focus(tree, focusable, FocusCause::Pointer);
+            else clear_focus(tree);
+            const NodeId widget = detail::widget_of(tree, target);
+            if (widget && !tree.get(widget).disabled) {
+                Node& w = tree.get(widget);
+                if (std::holds_alternative<Slider>(w.behaviour)) {
+                    detail::slider_press(tree, widget, at);
+                } else {
+                    if (std::holds_alternative<Button>(w.behaviour)) w.pressed = true;
+                    p.held = widget;
+                }
+            }
+        }
+        p.pressed_on[b] = target;
+        p.down[b] = true;
+        e.kind = EventKind::Press;
+        tree.trigger(e);
+        return;
+    }
+    if (!p.down[b]) return;
+    p.down[b] = false;
+    const NodeId pressed_on = p.pressed_on[b];
+    p.pressed_on[b] = NodeId{};
+    e.kind = EventKind::Release;
+    tree.trigger(e);
+    const bool clicked = target && pressed_on == target && tree.alive(target);
+    if (clicked) {
+        e.kind = EventKind::Click;
+        e.propagate = true;
+        tree.trigger(e);
+    }
+    if (button != MouseButton::Primary) return;
+    if (tree.alive(p.dragging)) {
+        if (auto* s = std::get_if<Slider>(&tree.get(p.dragging).behaviour)) s->dragging = false;
+    }
+    p.dragging = NodeId{};
+    const NodeId held = p.held;
+    p.held = NodeId{};
+    if (tree.alive(held)) {
+        tree.get(held).pressed = false;
+        if (target && tree.is_ancestor_or_self(held, target)) activate(tree, held);
+    } else if (clicked && !detail::widget_of(tree, target)) {
+        activate(tree, target);
+    }
+}
+
+bool pointer_wheel(UiTree& tree, glm::vec2 delta) {
+    auto& p = tree.pointer;
+    if (!p.position) return false;
+    refresh_hover(tree);
+    if (p.over.empty()) return false;
+    for (NodeId a = p.over.front(); tree.alive(a); a = tree.get(a).parent) {
+        Node& n = tree.get(a);
+        const float scale = 1.0f / n.computed.inverse_scale_factor;
+        const glm::vec2 room = glm::max(n.computed.content_size - n.computed.size, glm::vec2(0)) / scale;
+        const bool sx = n.style.overflow.x == OverflowAxis::Scroll, sy = n.style.overflow.y == OverflowAxis::Scroll;
+        auto can = [](bool scrolls, float pos, float max, float d) {
+            return scrolls && d != 0 && ((d > 0 && pos < max) || (d < 0 && pos > 0));
+        };
+        if (!can(sx, n.scroll.x, room.x, delta.x) && !can(sy, n.scroll.y, room.y, delta.y)) continue;
+        if (sx) n.scroll.x = std::clamp(n.scroll.x + delta.x, 0.0f, room.x);
+        if (sy) n.scroll.y = std::clamp(n.scroll.y + delta.y, 0.0f, room.y);
+        Event e;
+        e.kind = EventKind::Scroll;
+        e.target = a;
+        e.pointer = *p.position;
+        tree.trigger(e);
+        return true;
+    }
+    return false;
+}
+
+void update(UiTree& tree) {
+    tree.for_each([](NodeId, Node& n) {
+        if (n.editable && !n.editable->queued.empty()) apply_queued(*n.editable);
+    });
+    update_layout(tree);
+    refresh_hover(tree);
+    if (!tree.alive(tree.pointer.held)) tree.pointer.held = NodeId{};
+    if (!tree.alive(tree.pointer.dragging)) tree.pointer.dragging = NodeId{};
+}
+
+}  // namespace engine::ui

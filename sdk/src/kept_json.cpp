@@ -1,0 +1,96 @@
+// The JSON form of a token place: {"in": tag, then the variant's one field}.
+#include "text.hpp"
+
+#include <velmor_sdk/secret.hpp>
+#include <velmor_sdk/strict_json.hpp>
+
+namespace velmor_sdk::secret {
+namespace {
+
+constexpr const char* expected_tags = "expected one of `keychain`, `file`, `env`";
+
+// Which field the tag asks for, and the reading of it; shared by both readers below.
+template <class Fail>
+engine::expected<Kept, std::string> by_tag(const std::string& tag, const std::string* field_text, Fail fail) {
+    if (tag == "env") return Kept::env();
+    if (tag != "keychain" && tag != "file") return fail("unknown variant `" + tag + "`, " + expected_tags);
+    const char* field = tag == "keychain" ? "item" : "path";
+    if (!field_text) return fail(std::string("missing field `") + field + "`");
+    if (tag == "keychain") return Kept::keychain(*field_text);
+    return Kept::file(std::filesystem::path(*field_text));
+}
+
+} // namespace
+
+engine::expected<nlohmann::ordered_json, std::string> Kept::to_json() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    if (auto* k = std::get_if<Keychain>(&in)) {
+        out["in"] = "keychain";
+        out["item"] = k->item;
+    } else if (auto* f = std::get_if<File>(&in)) {
+        std::string path = f->path.native();
+        if (!text::valid_utf8(path)) return engine::unexpected(std::string("path contains invalid UTF-8 characters"));
+        out["in"] = "file";
+        out["path"] = path;
+    } else {
+        out["in"] = "env";
+    }
+    return out;
+}
+
+engine::expected<Kept, std::string> Kept::from_json(const nlohmann::json& value) {
+    auto fail = [](std::string why) { return engine::unexpected(std::move(why)); };
+    if (!value.is_object()) return fail("invalid type: " + std::string(value.type_name()) + ", expected internally tagged enum Kept");
+    auto tag = value.find("in");
+    if (tag == value.end()) return fail("missing field `in`");
+    if (!tag->is_string()) return fail("invalid type: " + std::string(tag->type_name()) + ", expected variant identifier");
+    std::string name = tag->get<std::string>();
+    const char* field = name == "keychain" ? "item" : name == "file" ? "path" : nullptr;
+    std::string field_text;
+    bool has_field = false;
+    if (field) {
+        auto it = value.find(field);
+        if (it != value.end()) {
+            if (!it->is_string())
+                return fail("invalid type: " + std::string(it->type_name()) + ", expected a string");
+            field_text = it->get<std::string>();
+            has_field = true;
+        }
+    }
+    return by_tag(name, has_field ? &field_text : nullptr, fail);
+}
+
+engine::expected<Kept, std::string> Kept::read(const strict::Value& value) {
+    using strict::Value;
+    auto fail_at = [](strict::Pos pos) {
+        return [pos](std::string why) { return engine::unexpected(why + strict::at(pos)); };
+    };
+    if (value.kind != Value::Kind::Object)
+        return fail_at(value.end)("invalid type: " + value.describe() + ", expected internally tagged enum Kept");
+    // The tag decides which field counts; a repeated tag or field is refused where it repeats.
+    const strict::Member* tag = nullptr;
+    for (const auto& m : value.members) {
+        if (m.key != "in") continue;
+        if (tag) return fail_at(m.key_end)("duplicate field `in`");
+        tag = &m;
+    }
+    if (!tag) return fail_at(value.end)("missing field `in`");
+    if (tag->value.kind != Value::Kind::String)
+        return fail_at(tag->value.end)("invalid type: " + tag->value.describe() + ", expected variant identifier");
+    const std::string& name = tag->value.text;
+    const char* field = name == "keychain" ? "item" : name == "file" ? "path" : nullptr;
+    const strict::Member* found = nullptr;
+    if (field) {
+        for (const auto& m : value.members) {
+            if (m.key != field) continue;
+            if (found) return fail_at(m.key_end)(std::string("duplicate field `") + field + "`");
+            if (m.value.kind != Value::Kind::String)
+                return fail_at(m.value.end)("invalid type: " + m.value.describe() + ", expected a string");
+            found = &m;
+        }
+    }
+    strict::Pos where = name == "keychain" || name == "file" ? value.end : tag->value.end;
+    return by_tag(name, found ? &found->value.text : nullptr, fail_at(where));
+}
+
+} // namespace velmor_sdk::secret

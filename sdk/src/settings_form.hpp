@@ -1,0 +1,9 @@
+#pragma once
+// Inside the library: the settings record as the JSON object the file holds.
+#include <velmor_sdk/settings.hpp>
+
+namespace velmor_sdk::settings {
+
+engine::expected<nlohmann::ordered_json, IoError> form(const Settings& s);
+
+} // namespace velmor_sdk::settings

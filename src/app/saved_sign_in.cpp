@@ -1,0 +1,115 @@
+#include "app/saved_sign_in.hpp"
+
+#include <velmor_sdk/client.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace velmor_client::app {
+
+namespace fs = std::filesystem;
+using velmor_sdk::secret::Kept;
+
+namespace {
+
+fs::path folder_of(const fs::path& sign_in_file) {
+    const fs::path parent = sign_in_file.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+fs::path marker(const fs::path& sign_in_file) { return folder_of(sign_in_file) / "signed-out"; }
+
+void drop_marker(const fs::path& sign_in_file) {
+    std::error_code ignored;
+    fs::remove(marker(sign_in_file), ignored);
+}
+
+std::optional<std::string> text(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+std::optional<Kept> kept_in(const nlohmann::json& object) {
+    if (!object.is_object()) return std::nullopt;
+    const auto found = object.find("token");
+    if (found == object.end()) return std::nullopt;
+    auto kept = Kept::from_json(*found);
+    if (!kept) return std::nullopt;
+    return std::move(*kept);
+}
+
+} // namespace
+
+Kept person_token_place(const fs::path& sign_in_file) {
+    const fs::path folder = folder_of(sign_in_file);
+    const char* home = std::getenv("VELMOR_HOME");
+    if (home != nullptr && *home != '\0') return Kept::file(folder / "person.token");
+    return velmor_sdk::secret::place("person", folder);
+}
+
+engine::expected<void, velmor_sdk::IoError> save_sign_in(const fs::path& sign_in_file, const std::string& address,
+                                                         const std::string& token,
+                                                         const std::optional<std::string>& front) {
+    const Kept place = person_token_place(sign_in_file);
+    if (auto saved = place.save(token); !saved) return saved;
+    drop_marker(sign_in_file);
+
+    auto place_json = place.to_json();
+    if (!place_json) return engine::unexpected(velmor_sdk::IoError::invalid_data(place_json.error()));
+    // nlohmann's object keeps its keys sorted, which is the byte order the file is written in.
+    nlohmann::json file = nlohmann::json::object();
+    if (front) file["front"] = *front;
+    file["token"] = nlohmann::json(*place_json);
+    file["url"] = address;
+    return velmor_sdk::secret::write_private(sign_in_file, file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std::optional<std::string>& kestrune,
+                                        const std::optional<std::string>& token) {
+    if (kestrune && token) {
+        drop_marker(sign_in_file);
+        return SavedSignIn{*kestrune, *token, std::nullopt, std::nullopt};
+    }
+
+    const nlohmann::json saved = velmor_sdk::read_saved(sign_in_file);
+    std::optional<std::string> saved_token = text(saved, "person_token");
+    if (saved_token) {
+        // The older form: moved into the token store and rewritten at once, when it can be.
+        if (const auto url = text(saved, "url")) (void)save_sign_in(sign_in_file, *url, *saved_token, text(saved, "front"));
+    } else if (const auto place = kept_in(saved)) {
+        if (auto loaded = place->load(); loaded && *loaded) saved_token = std::move(**loaded);
+    }
+    if (saved_token) {
+        auto address = kestrune ? kestrune : text(saved, "url");
+        if (address) return SavedSignIn{std::move(*address), std::move(*saved_token), std::nullopt, text(saved, "front")};
+    }
+
+    std::error_code ignored;
+    if (fs::exists(marker(sign_in_file), ignored)) return std::nullopt;
+
+    for (const char* older : {".velmor.json", "../kestrune/.velmor.json"}) {
+        const nlohmann::json file = velmor_sdk::read_saved(older);
+        const auto older_token = text(file, "person_token");
+        auto address = kestrune ? kestrune : text(file, "url");
+        if (older_token && address)
+            return SavedSignIn{std::move(*address), *older_token, std::pair{fs::path(older), std::string("person_token")},
+                               std::nullopt};
+    }
+    return std::nullopt;
+}
+
+void sign_out(const fs::path& sign_in_file) {
+    if (const auto saved = kept_in(velmor_sdk::read_saved(sign_in_file))) (void)saved->forget();
+    (void)person_token_place(sign_in_file).forget();
+    std::error_code ignored;
+    fs::remove(sign_in_file, ignored);
+    fs::create_directories(folder_of(sign_in_file), ignored);
+    std::ofstream(marker(sign_in_file), std::ios::binary | std::ios::trunc);
+}
+
+} // namespace velmor_client::app

@@ -1,0 +1,28 @@
+#pragma once
+// The application's handle on the hosting worker, which keeps the runners of this computer
+// registered and running on a thread of its own ("velmor-hosting").
+#include <optional>
+
+#include <engine/channel.hpp>
+#include <velmor_sdk/client.hpp>
+
+#include "hosting/messages.hpp"
+#include "hosting/setup.hpp"
+
+namespace velmor_client::hosting {
+
+struct Hosting {
+    engine::Sender<Ask> asks;
+    engine::Receiver<News> news;
+
+    // Never waits; a request for a worker that has ended is dropped.
+    void ask(Ask request) const { asks.send(std::move(request)); }
+    // The next report, without waiting.
+    std::optional<News> take() { return news.try_take(); }
+};
+
+// Starts the worker for one signed-in client. Dropping the handle stops every runner it started
+// and ends the worker.
+Hosting start(velmor_sdk::Client client, Setup setup);
+
+} // namespace velmor_client::hosting

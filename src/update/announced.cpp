@@ -1,0 +1,50 @@
+#include "update/announced.hpp"
+
+#include "update/version.hpp"
+
+#include <engine/base64.hpp>
+#include <engine/unicode.hpp>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace velmor_client::update {
+
+bool verified(std::string_view message, std::string_view signature, std::string_view key) {
+    if (key.size() != 32 || signature.size() != 64) return false;
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> public_key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                    reinterpret_cast<const unsigned char*>(key.data()), key.size()),
+        &EVP_PKEY_free);
+    if (!public_key) return false;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          &EVP_MD_CTX_free);
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, public_key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                            signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                            message.size()) == 1;
+}
+
+std::optional<Release> announced(std::string_view feed, std::string_view signature,
+                                 std::string_view key, std::string_view running) {
+    const auto key_bytes = engine::base64::decode(key);
+    if (!key_bytes) return std::nullopt;
+    const auto signature_bytes = engine::base64::decode(engine::unicode::trim_white_space(signature));
+    if (!signature_bytes) return std::nullopt;
+    // Nothing of the feed is read before its bytes are known to be ours.
+    if (!verified(feed, *signature_bytes, *key_bytes)) return std::nullopt;
+
+    const auto json = nlohmann::json::parse(feed, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto version = json.find("version");
+    const auto url = json.find("url");
+    if (version == json.end() || !version->is_string() || url == json.end() || !url->is_string())
+        return std::nullopt;
+    Release release{version->get<std::string>(), url->get<std::string>()};
+    if (!newer(release.version, running) || !release.url.starts_with("https://")) return std::nullopt;
+    return release;
+}
+
+} // namespace velmor_client::update

@@ -1,0 +1,226 @@
+// Pictures of the UI pass, one per drawing feature, read back from an offscreen image.
+#include <engine/render/renderer.hpp>
+#include <engine/text/layout.hpp>
+#include <engine/ui/interact.hpp>
+#include <engine/ui/painter.hpp>
+#include <engine/window/window.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace engine::ui;
+
+namespace {
+
+constexpr int W = 160, H = 100;
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::WindowDesc desc;
+        desc.title = "ui";
+        desc.width = 32;
+        desc.height = 32;
+        desc.resizable = false;
+        desc.visible = false;
+        auto opened = engine::open_window(desc);
+        ASSERT_TRUE(opened) << opened.error();
+        window.emplace(std::move(*opened));
+        auto made = engine::Renderer::create();
+        ASSERT_TRUE(made) << made.error();
+        renderer = std::move(*made);
+        auto p = UiPainter::create();
+        ASSERT_TRUE(p) << p.error();
+        painter = std::move(*p);
+        image = renderer->create_image(W, H);
+        ui.add_camera(Camera{.physical_size = {W, H}, .default_ui = true});
+        ASSERT_TRUE(text.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        ui.text = &text;
+        add_ui_pass(*renderer, *painter, ui, [](const engine::CameraView&) { return CameraId{0}; });
+    }
+    void TearDown() override {
+        painter.reset();
+        renderer.reset();
+        window.reset();
+    }
+    engine::Picture shoot() {
+        update(ui);
+        engine::Frame f{32, 32, 0, {}, {}};
+        engine::CameraView camera;
+        camera.target = engine::RenderTarget::to_image(image);
+        camera.clear = engine::ClearColorConfig::custom_color(engine::Color::linear(0, 0, 0));
+        f.cameras.push_back(camera);
+        renderer->render(f);
+        engine::Picture picture = *renderer->read_image(image);
+        // UI_DUMP=<folder> keeps the pictures for a look.
+        if (const char* dir = std::getenv("UI_DUMP"))
+            (void)engine::save_picture(picture, std::string(dir) + "/" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+        return picture;
+    }
+    NodeId rect(float x, float y, float w, float h, Color bg, NodeId parent = {}) {
+        Style s;
+        s.position = Position::Absolute;
+        s.left = Val::px(x);
+        s.top = Val::px(y);
+        s.width = Val::px(w);
+        s.height = Val::px(h);
+        const NodeId id = ui.spawn(s, parent);
+        ui.get(id).background = bg;
+        return id;
+    }
+    struct Rgb {
+        int r, g, b;
+    };
+    static Rgb at(const engine::Picture& p, int x, int y) {
+        const auto* px = p.at(x, y);
+        return {px[0], px[1], px[2]};
+    }
+
+    std::optional<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<UiPainter> painter;
+    engine::ImageHandle image;
+    engine::text::TextSystem text;
+    UiTree ui;
+};
+
+#define EXPECT_RGB(p, x, y, R, G, B)                                                                   \
+    do {                                                                                               \
+        const auto c_ = at((p), (x), (y));                                                             \
+        EXPECT_NEAR(c_.r, (R), 3) << "red at " << (x) << "," << (y);                                   \
+        EXPECT_NEAR(c_.g, (G), 3) << "green at " << (x) << "," << (y);                                 \
+        EXPECT_NEAR(c_.b, (B), 3) << "blue at " << (x) << "," << (y);                                  \
+    } while (0)
+
+const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, white{1, 1, 1, 1};
+
+TEST_F(Drawing, RoundedBoxWithPerCornerRadiiAndBorder) {
+    const NodeId box = rect(10, 10, 100, 60, red);
+    ui.get(box).style.border = Edges::px(4);
+    ui.get(box).border_color = blue;
+    ui.get(box).style.border_radius.top_left = Val::px(20);
+    ui.get(box).style.border_radius.bottom_right = Val::px(std::numeric_limits<float>::max());  // clamped to 30
+    const auto p = shoot();
+    EXPECT_RGB(p, 60, 40, 255, 0, 0);   // inside
+    EXPECT_RGB(p, 11, 40, 0, 0, 255);   // left border
+    EXPECT_RGB(p, 60, 11, 0, 0, 255);   // top border
+    EXPECT_RGB(p, 11, 11, 0, 0, 0);     // cut off by the top left radius
+    EXPECT_RGB(p, 109, 11, 0, 0, 255);  // the square top right corner
+    EXPECT_RGB(p, 106, 66, 0, 0, 0);    // the bottom right: a half-height radius
+    EXPECT_RGB(p, 9, 40, 0, 0, 0);      // outside
+}
+
+TEST_F(Drawing, BoxShadowWithOffsetSpreadAndBlur) {
+    const NodeId sharp = rect(10, 10, 30, 30, white);
+    ui.get(sharp).shadows.push_back(BoxShadow{green, Val::px(10), Val::px(10), Val::px(2), Val::px(0)});
+    const NodeId soft = rect(90, 10, 30, 30, white);
+    ui.get(soft).shadows.push_back(BoxShadow{green, Val::px(0), Val::px(0), Val::px(0), Val::px(10)});
+    const auto p = shoot();
+    EXPECT_RGB(p, 45, 45, 0, 255, 0);  // offset 10 and spread 2: out to 52
+    EXPECT_RGB(p, 51, 25, 0, 255, 0);
+    EXPECT_RGB(p, 54, 25, 0, 0, 0);
+    EXPECT_RGB(p, 15, 15, 255, 255, 255);  // never seen through the box
+    // The blurred one fades out from the edge.
+    const int near = at(p, 122, 25).g, mid = at(p, 127, 25).g, far = at(p, 135, 25).g;
+    EXPECT_GT(near, mid);
+    EXPECT_GT(mid, far);
+    EXPECT_GT(near, 60);
+    EXPECT_LT(far, 10);
+}
+
+TEST_F(Drawing, ImageStretchedOverTheBoxWithItsTint) {
+    engine::Picture pic{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    const std::uint32_t handle = painter->add_image(pic);
+    const NodeId a = rect(10, 10, 40, 40, Color{});
+    ui.get(a).image = ImageRef{handle};
+    const NodeId b = rect(60, 10, 20, 20, Color{});
+    ui.get(b).image = ImageRef{0, Color{0, 0, 1, 1}};  // the default white picture, tinted
+    const auto p = shoot();
+    EXPECT_RGB(p, 12, 12, 255, 0, 0);
+    EXPECT_RGB(p, 47, 12, 0, 255, 0);
+    EXPECT_RGB(p, 12, 47, 0, 0, 255);
+    EXPECT_RGB(p, 47, 47, 255, 255, 255);
+    EXPECT_RGB(p, 70, 20, 0, 0, 255);
+}
+
+TEST_F(Drawing, TextFromTheGlyphAtlasInTheNodesColour) {
+    Style s;
+    s.position = Position::Absolute;
+    s.left = 10_px;
+    s.top = 10_px;
+    const NodeId label = ui.spawn(s);
+    ui.get(label).text = TextBlock{"HHH", {{}, 40}, engine::text::LineBreak::None, engine::text::Justify::Left, green};
+    const auto p = shoot();
+    int inked = 0, off_colour = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const auto c = at(p, x, y);
+            if (c.g > 128) ++inked;
+            if (c.r > 20 || c.b > 20) ++off_colour;
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_EQ(off_colour, 0);
+    const auto& box = ui.get(label).computed;
+    // Ink only within the text's box.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (at(p, x, y).g > 128) {
+                EXPECT_GE(x, box.position.x);
+                EXPECT_LT(x, box.position.x + box.size.x);
+            }
+    EXPECT_GT(painter->atlas_glyphs(), 0u);
+}
+
+TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
+    Style s;
+    s.position = Position::Absolute;
+    s.left = 10_px;
+    s.top = 10_px;
+    s.width = 140_px;
+    const NodeId field = ui.spawn(s);
+    Node& n = ui.get(field);
+    n.text = TextBlock{};
+    n.text->font.size = 30;
+    n.text->color = white;
+    n.editable = EditableText{"iiii"};
+    n.cursor = CursorStyle{red, Color{0, 0, 1, 1}, 3};
+    n.tab_index = 0;
+    set_focus(ui, field, FocusCause::Pointer);
+    move_caret(*ui.get(field).editable, 0, false);
+    move_caret(*ui.get(field).editable, 2, true);  // caret after the second i, anchor at the start
+    auto p = shoot();
+    const auto caret = engine::text::TextSystem::caret_at(*ui.get(field).text_layout, 2, 4);
+    const int cx = 10 + static_cast<int>(caret.x) + 1, cy = 10 + static_cast<int>(caret.top + caret.height / 2);
+    EXPECT_RGB(p, cx, cy, 255, 0, 0);
+    int selected = 0;
+    for (int x = 10; x < cx - 1; ++x) selected += at(p, x, cy).b > 200;
+    EXPECT_GT(selected, 3);
+    EXPECT_EQ(at(p, cx + 15, cy).b, 0);  // past the selection
+    // Without focus: no caret.
+    clear_focus(ui);
+    p = shoot();
+    EXPECT_LT(at(p, cx, cy).r, 50);
+}
+
+TEST_F(Drawing, ClipAndTransformApplyToDrawing) {
+    const NodeId frame = rect(10, 10, 40, 40, Color{});
+    ui.get(frame).style.overflow = Overflow::clip();
+    rect(0, 0, 100, 20, green, frame);  // sticks out to the right
+    const NodeId grown = rect(100, 60, 20, 20, blue);
+    ui.get(grown).transform.scale = {2, 2};
+    const NodeId hidden = rect(130, 10, 20, 20, red);
+    ui.get(hidden).visibility = Visibility::Hidden;
+    const auto p = shoot();
+    EXPECT_RGB(p, 45, 15, 0, 255, 0);
+    EXPECT_RGB(p, 55, 15, 0, 0, 0);
+    EXPECT_RGB(p, 95, 65, 0, 0, 255);  // outside the layout box, inside the scaled one
+    EXPECT_RGB(p, 140, 20, 0, 0, 0);
+}
+
+}  // namespace

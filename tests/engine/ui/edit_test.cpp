@@ -1,0 +1,176 @@
+// Editable text: caret, selection, clipboard, filters, composition, masks, queued edits, lines.
+#include <engine/ui/edit.hpp>
+#include <engine/ui/interact.hpp>
+#include <engine/ui/layout.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace engine::ui;
+
+namespace {
+
+struct Editing : ::testing::Test {
+    EditableText e;
+    Clipboard clip;
+    bool press(Key k, Modifiers m = {}) { return edit_key(e, KeyInput::of(k, m), clip); }
+    bool ctrl(char32_t c) { return edit_key(e, KeyInput::character(c, Modifiers{.ctrl = true}), clip); }
+};
+
+TEST_F(Editing, CaretMovesByCharactersAndWordsAndSelectionIsReplaced) {
+    insert_text(e, "héllo wörld");
+    EXPECT_EQ(e.caret, e.text.size());
+    press(Key::Left);
+    press(Key::Left);
+    EXPECT_EQ(e.text.substr(e.caret), "ld");
+    press(Key::Left, {.ctrl = true});
+    EXPECT_EQ(e.text.substr(e.caret), "wörld");
+    press(Key::Left, {.ctrl = true, .shift = true});  // select "héllo "
+    EXPECT_EQ(e.selected_text(), "héllo ");
+    insert_text(e, "¡");
+    EXPECT_EQ(e.text, "¡wörld");
+    EXPECT_FALSE(e.has_selection());
+    // Multi-byte characters are stepped over whole.
+    press(Key::Left);
+    EXPECT_EQ(e.caret, 0u);
+    press(Key::Right, {.shift = true});
+    EXPECT_EQ(e.selected_text(), "¡");
+    press(Key::Backspace);
+    EXPECT_EQ(e.text, "wörld");
+    press(Key::End);
+    press(Key::Backspace, {.ctrl = true});
+    EXPECT_EQ(e.text, "");
+    // A selection collapses to its side on Left/Right without Shift.
+    set_text(e, "abcdef");
+    move_caret(e, 1, false);
+    move_caret(e, 4, true);
+    press(Key::Left);
+    EXPECT_EQ(e.caret, 1u);
+    EXPECT_FALSE(e.has_selection());
+}
+
+TEST_F(Editing, ClipboardCutCopyPasteAndSelectAll) {
+    insert_text(e, "copy me");
+    ctrl('a');
+    EXPECT_EQ(e.selected_text(), "copy me");
+    ctrl('c');
+    EXPECT_EQ(clip.text, "copy me");
+    move_caret(e, 4, false);
+    move_caret(e, 7, true);
+    ctrl('x');
+    EXPECT_EQ(e.text, "copy");
+    EXPECT_EQ(clip.text, " me");
+    move_caret(e, 0, false);
+    ctrl('v');
+    EXPECT_EQ(e.text, " mecopy");
+    EXPECT_FALSE(ctrl('q'));  // not ours: left to the program's shortcuts
+}
+
+TEST_F(Editing, FilterSingleLineAndReadOnly) {
+    e.filter = [](char32_t c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    insert_text(e, "-1a2.5x");
+    EXPECT_EQ(e.text, "-12.5");
+    clip.text = "3 4";
+    ctrl('v');
+    EXPECT_EQ(e.text, "-12.534");
+    e.filter = {};
+    insert_text(e, "\nnext\r\nline");  // one line: breaks become spaces, carriage returns vanish
+    EXPECT_EQ(e.text, "-12.534 next line");
+    EditableText many;
+    many.multi_line = true;
+    insert_text(many, "a\r\nb");
+    EXPECT_EQ(many.text, "a\nb");
+
+    e.read_only = true;
+    EXPECT_FALSE(insert_text(e, "more"));
+    EXPECT_TRUE(press(Key::Backspace));  // consumed, nothing removed
+    EXPECT_EQ(e.text, "-12.534 next line");
+    press(Key::Home);
+    EXPECT_EQ(e.caret, 0u);  // moving and selecting still work
+    // The program's queued edits are not the person's typing: they apply to read-only text too.
+    e.queued = {TextEdit::clear(), TextEdit::insert("set")};
+    apply_queued(e);
+    EXPECT_EQ(e.text, "set");
+    EXPECT_TRUE(e.queued.empty());
+}
+
+TEST_F(Editing, CompositionCountsAsTextUntilCommitted) {
+    insert_text(e, "ab");
+    move_caret(e, 1, false);
+    EXPECT_FALSE(e.empty());
+    set_preedit(e, "にほ", 3);
+    EXPECT_EQ(e.display(), "aにほb");
+    EXPECT_EQ(e.text, "ab");
+    EXPECT_EQ(e.pieces(), (std::pair<std::string, std::string>{"aにほ", "b"}));
+    EXPECT_EQ(e.display_byte(1), 4u);  // the caret sits inside the composition
+    commit_preedit(e, "日本");
+    EXPECT_EQ(e.text, "a日本b");
+    EXPECT_TRUE(e.preedit.empty());
+    // Composing over a selection replaces it; an empty field with a composition is not empty.
+    EditableText f;
+    set_preedit(f, "k", 1);
+    EXPECT_FALSE(f.empty());
+    set_preedit(f, "", 0);
+    EXPECT_TRUE(f.empty());
+    move_caret(e, 0, false);
+    move_caret(e, 1, true);
+    set_preedit(e, "x", 1);
+    EXPECT_EQ(e.display(), "x日本b");
+}
+
+TEST_F(Editing, MaskedTextShowsTheMaskAndIsNeverCopiedOut) {
+    e.mask = U'•';
+    insert_text(e, "sécret");
+    EXPECT_EQ(e.display(), "••••••");
+    EXPECT_EQ(e.display_byte(2), 2 * std::string("•").size());  // "sé" is two characters
+    EXPECT_EQ(e.text_byte(e.display_byte(3)), 3u);
+    clip.text = "kept";
+    ctrl('a');
+    ctrl('c');
+    ctrl('x');
+    EXPECT_EQ(clip.text, "kept");
+    EXPECT_EQ(e.text, "sécret");
+}
+
+TEST(EditableNode, QueuedEditsLineCountVisibleLinesAndPlaceholder) {
+    engine::text::TextSystem text;
+    ASSERT_TRUE(text.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    UiTree t;
+    t.text = &text;
+    Style s;
+    s.width = 120_px;
+    const NodeId field = t.spawn(s);
+    Node& n = t.get(field);
+    n.text = TextBlock{};
+    n.text->font.size = 16;
+    n.text->font.line_height = engine::text::LineHeight::px(22);
+    n.editable = EditableText{};
+    n.editable->multi_line = true;
+    n.editable->placeholder = "Write here";
+    n.tab_index = 0;
+    update(t);
+    EXPECT_EQ(t.get(field).editable->line_count, 1u);
+    EXPECT_FLOAT_EQ(t.get(field).computed.size.y, 22);
+    t.get(field).editable->queued.push_back(TextEdit::insert("one two three four five six seven eight"));
+    update(t);
+    const std::size_t wrapped = t.get(field).editable->line_count;
+    EXPECT_GE(wrapped, 3u);
+    EXPECT_FLOAT_EQ(t.get(field).computed.size.y, 22.0f * static_cast<float>(wrapped));
+    // A visible-lines setting fixes the height and turns wrapping off; explicit breaks still count.
+    t.get(field).editable->lines = 2;
+    t.get(field).editable->queued = {TextEdit::clear(), TextEdit::insert("a\nb\nc")};
+    update(t);
+    EXPECT_EQ(t.get(field).editable->line_count, 3u);
+    EXPECT_FLOAT_EQ(t.get(field).computed.size.y, 44);
+    // Up and Down move between laid out lines.
+    set_focus(t, field, FocusCause::Pointer);
+    EXPECT_TRUE(key_input(t, KeyInput::of(Key::Up)));
+    EXPECT_EQ(t.get(field).editable->caret, 3u);  // end of "b"
+    EXPECT_TRUE(key_input(t, KeyInput::of(Key::Up)));
+    EXPECT_EQ(t.get(field).editable->caret, 1u);
+    EXPECT_TRUE(key_input(t, KeyInput::of(Key::Down, Modifiers{.shift = true})));
+    EXPECT_EQ(t.get(field).editable->selected_text(), "\nb");
+}
+
+}  // namespace
