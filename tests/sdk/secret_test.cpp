@@ -210,7 +210,9 @@ TEST(WritePrivate, FailuresComeBackAndKeepTheOldTarget) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().kind, IoError::Kind::PermissionDenied);
     }
-    if (!refused) EXPECT_EQ(read_file(file), "old");
+    if (!refused) {
+        EXPECT_EQ(read_file(file), "old");
+    }
 }
 
 TEST(WritePrivate, KilledWritersNeverLeaveATornOrEmptyTarget) {
