@@ -80,8 +80,16 @@ function(velmor_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "VELMOR_UPDATES=off;VELMOR_TOKEN_STORE=file;VELMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};VELMOR_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  # The environment goes on in a file of its own, read after the discovered tests: a list handed
+  # through PROPERTIES above loses every variable but its first.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"VELMOR_UPDATES=off;VELMOR_TOKEN_STORE=file;VELMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};VELMOR_BUILD_DIR=${CMAKE_BINARY_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # velmor_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program in build/bench.
