@@ -5,6 +5,9 @@
 
 #include <engine/app/app.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace velmor_client;
 
 int main(int argc, char** argv) {
@@ -19,5 +22,8 @@ int main(int argc, char** argv) {
         // Everything goes with the app here; no worker is waited for: the link ends once its
         // queue closes, the others with the process.
     }
-    return code;
+    // Workers may still be mid-request on their own threads; ending without the exit handlers
+    // keeps them from running into libraries that are being torn down under them.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
