@@ -90,6 +90,9 @@ struct PointerState {
     NodeId dragging;                      // the slider being dragged
     NodeId selecting;                     // the editable text whose selection follows the pointer
 };
+namespace detail {
+struct LayoutMemory;
+}
 class UiTree;
 using Observer = std::function<void(UiTree&, Event&)>;
 
@@ -139,6 +142,7 @@ public:
     InputFocus focus{};
     PointerState pointer{};
     Clipboard clipboard{};
+    std::shared_ptr<detail::LayoutMemory> layout_memory;  // the layout's working memory, kept between frames
 
 private:
     struct Slot {
