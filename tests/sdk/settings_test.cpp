@@ -338,6 +338,13 @@ TEST(SettingsDescribe, OptionsInOrderWithValuesAndDefaults) {
     EXPECT_EQ(d["org"], "acme");
     EXPECT_EQ(d["token"], json({{"in", "env"}}));
     EXPECT_EQ(d["agents"], json({{"a", {{"handle", "ada"}, {"folder", "/srv/agents/ada"}}}}));
+
+    json plain = Settings{}.describe();
+    EXPECT_EQ(plain["options"][5]["value"], nullptr);
+    EXPECT_EQ(plain["options"][5]["default"], (home.root() / "Velmor" / "agents").string());
+    EXPECT_EQ(plain["options"][3]["value"], "claude");
+    EXPECT_EQ(plain["agents"], json::object());
+    EXPECT_EQ(plain["org"], nullptr);
 }
 
 TEST(SettingsLock, CreatesTheFolderAndTheLockFileBesideTheSettings) {
@@ -353,6 +360,14 @@ TEST(SettingsLock, CreatesTheFolderAndTheLockFileBesideTheSettings) {
     auto bare = velmor_sdk::settings::lock(home.root() / "plain");
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->path(), home.root() / "plain.lock");
+}
+
+TEST(SettingsLock, AFolderThatCannotBeMadeIsTheError) {
+    sdk_test::TempHome home;
+    write_file(home.root() / "blocker", "a file where a folder should be");
+    auto held = velmor_sdk::settings::lock(home.root() / "blocker" / "slot.json");
+    ASSERT_FALSE(held);
+    EXPECT_FALSE(held.error().message.empty());
 }
 
 TEST(SettingsLock, TwoThreadsOfOneProcessWaitOnEachOther) {

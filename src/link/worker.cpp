@@ -1,0 +1,175 @@
+// The worker: its thread and event loop, the connection loop with its back-off and token renewal,
+// and the command loop that performs commands one at a time.
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "link/work.hpp"
+
+namespace velmor_client::link {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// The command loop's one waiting point, woken from the application's thread after each command
+// and when the handle is dropped. Wakers called after the worker has gone do nothing.
+class Wake {
+public:
+    explicit Wake(const asio::any_io_executor& executor) : timer_(executor), shared_(std::make_shared<Shared>()) {
+        shared_->timer = &timer_;
+        shared_->executor = executor;
+    }
+    ~Wake() {
+        std::lock_guard lock(shared_->mutex);
+        shared_->timer = nullptr;
+    }
+    Wake(const Wake&) = delete;
+    Wake& operator=(const Wake&) = delete;
+
+    std::function<void()> waker() const {
+        return [shared = shared_] {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->timer) return;
+            asio::post(shared->executor, [shared] {
+                std::lock_guard inner(shared->mutex);
+                if (shared->timer) shared->timer->cancel();
+            });
+        };
+    }
+
+    asio::awaitable<void> sleep() {
+        timer_.expires_at(asio::steady_timer::time_point::max());
+        co_await timer_.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        asio::steady_timer* timer = nullptr;
+        asio::any_io_executor executor;
+    };
+    asio::steady_timer timer_;
+    std::shared_ptr<Shared> shared_;
+};
+
+struct Worker {
+    velmor_sdk::Client client;
+    engine::Sender<Update> updates;
+    engine::Receiver<Command> commands;
+    Timings timings;
+    std::optional<std::int64_t> cursor;  // kept across attempts for the worker's life
+};
+
+asio::awaitable<void> sleep_for(std::chrono::milliseconds span) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, span);
+    co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+}
+
+asio::awaitable<void> connection_loop(Worker& w) {
+    const Timings& t = w.timings;
+    auto delay = t.first_delay;
+    for (;;) {
+        if (!w.updates.send(Update{Update::Connecting{}})) co_return;
+        const std::string token = w.client.token();
+        bool delivered = false;
+        Down down = Down::failed("");
+        try {
+            down = co_await open(w.client, w.cursor, delivered, w.updates, t);
+        } catch (const std::exception& e) {
+            // A fault inside an attempt costs that attempt, never the worker.
+            down = Down::failed(std::string("the stream broke: ") + e.what());
+        }
+        if (down.is_refused()) {
+            // Another party may have saved a newer token: try it at once, without a word.
+            if (w.client.renew(token)) continue;
+            w.updates.send(Update{Update::Refused{std::move(down.text)}});
+            co_return;
+        }
+        if (!w.updates.send(Update{Update::Down{std::move(down.text)}})) co_return;
+        if (delivered) delay = t.first_delay;
+        // (Worked out before the co_await: GCC 12 evaluates a conditional inside one wrongly.)
+        std::chrono::milliseconds wait = delay;
+        if (t.pace) wait = t.pace(delay);
+        co_await sleep_for(wait);
+        delay = std::min(delay * 2, t.longest_delay);
+    }
+}
+
+asio::awaitable<std::optional<Command>> next_command(engine::Receiver<Command>& commands, Wake& wake) {
+    for (;;) {
+        if (auto command = commands.try_take()) co_return command;
+        if (commands.closed()) co_return std::nullopt;
+        co_await wake.sleep();
+    }
+}
+
+asio::awaitable<void> command_loop(Worker& w, Wake& wake) {
+    for (;;) {
+        auto command = co_await next_command(w.commands, wake);
+        if (!command) co_return;
+        Facts facts = facts_of(*command);
+        Done done = engine::unexpected(Failure(std::string()));
+        try {
+            done = co_await perform(w.client, w.updates, std::move(*command), w.timings);
+        } catch (const std::exception& e) {
+            done = engine::unexpected(Failure(std::string(e.what())));
+        }
+        if (done) {
+            if (*done && !w.updates.send(std::move(**done))) co_return;
+            continue;
+        }
+        if (auto failed = report(facts, done.error()))
+            if (!w.updates.send(Update{std::move(*failed)})) co_return;
+    }
+}
+
+void worker_thread(Worker w) {
+    pthread_setname_np(pthread_self(), "velmor-link");
+    {
+        asio::io_context io(1);
+        {
+            Wake wake(io.get_executor());
+            w.commands.set_waker(wake.waker());
+            // The worker ends with the first loop that ends; the other is dropped where it stands.
+            auto end = [&io](std::exception_ptr) { io.stop(); };
+            asio::co_spawn(io, connection_loop(w), end);
+            asio::co_spawn(io, command_loop(w, wake), end);
+            io.run();
+        }
+    }
+    // Closing both ends tells the application, after what is queued, that the worker has ended.
+    w.commands.close();
+    w.updates.close();
+}
+
+}  // namespace
+
+Link connect(velmor_sdk::Client client, Timings timings) {
+    auto [command_sender, command_receiver] = engine::make_channel<Command>();
+    auto [update_sender, update_receiver] = engine::make_channel<Update>();
+    try {
+        std::thread(worker_thread,
+                    Worker{std::move(client), std::move(update_sender), std::move(command_receiver), std::move(timings), {}})
+            .detach();
+    } catch (const std::exception&) {
+        std::fputs("fatal: a thread for the link\n", stderr);
+        std::abort();
+    }
+    return Link{std::move(command_sender), std::move(update_receiver)};
+}
+
+}  // namespace velmor_client::link

@@ -1,0 +1,335 @@
+// The worker against the stand-in: snapshot and live frames into the ledger, reconnection from the
+// cursor with its back-off, token refusal and renewal, and the time limits of an attempt.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "fixture.hpp"
+
+namespace link_test {
+namespace {
+
+using Update = link::Update;
+
+std::vector<std::string> names(App& app, std::size_t count) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(name(app.next()));
+    return out;
+}
+
+TEST(LinkStream, SnapshotThenLiveFramesReachTheLedger) {
+    Kestrune server;
+    serve_workspace(server);
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok-1")));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    auto socket = server.socket(0);
+    auto opened = server.request(0);
+    EXPECT_EQ(opened.target, "/v1/stream");
+    EXPECT_EQ(opened.header("authorization"), "Bearer tok-1");
+
+    ledger::Ledger ledger;
+    socket.text(hello(5));
+    auto snapshot = app.next();
+    ASSERT_EQ(name(snapshot), "Snapshot");
+    auto change = link::take(ledger, std::move(snapshot), std::nullopt);
+    EXPECT_TRUE(change.lists);
+    EXPECT_FALSE(change.timeline);
+    EXPECT_EQ(ledger.me->org_slug, "acme");
+    EXPECT_EQ(ledger.actors.size(), 2u);
+    EXPECT_EQ(ledger.runners.size(), 1u);
+    ASSERT_EQ(ledger.conversations.size(), 1u);
+
+    socket.text(event_json(6, "hello there").dump());
+    socket.text(json{{"kind", "runner.changed"}, {"body", runner_json("renamed")}}.dump());
+    auto frame = app.next();
+    ASSERT_EQ(name(frame), "Frame");
+    change = link::take(ledger, std::move(frame), id(conversation));
+    EXPECT_EQ(change.timeline, id(conversation));
+    EXPECT_EQ(ledger.conversation(id(conversation))->last_seq, 6);
+    ASSERT_EQ(ledger.thread(id(conversation))->events.size(), 1u);
+    EXPECT_EQ(ledger.thread(id(conversation))->events.begin()->text(), "hello there");
+    EXPECT_TRUE(link::take(ledger, app.next(), std::nullopt).lists);
+    EXPECT_EQ(ledger.runners.at(id(runner)).name, "renamed");
+}
+
+TEST(LinkStream, FramesKeepTheirPlaceAroundEachSnapshot) {
+    Kestrune server;
+    serve_workspace(server);
+    // The snapshot takes a while, so frames sent meanwhile are waiting in the connection.
+    server.on("GET", "/v1/tasks", Reply::json(200, json{{"tasks", json::array()}}.dump()).after(150ms));
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    auto socket = server.socket(0);
+    socket.text(event_json(3).dump());
+    socket.text(hello(2));
+    socket.text(event_json(4).dump());
+    socket.text("not a frame");
+    socket.ping();
+    socket.text(json{{"kind", "hello"}, {"seq", 1.5}}.dump());
+    socket.text(event_json(5).dump());
+    socket.text(hello(9));
+    socket.text(event_json(10).dump());
+
+    std::vector<std::string> seen;
+    std::vector<std::int64_t> seqs;
+    for (int i = 0; i < 7; ++i) {
+        auto update = app.next();
+        seen.push_back(name(update));
+        if (auto* f = std::get_if<Update::Frame>(&update.value)) seqs.push_back(std::get<wire::Event>(f->frame.value).seq);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Connecting", "Frame", "Snapshot", "Frame", "Frame", "Snapshot", "Frame"}));
+    EXPECT_EQ(seqs, (std::vector<std::int64_t>{3, 4, 5, 10}));
+}
+
+// The stand-in drops the stream after each of these steps; what the next attempt asks for.
+TEST(LinkStream, ReconnectsFromTheCursorWithGrowingWaits) {
+    Kestrune server;
+    serve_workspace(server);
+    const auto refused = Reply::json(500, R"({"error":"busy"})");
+    server.script("GET", "/v1/stream",
+                  {Reply::websocket(), refused, refused, refused, refused, refused, refused, Reply::websocket()});
+    auto paced = std::make_shared<Paced>();
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok"), quick(paced)));
+
+    // First connection: hello 10, then events 12 and 11 (the lower one still becomes the cursor).
+    auto first = server.socket(0);
+    first.text(hello(10));
+    first.text(event_json(12).dump());
+    first.text(event_json(11).dump());
+    EXPECT_EQ(names(app, 4), (std::vector<std::string>{"Connecting", "Snapshot", "Frame", "Frame"}));
+    first.drop();
+    auto broke = app.next();
+    EXPECT_EQ(as<Update::Down>(broke).why.rfind("the stream broke: ", 0), 0u) << as<Update::Down>(broke).why;
+
+    // Six refused handshakes, each reported, then a stream again.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(name(app.next()), "Connecting");
+        EXPECT_EQ(as<Update::Down>(app.next()).why, "could not open the stream: HTTP error: 500 Internal Server Error");
+    }
+    EXPECT_EQ(name(app.next()), "Connecting");
+    auto second = server.socket(1);
+    // A later hello does not move a cursor the link already has.
+    second.text(hello(50));
+    EXPECT_EQ(name(app.next()), "Snapshot");
+    second.drop();
+    EXPECT_EQ(name(app.next()), "Down");
+    EXPECT_EQ(name(app.next()), "Connecting");
+    auto third = server.socket(2);
+    third.text(event_json(51).dump());
+    EXPECT_EQ(name(app.next()), "Frame");
+    third.close(1000, "bye");
+    EXPECT_EQ(as<Update::Down>(app.next()).why, "the stream closed");
+    EXPECT_EQ(name(app.next()), "Connecting");
+    server.socket(3);
+
+    std::vector<std::string> targets;
+    for (const auto& r : server.requests())
+        if (r.path() == "/v1/stream") targets.push_back(r.target);
+    ASSERT_EQ(targets.size(), 10u);
+    EXPECT_EQ(targets[0], "/v1/stream");
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(targets[i], "/v1/stream?after=11") << i;
+    EXPECT_EQ(targets[8], "/v1/stream?after=11");
+    EXPECT_EQ(targets[9], "/v1/stream?after=51");
+
+    using std::chrono::milliseconds;
+    // A delivered snapshot resets the wait to one second; failures double it up to fifteen.
+    EXPECT_EQ(paced->taken(), (std::vector<milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms, 15000ms,
+                                                         1000ms, 2000ms}));
+}
+
+TEST(LinkStream, AServerThatCannotBeReachedIsRetriedWithGrowingWaits) {
+    std::string address;
+    {
+        Kestrune gone;
+        address = gone.url();
+    }
+    auto paced = std::make_shared<Paced>();
+    App app(link::connect(velmor_sdk::Client(address, "tok"), quick(paced)));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(name(app.next()), "Connecting");
+        auto why = as<Update::Down>(app.next()).why;
+        EXPECT_EQ(why.rfind("could not open the stream: ", 0), 0u) << why;
+    }
+    EXPECT_EQ(name(app.next()), "Connecting");  // after the seventh wait
+    auto due = paced->taken();
+    due.resize(7);
+    EXPECT_EQ(due, (std::vector<std::chrono::milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms, 15000ms}));
+}
+
+// A token file in the test's own folder, holding `token` under "token" (or nothing).
+struct TokenFile {
+    std::filesystem::path path;
+    explicit TokenFile(const std::string& name) {
+        path = std::filesystem::temp_directory_path() / ("velmor-link-" + std::to_string(::getpid()) + "-" + name + ".json");
+        std::filesystem::remove(path);
+    }
+    ~TokenFile() { std::filesystem::remove(path); }
+    void write(const std::string& token) const { std::ofstream(path) << json{{"token", token}}.dump(); }
+    velmor_sdk::Client::Saved saved() const { return {path, "token"}; }
+};
+
+TEST(LinkStream, ARefusedTokenIsRenewedFromTheSavedFileWithoutAWord) {
+    Kestrune server;
+    serve_workspace(server);
+    TokenFile file("renew");
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", file.saved())));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    file.write("tok-2");
+    server.socket(0).close(4001, "expired");
+    EXPECT_EQ(name(app.next()), "Connecting");
+    server.socket(1).text(hello(3));
+    EXPECT_EQ(name(app.next()), "Snapshot");
+    std::vector<std::string> bearers;
+    for (const auto& r : server.requests())
+        if (r.path() == "/v1/stream") bearers.push_back(*r.header("authorization"));
+    EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer tok-1", "Bearer tok-2"}));
+}
+
+// Each way the server refuses the token, with no newer token saved: Refused is the last word.
+TEST(LinkStream, ARefusalWithoutANewerTokenEndsTheLink) {
+    struct Case {
+        const char* name;
+        std::function<void(Kestrune&)> script;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"close 4001", [](Kestrune& s) { s.socket(0).close(4001, "expired"); }, "expired"},
+        {"close 4001, no reason", [](Kestrune& s) { s.socket(0).close(4001); }, ""},
+        {"handshake 401",
+         [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::json(401, R"({"error":"bad token"})")); }, "bad token"},
+        {"a runner's token",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/me", Reply::json(200, R"({"person":null})"));
+             s.socket(0).text(hello(1));
+         },
+         "that token is a runner's, not a person's"},
+        {"snapshot refused",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/runners", Reply::json(401, R"({"error":"gone"})"));
+             s.socket(0).text(hello(1));
+         },
+         "gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kestrune server;
+        serve_workspace(server);
+        TokenFile file("refused");
+        file.write("tok-1");  // the same token: nothing newer
+        auto handshake_refused = std::string(c.name) == "handshake 401";
+        if (handshake_refused) c.script(server);
+        App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", file.saved())));
+        EXPECT_EQ(name(app.next()), "Connecting");
+        if (!handshake_refused) c.script(server);
+        auto last = app.next();
+        EXPECT_EQ(as<Update::Refused>(last).why, c.why);
+        EXPECT_TRUE(app.drain().empty());
+        // The worker is gone: a command asked now is never performed.
+        auto runner_reads = [&] {
+            auto seen = server.requests();
+            return std::count_if(seen.begin(), seen.end(), [](const auto& r) { return r.path() == "/v1/runners"; });
+        };
+        const auto before = runner_reads();
+        app.link.ask(link::Command{link::Command::Runners{}});
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(runner_reads(), before);
+        auto all = server.requests();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& r) { return r.path() == "/v1/stream"; }), 1);
+    }
+}
+
+// A stand-in that accepts and then says nothing costs one failed attempt, never the worker.
+TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(Kestrune&)> script;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"handshake never answered",
+         [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::websocket().after(5s)); },
+         "could not open the stream: IO error: no answer within 200 ms"},
+        {"stream open, nothing said", [](Kestrune&) {}, "the kestrune went quiet"},
+        {"a snapshot request never answered",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/tasks", Reply::json(200, "{}").after(5s));
+             s.socket(0).text(hello(1));
+         },
+         "could not reach the kestrune (is it running?): error sending request for url (URL/v1/tasks): no answer "
+         "within 200 ms"},
+        {"closed by the server", [](Kestrune& s) { s.socket(0).close(1000); }, "the stream closed"},
+        {"a snapshot answer without its list",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/directory", Reply::json(200, "{}"));
+             s.socket(0).text(hello(1));
+         },
+         "the kestrune said something this app cannot read: invalid type: null, expected a sequence"},
+        {"one snapshot request failing",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/conversations", Reply::json(500, R"({"error":"boom"})"));
+             s.socket(0).text(hello(1));
+         },
+         "500 boom"},
+        {"two snapshot requests failing: the first to fail speaks",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/me", Reply::json(500, R"({"error":"late"})").after(100ms));
+             s.on("GET", "/v1/tasks", Reply::json(503, R"({"error":"early"})"));
+             s.socket(0).text(hello(1));
+         },
+         "503 early"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kestrune server;
+        serve_workspace(server);
+        auto paced = std::make_shared<Paced>();
+        auto timings = quick(paced);
+        timings.open_limit = 200ms;
+        timings.request_limit = 200ms;
+        timings.silence = 200ms;
+        auto first = std::string(c.name) == "handshake never answered";
+        if (first) c.script(server);
+        App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+        EXPECT_EQ(name(app.next()), "Connecting");
+        if (!first) c.script(server);
+        auto update = app.next();
+        while (name(update) == "Snapshot") update = app.next();
+        std::string why = c.why;
+        if (auto at = why.find("URL"); at != std::string::npos) why.replace(at, 3, server.url());
+        EXPECT_EQ(as<Update::Down>(update).why, why);
+        EXPECT_EQ(name(app.next()), "Connecting");
+    }
+}
+
+TEST(LinkStream, PingsKeepAQuietStreamAlive) {
+    Kestrune server;
+    serve_workspace(server);
+    auto timings = quick(std::make_shared<Paced>());
+    timings.silence = 400ms;
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    auto socket = server.socket(0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) {
+        socket.ping();
+        std::this_thread::sleep_for(100ms);
+    }
+    auto down = app.next();
+    EXPECT_EQ(as<Update::Down>(down).why, "the kestrune went quiet");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1000ms);
+}
+
+TEST(LinkStream, DroppingTheHandleEndsTheWorker) {
+    Kestrune server;
+    serve_workspace(server);
+    auto app = std::make_unique<App>(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    EXPECT_EQ(name(app->next()), "Connecting");
+    auto socket = server.socket(0);
+    socket.text(hello(1));
+    EXPECT_EQ(name(app->next()), "Snapshot");
+    app.reset();
+    // The worker's end drops its stream.
+    EXPECT_TRUE(socket.wait_closed(5s));
+}
+
+}  // namespace
+}  // namespace link_test
