@@ -128,7 +128,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
             else clear_focus(tree);
             p.selecting = NodeId{};
             if (focusable && tree.get(focusable).editable) {
-                caret_to_point(tree, focusable, at, false);
+                caret_to_point(tree, focusable, at, p.modifiers.shift);
                 p.selecting = focusable;
             }
             const NodeId widget = detail::widget_of(tree, target);

@@ -204,8 +204,15 @@ TEST(EditableNode, PressPlacesTheCaretAndDraggingSelects) {
     EXPECT_EQ(t.get(field).editable->selected_text(), "de");
     pointer_move(t, {x_of(1), y});  // moving without the button leaves the selection
     EXPECT_EQ(t.get(field).editable->selected_text(), "de");
+    // Shift and a press: the selection grows from where it was anchored.
+    key_input(t, KeyInput{Key::Other, 0, Modifiers{.shift = true}, true, false});
+    pointer_move(t, {x_of(1) + 1, y});
+    pointer_button(t, MouseButton::Primary, true);
+    pointer_button(t, MouseButton::Primary, false);
+    EXPECT_EQ(t.get(field).editable->selected_text(), "bc");
+    key_input(t, KeyInput{Key::Other, 0, Modifiers{}, false, false});
     text_input(t, "X");
-    EXPECT_EQ(t.get(field).editable->text, "abcXf");
+    EXPECT_EQ(t.get(field).editable->text, "aXdef");
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ struct PointerState {
     NodeId held;                          // the widget marked pressed while the primary button is held
     NodeId dragging;                      // the slider being dragged
     NodeId selecting;                     // the editable text whose selection follows the pointer
+    Modifiers modifiers{};                // as the last key reported them: Shift+press extends a selection
 };
 namespace detail {
 struct LayoutMemory;
