@@ -312,6 +312,17 @@ TEST_F(Scene, SliderSnapsDragsStepsAndTakesKeys) {
     click({200, 10});
     EXPECT_FLOAT_EQ(value(), 15);
     EXPECT_FALSE(dragging());
+
+    // A vertical slider without a thumb and steps: the bottom is the start.
+    const NodeId tall = t.spawn(box(300, 0, 20, 200));
+    t.get(tall).behaviour = Slider{.value = 0, .start = 0, .end = 1, .step = 0, .track_click = TrackClick::Snap, .vertical = true};
+    update(t);
+    click({310, 50});
+    EXPECT_FLOAT_EQ(std::get<Slider>(t.get(tall).behaviour).value, 0.75f);
+    // Disabled: no value is taken.
+    t.get(tall).disabled = true;
+    click({310, 150});
+    EXPECT_FLOAT_EQ(std::get<Slider>(t.get(tall).behaviour).value, 0.75f);
 }
 
 TEST_F(Scene, FocusFollowsPressesAndTabOrderWithGroups) {
