@@ -52,6 +52,17 @@ TEST(LinkStream, SnapshotThenLiveFramesReachTheLedger) {
     EXPECT_EQ(ledger.runners.at(id(runner)).name, "renamed");
 }
 
+TEST(LinkStream, TheSchemeOfTheAddressMapsToTheStreamsInAnyCase) {
+    Kestrune server;
+    serve_workspace(server);
+    std::string address = server.url();
+    address.replace(0, 4, "HTTP");
+    App app(link::connect(velmor_sdk::Client(address, "tok")));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    server.socket(0);
+    EXPECT_EQ(server.request(0).target, "/v1/stream");
+}
+
 TEST(LinkStream, FramesKeepTheirPlaceAroundEachSnapshot) {
     Kestrune server;
     serve_workspace(server);
