@@ -215,7 +215,9 @@ TEST(HostingWorker, FailedLoginsAsATable) {
         auto failed = w.failure();
         ASSERT_TRUE(failed) << c.name;
         EXPECT_EQ(failed->why.substr(0, c.text.size()), c.text) << c.name;
-        if (c.text.empty()) EXPECT_EQ(failed->why, "") << c.name;
+        if (c.text.empty()) {
+            EXPECT_EQ(failed->why, "") << c.name;
+        }
         EXPECT_STREQ(failed->what.c_str(), hosting::phrase_host) << c.name;
         EXPECT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); })) << c.name;
         EXPECT_EQ(w.office.removals(), 1u) << c.name << ": the registered runner is taken back";

@@ -331,8 +331,11 @@ TEST(SettingsDescribe, OptionsInOrderWithValuesAndDefaults) {
     EXPECT_EQ(options[5]["default"], (home.root() / "Velmor" / "acme").string());
     EXPECT_EQ(options[6]["title"], "Keep this computer awake");
     EXPECT_EQ(options[6]["help"], "The computer does not go to sleep while an agent is working on a task.");
-    for (std::size_t i = 0; i < 7; ++i)
-        if (i != 3) EXPECT_EQ(options[i]["choices"], json::array()) << i;
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(options[i]["choices"], json::array()) << i;
+        }
+    }
     EXPECT_EQ(d["url"], "https://k");
     EXPECT_EQ(d["runner"], nullptr);
     EXPECT_EQ(d["org"], "acme");

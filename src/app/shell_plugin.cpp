@@ -1,0 +1,84 @@
+#include "app/shell_plugin.hpp"
+
+#include "app/act.hpp"
+#include "app/replies.hpp"
+#include "theme/dark.hpp"
+
+#include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui/tree.hpp>
+#include <engine/window/window.hpp>
+
+#include <SDL.h>
+
+namespace velmor_client::app {
+
+Form form_of(engine::World& world) {
+    return Form(world.try_resource_mut<engine::ui::UiTree>(), world.try_resource<NodeTags>());
+}
+
+void on_tap(const NodeTags& tags, Presses& presses, engine::ui::NodeId node) {
+    if (const Tap* tap = tags.tap(node)) presses.taps.push_back(*tap);
+}
+
+void watch_taps(engine::World& world) {
+    auto* tree = world.try_resource_mut<engine::ui::UiTree>();
+    if (!tree) return;
+    tree->observe_global(engine::ui::EventKind::Activate, [&world](engine::ui::UiTree&, engine::ui::Event& event) {
+        const auto* tags = world.try_resource<NodeTags>();
+        auto* presses = world.try_resource_mut<Presses>();
+        if (tags && presses) on_tap(*tags, *presses, event.target);
+    });
+}
+
+void ask_attention(AppState& s, engine::Window* window) {
+    if (!std::exchange(s.attention, false) || !window) return;
+    if (SDL_Window* native = window->native()) SDL_RaiseWindow(native);
+    window->request_attention();
+}
+
+namespace {
+
+void replies_system(engine::World& world, RepliesMemory& memory) {
+    auto* state = world.try_resource_mut<AppState>();
+    if (!state) return;
+    Form form = form_of(world);
+    apply_replies(*state, world.resource<engine::Time>().elapsed_f32(), memory, form);
+}
+
+void act_on_presses(engine::World& world) {
+    auto* state = world.try_resource_mut<AppState>();
+    auto* presses = world.try_resource_mut<Presses>();
+    if (!state || !presses) return;
+    std::vector<Tap> taps = std::exchange(presses->taps, {});
+    const auto* clipboard = world.try_resource<ClipboardWriter>();
+    ActEnv env{world.resource<engine::Time>().elapsed_f32(), form_of(world),
+               world.try_resource_mut<theme::ThemeChoice>(), clipboard ? &clipboard->write : nullptr};
+    std::vector<Tap> later = act(*state, std::move(taps), env);
+    // The follow-ups come after anything that was pressed in between.
+    auto& queue = world.resource_mut<Presses>().taps;
+    queue.insert(queue.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+}
+
+void attention_system(engine::World& world) {
+    auto* state = world.try_resource_mut<AppState>();
+    if (!state || !state->attention) return;
+    auto* primary = world.try_resource_mut<engine::PrimaryWindow>();
+    ask_attention(*state, primary ? primary->window.get() : nullptr);
+}
+
+} // namespace
+
+void ShellPlugin::build(engine::App& app) {
+    app.init_resource<Presses>();
+    app.init_resource<NodeTags>();
+    app.add_systems(engine::Schedule::Startup, engine::system("app::watch_taps", watch_taps));
+    app.add_systems(engine::Schedule::Update,
+                    engine::chain({engine::system(apply_replies_system,
+                                                  [memory = RepliesMemory{}](engine::World& w) mutable {
+                                                      replies_system(w, memory);
+                                                  }),
+                                   engine::system(act_system, act_on_presses),
+                                   engine::system(ask_attention_system, attention_system)}));
+}
+
+} // namespace velmor_client::app
