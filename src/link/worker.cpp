@@ -97,6 +97,9 @@ asio::awaitable<void> connection_loop(Worker& w) {
             // Another party may have saved a newer token: try it at once, without a word.
             if (w.client.renew(token)) continue;
             w.updates.send(Update{Update::Refused{std::move(down.text)}});
+            // Nothing may follow the refusal: a command finishing meanwhile belongs to the
+            // dropped connection, so its send now fails and that loop ends too.
+            w.updates.close();
             co_return;
         }
         if (!w.updates.send(Update{Update::Down{std::move(down.text)}})) co_return;
