@@ -66,6 +66,14 @@ function(velmor_add_subfolders)
   endforeach()
 endfunction()
 
+# The main every test program shares; it sets the test environment itself (see test_main.cpp).
+if(NOT VELMOR_FUZZ AND NOT TARGET velmor_test_main)
+  add_library(velmor_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/main/test_main.cpp)
+  target_link_libraries(velmor_test_main PUBLIC GTest::gtest)
+  target_compile_definitions(velmor_test_main PRIVATE
+    VELMOR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMOR_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endif()
+
 # velmor_test(<name> LABELS unit|net|gui SOURCES ... LIBS ... [TIMEOUT s])
 # One GoogleTest executable; every test case becomes a CTest test with the given labels.
 function(velmor_test name)
@@ -74,22 +82,13 @@ function(velmor_test name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock velmor_test_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
-  # The environment goes on in a file of its own, read after the discovered tests: a list handed
-  # through PROPERTIES above loses every variable but its first.
-  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${env_file}
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"VELMOR_UPDATES=off;VELMOR_TOKEN_STORE=file;VELMOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};VELMOR_BUILD_DIR=${CMAKE_BINARY_DIR}\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # velmor_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program in build/bench.

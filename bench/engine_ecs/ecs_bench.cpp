@@ -1,5 +1,6 @@
 // The ECS core's costs: iterating a million entities with two components, spawning and
-// despawning a million, and events bubbling through a ten-deep hierarchy.
+// despawning a million, and events bubbling through a ten-deep hierarchy. Each prints its figure
+// as a plain counter (ns per entity, ms per million, ns per event).
 #include <engine/ecs.hpp>
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 
 namespace {
 using namespace engine;
+using Clock = std::chrono::steady_clock;
 
 struct Position {
     float x = 0, y = 0, z = 0;
@@ -22,44 +24,47 @@ struct Bump {
 
 constexpr int kMillion = 1'000'000;
 
+double ns_since(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+
+// Position is written (and so marked changed), Velocity read: a typical movement system.
 void iterate_two_components(benchmark::State& state) {
     World w;
     for (int i = 0; i < kMillion; ++i) w.spawn(Position{}, Velocity{});
+    double ns = 0;
     for (auto _ : state) {
+        w.advance_tick();  // a new frame: every write is a real store of the tick
+        auto t0 = Clock::now();
         w.query<Position, const Velocity>().each([](Position& p, const Velocity& v) {
             p.x += v.x;
             p.y += v.y;
             p.z += v.z;
         });
         benchmark::ClobberMemory();
+        ns += ns_since(t0);
     }
-    state.counters["ns_per_entity"] =
-        benchmark::Counter(double(kMillion) * double(state.iterations()) * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_entity"] = ns / (double(kMillion) * double(state.iterations()));
 }
 BENCHMARK(iterate_two_components)->Unit(benchmark::kMillisecond);
 
 void spawn_and_despawn_a_million(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
-    double spawn_ms = 0, despawn_ms = 0;
+    double spawn_ns = 0, despawn_ns = 0;
     std::vector<Entity> entities(kMillion);
     for (auto _ : state) {
         World w;
-        auto t0 = clock::now();
+        auto t0 = Clock::now();
         for (int i = 0; i < kMillion; ++i) entities[i] = w.spawn(Position{}, Velocity{});
-        auto t1 = clock::now();
+        spawn_ns += ns_since(t0);
+        auto t1 = Clock::now();
         for (Entity e : entities) w.despawn(e);
-        auto t2 = clock::now();
+        despawn_ns += ns_since(t1);
         benchmark::DoNotOptimize(w.entity_count());
-        spawn_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        despawn_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
     }
-    state.counters["spawn_ms"] = spawn_ms / double(state.iterations());
-    state.counters["despawn_ms"] = despawn_ms / double(state.iterations());
+    state.counters["spawn_ms"] = spawn_ns * 1e-6 / double(state.iterations());
+    state.counters["despawn_ms"] = despawn_ns * 1e-6 / double(state.iterations());
 }
-BENCHMARK(spawn_and_despawn_a_million)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(spawn_and_despawn_a_million)->Unit(benchmark::kMillisecond);
 
+// One observer per level; each event visits all ten.
 void bubble_through_ten_levels(benchmark::State& state) {
     World w;
     Entity at = w.spawn();
@@ -74,13 +79,15 @@ void bubble_through_ten_levels(benchmark::State& state) {
     for (Entity e : chain) w.observe<Bump>(e, [&calls](World&, On<Bump>& on) { calls += ++on.event().seen; });
     const Entity leaf = chain.back();
     constexpr int kEvents = 100'000;
+    double ns = 0;
     for (auto _ : state) {
+        auto t0 = Clock::now();
         for (int i = 0; i < kEvents; ++i) w.trigger(leaf, Bump{});
+        ns += ns_since(t0);
     }
     benchmark::DoNotOptimize(calls);
-    state.counters["events"] = kEvents;
-    state.counters["ns_per_event"] = benchmark::Counter(double(kEvents) * double(state.iterations()) * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_100k_events"] = ns * 1e-6 / double(state.iterations());
+    state.counters["ns_per_event"] = ns / (double(kEvents) * double(state.iterations()));
 }
 BENCHMARK(bubble_through_ten_levels)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,5 @@
 #include <velmor_sdk/error.hpp>
-#include <velmor_sdk/io_error.hpp>
 
-#include <cerrno>
-#include <cstring>
 
 namespace velmor_sdk {
 
@@ -21,11 +18,5 @@ std::string Error::message() const {
     return text_;
 }
 
-IoError IoError::from_errno(int code) {
-    Kind kind = code == ENOENT ? Kind::NotFound
-                : (code == EACCES || code == EPERM) ? Kind::PermissionDenied
-                                                    : Kind::Other;
-    return {kind, std::strerror(code), code};
-}
 
 } // namespace velmor_sdk

@@ -3,6 +3,9 @@
 #include "text.hpp"
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace velmor_sdk::settings {
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace velmor_sdk::settings {
 namespace fs = std::filesystem;

@@ -1,8 +1,10 @@
 // A small recursive reader: strict RFC 8259 grammar, positions in lines and columns, every
 // member kept so that duplicates can be refused by the typed readers above it.
 #include <velmor_sdk/strict_json.hpp>
+#include <engine/utf8.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmor_sdk::strict {
 namespace {
@@ -146,23 +148,6 @@ private:
         return std::nullopt;
     }
 
-    static void put_utf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) out += static_cast<char>(cp);
-        else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     // After the opening quote; the text is already known to be UTF-8.
     std::optional<Fault> string_rest(std::string& out) {
         for (;;) {
@@ -199,7 +184,7 @@ private:
                     if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape");
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                put_utf8(out, cp);
+                engine::append_utf8(out, cp);
                 break;
             }
             default: return fail("invalid escape");

@@ -2,10 +2,13 @@
 
 #include "app/shortcuts.hpp"
 
+#include "wire/conversation_time.hpp"
+
 #include <engine/unicode.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace velmor_client::app {
 
@@ -13,15 +16,28 @@ namespace {
 
 constexpr std::size_t kShown = 8;
 
-// Most names are ASCII: lower-case those without asking ICU.
-std::string lower(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return std::uint8_t(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return out;
+// Most names are ASCII: lower-case those without asking ICU. Plain loops: the palette runs this
+// over every actor and group of the organization on each keystroke.
+void lower_into(std::string& out, std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+            out = engine::unicode::lower(text);
+            return;
+        }
+    out.resize(n);
+    char* o = out.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        o[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     }
-    return engine::unicode::lower(text);
+}
+
+std::string lower(std::string_view text) {
+    std::string out;
+    lower_into(out, text);
+    return out;
 }
 
 // The code point at `i` and the byte after it; ill-formed bytes count as one non-space character.
@@ -34,22 +50,93 @@ std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t i) {
     return {c, i + n};
 }
 
+bool starts_at(std::string_view t, std::size_t at, std::string_view q) {
+    return t.size() - at >= q.size() && std::memcmp(t.data() + at, q.data(), q.size()) == 0;
+}
+
 // The text or one of its words (a word starts after a white-space character) begins with q.
 bool some_word_begins(std::string_view t, std::string_view q) {
-    if (t.starts_with(q)) return true;
+    if (starts_at(t, 0, q)) return true;
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
     for (std::size_t i = 0; i < t.size();) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            if ((b == ' ' || (b >= 9 && b <= 13)) && starts_at(t, i, q)) return true;
+            continue;
+        }
         const auto [c, next] = decode(t, i);
-        if (next < t.size() && engine::unicode::is_white_space(c) && t.substr(next).starts_with(q)) return true;
         i = next;
+        if (engine::unicode::is_white_space(c) && starts_at(t, i, q)) return true;
     }
     return false;
 }
 
-std::optional<std::uint8_t> match_class(std::string_view q, std::string_view t, std::string_view h, bool command) {
-    const bool begins = some_word_begins(t, q) || (!command && h.starts_with(q));
-    if (t.find(q) != std::string_view::npos) return std::uint8_t((begins ? 0 : 1) + (command ? 2 : 0));
+bool contains(std::string_view t, std::string_view q) {
+    return q.empty() || ::memmem(t.data(), t.size(), q.data(), q.size()) != nullptr;
+}
+
+bool ascii(std::string_view t) {
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// ASCII texts compared with a lower-cased query without making lower-cased copies.
+bool starts_folded(std::string_view t, std::size_t at, std::string_view q) {
+    if (t.size() - at < q.size()) return false;
+    for (std::size_t k = 0; k < q.size(); ++k)
+        if (fold(t[at + k]) != q[k]) return false;
+    return true;
+}
+
+bool word_begins_folded(std::string_view t, std::string_view q) {
+    if (starts_folded(t, 0, q)) return true;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char b = t[i];
+        if ((b == ' ' || (b >= 9 && b <= 13)) && starts_folded(t, i + 1, q)) return true;
+    }
+    return false;
+}
+
+bool contains_folded(std::string_view t, std::string_view q) {
+    if (q.size() > t.size()) return false;
+    for (std::size_t i = 0; i + q.size() <= t.size(); ++i)
+        if (starts_folded(t, i, q)) return true;
+    return false;
+}
+
+std::optional<std::uint8_t> match_class(std::string_view q, std::string_view t, std::string_view h, bool command);
+
+// The match of texts as typed (not lower-cased yet): `h` is the handle part.
+std::optional<std::uint8_t> match_raw(std::string_view q, std::string_view t, std::string_view h, bool command) {
+    if (!ascii(t) || !ascii(h)) return match_class(q, lower(t), lower(h), command);
+    const bool begins = word_begins_folded(t, q) || (!command && starts_folded(h, 0, q));
+    if (contains_folded(t, q)) return std::uint8_t((begins ? 0 : 1) + (command ? 2 : 0));
     if (command) return std::nullopt;
-    if (begins || h.find(q) != std::string_view::npos) return std::uint8_t(begins ? 0 : 1);
+    if (begins || contains_folded(h, q)) return std::uint8_t(begins ? 0 : 1);
+    return std::nullopt;
+}
+
+// Lower-cased names in byte order, as the sidebar orders its teams.
+int compare_lowered(std::string_view a, std::string_view b) {
+    if (!ascii(a) || !ascii(b)) return lower(a).compare(lower(b));
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(fold(a[i])), y = static_cast<unsigned char>(fold(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::optional<std::uint8_t> match_class(std::string_view q, std::string_view t, std::string_view h, bool command) {
+    const bool begins = some_word_begins(t, q) || (!command && starts_at(h, 0, q));
+    if (contains(t, q)) return std::uint8_t((begins ? 0 : 1) + (command ? 2 : 0));
+    if (command) return std::nullopt;
+    if (begins || contains(h, q)) return std::uint8_t(begins ? 0 : 1);
     return std::nullopt;
 }
 
@@ -103,23 +190,63 @@ std::vector<PaletteEntry> commands(const AppState& s) {
     return out;
 }
 
-// One sidebar entry, with what matching needs before its texts are made.
-struct Candidate {
-    Target target;
+// One matching entry with the keys of its place in the list: sidebar entries in the sidebar's
+// order (each team's person, then its agents by handle; then the groups as the ledger orders
+// them), then the commands in their order.
+struct Hit {
+    std::uint8_t match = 0;
+    std::uint8_t section = 0;      // 0 actors, 1 groups, 2 commands
+    // Actors: the team's place (the signed-in person's team first, then by lower-cased name and
+    // id), then the person before the agents, the agents by handle and id.
+    bool other_team = false;
+    const wire::Actor* team = nullptr; // the team's person
+    bool agent = false;
     const wire::Actor* actor = nullptr;
+    // Groups: still joined first, newest first, by id.
     const wire::Conversation* group = nullptr;
+    wire::DateTime time;
+    std::size_t command = 0;
 };
 
-PaletteEntry entry_of(const AppState& s, const Candidate& c) {
-    if (c.actor) {
-        std::string second = "@" + c.actor->handle;
-        if (c.actor->kind == wire::ActorKind::Agent) second += " · agent";
-        return {c.actor->name, std::move(second), PaletteEntry::Person, Tap::Open{true, c.target.id}};
+bool before(const Hit& a, const Hit& b) {
+    if (a.match != b.match) return a.match < b.match;
+    if (a.section != b.section) return a.section < b.section;
+    if (a.section == 0) {
+        if (a.other_team != b.other_team) return !a.other_team;
+        if (a.team != b.team) {
+            if (const int c = compare_lowered(a.team->name, b.team->name); c != 0) return c < 0;
+            return a.team->id < b.team->id;
+        }
+        if (a.agent != b.agent) return !a.agent;
+        if (const int c = a.actor->handle.compare(b.actor->handle); c != 0) return c < 0;
+        return a.actor->id < b.actor->id;
     }
-    std::string second = s.ledger.left(c.group->id)
-                             ? std::string("group · you left")
-                             : "group · " + std::to_string(c.group->members.size()) + " members";
-    return {s.ledger.title(*c.group), std::move(second), PaletteEntry::Group, Tap::Open{false, c.target.id}};
+    if (a.section == 1) {
+        if (a.group->left != b.group->left) return !a.group->left;
+        if (a.time != b.time) return a.time > b.time;
+        return a.group->id < b.group->id;
+    }
+    return a.command < b.command;
+}
+
+PaletteEntry entry_of(const AppState& s, const Hit& h) {
+    if (h.actor) {
+        std::string second = "@" + h.actor->handle;
+        if (h.actor->kind == wire::ActorKind::Agent) second += " · agent";
+        return {h.actor->name, std::move(second), PaletteEntry::Person, Tap::Open{true, h.actor->id}};
+    }
+    std::string second = h.group->left ? std::string("group · you left")
+                                       : "group · " + std::to_string(h.group->members.size()) + " members";
+    return {s.ledger.title(*h.group), std::move(second), PaletteEntry::Group, Tap::Open{false, h.group->id}};
+}
+
+// The person whose team an actor sits in on the sidebar, or none when it has no place there.
+const wire::Actor* team_of(const AppState& s, const wire::Actor& a) {
+    if (a.kind == wire::ActorKind::Person) return a.removed_at ? nullptr : &a;
+    if (!a.owner) return nullptr;
+    const wire::Actor* owner = s.ledger.actor(*a.owner);
+    if (!owner || owner->kind != wire::ActorKind::Person || owner->removed_at) return nullptr;
+    return owner;
 }
 
 } // namespace
@@ -128,54 +255,61 @@ std::optional<std::uint8_t> matches_lowercase(std::string_view query, const Pale
     return match_class(query, lower(entry.title), handle_part(entry.second), entry.kind == PaletteEntry::Command);
 }
 
+// Matching comes first and only the matches are placed, so that a large organization costs one
+// pass over its actors and groups rather than building and sorting the whole sidebar.
 std::vector<PaletteEntry> palette_entries(const AppState& s, std::string_view raw_query) {
-    std::vector<Candidate> sidebar;
-    for (const Target& t : teams_and_groups(s)) {
-        if (t.person) {
-            if (const wire::Actor* a = s.ledger.actor(t.id)) sidebar.push_back({t, a, nullptr});
-        } else if (const wire::Conversation* c = s.ledger.conversation(t.id)) {
-            sidebar.push_back({t, nullptr, c});
-        }
+    const std::string q = prepare(raw_query);
+    const std::optional<Uuid> me = s.ledger.me ? std::optional(s.ledger.me->person.id) : std::nullopt;
+    std::vector<Hit> hits;
+    hits.reserve(q.empty() ? s.ledger.actors.size() + s.ledger.conversations.size() + 10 : 64);
+
+    for (const auto& [id, a] : s.ledger.actors) {
+        const wire::Actor* team = team_of(s, a);
+        // The signed-in person has no entry of their own, only their agents do.
+        if (!team || (a.kind == wire::ActorKind::Person && id == me)) continue;
+        std::optional<std::uint8_t> m = 0;
+        if (!q.empty()) m = match_raw(q, a.name, a.handle, false);
+        if (!m) continue;
+        Hit h;
+        h.match = *m;
+        h.other_team = team->id != me;
+        h.team = team;
+        h.agent = a.kind == wire::ActorKind::Agent;
+        h.actor = &a;
+        hits.push_back(std::move(h));
+    }
+    for (const wire::Conversation& c : s.ledger.conversations) {
+        if (c.kind != wire::ConversationKind::Group) continue;
+        std::optional<std::uint8_t> m = 0;
+        if (!q.empty()) m = match_raw(q, c.title ? std::string_view(*c.title) : std::string_view("group"), "group", false);
+        if (!m) continue;
+        Hit h;
+        h.match = *m;
+        h.section = 1;
+        h.group = &c;
+        h.time = wire::conversation_time(c);
+        hits.push_back(std::move(h));
     }
     std::vector<PaletteEntry> listed = commands(s);
-    const std::string q = prepare(raw_query);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        std::optional<std::uint8_t> m = 0;
+        if (!q.empty()) m = matches_lowercase(q, listed[i]);
+        if (!m) continue;
+        Hit h;
+        // Without a query the commands simply follow the sidebar.
+        h.match = *m;
+        h.section = 2;
+        h.command = i;
+        hits.push_back(std::move(h));
+    }
 
+    const std::size_t shown = std::min(kShown, hits.size());
+    std::partial_sort(hits.begin(), hits.begin() + std::ptrdiff_t(shown), hits.end(), before);
     std::vector<PaletteEntry> out;
-    if (q.empty()) {
-        for (const Candidate& c : sidebar) {
-            if (out.size() == kShown) return out;
-            out.push_back(entry_of(s, c));
-        }
-        for (PaletteEntry& e : listed) {
-            if (out.size() == kShown) return out;
-            out.push_back(std::move(e));
-        }
-        return out;
-    }
-
-    // (class, place): places below the sidebar's size are sidebar entries, the rest commands.
-    std::vector<std::pair<std::uint8_t, std::size_t>> found;
-    for (std::size_t i = 0; i < sidebar.size(); ++i) {
-        const Candidate& c = sidebar[i];
-        std::optional<std::uint8_t> m;
-        if (c.actor) m = match_class(q, lower(c.actor->name), lower(c.actor->handle), false);
-        else m = match_class(q, lower(s.ledger.title(*c.group)), "group", false);
-        if (m) found.emplace_back(*m, i);
-    }
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        if (const auto m = matches_lowercase(q, listed[i])) found.emplace_back(*m, sidebar.size() + i);
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    const std::optional<Uuid> me = s.ledger.me ? std::optional(s.ledger.me->person.id) : std::nullopt;
-    for (const auto& [cls, place] : found) {
-        if (out.size() == kShown) break;
-        if (place >= sidebar.size()) {
-            out.push_back(std::move(listed[place - sidebar.size()]));
-            continue;
-        }
-        const Candidate& c = sidebar[place];
-        if (c.actor && c.target.id == me) continue;
-        out.push_back(entry_of(s, c));
+    out.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (hits[i].section == 2) out.push_back(std::move(listed[hits[i].command]));
+        else out.push_back(entry_of(s, hits[i]));
     }
     return out;
 }

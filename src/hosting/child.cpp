@@ -105,10 +105,9 @@ engine::expected<std::shared_ptr<Child>, std::string> Child::start(asio::any_io_
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes.a, &defaults);
     posix_spawnattr_setsigmask(&attributes.a, &none);
-    if (streams.own_group) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attributes.a, 0);
-    }
+    // A session of its own: a process group to kill as a whole, and no controlling terminal,
+    // so an interactive shell cannot stop on reading or grabbing ours.
+    if (streams.own_group) flags |= POSIX_SPAWN_SETSID;
     posix_spawnattr_setflags(&attributes.a, flags);
 
     std::string program = command.program.string();

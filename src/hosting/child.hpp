@@ -37,7 +37,7 @@ struct Streams {
     Io in = Io::null;
     Io out = Io::null;
     Io err = Io::null;
-    bool own_group = false;  // a process group of its own, killed as a whole
+    bool own_group = false;  // a session and process group of its own, killed as a whole
 };
 
 struct Exit {

@@ -85,7 +85,9 @@ asio::awaitable<void> register_runner(Registration job) {
         finish(job, made.error(), {});
         co_return;
     }
-    auto id = text_at(*made, "id");
+    // The id names a path of later requests, so only a UUID is taken, in its one written form.
+    auto given = text_at(*made, "id");
+    auto id = given ? read_uuid(*given) : std::nullopt;
     auto token = text_at(*made, "token");
     if (!id || !token) {
         finish(job, std::string("the kestrune's answer had no runner in it"), {});

@@ -1,28 +1,12 @@
 #include "hosting/text.hpp"
 
+#include <engine/utf8.hpp>
+
 #include <cstdint>
 
 namespace velmor_client::hosting {
 
 namespace {
-
-void put(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool white(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -64,7 +48,7 @@ std::string utf8_lossy(std::string_view s) {
         else if (b >= 0xF1 && b <= 0xF3) need = 3;
         else if (b == 0xF4) { need = 3; hi = 0x8F; }
         if (need == 0) {
-            put(out, 0xFFFD);
+            engine::append_utf8(out, 0xFFFD);
             ++i;
             continue;
         }
@@ -77,7 +61,7 @@ std::string utf8_lossy(std::string_view s) {
             if (c < l || c > h) { ok = false; break; }
         }
         if (!ok) {
-            put(out, 0xFFFD);
+            engine::append_utf8(out, 0xFFFD);
             i += j;  // the maximal subpart is replaced as one
             continue;
         }

@@ -32,9 +32,11 @@ struct Wake {
         std::lock_guard held(lock);
         if (ex) asio::post(*ex, [n = notice] { n->notify(); });
     }
+    // The notice's timer belongs to the runtime, so it goes while the runtime still lives.
     void off() {
         std::lock_guard held(lock);
         ex.reset();
+        notice.reset();
     }
 };
 
@@ -91,8 +93,10 @@ asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, N
     for (;;) {
         auto me = co_await client.get("/v1/me");
         if (me) {
-            auto slug = me->is_object() ? me->find("org_slug") : me->end();
-            org = me->is_object() && slug != me->end() && slug->is_string() ? slug->get<std::string>() : "org";
+            auto given = me->is_object() ? me->find("org_slug") : me->end();
+            org = me->is_object() && given != me->end() && given->is_string() ? given->get<std::string>() : "org";
+            // A slug with nothing file-worthy in it would leave files named ".json".
+            if (hosting::slug(org).empty()) org = "org";
             break;
         }
         if (me.error().is(velmor_sdk::Error::Kind::Refused)) {

@@ -2,6 +2,8 @@
 #include "signin/form.hpp"
 #include "signin/text.hpp"
 
+// The coroutines of the sign-in keep every argument of a co_await in a named local and build no
+// conditional temporaries in their frames: GCC 12 destroys such temporaries twice.
 namespace velmor_client::signin {
 
 namespace asio = boost::asio;

@@ -2,6 +2,7 @@
 #include "wire/json.hpp"
 
 #include <engine/unicode.hpp>
+#include <engine/utf8.hpp>
 
 #include <charconv>
 #include <tuple>
@@ -213,24 +214,6 @@ private:
         return true;
     }
 
-    static void append_utf8(std::string& s, std::uint32_t c) {
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            s += static_cast<char>(0xE0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (c >> 18));
-            s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     bool parse_escape(std::string& s) {
         ++p_;  // backslash
         if (p_ == end_) return fail("EOF while parsing a string");
@@ -258,7 +241,7 @@ private:
             if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape");
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
-        append_utf8(s, code);
+        engine::append_utf8(s, code);
         return true;
     }
 

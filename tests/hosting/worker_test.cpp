@@ -215,7 +215,9 @@ TEST(HostingWorker, FailedLoginsAsATable) {
         auto failed = w.failure();
         ASSERT_TRUE(failed) << c.name;
         EXPECT_EQ(failed->why.substr(0, c.text.size()), c.text) << c.name;
-        if (c.text.empty()) EXPECT_EQ(failed->why, "") << c.name;
+        if (c.text.empty()) {
+            EXPECT_EQ(failed->why, "") << c.name;
+        }
         EXPECT_STREQ(failed->what.c_str(), hosting::phrase_host) << c.name;
         EXPECT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); })) << c.name;
         EXPECT_EQ(w.office.removals(), 1u) << c.name << ": the registered runner is taken back";
@@ -253,6 +255,19 @@ TEST(HostingWorker, StandInRunnerLinesAndAStopThatNeedsAKill) {
         << "the last line is sent without its line feed";
 }
 
+TEST(HostingWorker, KeepsTheLatestTwelveLines) {
+    Worker w;
+    w.setup.program = w.stand_in("chatty", "for n in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do echo \"line $n\" >&2; done\nexec cat >/dev/null");
+    std::filesystem::create_directories(w.hosted());
+    write_slot(w.settings(1), "6f1c2d3e-0000-4000-8000-000000000009", "Desk");
+    w.start();
+    auto all = w.slots_until([](const auto& slots) { return slot(slots, 1) && said(*slot(slots, 1), "line 15"); });
+    ASSERT_TRUE(all);
+    std::vector<std::string> expected;
+    for (int n = 4; n <= 15; ++n) expected.push_back("line " + std::to_string(n));
+    EXPECT_EQ(slot(*all, 1)->said, expected);
+}
+
 TEST(HostingWorker, SlotsOnDiskAndTheirEdits) {
     Worker w;
     w.setup.program = w.stand_in("quiet", "echo up >&2; exec cat >/dev/null");
@@ -283,6 +298,15 @@ TEST(HostingWorker, SlotsOnDiskAndTheirEdits) {
         return s && s->options.dump().find("codex") != std::string::npos &&
                velmor_sdk::settings::Settings::load(s->path)->harness == "codex";
     }));
+    // Edits of a slot that does not exist change nothing and say nothing.
+    w.seen.clear();
+    w.ask(Ask::Set{"harness", "codex", 9});
+    w.ask(Ask::Folder{"scout", (w.home.path() / "nine").string(), "0a1b2c3d-0000-4000-8000-000000000001", 9});
+    w.handle->ask({hosting::Ask::Refresh{}});
+    ASSERT_TRUE(w.slots_until([](const auto&) { return true; }));
+    for (const auto& news : w.seen) EXPECT_FALSE(std::holds_alternative<hosting::News::Failed>(news.what));
+    EXPECT_FALSE(std::filesystem::exists(w.home.path() / "nine"));
+
     w.ask(Ask::Set{"colour", "blue", 1});
     auto failed = w.failure();
     ASSERT_TRUE(failed);

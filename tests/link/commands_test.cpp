@@ -434,3 +434,33 @@ TEST(LinkCommands, CommandsRunOneAtATimeInTheOrderAsked) {
 
 }  // namespace
 }  // namespace link_test
+
+namespace link_test {
+namespace {
+
+TEST(LinkCommands, ReadMarksAndTakingOutRenewARefusedTokenOnce) {
+    Kestrune server;
+    auto file = std::filesystem::temp_directory_path() / ("velmor-link-put-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"token":"tok-2"})";
+    const std::string read = "/v1/conversations/" + conversation + "/read";
+    const std::string out = "/v1/conversations/" + conversation + "/members/" + agent;
+    server.script("PUT", read, {Reply::json(401, R"({"error":"expired"})"), Reply::json(200, "{}")});
+    server.script("DELETE", out, {Reply::json(401, R"({"error":"expired"})"), Reply::json(200, event_json(12).dump())});
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", velmor_sdk::Client::Saved{file, "token"})));
+    app.link.ask(Command{Command::MarkRead{id(conversation), 12}});
+    app.link.ask(Command{Command::Runners{}});  // not served: its failure says the read mark is done
+    EXPECT_EQ(as<Update::Failed>(app.next_answer()).what, "read the runners");
+    std::ofstream(file) << R"({"token":"tok-3"})";
+    app.link.ask(Command{Command::TakeOut{id(conversation), id(agent)}});
+    EXPECT_EQ(as<Update::Event>(app.next_answer()).event.seq, 12);
+    std::filesystem::remove(file);
+
+    std::vector<std::string> seen;
+    for (const auto& r : server.requests())
+        if (r.path() == read || r.path() == out) seen.push_back(r.method + " " + *r.header("authorization") + " " + r.body);
+    EXPECT_EQ(seen, (std::vector<std::string>{"PUT Bearer tok-1 {\"seq\":12}", "PUT Bearer tok-2 {\"seq\":12}",
+                                              "DELETE Bearer tok-2 ", "DELETE Bearer tok-3 "}));
+}
+
+}  // namespace
+}  // namespace link_test

@@ -210,7 +210,9 @@ TEST(WritePrivate, FailuresComeBackAndKeepTheOldTarget) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().kind, IoError::Kind::PermissionDenied);
     }
-    if (!refused) EXPECT_EQ(read_file(file), "old");
+    if (!refused) {
+        EXPECT_EQ(read_file(file), "old");
+    }
 }
 
 TEST(WritePrivate, KilledWritersNeverLeaveATornOrEmptyTarget) {
@@ -295,7 +297,9 @@ TEST(SecretService, DISABLED_InsideSession) {
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(kept.load().value(), "tok-1\n"); // exactly as stored, line feed included
     // Another client of the store finds it by the two attributes.
-    EXPECT_EQ(run_capture("secret-tool lookup service app.velmor.Velmor account person 2>/dev/null"), "tok-1\n");
+    if (on_path("secret-tool")) {
+        EXPECT_EQ(run_capture("secret-tool lookup service app.velmor.Velmor account person 2>/dev/null"), "tok-1\n");
+    }
     ASSERT_TRUE(kept.save("tok-2"));
     EXPECT_EQ(kept.load().value(), "tok-2");
     EXPECT_EQ(Kept::keychain("other").load().value(), std::nullopt);

@@ -331,13 +331,23 @@ TEST(SettingsDescribe, OptionsInOrderWithValuesAndDefaults) {
     EXPECT_EQ(options[5]["default"], (home.root() / "Velmor" / "acme").string());
     EXPECT_EQ(options[6]["title"], "Keep this computer awake");
     EXPECT_EQ(options[6]["help"], "The computer does not go to sleep while an agent is working on a task.");
-    for (std::size_t i = 0; i < 7; ++i)
-        if (i != 3) EXPECT_EQ(options[i]["choices"], json::array()) << i;
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(options[i]["choices"], json::array()) << i;
+        }
+    }
     EXPECT_EQ(d["url"], "https://k");
     EXPECT_EQ(d["runner"], nullptr);
     EXPECT_EQ(d["org"], "acme");
     EXPECT_EQ(d["token"], json({{"in", "env"}}));
     EXPECT_EQ(d["agents"], json({{"a", {{"handle", "ada"}, {"folder", "/srv/agents/ada"}}}}));
+
+    json plain = Settings{}.describe();
+    EXPECT_EQ(plain["options"][5]["value"], nullptr);
+    EXPECT_EQ(plain["options"][5]["default"], (home.root() / "Velmor" / "agents").string());
+    EXPECT_EQ(plain["options"][3]["value"], "claude");
+    EXPECT_EQ(plain["agents"], json::object());
+    EXPECT_EQ(plain["org"], nullptr);
 }
 
 TEST(SettingsLock, CreatesTheFolderAndTheLockFileBesideTheSettings) {
@@ -353,6 +363,14 @@ TEST(SettingsLock, CreatesTheFolderAndTheLockFileBesideTheSettings) {
     auto bare = velmor_sdk::settings::lock(home.root() / "plain");
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->path(), home.root() / "plain.lock");
+}
+
+TEST(SettingsLock, AFolderThatCannotBeMadeIsTheError) {
+    sdk_test::TempHome home;
+    write_file(home.root() / "blocker", "a file where a folder should be");
+    auto held = velmor_sdk::settings::lock(home.root() / "blocker" / "slot.json");
+    ASSERT_FALSE(held);
+    EXPECT_FALSE(held.error().message.empty());
 }
 
 TEST(SettingsLock, TwoThreadsOfOneProcessWaitOnEachOther) {

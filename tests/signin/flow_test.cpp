@@ -2,6 +2,8 @@
 // test browser that follows the authorization address back to the loopback listener.
 #include "flow_support.hpp"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <memory>
 #include <regex>
@@ -340,6 +342,19 @@ TEST_F(SigninFlow, MailedCodeRouteEndsWhenTheSignInRunsOut) {
     }
 }
 
+TEST_F(SigninFlow, MailedCodeRouteTakesALongCodeAsTheSignInPagesOwn) {
+    front.takes_logins();
+    App app(front_door(front.url(), "ana@example.com"));
+    app.expect<Told::Mailed>();
+    const std::string shown = "AbCdEfGhIjKlMnOpQrStUvWxYz-_.~0123";
+    app.ask(code(" " + shown + " "));
+    // Not a mailed code: it goes straight to the token exchange, which does not know it.
+    EXPECT_EQ(app.failure(), "That code was not taken. It may be old, or from another sign-in. Start again.");
+    EXPECT_TRUE(seen(front.server(), "POST", "/api/login/finish").empty());
+    ASSERT_EQ(provider.exchanges().size(), 1u);
+    EXPECT_EQ(provider.exchanges()[0].form[1].second, shown);
+}
+
 TEST_F(SigninFlow, MailedCodeRouteTakesTheBrowsersCallbackToo) {
     front.takes_logins();
     front.orgs({acme()});
@@ -354,6 +369,51 @@ TEST_F(SigninFlow, MailedCodeRouteTakesTheBrowsersCallbackToo) {
     app.expect<Told::Back>();
     EXPECT_EQ(app.expect<Told::SignedIn>().address, kestrune.url());
     EXPECT_TRUE(seen(front.server(), "POST", "/api/login/finish").empty());
+}
+
+TEST_F(SigninFlow, TheProbeOpensTheMailedCodeRouteOnlyForTheRightLoginPage) {
+    struct C {
+        std::string name;
+        std::string login_page; // relative to the front door; "@" stands for a bare path
+        std::optional<Reply> config;
+        bool mailed_route;
+    };
+    const C cases[] = {
+        {"the front door's login page", "/login", std::nullopt, true},
+        {"a page named otherwise", "/logins", std::nullopt, false},
+        {"a login page deeper down", "/auth/login", std::nullopt, true},
+        {"another issuer", "/login", Reply::json(200, R"({"issuer":"https://other.example"})"), false},
+        {"an issuer that is no text", "/login", Reply::json(200, R"({"issuer":7})"), false},
+        {"a configuration that is refused", "/login", Reply::json(503, "{}"), false},
+        {"a bare path, resolved at the provider", "@/login", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        velmor_test::OpenIdProvider idp;
+        velmor_test::FrontDoor door{idp};
+        Kestrune named;
+        json oidc = json::object();
+        oidc["issuer"] = idp.issuer();
+        oidc["client_id"] = idp.client_id();
+        json how = json::object();
+        how["oidc"] = oidc;
+        named.on("GET", "/v1/sign-in", Reply::json(200, how.dump()));
+        if (c.login_page.front() == '@') {
+            // The provider serves the login page itself, and names itself in its configuration.
+            idp.login_page(c.login_page.substr(1));
+            json config = json::object();
+            config["issuer"] = idp.issuer() + "/";
+            idp.server().on("GET", "/api/config", Reply::json(200, config.dump()));
+        } else {
+            idp.login_page(door.url() + c.login_page);
+        }
+        if (c.config) door.server().on("GET", "/api/config", *c.config);
+        auto opened = std::make_shared<std::atomic<int>>(0);
+        App app(typed(named.url()), [opened](const std::string&) { ++*opened; });
+        signin::Told first = app.next();
+        const bool waiting = std::holds_alternative<Told::Waiting>(first.what);
+        const bool browser = std::holds_alternative<Told::Browser>(first.what);
+        EXPECT_TRUE(c.mailed_route ? waiting : browser) << c.name << ": " << describe(first);
+    }
 }
 
 TEST_F(SigninFlow, InviteLinkSignsInWithTheInvite) {
@@ -414,6 +474,18 @@ TEST_F(SigninFlow, KestruneAskingForAnOrganizationOffersItsOwn) {
     EXPECT_EQ(kestrune.request(2).body, R"({"invite":"xyz","label":"Velmor app","org":"o2"})");
 }
 
+TEST_F(SigninFlow, AnAnswerSentEarlyWaitsForItsQuestion) {
+    kestrune.on("POST", "/v1/invites/check", Reply::json(200, R"({"open":true})"));
+    kestrune.script("POST", "/v1/sign-in",
+                    {Reply::json(400, R"({"needs":"org","orgs":[{"id":"o1"},{"id":"o2"}]})"), Reply::json(200, token_reply)});
+    App app(typed(kestrune.url() + "#invite=xyz"));
+    app.ask(handle("early")); // of another kind: dropped by the choice
+    app.ask(pick(1));
+    EXPECT_EQ(app.expect<Told::Orgs>().orgs.size(), 2u);
+    app.expect<Told::SignedIn>();
+    EXPECT_EQ(kestrune.request(2).body, R"({"invite":"xyz","label":"Velmor app","org":"o2"})");
+}
+
 TEST_F(SigninFlow, KestruneAnswersThatEndTheAttempt) {
     struct C {
         Reply reply;
@@ -461,7 +533,13 @@ TEST_F(SigninFlow, TypedCodeOnTheBrowserRouteIsExchangedWithoutItsState) {
     kestrune_uses_provider();
     kestrune.on("POST", "/v1/sign-in", Reply::json(200, token_reply));
     auto opened = std::make_shared<std::atomic<int>>(0);
-    App app(typed(kestrune.url()), [opened](const std::string&) { ++*opened; });
+    auto thread_name = std::make_shared<std::string>();
+    App app(typed(kestrune.url()), [opened, thread_name](const std::string&) {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        *thread_name = name;
+        ++*opened;
+    });
     const std::string authorization = app.expect<Told::Browser>().address;
     // A sign-in page would show the code; the stand-in's redirect carries it.
     auto hop = velmor_test::fetch(authorization);
@@ -472,6 +550,7 @@ TEST_F(SigninFlow, TypedCodeOnTheBrowserRouteIsExchangedWithoutItsState) {
     app.ask(code("  " + given + "\n"));
     EXPECT_EQ(app.expect<Told::SignedIn>().address, kestrune.url());
     EXPECT_EQ(opened->load(), 1);
+    EXPECT_EQ(*thread_name, "velmor-sign-in"); // the opener runs on the attempt's own thread
     ASSERT_EQ(provider.exchanges().size(), 1u);
     EXPECT_EQ(provider.exchanges()[0].form[1].second, given);
 }

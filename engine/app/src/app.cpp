@@ -60,10 +60,8 @@ expected<void, std::string> App::frame(double delta_seconds) {
     if (!started_)
         if (auto r = startup(); !r) return r;
     Time& time = world_.resource_mut<Time>();
-    if (time.frame > 0 || time.elapsed_seconds > 0 || delta_seconds > 0) {
-        time.delta_seconds = delta_seconds;
-        time.elapsed_seconds += delta_seconds;
-    }
+    time.delta_seconds = delta_seconds;
+    time.elapsed_seconds += delta_seconds;
     world_.update_messages();
     for (Schedule s : kFrameSchedules)
         if (auto r = schedule(s).run(world_); !r) return r;

@@ -74,6 +74,11 @@ bool World::replace_children(Entity parent, const std::vector<Entity>& children)
     return true;
 }
 
+void World::despawn_children(Entity e) {
+    std::vector<Entity> list(children(e).begin(), children(e).end());
+    for (Entity c : list) despawn(c);
+}
+
 std::vector<Entity> World::ancestors(Entity e) const {
     std::vector<Entity> out;
     for (Entity at = parent(e); at && alive(at); at = parent(at)) out.push_back(at);

@@ -8,12 +8,12 @@ namespace engine {
 ObserverId World::add_observer_erased(const TypeInfo& event, Entity watched, ErasedObserver fn) {
     if (watched && !alive(watched)) return {};
     auto record = std::make_unique<detail::ObserverRecord>();
-    record->id = ObserverId{static_cast<std::uint32_t>(observers_.size() + 1)};
+    record->id = ObserverId{next_observer_id_++};
     record->event_index = event.index;
     record->watched = watched;
     record->fn = std::move(fn);
     detail::ObserverRecord* raw = record.get();
-    observers_.push_back(std::move(record));
+    observers_.emplace(raw->id.value, std::move(record));
     if (watched) {
         if (auto* list = get_mut<detail::EntityObservers>(watched)) list->list.push_back(raw);
         else insert_plain(watched, detail::EntityObservers{{raw}});
@@ -25,23 +25,25 @@ ObserverId World::add_observer_erased(const TypeInfo& event, Entity watched, Era
 }
 
 void World::remove_observer(ObserverId id) {
-    if (id.value == 0 || id.value > observers_.size() || !observers_[id.value - 1]) return;
-    observers_[id.value - 1]->alive = false;
-    observers_doomed_ = true;
+    auto found = observers_.find(id.value);
+    if (found == observers_.end() || !found->second->alive) return;
+    found->second->alive = false;
+    doomed_.push_back(found->second.get());
     if (dispatching_ == 0) purge_observers();
 }
 
 void World::purge_observers() {
-    observers_doomed_ = false;
-    auto dead = [](const detail::ObserverRecord* r) { return !r->alive; };
-    for (auto& list : global_observers_) list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
-    for (auto& owned : observers_) {
-        if (!owned || owned->alive) continue;
-        if (owned->watched) {
-            if (auto* list = get_mut<detail::EntityObservers>(owned->watched))
-                list->list.erase(std::remove(list->list.begin(), list->list.end(), owned.get()), list->list.end());
+    // Only what was removed is visited, so despawning many observed entities stays linear.
+    std::vector<detail::ObserverRecord*> doomed;
+    doomed.swap(doomed_);
+    for (detail::ObserverRecord* r : doomed) {
+        if (!r->watched) {
+            auto& list = global_observers_[r->event_index];
+            list.erase(std::remove(list.begin(), list.end(), r), list.end());
+        } else if (auto* list = get_mut<detail::EntityObservers>(r->watched)) {
+            list->list.erase(std::remove(list->list.begin(), list->list.end(), r), list->list.end());
         }
-        owned.reset();
+        observers_.erase(r->id.value);
     }
 }
 
@@ -87,7 +89,7 @@ void World::dispatch(const TypeInfo& event, Entity target, TriggerBase& trigger,
             at = up;
         }
     }
-    if (--dispatching_ == 0 && observers_doomed_) purge_observers();
+    if (--dispatching_ == 0 && !doomed_.empty()) purge_observers();
 }
 
 } // namespace engine

@@ -196,6 +196,13 @@ expected<void, std::string> SystemSchedule::run(World& world) {
         if (auto b = build(); !b) return b;
     // Set conditions: once per run, at the first member that asks. 0 unknown, 1 pass, 2 fail.
     std::vector<std::uint8_t> set_state(sets_.size(), 0);
+    // Stored last-run ticks must not age past what a wrapping comparison can tell apart.
+    for (Node& node : nodes_) {
+        world.clamp_tick(node.last_run);
+        for (Tick& t : node.condition_runs) world.clamp_tick(t);
+    }
+    for (Set& set : sets_)
+        for (Tick& t : set.condition_runs) world.clamp_tick(t);
     for (std::size_t i : order_) {
         Node& node = nodes_[i];
         bool ok = true;

@@ -17,7 +17,7 @@ World::~World() {
         if (t.resource && t.resource->destroy) t.resource->destroy(t.resource->ptr);
 }
 
-World::TypeSlot& World::type_slot(const TypeInfo& t) {
+World::TypeSlot& World::new_type_slot(const TypeInfo& t) {
     if (t.index >= types_.size()) types_.resize(t.index + 1);
     TypeSlot& s = types_[t.index];
     if (!s.info) s.info = &t;
@@ -80,14 +80,9 @@ std::uint32_t World::signature_step(std::uint32_t from, std::uint32_t type, bool
     return to;
 }
 
-void World::note_added(Entity e, std::uint32_t type_index) {
-    EntityRecord& r = entities_[e.index];
-    r.signature = signature_step(r.signature, type_index, true);
-}
-
-bool World::erase_component(PoolBase& pool, Entity e) {
+bool World::erase_component(PoolBase& pool, Entity e, bool hooks) {
     const std::uint32_t ti = pool.type->index;
-    if (types_[ti].has_hooks(HookRemove)) {
+    if (hooks && types_[ti].has_hooks(HookRemove)) {
         run_hooks(ti, HookRemove, e);
         if (!alive(e) || !pool.contains(e.index)) return true;
     }
@@ -95,7 +90,10 @@ bool World::erase_component(PoolBase& pool, Entity e) {
     EntityRecord& r = entities_[e.index];
     r.signature = signature_step(r.signature, ti, false);
     if (pool.wants_compaction()) {
-        if (iterating_ == 0) pool.compact();
+        if (iterating_ == 0) {
+            pool.compact();
+            ++layout_version_;
+        }
         else if (std::find(to_compact_.begin(), to_compact_.end(), &pool) == to_compact_.end())
             to_compact_.push_back(&pool);
     }
@@ -104,19 +102,53 @@ bool World::erase_component(PoolBase& pool, Entity e) {
 
 void World::compact_pending() {
     for (PoolBase* p : to_compact_)
-        if (p->wants_compaction()) p->compact();
+        if (p->wants_compaction()) {
+            p->compact();
+            ++layout_version_;
+        }
     to_compact_.clear();
 }
 
-Tick World::component_tick(const TypeInfo& t, Entity e, bool added) const {
+std::optional<Tick> World::component_tick(const TypeInfo& t, Entity e, bool added) const {
     const PoolBase* p = find_pool(t);
-    if (!p || !alive(e)) return 0;
+    if (!p || !alive(e)) return std::nullopt;
     std::uint32_t s = p->slot(e.index);
-    if (s == npos) return 0;
+    if (s == npos) return std::nullopt;
     return added ? p->added[s] : p->changed[s];
 }
 
+void World::clamp_old_ticks() {
+    last_tick_check_ = tick_;
+    for (TypeSlot& t : types_) {
+        if (t.pool) {
+            for (Tick& a : t.pool->added) clamp_tick(a);
+            for (Tick& c : t.pool->changed) clamp_tick(c);
+        }
+        if (t.resource) {
+            clamp_tick(t.resource->added);
+            clamp_tick(t.resource->changed);
+        }
+    }
+    for (auto& s : one_shots_)
+        if (s) clamp_tick(s->last_run);
+    if (in_system_) clamp_tick(last_run_);
+}
+
+void World::skip_ticks(std::uint64_t n) {
+    while (n > 0) {
+        const Tick step = static_cast<Tick>(std::min<std::uint64_t>(n, kTickCheckInterval / 2));
+        tick_ += step;
+        n -= step;
+        clamp_old_ticks();
+    }
+}
+
 void World::despawn(Entity e) {
+    if (!alive(e)) return;
+    if (!has<Children>(e)) {  // the common leaf: no stack to build
+        despawn_one(e, nullptr);
+        return;
+    }
     // An explicit stack, not recursion: deep trees must not overflow. Children are taken after
     // their parent is gone, so no child tries to edit a dying parent's list.
     std::vector<Entity> pending{e};
@@ -146,21 +178,45 @@ void World::despawn_one(Entity e, std::vector<Entity>* children_out) {
     detach_from_parent(e);
     if (!alive(e)) return;
     // Hooks first, with every component still in place.
-    for (std::uint32_t t : std::vector<std::uint32_t>(signatures_[entities_[e.index].signature].types)) {
-        if (types_[t].has_hooks(HookRemove) && alive(e) && types_[t].pool->contains(e.index))
-            run_hooks(t, HookRemove, e);
+    bool hooked = false;
+    for (std::uint32_t t : signatures_[entities_[e.index].signature].types) hooked |= types_[t].has_hooks(HookRemove);
+    if (hooked) {
+        for (std::uint32_t t : std::vector<std::uint32_t>(signatures_[entities_[e.index].signature].types)) {
+            if (types_[t].has_hooks(HookRemove) && alive(e) && types_[t].pool->contains(e.index))
+                run_hooks(t, HookRemove, e);
+        }
+        if (!alive(e)) return;
     }
-    if (!alive(e)) return;
     if (const auto* watched = get<detail::EntityObservers>(e)) {
-        for (detail::ObserverRecord* r : watched->list) r->alive = false;
-        observers_doomed_ = true;
+        for (detail::ObserverRecord* r : watched->list)
+            if (r->alive) {
+                r->alive = false;
+                doomed_.push_back(r);
+            }
     }
-    if (const Children* c = get<Children>(e)) children_out->insert(children_out->end(), c->list.begin(), c->list.end());
+    if (const Children* c = get<Children>(e)) {
+        // A hook may have given a leaf children meanwhile: they go with it.
+        std::vector<Entity> late;
+        std::vector<Entity>& out = children_out ? *children_out : late;
+        out.insert(out.end(), c->list.begin(), c->list.end());
+        if (!children_out) {
+            finish_despawn(e);
+            for (Entity child : late) despawn(child);
+            return;
+        }
+    }
+    finish_despawn(e);
+}
+
+void World::finish_despawn(Entity e) {
     for (std::uint32_t t : signatures_[entities_[e.index].signature].types) {
         PoolBase& p = *types_[t].pool;
         p.erase(p.slot(e.index));
         if (p.wants_compaction()) {
-            if (iterating_ == 0) p.compact();
+            if (iterating_ == 0) {
+                p.compact();
+                ++layout_version_;
+            }
             else if (std::find(to_compact_.begin(), to_compact_.end(), &p) == to_compact_.end())
                 to_compact_.push_back(&p);
         }
@@ -171,7 +227,7 @@ void World::despawn_one(Entity e, std::vector<Entity>* children_out) {
     ++r.generation;
     free_.push_back(e.index);
     --living_;
-    if (observers_doomed_ && dispatching_ == 0) purge_observers();
+    if (!doomed_.empty() && dispatching_ == 0) purge_observers();
 }
 
 // ---- hooks and requirements
@@ -179,11 +235,11 @@ void World::despawn_one(Entity e, std::vector<Entity>* children_out) {
 void World::add_hook(const TypeInfo& t, HookKind kind, Hook h) { type_slot(t).hooks[kind].push_back(std::move(h)); }
 
 void World::run_hooks(std::uint32_t type_index, HookKind kind, Entity e) {
-    // Copy: a hook may add hooks.
-    std::vector<Hook> hooks = types_[type_index].hooks[kind];
-    for (Hook& h : hooks) {
+    // Hooks added meanwhile wait for the next time; deque elements stay where they are.
+    const std::size_t n = types_[type_index].hooks[kind].size();
+    for (std::size_t i = 0; i < n; ++i) {
         if (!alive(e)) return;
-        h(*this, e);
+        types_[type_index].hooks[kind][i](*this, e);
     }
 }
 

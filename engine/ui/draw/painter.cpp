@@ -88,7 +88,8 @@ struct UiPainter::Parts {
             glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE, bm.coverage.data());
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         }
-        return glyphs.emplace(key, g).first->second.width > 0 ? &glyphs[key] : nullptr;
+        const AtlasGlyph& placed = glyphs.emplace(key, g).first->second;
+        return placed.width > 0 ? &placed : nullptr;
     }
 
     void reset_atlas() {
@@ -180,7 +181,7 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
             set4(q.box, (lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f);
         };
 
-        // Shadows, largest first is not needed: each is clipped away under the node.
+        // Shadows first, under the box; each leaves out the node's own box.
         for (const BoxShadow& s : n.shadows) {
             if (!(s.color.a > 0)) continue;
             auto px = [&](Val v) { return v.unit == Val::Unit::Px ? v.value * scale : 0.0f; };
@@ -268,6 +269,25 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
                 set4(q.uv, static_cast<float>(ag->x) / atlas_size, static_cast<float>(ag->y) / atlas_size,
                      static_cast<float>(ag->x + ag->width) / atlas_size, static_cast<float>(ag->y + ag->height) / atlas_size);
                 std::copy(fill, fill + 4, q.fill);
+                push(q, 0);
+            }
+        }
+
+        // The composition is underlined where it sits, at the caret.
+        if (ed && !ed->preedit.empty() && !ed->mask) {
+            const std::size_t from = std::min(ed->caret, shown_bytes);
+            const auto ca = text::TextSystem::caret_at(layout, from, shown_bytes);
+            const auto cb = text::TextSystem::caret_at(layout, std::min(from + ed->preedit.size(), shown_bytes), shown_bytes);
+            if (ca.line == cb.line && cb.x > ca.x) {
+                const auto& line = layout.lines[ca.line];
+                const float y = line.baseline + std::max(layout.size * 0.08f, 1.0f);
+                UiQuad q = base;
+                q.kind = 0;
+                rect(q, origin + glm::vec2(ca.x, y), origin + glm::vec2(cb.x, y + std::max(n.cursor.width * scale * 0.5f, 1.0f)), 0);
+                set4(q.radii, 0, 0, 0, 0);
+                set4(q.border, 0, 0, 0, 0);
+                linear(n.cursor.composition, q.fill);
+                linear(n.cursor.composition, q.edge);
                 push(q, 0);
             }
         }

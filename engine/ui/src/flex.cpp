@@ -14,52 +14,52 @@ namespace {
 bool is_row(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
 bool is_reverse(FlexDirection d) { return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse; }
 
-struct Item {
-    NodeId id;
-    Sides margin;
-    bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
-    float basis = 0, min_main = 0, max_main = INFINITY, hyp = 0, target = 0;
-    Opt cross_style;
-    Opt min_cross, max_cross;
-    float cross = 0;
-    bool frozen = false;
-    Align align = Align::Stretch;
-    float main_pos = 0, cross_pos = 0;
-    float m_start() const { return main_start; }
-    float main_start = 0, main_end = 0, cross_start = 0, cross_end = 0;
-    float outer_target() const { return target + main_start + main_end; }
-    float outer_cross() const { return cross + cross_start + cross_end; }
-};
-
-struct Line {
-    std::size_t first = 0, last = 0;
-    float cross = 0, offset = 0;
-};
-
 }  // namespace
 
 namespace {
 
 bool pct(Val v) { return v.unit == Val::Unit::Percent; }
-
-// The parent's sizes matter to a node only through its own percentages: dropping those it does not
-// use lets measurements under different parents share the cache.
-Opt2 parent_key(const Style& st, Opt2 parent) {
-    const bool w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) ||
-                   pct(st.margin.left) || pct(st.margin.right) || pct(st.margin.top) || pct(st.margin.bottom) ||
-                   pct(st.padding.left) || pct(st.padding.right) || pct(st.padding.top) || pct(st.padding.bottom) ||
-                   pct(st.border.left) || pct(st.border.right) || pct(st.border.top) || pct(st.border.bottom);
-    const bool h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
-    return {w ? parent.w : Opt(), h ? parent.h : Opt()};
-}
+bool pct(const Edges& e) { return pct(e.left) || pct(e.right) || pct(e.top) || pct(e.bottom); }
 
 }  // namespace
 
+void Ctx::prepare(NodeId root) {
+    std::vector<std::pair<NodeId, bool>> todo{{root, false}};
+    while (!todo.empty()) {
+        auto [id, done] = todo.back();
+        todo.pop_back();
+        const Node& n = tree.get(id);
+        if (!done) {
+            todo.emplace_back(id, true);
+            for (NodeId k : n.children) todo.emplace_back(k, false);
+            continue;
+        }
+        const Style& st = n.style;
+        Scratch& sc = s(id);
+        bool free = !(n.text || n.editable) && st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
+        for (NodeId k : n.children) free = free && scratch[k.index].avail_free;
+        sc.avail_free = free;
+        sc.leaf = n.children.empty() && !n.text && !n.editable;
+        const bool edges_pct = pct(st.margin) || pct(st.padding) || pct(st.border);
+        sc.pct_w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) || edges_pct;
+        sc.pct_h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
+        sc.fixed_edges = !edges_pct;
+        if (sc.fixed_edges) {
+            sc.margin = edges(st.margin, Opt());
+            sc.pad = edges(st.padding, Opt());
+            sc.border = edges(st.border, Opt());
+        }
+    }
+}
+
 glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool perform, bool intrinsic) {
+    if (known.w && known.h && !perform) return {*known.w, *known.h};
     Scratch& sc = s(id);
-    const Opt2 parent = parent_key(tree.get(id).style, parent_in);
+    // The parent's sizes matter to a node only through its own percentages: dropping those it does
+    // not use lets measurements under different parents share the cache.
+    const Opt2 parent{sc.pct_w ? parent_in.w : Opt(), sc.pct_h ? parent_in.h : Opt()};
     const Opt2 avail_key = sc.avail_free ? Opt2{} : avail;
-    if (!perform) {
+    if (!perform && !sc.leaf) {
         for (std::uint8_t i = 0; i < sc.cached; ++i) {
             const auto& e = sc.cache[i];
             if (e.known == known && e.parent == parent && e.avail == avail_key && e.intrinsic == intrinsic) return e.result;
@@ -67,8 +67,8 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     }
     Node& n = tree.get(id);
     const Style& st = n.style;
-    const Sides pad = edges(st.padding, parent.w);
-    const Sides border = edges(st.border, parent.w);
+    const Sides pad = padding_of(id, st, parent.w);
+    const Sides border = border_of(id, st, parent.w);
     const float pbx = pad.x() + border.x(), pby = pad.y() + border.y();
     const Opt min_w = res(st.min_width, parent.w), max_w = res(st.max_width, parent.w);
     const Opt min_h = res(st.min_height, parent.h), max_h = res(st.max_height, parent.h);
@@ -82,7 +82,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     glm::vec2 result;
     if (size.w && size.h && !perform) {
         result = {*size.w, *size.h};
-    } else if (n.children.empty() && !n.text && !n.editable) {
+    } else if (sc.leaf) {
         // An empty box: its padding and border, or its own size.
         result = {size.w ? *size.w : cw(pbx), size.h ? *size.h : ch(pby)};
         if (perform) sc.content = {pad.r + border.r, pad.b + border.b};
@@ -139,7 +139,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     if (perform) {
         sc.size = result;
         sc.laid_out = true;
-    } else {
+    } else if (!sc.leaf) {  // an empty box costs less than its cache
         auto& e = sc.cache[sc.next];
         e = CacheEntry{known, parent, avail_key, intrinsic, result};
         sc.next = static_cast<std::uint8_t>((sc.next + 1) % sc.cache.size());
@@ -176,8 +176,16 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     auto cross_of = [&](glm::vec2 v) { return row ? v.y : v.x; };
     auto opt2 = [&](Opt main, Opt cross) { return row ? Opt2{main, cross} : Opt2{cross, main}; };
 
-    std::vector<Item> items;
-    items.reserve(n.children.size());
+    // Scratch lists by nesting depth: a container's lists stay put while its children lay out.
+    if (pools.size() <= depth) pools.emplace_back();
+    FlexLists& lists = pools[depth];
+    struct Deeper {
+        std::size_t& d;
+        explicit Deeper(std::size_t& depth) : d(depth) { ++d; }
+        ~Deeper() { --d; }
+    } deeper(depth);
+    std::vector<Item>& items = lists.items;
+    items.clear();
     for (NodeId c : n.children) {
         const Node& cn = tree.get(c);
         if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
@@ -185,7 +193,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         Item it;
         it.id = c;
         const Opt mw = iw;  // margins and paddings resolve against the container's width
-        it.margin = edges(cs.margin, mw);
+        it.margin = margin_of(c, cs, mw);
         it.main_start = row ? it.margin.l : it.margin.t;
         it.main_end = row ? it.margin.r : it.margin.b;
         it.cross_start = row ? it.margin.t : it.margin.l;
@@ -200,7 +208,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         it.cross_style = row ? res(cs.height, ih) : res(cs.width, iw);
         it.min_cross = row ? res(cs.min_height, ih) : res(cs.min_width, iw);
         it.max_cross = row ? res(cs.max_height, ih) : res(cs.max_width, iw);
-        const Sides cpad = edges(cs.padding, iw), cborder = edges(cs.border, iw);
+        const Sides cpad = padding_of(c, cs, iw), cborder = border_of(c, cs, iw);
         const float child_pb_main = row ? cpad.x() + cborder.x() : cpad.y() + cborder.y();
         const float margins_cross = it.cross_start + it.cross_end;
         // Cross size known while measuring: the style's, or the stretched line of a single-line
@@ -240,7 +248,8 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     }
 
     // Lines.
-    std::vector<Line> lines;
+    std::vector<Line>& lines = lists.lines;
+    lines.clear();
     {
         Line cur{0, 0};
         float used = 0;
@@ -279,7 +288,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     }
 
     // Flexible lengths, line by line.
-    std::vector<float> unclamped;
+    std::vector<float>& unclamped = lists.floats;
     for (const auto& l : lines) {
         const float initial_used = line_used(l, true);
         const bool grow = initial_used < main_size;
@@ -484,7 +493,7 @@ void Ctx::absolute_children(NodeId id, glm::vec2 size, Sides border, Sides pad, 
     for (NodeId c : n.children) {
         const Style& cs = tree.get(c).style;
         if (cs.display == Display::None || cs.position != Position::Absolute) continue;
-        const Sides m = edges(cs.margin, cb.w);
+        const Sides m = margin_of(c, cs, cb.w);
         const Opt l = res(cs.left, cb.w), r = res(cs.right, cb.w), t = res(cs.top, cb.h), b = res(cs.bottom, cb.h);
         Opt w = res(cs.width, cb.w), h = res(cs.height, cb.h);
         if (!w && l && r) w = std::max(*cb.w - *l - *r - m.x(), 0.0f);

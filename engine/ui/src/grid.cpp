@@ -62,7 +62,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         if (cs.display == Display::None || cs.position == Position::Absolute) continue;
         GridItem it;
         it.id = c;
-        it.margin = edges(cs.margin, iw);
+        it.margin = margin_of(c, cs, iw);
         it.row = start_index(cs.grid_row, nrows_explicit);
         it.col = start_index(cs.grid_column, ncols_explicit);
         it.row_span = std::max<int>(cs.grid_row.span, 1);

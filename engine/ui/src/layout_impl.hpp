@@ -3,6 +3,8 @@
 #include <engine/ui/layout.hpp>
 
 #include <array>
+#include <cmath>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,12 @@ struct CacheEntry {
     glm::vec2 result{0};
 };
 
+struct Sides {
+    float l = 0, r = 0, t = 0, b = 0;
+    float x() const { return l + r; }
+    float y() const { return t + b; }
+};
+
 struct Scratch {
     glm::vec2 local{0};  // border box's top left relative to the parent's border box
     glm::vec2 size{0};
@@ -30,12 +38,42 @@ struct Scratch {
     // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
     // under different available sizes give the same answer and share the cache.
     bool avail_free = false;
+    bool leaf = false;  // no children and no text
+    // Whether the node's own style reads its parent's width or height through percentages.
+    bool pct_w = true, pct_h = true;
+    // Margin, padding and border resolved once when none of them is a percentage.
+    bool fixed_edges = false;
+    Sides margin, pad, border;
 };
 
-struct Sides {
-    float l = 0, r = 0, t = 0, b = 0;
-    float x() const { return l + r; }
-    float y() const { return t + b; }
+
+// One flex item and one flex line while a container lays out.
+struct Item {
+    NodeId id;
+    Sides margin;
+    bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
+    float basis = 0, min_main = 0, max_main = INFINITY, hyp = 0, target = 0;
+    Opt cross_style;
+    Opt min_cross, max_cross;
+    float cross = 0;
+    bool frozen = false;
+    Align align = Align::Stretch;
+    float main_pos = 0, cross_pos = 0;
+    float m_start() const { return main_start; }
+    float main_start = 0, main_end = 0, cross_start = 0, cross_end = 0;
+    float outer_target() const { return target + main_start + main_end; }
+    float outer_cross() const { return cross + cross_start + cross_end; }
+};
+
+struct Line {
+    std::size_t first = 0, last = 0;
+    float cross = 0, offset = 0;
+};
+
+struct FlexLists {
+    std::vector<Item> items;
+    std::vector<Line> lines;
+    std::vector<float> floats;
 };
 
 struct Ctx {
@@ -43,6 +81,8 @@ struct Ctx {
     float scale = 1;
     glm::vec2 viewport{0};
     std::vector<Scratch>& scratch;
+    std::deque<FlexLists> pools{};  // by depth; a deque keeps earlier depths in place
+    std::size_t depth = 0;
 
     Opt res(Val v, Opt parent) const { return resolve(v, parent, viewport, scale); }
     Sides edges(const Edges& e, Opt parent_width) const {
@@ -50,6 +90,20 @@ struct Ctx {
         return {r(e.left), r(e.right), r(e.top), r(e.bottom)};
     }
     Scratch& s(NodeId id) { return scratch[id.index]; }
+    Sides margin_of(NodeId id, const Style& st, Opt parent_width) {
+        const Scratch& sc = s(id);
+        return sc.fixed_edges ? sc.margin : edges(st.margin, parent_width);
+    }
+    Sides padding_of(NodeId id, const Style& st, Opt parent_width) {
+        const Scratch& sc = s(id);
+        return sc.fixed_edges ? sc.pad : edges(st.padding, parent_width);
+    }
+    Sides border_of(NodeId id, const Style& st, Opt parent_width) {
+        const Scratch& sc = s(id);
+        return sc.fixed_edges ? sc.border : edges(st.border, parent_width);
+    }
+    // Fills the flags and resolved edges of every node of a root's subtree, children first.
+    void prepare(NodeId root);
     // A relatively positioned box is moved by its insets after the layout, leaving its place in
     // the flow as it was; left wins over right and top over bottom.
     glm::vec2 relative_offset(const Style& st, Opt2 inner) const {

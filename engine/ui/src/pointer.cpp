@@ -72,12 +72,29 @@ void refresh_hover(UiTree& tree) {
 
 int button_index(MouseButton b) { return static_cast<int>(b); }
 
+// Puts the caret of an editable text under a window point; with extend the selection grows to it.
+void caret_to_point(UiTree& tree, NodeId id, glm::vec2 point, bool extend) {
+    Node& n = tree.get(id);
+    if (!n.editable || !n.text_layout) return;
+    EditableText& e = *n.editable;
+    if (!e.preedit.empty()) set_preedit(e, {}, 0);
+    if (e.text.empty()) return move_caret(e, 0, false);
+    const auto inv = n.global_transform.inverse();
+    if (!inv) return;
+    const auto& c = n.computed;
+    const glm::vec2 q = inv->apply(point) + c.size * 0.5f - glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]);
+    const std::string shown = e.display();
+    const std::size_t byte = text::TextSystem::byte_at(*n.text_layout, q.x, q.y, shown.size());
+    move_caret(e, e.text_byte(byte), extend);
+}
+
 }  // namespace
 
 void pointer_move(UiTree& tree, glm::vec2 point) {
     tree.pointer.position = point;
     refresh_hover(tree);
     if (tree.alive(tree.pointer.dragging)) detail::slider_drag_to(tree, tree.pointer.dragging, point);
+    if (tree.alive(tree.pointer.selecting) && tree.pointer.down[0]) caret_to_point(tree, tree.pointer.selecting, point, true);
 }
 
 void pointer_leave(UiTree& tree) {
@@ -87,8 +104,9 @@ void pointer_leave(UiTree& tree) {
 
 void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
     auto& p = tree.pointer;
-    if (!p.position) return;
-    const glm::vec2 at = *p.position;
+    // A release outside the window still ends what the press began (pressed marks, drags).
+    if (!p.position && pressed) return;
+    const glm::vec2 at = p.position.value_or(glm::vec2(-1));
     refresh_hover(tree);
     const NodeId target = p.over.empty() ? NodeId{} : p.over.front();
     const int b = button_index(button);
@@ -107,6 +125,11 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
                 }
             if (focusable) set_focus(tree, focusable, FocusCause::Pointer);
             else clear_focus(tree);
+            p.selecting = NodeId{};
+            if (focusable && tree.get(focusable).editable) {
+                caret_to_point(tree, focusable, at, false);
+                p.selecting = focusable;
+            }
             const NodeId widget = detail::widget_of(tree, target);
             if (widget && !tree.get(widget).disabled) {
                 Node& w = tree.get(widget);
@@ -141,6 +164,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
         if (auto* s = std::get_if<Slider>(&tree.get(p.dragging).behaviour)) s->dragging = false;
     }
     p.dragging = NodeId{};
+    p.selecting = NodeId{};
     const NodeId held = p.held;
     p.held = NodeId{};
     if (tree.alive(held)) {
@@ -153,26 +177,28 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
 
 bool pointer_wheel(UiTree& tree, glm::vec2 delta) {
     auto& p = tree.pointer;
-    if (!p.position) return false;
+    if (!p.position || !std::isfinite(delta.x) || !std::isfinite(delta.y)) return false;
     refresh_hover(tree);
-    if (p.over.empty()) return false;
-    for (NodeId a = p.over.front(); tree.alive(a); a = tree.get(a).parent) {
-        Node& n = tree.get(a);
-        const float scale = 1.0f / n.computed.inverse_scale_factor;
-        const glm::vec2 room = glm::max(n.computed.content_size - n.computed.size, glm::vec2(0)) / scale;
-        const bool sx = n.style.overflow.x == OverflowAxis::Scroll, sy = n.style.overflow.y == OverflowAxis::Scroll;
-        auto can = [](bool scrolls, float pos, float max, float d) {
-            return scrolls && d != 0 && ((d > 0 && pos < max) || (d < 0 && pos > 0));
-        };
-        if (!can(sx, n.scroll.x, room.x, delta.x) && !can(sy, n.scroll.y, room.y, delta.y)) continue;
-        if (sx) n.scroll.x = std::clamp(n.scroll.x + delta.x, 0.0f, room.x);
-        if (sy) n.scroll.y = std::clamp(n.scroll.y + delta.y, 0.0f, room.y);
-        Event e;
-        e.kind = EventKind::Scroll;
-        e.target = a;
-        e.pointer = *p.position;
-        tree.trigger(e);
-        return true;
+    auto can = [](bool scrolls, float pos, float max, float d) {
+        return scrolls && d != 0 && ((d > 0 && pos < max) || (d < 0 && pos > 0));
+    };
+    // The topmost hit first; a pass-through overlay lets the wheel reach what lies below it.
+    for (NodeId hit_node : p.over) {
+        for (NodeId a = hit_node; tree.alive(a); a = tree.get(a).parent) {
+            Node& n = tree.get(a);
+            const float scale = 1.0f / n.computed.inverse_scale_factor;
+            const glm::vec2 room = glm::max(n.computed.content_size - n.computed.size, glm::vec2(0)) / scale;
+            const bool sx = n.style.overflow.x == OverflowAxis::Scroll, sy = n.style.overflow.y == OverflowAxis::Scroll;
+            if (!can(sx, n.scroll.x, room.x, delta.x) && !can(sy, n.scroll.y, room.y, delta.y)) continue;
+            if (sx) n.scroll.x = std::clamp(n.scroll.x + delta.x, 0.0f, room.x);
+            if (sy) n.scroll.y = std::clamp(n.scroll.y + delta.y, 0.0f, room.y);
+            Event e;
+            e.kind = EventKind::Scroll;
+            e.target = a;
+            e.pointer = *p.position;
+            tree.trigger(e);
+            return true;
+        }
     }
     return false;
 }

@@ -15,13 +15,20 @@ struct Walk {
     std::vector<bool>& displayed;
 };
 
+// Nearest whole pixel, halves away from zero (as std::round, without the library call).
+inline float round_px(float v) {
+    if (!(std::abs(v) < 1e18f)) return std::isnan(v) ? 0.0f : v;  // beyond whole numbers' reach
+    return static_cast<float>(static_cast<long long>(v + (v < 0 ? -0.5f : 0.5f)));
+}
+inline glm::vec2 round_px(glm::vec2 v) { return {round_px(v.x), round_px(v.y)}; }
+
 // Whole physical pixels for edges: neighbours share their edges exactly.
 void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px, const Camera& cam, CameraId cam_id) {
     Node& n = w.tree.get(id);
     Scratch& sc = w.scratch[id.index];
     w.displayed[id.index] = true;
     const glm::vec2 abs = parent_abs + sc.local - parent_scroll_px;
-    const glm::vec2 lo = glm::round(abs), hi = glm::round(abs + sc.size);
+    const glm::vec2 lo = round_px(abs), hi = round_px(abs + sc.size);
     auto& c = n.computed;
     c.position = lo;
     c.size = hi - lo;
@@ -31,10 +38,15 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
 
     const float scale = cam.scale_factor;
     const glm::vec2 vp = cam.physical_size;
-    const Opt pw = n.parent ? Opt(w.tree.get(n.parent).computed.size.x) : Opt(vp.x);
-    auto side = [&](Val v) { return resolve(v, pw, vp, scale).value_or(0); };
-    c.border = {side(n.style.border.left), side(n.style.border.right), side(n.style.border.top), side(n.style.border.bottom)};
-    c.padding = {side(n.style.padding.left), side(n.style.padding.right), side(n.style.padding.top), side(n.style.padding.bottom)};
+    if (sc.fixed_edges) {
+        c.border = {sc.border.l, sc.border.r, sc.border.t, sc.border.b};
+        c.padding = {sc.pad.l, sc.pad.r, sc.pad.t, sc.pad.b};
+    } else {
+        const Opt pw = n.parent ? Opt(w.tree.get(n.parent).computed.size.x) : Opt(vp.x);
+        auto side = [&](Val v) { return resolve(v, pw, vp, scale).value_or(0); };
+        c.border = {side(n.style.border.left), side(n.style.border.right), side(n.style.border.top), side(n.style.border.bottom)};
+        c.padding = {side(n.style.padding.left), side(n.style.padding.right), side(n.style.padding.top), side(n.style.padding.bottom)};
+    }
     const float smaller = std::min(c.size.x, c.size.y);
     auto corner = [&](Val v) {
         float r = resolve(v, smaller, vp, scale).value_or(0);
@@ -52,7 +64,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     scroll.x = n.style.overflow.x == OverflowAxis::Scroll ? std::clamp(scroll.x, 0.0f, max_scroll.x) : 0.0f;
     scroll.y = n.style.overflow.y == OverflowAxis::Scroll ? std::clamp(scroll.y, 0.0f, max_scroll.y) : 0.0f;
     if (scroll != n.scroll) n.scroll = scroll;
-    const glm::vec2 scroll_px = glm::round(scroll * scale);
+    const glm::vec2 scroll_px = round_px(scroll * scale);
 
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
@@ -69,7 +81,8 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
     const float scale = 1.0f / c.inverse_scale_factor;
     const glm::vec2 t{resolve(n.transform.translate_x, c.size.x, {}, scale).value_or(0),
                       resolve(n.transform.translate_y, c.size.y, {}, scale).value_or(0)};
-    const float cs = std::cos(n.transform.rotation), sn = std::sin(n.transform.rotation);
+    const float rotation = n.transform.rotation;
+    const float cs = rotation == 0 ? 1.0f : std::cos(rotation), sn = rotation == 0 ? 0.0f : std::sin(rotation);
     // y points down, so a positive angle turns clockwise on screen.
     const glm::mat2 rot{glm::vec2(cs, sn), glm::vec2(-sn, cs)};
     const glm::mat2 scl{glm::vec2(n.transform.scale.x, 0), glm::vec2(0, n.transform.scale.y)};
@@ -90,8 +103,7 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
         return r;
     };
     const glm::vec2 half = c.size * 0.5f;
-    const Rect box = bounds(-half, half);
-    n.clipped_away = clip && (box.intersect(*clip).empty() && !(c.size.x == 0 || c.size.y == 0));
+    n.clipped_away = clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*clip).empty();
 
     std::optional<Rect> child_clip = clip;
     const bool cx = n.style.overflow.x != OverflowAxis::Visible, cy = n.style.overflow.y != OverflowAxis::Visible;
@@ -139,25 +151,6 @@ void update_layout(UiTree& tree) {
     std::vector<bool> displayed(slots, false);
     const CameraId fallback = tree.default_camera();
 
-    // Which subtrees do not depend on the space offered: children first.
-    {
-        std::vector<std::pair<NodeId, bool>> todo;
-        for (NodeId root : tree.roots()) todo.emplace_back(root, false);
-        while (!todo.empty()) {
-            auto [id, done] = todo.back();
-            todo.pop_back();
-            const Node& n = tree.get(id);
-            if (!done) {
-                todo.emplace_back(id, true);
-                for (NodeId k : n.children) todo.emplace_back(k, false);
-                continue;
-            }
-            bool free = !(n.text || n.editable) && n.style.display != Display::Grid && n.style.flex_wrap == FlexWrap::NoWrap;
-            for (NodeId k : n.children) free = free && scratch[k.index].avail_free;
-            scratch[id.index].avail_free = free;
-        }
-    }
-
     Walk walk{tree, scratch, displayed};
     const std::vector<NodeId> roots = tree.roots();
     for (NodeId root : roots) {
@@ -166,6 +159,7 @@ void update_layout(UiTree& tree) {
         const Camera cam = tree.camera(cam_id);
         if (r.style.display == Display::None) continue;
         Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch};
+        ctx.prepare(root);
         // A root is placed in its camera's view as an absolutely positioned box would be.
         const Opt2 vp{cam.physical_size.x, cam.physical_size.y};
         const Style& st = r.style;

@@ -1,5 +1,6 @@
 #include <engine/window/events.hpp>
 #include <engine/window/window.hpp>
+#include <engine/utf8.hpp>
 
 #include <SDL.h>
 
@@ -14,29 +15,11 @@ Modifiers modifiers_of(Uint16 mod) {
     return {(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_GUI) != 0};
 }
 
-void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string logical_name(SDL_Keycode key) {
     // Character keys carry their (unshifted) character as the key code.
     if (key >= 0x20 && key != SDLK_DELETE && (key & SDLK_SCANCODE_MASK) == 0) {
         std::string out;
-        append_utf8(out, static_cast<std::uint32_t>(key));
+        engine::append_utf8(out, static_cast<char32_t>(key));
         return out;
     }
     return SDL_GetKeyName(key);

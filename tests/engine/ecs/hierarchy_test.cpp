@@ -130,11 +130,18 @@ TEST(Hierarchy, RecursiveDespawnOfAHalfDeadTree) {
     EXPECT_EQ(w.query<const Children>().count(), 0u);
 
     // Despawning a child alone takes it out of its parent's list.
-    Entity p = w.spawn(), x = w.spawn(), y = w.spawn();
+    Entity p = w.spawn(), x = w.spawn(), y = w.spawn(), z = w.spawn();
     w.set_parent(x, p);
     w.set_parent(y, p);
+    w.set_parent(z, y);
     w.despawn(x);
     EXPECT_EQ(kids(w, p), (List{y}));
+    // Emptying a parent keeps it.
+    w.despawn_children(p);
+    EXPECT_TRUE(w.alive(p));
+    EXPECT_FALSE(w.alive(y));
+    EXPECT_FALSE(w.alive(z));
+    EXPECT_TRUE(kids(w, p).empty());
 }
 
 TEST(Hierarchy, DeepTreesDespawnWithoutRecursion) {

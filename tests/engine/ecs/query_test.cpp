@@ -80,6 +80,26 @@ TEST(Query, RemovalDuringIterationNeitherSkipsNorMovesWhatIsVisited) {
     w.query<const Pos>().each([](const Pos& p) { EXPECT_EQ(p.y, 1); });
 }
 
+TEST(Query, GrowingAPoolFromTheCallbackKeepsLaterVisitsCorrect) {
+    World w;
+    std::vector<Entity> first;
+    for (int i = 0; i < 10; ++i) first.push_back(w.spawn(Pos{}, Vel{}));
+    int visits = 0;
+    w.query<Pos, Vel>().each([&](Entity e, Pos& p, Vel& v) {
+        p.x = 1;
+        v.x = 2;
+        ++visits;
+        // Enough new entities to move both pools' arrays; they are not visited in this loop.
+        if (e == first[0])
+            for (int i = 0; i < 5000; ++i) w.spawn(Pos{}, Vel{});
+    });
+    EXPECT_EQ(visits, 10);
+    for (Entity e : first) {
+        EXPECT_EQ(w.get<Pos>(e)->x, 1);
+        EXPECT_EQ(w.get<Vel>(e)->x, 2);
+    }
+}
+
 TEST(Query, ChangedAndAddedFiltersAndMutMarksOnlyRealWrites) {
     World w;
     Entity a = w.spawn(Pos{1, 0});

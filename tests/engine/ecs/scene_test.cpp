@@ -150,6 +150,20 @@ TEST(Scene, ParentGivenReferencedOrMissing) {
     }
 }
 
+TEST(Scene, DeferredSpawnsReportFailuresAsMessages) {
+    World w;
+    Entity parent = w.spawn();
+    w.commands().spawn_scene(Scene().insert(Label{"ok"}), parent);
+    w.commands().spawn_scene(Scene().child_of("nowhere"));
+    w.flush();
+    ASSERT_EQ(w.children(parent).size(), 1u);
+    EXPECT_EQ(w.get<Label>(w.children(parent)[0])->text, "ok");
+    MessageReader<SceneError> errors;
+    std::vector<std::string> sentences;
+    errors.read(w, [&](const SceneError& e) { sentences.push_back(e.sentence); });
+    EXPECT_EQ(sentences, (std::vector<std::string>{"no entity is named “nowhere”"}));
+}
+
 TEST(Scene, TheFirstErrorStopsResolution) {
     World w;
     std::vector<std::string> ran;

@@ -124,6 +124,43 @@ TEST(Schedule, ChangeDetectionAcrossTwoSystemsAndAcrossFrames) {
     EXPECT_EQ(log, (Names{"5 writer saw pos", "5 pos"}));
 }
 
+// The clock is 32 bits: change detection must hold across its wrap and after long quiet spells.
+TEST(Schedule, ChangeDetectionSurvivesTheClockWrappingAndLongSessions) {
+    World w;
+    Entity old_one = w.spawn(Pos{});
+    Entity e = w.spawn(Pos{});
+    int frame = 0;
+    std::vector<std::string> log;
+    SystemSchedule s("Update");
+    s.add(chain({
+        system("writer", [&](World& w) {
+            if (frame % 2 == 1) w.get_mut<Pos>(e)->x += 1;
+        }),
+        system("reader", [&](World& w) {
+            w.query<const Pos>().changed<Pos>().each([&](Entity x, const Pos&) {
+                log.push_back(std::to_string(frame) + (x == e ? " e" : " old"));
+            });
+        }),
+    }));
+    ASSERT_TRUE(s.run(w));
+    EXPECT_EQ(log, (Names{"0 old", "0 e"}));
+    log.clear();
+    // Close to the wrap, then across it, frame by frame.
+    w.skip_ticks(0xFFFFFFFFull - w.change_tick() - 3);
+    for (frame = 1; frame < 7; ++frame) ASSERT_TRUE(s.run(w));
+    EXPECT_LT(w.change_tick(), 100u);  // it did wrap
+    EXPECT_EQ(log, (Names{"1 e", "3 e", "5 e"}));
+    // Billions of ticks later the untouched component is still not new, a touched one is.
+    log.clear();
+    w.skip_ticks(10'000'000'000ull);
+    frame = 8;  // nothing written
+    ASSERT_TRUE(s.run(w));
+    frame = 10;
+    w.get_mut<Pos>(old_one);
+    ASSERT_TRUE(s.run(w));
+    EXPECT_EQ(log, (Names{"10 old"}));
+}
+
 TEST(Schedule, RunConditionsOnSystemsAndSets) {
     World w;
     w.insert_resource(Label{"off"});
@@ -148,6 +185,22 @@ TEST(Schedule, RunConditionsOnSystemsAndSets) {
     ASSERT_TRUE(s.run(w));
     ASSERT_TRUE(s.run(w));
     EXPECT_EQ(log, (Names{"a", "b", "c", "d", "changed", "a", "b", "c", "d"}));
+}
+
+TEST(Schedule, ReadyMadeConditions) {
+    World w;
+    std::vector<std::string> log;
+    SystemSchedule s;
+    s.add(system("exists", [&](World&) { log.push_back("exists"); }).run_if(resource_exists<Label>()));
+    s.add(system("changed", [&](World&) { log.push_back("changed"); }).run_if(resource_changed<Label>()));
+    s.add(system("message", [&](World&) { log.push_back("message"); }).run_if(on_message<int>()));
+    ASSERT_TRUE(s.run(w));
+    EXPECT_TRUE(log.empty());
+    w.insert_resource(Label{});
+    w.send(1);
+    ASSERT_TRUE(s.run(w));
+    ASSERT_TRUE(s.run(w));
+    EXPECT_EQ(log, (Names{"exists", "changed", "message", "exists"}));
 }
 
 TEST(Schedule, SystemsKeepTheirLocals) {

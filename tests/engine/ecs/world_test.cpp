@@ -134,6 +134,12 @@ TEST(World, HooksSeeTheComponentInPlace) {
     w.insert(e, Label{"b"});
     w.despawn(e);
     EXPECT_EQ(log, (std::vector<std::string>{"add a", "insert a", "replace a", "insert b", "remove b"}));
+    log.clear();
+    Entity f = w.spawn(Label{"c"});
+    w.remove<Label>(f);
+    w.insert(f, Label{"d"});
+    EXPECT_EQ(w.take<Label>(f)->text, "d");
+    EXPECT_EQ(log, (std::vector<std::string>{"add c", "insert c", "remove c", "add d", "insert d", "remove d"}));
 }
 
 TEST(World, CommandsApplyInQueueOrderIncludingThoseQueuedWhileApplying) {
@@ -154,6 +160,41 @@ TEST(World, CommandsApplyInQueueOrderIncludingThoseQueuedWhileApplying) {
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(w.alive(e.id()));
     EXPECT_EQ(w.pending_commands(), 0u);
+}
+
+TEST(World, EveryKindOfCommandWaitsForTheFlush) {
+    World w;
+    Entity keep = w.spawn(Pos{}, Vel{});
+    Entity doomed = w.spawn(Pos{});
+    Entity parent = w.spawn();
+    int pings = 0;
+    w.add_observer<int>([&](World&, On<int>& on) { pings += on.event(); });
+    Commands cmd = w.commands();
+    Entity made = cmd.spawn(Label{"made"}, Pos{5, 5}).set_parent(parent).id();
+    cmd.entity(keep).remove<Vel>().insert(Label{"kept"});
+    cmd.despawn(doomed);
+    cmd.trigger(3);
+    cmd.trigger(keep, 4);
+    cmd.insert_resource(Label{"res"});
+    cmd.send(Frozen{});
+    // Nothing has happened yet.
+    EXPECT_TRUE(w.has<Vel>(keep));
+    EXPECT_TRUE(w.alive(doomed));
+    EXPECT_FALSE(w.has<Label>(made));
+    EXPECT_EQ(pings, 0);
+    EXPECT_FALSE(w.has_resource<Label>());
+    w.flush();
+    EXPECT_FALSE(w.has<Vel>(keep));
+    EXPECT_EQ(w.get<Label>(keep)->text, "kept");
+    EXPECT_FALSE(w.alive(doomed));
+    EXPECT_EQ(*w.get<Pos>(made), (Pos{5, 5}));
+    EXPECT_EQ(w.parent(made), parent);
+    EXPECT_EQ(pings, 7);
+    EXPECT_EQ(w.resource<Label>().text, "res");
+    EXPECT_EQ(w.messages<Frozen>().size(), 1u);
+    cmd.remove_resource<Label>();
+    w.flush();
+    EXPECT_FALSE(w.has_resource<Label>());
 }
 
 TEST(World, MessagesLiveTwoUpdatesAndEachReaderHasItsOwnCursor) {

@@ -202,10 +202,23 @@ TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     for (int x = 10; x < cx - 1; ++x) selected += at(p, x, cy).b > 200;
     EXPECT_GT(selected, 3);
     EXPECT_EQ(at(p, cx + 15, cy).b, 0);  // past the selection
-    // Without focus: no caret.
+    // The input method's composition is underlined in the composition colour.
+    move_caret(*ui.get(field).editable, 4, false);
+    ui.get(field).cursor.composition = green;
+    ime_preedit(ui, "mmm", 3);
+    p = shoot();
+    const auto& layout = *ui.get(field).text_layout;
+    const int line_y = 10 + static_cast<int>(layout.lines[0].baseline + 3);
+    const auto start = engine::text::TextSystem::caret_at(layout, 4, 7), end = engine::text::TextSystem::caret_at(layout, 7, 7);
+    int underline = 0;
+    for (int y = line_y - 1; y <= line_y + 2; ++y)
+        for (int x = 10 + static_cast<int>(start.x) + 2; x < 10 + static_cast<int>(end.x) - 2; ++x) underline += at(p, x, y).g > 200 && at(p, x, y).r < 50;
+    EXPECT_GT(underline, 10);
+    // Without focus: no caret, and the composition is dropped.
     clear_focus(ui);
     p = shoot();
     EXPECT_LT(at(p, cx, cy).r, 50);
+    EXPECT_TRUE(ui.get(field).editable->preedit.empty());
 }
 
 TEST_F(Drawing, ClipAndTransformApplyToDrawing) {

@@ -174,3 +174,38 @@ TEST(EditableNode, QueuedEditsLineCountVisibleLinesAndPlaceholder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditableNode, PressPlacesTheCaretAndDraggingSelects) {
+    engine::text::TextSystem text;
+    ASSERT_TRUE(text.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    UiTree t;
+    t.text = &text;
+    Style s;
+    s.width = 300_px;
+    s.padding = Edges::px(10);
+    const NodeId field = t.spawn(s);
+    t.get(field).text = TextBlock{};
+    t.get(field).text->font.size = 20;
+    t.get(field).editable = EditableText{"abcdef"};
+    t.get(field).tab_index = 0;
+    update(t);
+    const auto& layout = *t.get(field).text_layout;
+    auto x_of = [&](std::size_t byte) { return 10 + engine::text::TextSystem::caret_at(layout, byte, 6).x; };
+    const float y = 10 + layout.lines[0].top + layout.lines[0].height / 2;
+    pointer_move(t, {x_of(3) + 1, y});
+    pointer_button(t, MouseButton::Primary, true);
+    EXPECT_EQ(t.focus.node, field);
+    EXPECT_EQ(t.get(field).editable->caret, 3u);
+    EXPECT_FALSE(t.get(field).editable->has_selection());
+    pointer_move(t, {x_of(5) + 1, y});
+    pointer_button(t, MouseButton::Primary, false);
+    EXPECT_EQ(t.get(field).editable->selected_text(), "de");
+    pointer_move(t, {x_of(1), y});  // moving without the button leaves the selection
+    EXPECT_EQ(t.get(field).editable->selected_text(), "de");
+    text_input(t, "X");
+    EXPECT_EQ(t.get(field).editable->text, "abcXf");
+}
+
+}  // namespace

@@ -180,6 +180,13 @@ TEST_F(Scene, WheelScrollsTheScrollableNodeUnderThePointer) {
     EXPECT_FLOAT_EQ(t.get(inner).computed.position.y, -25);
     pointer_move(t, {300, 200});
     EXPECT_FALSE(pointer_wheel(t, {0, 10}));
+    // A pass-through overlay above the list lets the wheel reach it.
+    const NodeId overlay = t.spawn(box(0, 0, 200, 200));
+    t.get(overlay).pickable = Pickable::pass_through();
+    update(t);
+    pointer_move(t, {10, 90});
+    EXPECT_TRUE(pointer_wheel(t, {0, -5}));
+    EXPECT_EQ(t.get(outer).scroll, glm::vec2(0, 20));
 }
 
 TEST_F(Scene, ButtonIsPressedWhileHeldAndActivatesOnReleaseOverIt) {
@@ -199,6 +206,13 @@ TEST_F(Scene, ButtonIsPressedWhileHeldAndActivatesOnReleaseOverIt) {
     // Released outside: no activation.
     pointer_button(t, MouseButton::Primary, true);
     pointer_move(t, {300, 200});
+    pointer_button(t, MouseButton::Primary, false);
+    EXPECT_FALSE(t.get(button).pressed);
+    EXPECT_EQ(activated, 1);
+    // Released after the pointer left the window: the mark goes, nothing activates.
+    pointer_move(t, {20, 20});
+    pointer_button(t, MouseButton::Primary, true);
+    pointer_leave(t);
     pointer_button(t, MouseButton::Primary, false);
     EXPECT_FALSE(t.get(button).pressed);
     EXPECT_EQ(activated, 1);

@@ -345,3 +345,30 @@ TEST(LayoutText, TextNodesAreMeasuredWrappedAndScaled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutFacts, NonFiniteLengthsNeitherCrashNorSpreadToNeighbours) {
+    UiTree t;
+    Style row;
+    row.width = 200_px;
+    row.height = 50_px;
+    const NodeId r = t.spawn(row);
+    Style bad;
+    bad.width = Val::px(std::numeric_limits<float>::quiet_NaN());
+    bad.height = Val::px(std::numeric_limits<float>::infinity());
+    bad.margin.left = Val::px(std::numeric_limits<float>::quiet_NaN());
+    bad.flex_shrink = 0;
+    t.spawn(bad, r);
+    Style good;
+    good.width = 20_px;
+    good.height = 20_px;
+    const NodeId ok = t.spawn(good, r);
+    update_layout(t);
+    EXPECT_EQ(t.get(r).computed.size, glm::vec2(200, 50));
+    EXPECT_EQ(t.get(ok).computed.size.x, 20);
+    EXPECT_TRUE(std::isfinite(t.get(ok).computed.position.x));
+    EXPECT_EQ(t.get(ok).computed.size.y, 20);
+}
+
+}  // namespace

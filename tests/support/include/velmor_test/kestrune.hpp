@@ -3,7 +3,8 @@
 // plain or TLS with the test CA, on its own thread. Tests script answers per method and path,
 // push WebSocket frames, and read back every request it received.
 //
-// Other stand-ins (a front door, an OpenID provider) are handlers on the same server:
+// The front door and the OpenID provider stand in on servers of their own (front_door.hpp,
+// openid.hpp); a single answer can still be scripted here:
 //     server.on("GET", "/api/invites", [](const velmor_test::Request& r) { return Reply::json(200, "{}"); });
 #include <chrono>
 #include <cstdint>

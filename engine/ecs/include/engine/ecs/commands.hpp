@@ -2,6 +2,7 @@
 // Deferred changes: queued now, applied in order at the next flush (after a system that others
 // are ordered after, between the links of a chain, at the end of each schedule). A spawned entity
 // is reserved at once (alive, no components) so its id can be used in later commands.
+#include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>
 
 #include <utility>
@@ -23,6 +24,10 @@ public:
     }
     EntityCommands& despawn() {
         world_->queue([e = entity_](World& w) { w.despawn(e); });
+        return *this;
+    }
+    EntityCommands& despawn_children() {
+        world_->queue([e = entity_](World& w) { w.despawn_children(e); });
         return *this;
     }
     EntityCommands& set_parent(Entity parent) {
@@ -76,6 +81,12 @@ public:
     template <class E> void trigger(Entity target, E event) { entity(target).trigger(std::move(event)); }
     template <class T> void send(T message) {
         world_->queue([m = std::move(message)](World& w) mutable { w.send(std::move(m)); });
+    }
+    // Spawns the scene at the flush; a failure is sent as a SceneError message.
+    void spawn_scene(Scene scene, Entity parent = {}) {
+        world_->queue([s = std::move(scene), parent](World& w) {
+            if (auto r = engine::spawn_scene(w, s, parent); !r) w.send(SceneError{r.error()});
+        });
     }
     void run_system(SystemId id) {
         world_->queue([id](World& w) { (void)w.run_system(id); });

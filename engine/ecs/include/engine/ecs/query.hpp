@@ -33,7 +33,6 @@ public:
         write() = std::move(value);
         return true;
     }
-    bool is_changed_since(Tick t) const { return *changed_ > t; }
 
 private:
     T* value_;
@@ -42,6 +41,22 @@ private:
 };
 
 namespace detail {
+// A pool's arrays as raw pointers, for the iteration loop.
+template <class C> struct Column {
+    C* data = nullptr;
+    Tick* changed = nullptr;
+    const std::uint32_t* sparse = nullptr;
+    std::size_t sparse_size = 0;
+    void load(Pool<C>* p) {
+        if (!p) return;
+        data = p->data.data();
+        changed = p->changed.data();
+        sparse = p->sparse.data();
+        sparse_size = p->sparse.size();
+    }
+    std::uint32_t slot(std::uint32_t index) const { return index < sparse_size ? sparse[index] : npos; }
+};
+
 template <class P> struct Param {
     using C = std::remove_const_t<P>;
     static constexpr bool required = true;
@@ -49,6 +64,10 @@ template <class P> struct Param {
     static P& fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
         if constexpr (marks) pool->changed[s] = now;
         return pool->data[s];
+    }
+    static P& take(Column<C>& c, std::uint32_t s, Tick now) {
+        if constexpr (marks) c.changed[s] = now;
+        return c.data[s];
     }
 };
 template <class T> struct Param<Opt<T>> {
@@ -59,11 +78,17 @@ template <class T> struct Param<Opt<T>> {
         if constexpr (!std::is_const_v<T>) pool->changed[s] = now;
         return &pool->data[s];
     }
+    static T* take(Column<C>& c, std::uint32_t s, Tick now) {
+        if (s == npos) return nullptr;
+        if constexpr (!std::is_const_v<T>) c.changed[s] = now;
+        return &c.data[s];
+    }
 };
 template <class T> struct Param<Mut<T>> {
     using C = T;
     static constexpr bool required = true;
     static Mut<T> fetch(Pool<C>* pool, std::uint32_t s, Tick now) { return Mut<T>(&pool->data[s], &pool->changed[s], now); }
+    static Mut<T> take(Column<C>& c, std::uint32_t s, Tick now) { return Mut<T>(&c.data[s], &c.changed[s], now); }
 };
 
 enum class FilterKind : std::uint8_t { With, Without, Changed, Added };
@@ -100,13 +125,30 @@ public:
         World::IterGuard guard(*world_);
         const Tick now = world_->change_tick();
         if constexpr (D < N) {
+            // Raw columns in locals keep the loop tight; they are reloaded only when the callback
+            // grew a pool (the world's layout version moved).
             PoolBase* driver = std::get<D>(pools);
             const std::size_t n = driver->entities.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const Entity e = driver->entities[i];
-                if (e.index == npos) continue;
-                visit(fn, pools, e, static_cast<std::uint32_t>(i), now, std::index_sequence_for<Ps...>{});
-            }
+            std::tuple<detail::Column<typename detail::Param<Ps>::C>...> cols;
+            const Entity* ents = nullptr;
+            std::uint64_t version = 0;
+            auto load = [&] {
+                load_columns(cols, pools, std::index_sequence_for<Ps...>{});
+                ents = driver->entities.data();
+                version = world_->layout_version();
+            };
+            load();
+            auto loop = [&](auto filtered) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Entity e = ents[i];
+                    if (e.index == npos) continue;
+                    visit_columns<decltype(filtered)::value>(fn, cols, e, static_cast<std::uint32_t>(i), now,
+                                                             std::index_sequence_for<Ps...>{});
+                    if (world_->layout_version() != version) load();
+                }
+            };
+            if (filters_.empty()) loop(std::false_type{});
+            else loop(std::true_type{});
         } else {
             for (Entity e : world_->all_entities())
                 if (world_->alive(e)) visit(fn, pools, e, npos, now, std::index_sequence_for<Ps...>{});
@@ -182,6 +224,34 @@ private:
     template <class Pools, std::size_t... I>
     static bool slots_ok(const Pools& pools, Entity e, [[maybe_unused]] std::uint32_t ds, std::index_sequence<I...>) {
         return ((I == D || !detail::Param<Ps>::required || std::get<I>(pools)->contains(e.index)) && ...);
+    }
+
+    template <class Cols, class Pools, std::size_t... I>
+    static void load_columns(Cols& cols, Pools& pools, std::index_sequence<I...>) {
+        (std::get<I>(cols).load(std::get<I>(pools)), ...);
+    }
+
+    template <bool filtered, class F, class Cols, std::size_t... I>
+    void visit_columns(F& fn, Cols& cols, Entity e, std::uint32_t ds, Tick now, std::index_sequence<I...>) {
+        std::array<std::uint32_t, N + 1> s{};
+        bool ok = true;
+        (
+            [&] {
+                if constexpr (I == D) {
+                    s[I] = ds;
+                } else {
+                    s[I] = std::get<I>(cols).slot(e.index);
+                    if (detail::Param<Ps>::required && s[I] == npos) ok = false;
+                }
+            }(),
+            ...);
+        if (!ok) return;
+        if constexpr (filtered)
+            if (!detail::pass_filters(*world_, filters_, e)) return;
+        if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::take(std::get<I>(cols), 0, now))...>)
+            fn(e, detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
+        else
+            fn(detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
     }
 
     template <class F, class Pools, std::size_t... I>

@@ -131,6 +131,11 @@ private:
     Parent parent_;
 };
 
+// What a deferred scene spawn reports when the scene does not resolve.
+struct SceneError {
+    std::string sentence;
+};
+
 // Spawns the scene at the top level (or under the scene's own parent), or under `parent`.
 // Returns the root entity, or the first error with nothing spawned.
 expected<Entity, std::string> spawn_scene(World& world, const Scene& scene, Entity parent = {});

@@ -6,6 +6,7 @@
 // schedule. A cycle is reported by build(), before anything runs.
 #include <engine/ecs/world.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ std::string_view schedule_name(Schedule s);
 
 // A run condition; "changed" inside it means since this condition was last evaluated.
 using Condition = std::function<bool(World&)>;
+
+// Ready-made run conditions.
+template <class T> Condition resource_exists() {
+    return [](World& w) { return w.has_resource<T>(); };
+}
+template <class T> Condition resource_changed() {
+    return [](World& w) { return w.resource_changed<T>(); };
+}
+// True when messages of T arrived since this condition last looked.
+template <class T> Condition on_message() {
+    return [reader = std::make_shared<MessageReader<T>>()](World& w) { return reader->read(w, [](const T&) {}) > 0; };
+}
 
 struct SystemConfig {
     std::string name;

@@ -9,8 +9,10 @@
 
 namespace engine {
 
-// A change tick: the world's clock, advanced once per system run and per command flush.
-using Tick = std::uint64_t;
+// A change tick: the world's clock, advanced once per system run and per command flush. 32 bits
+// keep the per-component cost small; ticks are compared by age (wrapping), and the world clamps
+// very old ones now and then so an age never wraps.
+using Tick = std::uint32_t;
 
 inline constexpr std::uint32_t npos = ~std::uint32_t{0};
 

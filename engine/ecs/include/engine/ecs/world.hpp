@@ -9,11 +9,13 @@
 #include <engine/expected.hpp>
 
 #include <cassert>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -53,6 +55,8 @@ public:
     void despawn(Entity e);
     // Despawns only this entity; its children lose their parent link.
     void despawn_single(Entity e);
+    // Despawns the entity's descendants, keeping the entity.
+    void despawn_children(Entity e);
     std::size_t entity_count() const { return living_; }
     // Every living entity, by index.
     std::vector<Entity> all_entities() const;
@@ -100,8 +104,14 @@ public:
     }
     template <class T> void mark_changed(Entity e) { get_mut<T>(e); }
     // Added / changed after the running system last ran (see SystemScope).
-    template <class T> bool is_added(Entity e) const { return tick_is_new(component_tick(type_of<T>(), e, true)); }
-    template <class T> bool is_changed(Entity e) const { return tick_is_new(component_tick(type_of<T>(), e, false)); }
+    template <class T> bool is_added(Entity e) const {
+        auto t = component_tick(type_of<T>(), e, true);
+        return t && tick_is_new(*t);
+    }
+    template <class T> bool is_changed(Entity e) const {
+        auto t = component_tick(type_of<T>(), e, false);
+        return t && tick_is_new(*t);
+    }
 
     // ---- lifecycle hooks and required components
     template <class T> void on_add(Hook h) { add_hook(type_of<T>(), HookAdd, std::move(h)); }
@@ -164,18 +174,38 @@ public:
     }
 
     // ---- change ticks
+    static constexpr Tick kTickCheckInterval = 500'000'000;
+    static constexpr Tick kMaxTickAge = ~Tick{0} - 2 * kTickCheckInterval;
     Tick change_tick() const { return tick_; }
     Tick last_run() const { return last_run_; }
-    Tick advance_tick() { return ++tick_; }
-    bool tick_is_new(Tick t) const { return t != 0 && t > last_run_; }
+    Tick advance_tick() {
+        ++tick_;
+        if (static_cast<Tick>(tick_ - last_tick_check_) >= kTickCheckInterval) clamp_old_ticks();
+        return tick_;
+    }
+    // Jumps the clock as if n ticks had passed (long-session tools and tests).
+    void skip_ticks(std::uint64_t n);
+    // Written after the running system last ran. Outside any system everything counts as new.
+    bool tick_is_new(Tick t) const {
+        return !in_system_ || static_cast<Tick>(tick_ - t) < static_cast<Tick>(tick_ - last_run_);
+    }
+    // Keeps a stored last-run tick within the comparable age.
+    void clamp_tick(Tick& t) const {
+        if (static_cast<Tick>(tick_ - t) > kMaxTickAge) t = tick_ - kMaxTickAge;
+    }
     // While alive, "added" and "changed" mean "after `last_run`" (what a system saw last time).
     // Leaving advances the clock, so later writes (by anyone) are new to the system next time.
     class SystemScope {
     public:
-        SystemScope(World& w, Tick last_run) : world_(w), saved_(w.last_run_) { w.last_run_ = last_run; }
+        SystemScope(World& w, Tick last_run) : world_(w), saved_(w.last_run_), saved_in_(w.in_system_) {
+            w.clamp_tick(last_run);
+            w.last_run_ = last_run;
+            w.in_system_ = true;
+        }
         ~SystemScope() {
             world_.last_run_ = saved_;
-            ++world_.tick_;
+            world_.in_system_ = saved_in_;
+            world_.advance_tick();
         }
         SystemScope(const SystemScope&) = delete;
         SystemScope& operator=(const SystemScope&) = delete;
@@ -183,6 +213,7 @@ public:
     private:
         World& world_;
         Tick saved_;
+        bool saved_in_;
     };
 
     // ---- hierarchy
@@ -256,6 +287,8 @@ public:
     PoolBase* find_pool(const TypeInfo& t) const {
         return t.index < types_.size() ? types_[t.index].pool.get() : nullptr;
     }
+    // Moves whenever a pool grows (its arrays may move): iteration reloads its pointers then.
+    std::uint64_t layout_version() const { return layout_version_; }
     // Queries hold this while iterating so removals don't move what they visit.
     class IterGuard {
     public:
@@ -281,7 +314,7 @@ private:
     struct TypeSlot {
         const TypeInfo* info = nullptr;
         std::unique_ptr<PoolBase> pool;
-        std::vector<Hook> hooks[HookKinds];
+        std::deque<Hook> hooks[HookKinds];  // a deque: a hook may add hooks while running
         std::vector<std::pair<const TypeInfo*, std::function<void(World&, Entity)>>> required;
         std::optional<ResourceSlot> resource;
         void (*update_messages)(void*) = nullptr;
@@ -303,7 +336,11 @@ private:
         bool running = false;
     };
 
-    TypeSlot& type_slot(const TypeInfo& t);
+    TypeSlot& type_slot(const TypeInfo& t) {
+        if (t.index < types_.size() && types_[t.index].info) return types_[t.index];
+        return new_type_slot(t);
+    }
+    TypeSlot& new_type_slot(const TypeInfo& t);
     const ResourceSlot* resource_slot(const TypeInfo& t) const {
         return t.index < types_.size() && types_[t.index].resource ? &*types_[t.index].resource : nullptr;
     }
@@ -315,18 +352,29 @@ private:
         return r ? static_cast<T*>(r->ptr) : nullptr;
     }
     bool drop_resource(const TypeInfo& t);
-    Tick component_tick(const TypeInfo& t, Entity e, bool added) const;
+    std::optional<Tick> component_tick(const TypeInfo& t, Entity e, bool added) const;
+    void clamp_old_ticks();
 
     void add_hook(const TypeInfo& t, HookKind kind, Hook h);
     void run_hooks(std::uint32_t type_index, HookKind kind, Entity e);
     void add_required(const TypeInfo& owner, const TypeInfo& required, std::function<void(World&, Entity)> make);
     void insert_required(std::uint32_t type_index, Entity e);
     template <class T> bool insert_plain(Entity e, T value);
-    void note_added(Entity e, std::uint32_t type_index);
-    bool erase_component(PoolBase& pool, Entity e);  // runs the remove hooks first
+    void note_added(Entity e, std::uint32_t type_index) {
+        EntityRecord& r = entities_[e.index];
+        const auto& plus = signatures_[r.signature].plus;
+        for (const auto& [t, to] : plus)  // usually one of very few edges
+            if (t == type_index) {
+                r.signature = to;
+                return;
+            }
+        r.signature = signature_step(r.signature, type_index, true);
+    }
+    bool erase_component(PoolBase& pool, Entity e, bool hooks = true);  // remove hooks run first
     void compact_pending();
     std::uint32_t signature_step(std::uint32_t from, std::uint32_t type, bool add);
-    void despawn_one(Entity e, std::vector<Entity>* orphans);
+    void despawn_one(Entity e, std::vector<Entity>* children_out);
+    void finish_despawn(Entity e);
     void detach_from_parent(Entity child);
     bool creates_cycle(Entity child, Entity parent) const;
 
@@ -346,16 +394,20 @@ private:
     std::map<std::vector<std::uint32_t>, std::uint32_t> signature_ids_;
     Tick tick_ = 1;
     Tick last_run_ = 0;
+    bool in_system_ = false;
+    Tick last_tick_check_ = 0;
     int iterating_ = 0;
+    std::uint64_t layout_version_ = 0;
     std::vector<PoolBase*> to_compact_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> requiring_;  // (entity index, type) on the way in
     std::vector<detail::Task> commands_;
     bool flushing_ = false;
     std::vector<std::uint32_t> message_types_;
-    std::vector<std::unique_ptr<detail::ObserverRecord>> observers_;  // by id - 1
+    std::unordered_map<std::uint32_t, std::unique_ptr<detail::ObserverRecord>> observers_;  // by id
+    std::uint32_t next_observer_id_ = 1;
+    std::vector<detail::ObserverRecord*> doomed_;  // removed, freed when no dispatch runs
     std::vector<std::vector<detail::ObserverRecord*>> global_observers_;  // by event type index
     int dispatching_ = 0;
-    bool observers_doomed_ = false;
     std::vector<std::optional<OneShot>> one_shots_;  // by id - 1
 };
 
@@ -397,6 +449,7 @@ template <class T> bool World::insert_plain(Entity e, T value) {
         }
     }
     pool->push(e, std::move(value), tick_);
+    ++layout_version_;
     note_added(e, ti);
     if (types_[ti].has_hooks(HookAdd)) run_hooks(ti, HookAdd, e);
     if (types_[ti].has_hooks(HookInsert) && alive(e)) run_hooks(ti, HookInsert, e);
@@ -433,7 +486,7 @@ template <class T> std::optional<T> World::take(Entity e) {
             if (!alive(e) || !p->contains(e.index)) return std::nullopt;
         }
         std::optional<T> out(std::move(p->data[p->slot(e.index)]));
-        erase_component(*p, e);
+        erase_component(*p, e, false);
         return out;
     }
 }

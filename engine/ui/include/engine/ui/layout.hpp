@@ -10,7 +10,9 @@ void update_layout(UiTree& tree);
 
 // Resolves a length for one axis: percentages of `parent`, viewport units of `viewport`, pixels
 // times `scale`. Auto, or a percentage of an unknown size, gives none.
+// A length that is not a finite number counts as auto.
 inline std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale) {
+    if (!(v.value - v.value == 0)) return std::nullopt;  // NaN or infinite
     switch (v.unit) {
         case Val::Unit::Auto: return std::nullopt;
         case Val::Unit::Px: return v.value * scale;

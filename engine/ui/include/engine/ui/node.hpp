@@ -94,11 +94,12 @@ struct ImageRef {
     Color tint{1, 1, 1, 1};
 };
 
-// Caret and selection colours of an editable text.
+// Caret, selection and composition colours of an editable text.
 struct CursorStyle {
     Color caret{0, 0, 0, 1};
     Color selection{0.2f, 0.4f, 1.0f, 0.35f};
-    float width = 2;  // logical px
+    Color composition{0.2f, 0.4f, 1.0f, 1};  // the line under text the input method is composing
+    float width = 2;  // logical px, of the caret and the composition's line
 };
 
 struct TabGroup {

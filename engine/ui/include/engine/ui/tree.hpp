@@ -88,6 +88,7 @@ struct PointerState {
     std::array<bool, 3> down{};
     NodeId held;                          // the widget marked pressed while the primary button is held
     NodeId dragging;                      // the slider being dragged
+    NodeId selecting;                     // the editable text whose selection follows the pointer
 };
 class UiTree;
 using Observer = std::function<void(UiTree&, Event&)>;

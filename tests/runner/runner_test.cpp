@@ -1,0 +1,149 @@
+// The runner program on its own: its command line, its login and its run, as a real child of a
+// test against the stand-in Kestrune.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <velmor_sdk/settings.hpp>
+#include <velmor_test/kestrune.hpp>
+
+#include "../hosting/fixture.hpp"
+#include "hosting/runs.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+namespace hosting = velmor_client::hosting;
+using namespace std::chrono_literals;
+using velmor_test::Reply;
+
+fs::path runner_program() {
+    if (const char* build = std::getenv("VELMOR_BUILD_DIR"); build && *build) return fs::path(build) / "runner";
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "runner";
+}
+
+struct Ran {
+    int code = -1;
+    std::string out, err;
+};
+
+struct RunnerTest : ::testing::Test {
+    hosting_test::TempDir home;
+    velmor_test::Kestrune server;
+    fs::path config = home.path() / "hosted" / "acme.json";
+    std::string id = "6f1c2d3e-0000-4000-8000-000000000001";
+
+    void SetUp() override {
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("VELMOR_HOME", home.path().c_str(), 1);
+        ::setenv("VELMOR_TOKEN_STORE", "file", 1);
+        ::unsetenv("VELMOR_RUNNER_TOKEN");
+        server.on("GET", "/v1/me", [this](const velmor_test::Request& r) {
+            if (r.header("authorization") != "Bearer rt-secret") return Reply::json(401, R"({"error":"unknown token"})");
+            nlohmann::json me{{"person", nullptr}, {"runner", {{"id", id}, {"name", "Desk"}}}, {"org_slug", "acme"}};
+            return Reply::json(200, me.dump());
+        });
+        server.on("GET", "/v1/stream", [](const velmor_test::Request& r) {
+            if (r.header("authorization") != "Bearer rt-secret") return Reply::json(401, R"({"error":"revoked"})");
+            return Reply::websocket();
+        });
+    }
+
+    Ran run(std::vector<std::string> args, std::optional<std::string> input = std::string(),
+            std::chrono::milliseconds limit = 20s) {
+        asio::io_context io;
+        hosting::RunOptions options;
+        options.input = std::move(input);
+        options.out = true;
+        options.err = true;
+        options.limit = limit;
+        auto got = hosting_test::run_on(io, hosting::run_collect({runner_program(), std::move(args), {}}, options));
+        Ran out;
+        if (!got || got->timed_out || !got->end) return out;
+        out.code = got->end->signal ? -got->end->signal : got->end->code;
+        out.out = got->out;
+        out.err = got->err;
+        return out;
+    }
+
+    Ran login(std::string token) {
+        return run({"login", "--token-stdin", "--url", server.url() + "/", "--config", config.string()}, std::move(token));
+    }
+};
+
+TEST_F(RunnerTest, UsageFaultsExitWithTwo) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {},
+             {"serve"},
+             {"--version", "--yaml"},
+             {"login", "--url", "u", "--config", "f"},                          // the token must come on stdin
+             {"login", "--token-stdin", "--config", "f"},                       // no address
+             {"login", "--token-stdin", "--url", "u", "--config", "f", "--token", "t"},
+             {"login", "--token-stdin", "--url", "u", "--config"},
+             {"run", "--parent-pipe"},
+             {"run", "--config", "a", "--config", "b"}}) {
+        auto ran = run(args);
+        EXPECT_EQ(ran.code, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(ran.err.find("usage: runner"), std::string::npos);
+    }
+    auto version = run({"--version", "--json"}, std::nullopt);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(version.out).value("version", ""), "0.3.1");
+}
+
+TEST_F(RunnerTest, LoginKeepsTheTokenApartAndTheOtherSettings) {
+    fs::create_directories(config.parent_path());
+    std::ofstream(config) << R"({"url": "http://old", "harness": "codex", "agents": {}})";
+    auto ran = login("rt-secret\n");
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    auto record = velmor_sdk::settings::Settings::load(config);
+    ASSERT_TRUE(record.has_value()) << record.error().message;
+    EXPECT_EQ(record->runner, id);
+    EXPECT_EQ(record->name, "Desk");
+    EXPECT_EQ(record->org, "acme");
+    EXPECT_EQ(record->url, server.url()) << "the address without its trailing slash";
+    EXPECT_EQ(record->harness, "codex") << "a login changes only who the runner is";
+    auto kept = record->token.load();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->value_or(""), "rt-secret");
+    EXPECT_EQ(hosting_test::read_file(config).find("rt-secret"), std::string::npos);
+    EXPECT_EQ(ran.err.find("rt-secret"), std::string::npos);
+}
+
+TEST_F(RunnerTest, LoginFailuresWriteNothing) {
+    struct Case { std::string name, token, me, err; };
+    for (const auto& c : std::vector<Case>{
+             {"refused", "wrong", "", "the kestrune refused the token: unknown token"},
+             {"empty", " \n", "", "no token came on standard input"},
+             {"a person's", "rt-secret", R"({"person":{"id":"p"}})", "the kestrune did not say which runner this token belongs to"},
+             {"odd id", "rt-secret", R"({"runner":{"id":"../../evil"}})", "the kestrune named this runner with an id that is not a UUID"}}) {
+        if (!c.me.empty()) server.on("GET", "/v1/me", Reply::json(200, c.me));
+        auto ran = login(c.token);
+        EXPECT_EQ(ran.code, 1) << c.name;
+        EXPECT_NE(ran.err.find(c.err), std::string::npos) << c.name << ": " << ran.err;
+        EXPECT_FALSE(fs::exists(config)) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(home.path() / "evil.token"));
+}
+
+TEST_F(RunnerTest, RunEndsWhenItsPipeClosesAndSaysSeventySevenWhenRefused) {
+    ASSERT_EQ(login("rt-secret").code, 0);
+    // Standard input is given and closed at once: the runner ends on its own, soon.
+    auto ended = run({"run", "--config", config.string(), "--parent-pipe"}, std::string(), 10s);
+    EXPECT_EQ(ended.code, 0) << ended.err;
+
+    server.on("GET", "/v1/stream", Reply::json(401, R"({"error":"revoked"})"));
+    auto refused = run({"run", "--config", config.string()}, std::nullopt, 10s);
+    EXPECT_EQ(refused.code, 77) << refused.err;
+    EXPECT_NE(refused.err.find("the kestrune no longer takes this runner"), std::string::npos) << refused.err;
+
+    auto missing = run({"run", "--config", (home.path() / "none.json").string()}, std::nullopt, 10s);
+    EXPECT_EQ(missing.code, 1);
+}
+
+} // namespace
