@@ -152,6 +152,10 @@ TEST_F(Program, APictureOfTheWindowIsSavedAndTheProgramEnds) {
         {{"--at", "0", "--show", "sky"}, {1180, 780}},
         {{"--at", "0", "--show", "glass", "--part", "buttons", "--width", "640", "--height", "480"}, {640, 480}},
         {{"--at", "0", "--show", "people", "--theme", "dark"}, {1180, 780}},
+        // A sign-in connects before the window opens; nothing listening there holds nothing up,
+        // and the workers still running at the end do not keep the program from ending well.
+        {{"--at", "0.3", "--kestrune", "http://127.0.0.1:9", "--token", "person-token"}, {1180, 780}},
+        {{"--at", "0", "--kestrune", "http://127.0.0.1:9", "--token", "person-token", "--show", "glass"}, {1180, 780}},
     };
     int n = 0;
     for (const auto& c : cases) {
