@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
         engine::App application;
         main::build_app(application, args, std::move(state));
         code = application.run();
-        // Everything goes with the app here; no worker is waited for: the link ends once its
-        // queue closes, the others with the process.
+        // Everything goes with the app here: the worker handles close their queues.
     }
-    // Workers may still be mid-request on their own threads; ending without the exit handlers
-    // keeps them from running into libraries that are being torn down under them.
+    // No worker is waited for, so some may still be inside OpenSSL or GLib. The libraries' exit
+    // handlers would tear those down under them (a crash instead of this status), so the process
+    // ends without running them; what was written is flushed first.
     std::fflush(nullptr);
     std::_Exit(code);
 }

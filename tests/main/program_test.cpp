@@ -66,12 +66,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the program with these options, its output in files, for at most 60 seconds.
-    Ran run(const std::vector<std::string>& options) {
+    Ran run(const std::vector<std::string>& options, const std::string& video = "offscreen") {
         std::vector<std::string> env = {
             "HOME=" + (dir / "home").string(),
             "VELMOR_HOME=" + (dir / "home" / ".velmor").string(),
             "XDG_CONFIG_HOME=" + (dir / "home" / ".config").string(),
-            "SDL_VIDEODRIVER=offscreen",
+            "SDL_VIDEODRIVER=" + video,
             "VELMOR_UPDATES=off",
             "VELMOR_TOKEN_STORE=file",
             // No desktop to talk to: no session bus, no display.
@@ -190,6 +190,16 @@ TEST_F(Program, APictureThatCannotBeSavedEndsWithStatusOneAndASentence) {
         EXPECT_EQ(ran.err.back(), '\n');
         EXPECT_FALSE(fs::exists(c.out)) << c.out;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Program, WithoutAWindowSystemTheProgramEndsWithStatusOneAndSaysWhy) {
+    const Ran ran = run({}, "nowhere");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err.rfind("The window system could not start: ", 0), 0u) << ran.err;
 }
 
 } // namespace
