@@ -1,5 +1,7 @@
 #include <engine/unicode.hpp>
 
+#include <utility>
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -86,7 +88,9 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
     return pieces;
 }
 
-std::string_view trim_white_space(std::string_view text) {
+namespace {
+// Where the text's non-white part begins and ends; ill-formed bytes count as not white.
+std::pair<std::size_t, std::size_t> non_white_span(std::string_view text) {
     std::size_t first = text.size();
     std::size_t end = 0;
     std::size_t i = 0;
@@ -98,7 +102,17 @@ std::string_view trim_white_space(std::string_view text) {
             end = i;
         }
     }
+    return {first, end};
+}
+} // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    const auto [first, end] = non_white_span(text);
     return first == text.size() ? text.substr(0, 0) : text.substr(first, end - first);
+}
+
+std::string_view trim_white_space_end(std::string_view text) {
+    return text.substr(0, non_white_span(text).second);
 }
 
 std::string lower(std::string_view text) {

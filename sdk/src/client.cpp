@@ -1,6 +1,8 @@
 // Authorised requests: token, bearer header, the send loop, and one renewal on refusal.
 #include "text.hpp"
 
+#include <cctype>
+
 #include <velmor_sdk/client.hpp>
 #include <velmor_sdk/tls.hpp>
 
@@ -22,6 +24,13 @@ std::string failure_text(const json& body) {
         if (it != body.end() && it->is_string()) return it->get<std::string>();
     }
     return {};
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
 }
 
 json body_json(const Response& answer) {
@@ -130,8 +139,11 @@ asio::awaitable<Result> Client::post_once(std::string path, json body) const {
 }
 
 asio::awaitable<engine::expected<Stream, Error>> Client::stream(std::optional<std::int64_t> after) const {
+    // The scheme alone is mapped, in any letter case: http to ws, https to wss.
     std::string url = base_;
-    if (auto at = url.find("http"); at != std::string::npos) url.replace(at, 4, "ws");
+    auto scheme = url.find("://");
+    if (scheme == 4 && same_letters(url.substr(0, 4), "http")) url.replace(0, 4, "ws");
+    else if (scheme == 5 && same_letters(url.substr(0, 5), "https")) url.replace(0, 5, "wss");
     url += "/v1/stream";
     if (after) url += "?after=" + std::to_string(*after);
     std::string bearer = "Bearer " + token();

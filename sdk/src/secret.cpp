@@ -1,5 +1,6 @@
 // Token places: load, save and forget at a Secret Service item, an owner-only file or nowhere.
 #include "keychain.hpp"
+#include "read_file.hpp"
 #include "text.hpp"
 
 #include <velmor_sdk/secret.hpp>
@@ -18,25 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 engine::expected<std::optional<std::string>, IoError> load_file(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::optional<std::string>();
-        return engine::unexpected(IoError::from_errno(errno));
+    auto read = read_file(path);
+    if (!read) {
+        if (read.error().kind == IoError::Kind::NotFound) return std::optional<std::string>();
+        return engine::unexpected(std::move(read.error()));
     }
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            return engine::unexpected(IoError::from_errno(code));
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    const std::string& content = *read;
     if (!text::valid_utf8(content)) return engine::unexpected(IoError::invalid_data("the token file is not UTF-8 text"));
     std::string_view token = text::trim(content);
     if (token.empty()) return std::optional<std::string>();

@@ -1,4 +1,5 @@
 // The settings record in its file form: the exact writer and the strict reader.
+#include "read_file.hpp"
 #include "settings_form.hpp"
 #include "text.hpp"
 
@@ -163,22 +164,9 @@ engine::expected<Settings, std::string> Settings::parse(std::string_view text) {
 }
 
 engine::expected<Settings, IoError> Settings::load(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return engine::unexpected(IoError::from_errno(errno));
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            return engine::unexpected(IoError::from_errno(code));
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    auto read = read_file(path);
+    if (!read) return engine::unexpected(std::move(read.error()));
+    const std::string& content = *read;
     if (!text::valid_utf8(content))
         return engine::unexpected(IoError::invalid_data("stream did not contain valid UTF-8"));
     auto parsed = parse(content);

@@ -1,5 +1,6 @@
 #include "hosting/text.hpp"
 
+#include <engine/unicode.hpp>
 #include <engine/utf8.hpp>
 
 #include <cstdint>
@@ -7,12 +8,6 @@
 namespace velmor_client::hosting {
 
 namespace {
-
-bool white(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
 
 // Decodes the character at `at` of valid UTF-8; returns its length.
 std::size_t decode(std::string_view s, std::size_t at, char32_t& c) {
@@ -71,27 +66,9 @@ std::string utf8_lossy(std::string_view s) {
     return out;
 }
 
-std::string trim_end(std::string_view s) {
-    std::size_t end = 0, i = 0;
-    while (i < s.size()) {
-        char32_t c;
-        std::size_t n = decode(s, i, c);
-        i += n;
-        if (!white(c)) end = i;
-    }
-    return std::string(s.substr(0, end));
-}
+std::string trim_end(std::string_view s) { return std::string(engine::unicode::trim_white_space_end(s)); }
 
-std::string trim(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char32_t c;
-        std::size_t n = decode(s, i, c);
-        if (!white(c)) break;
-        i += n;
-    }
-    return trim_end(s.substr(i));
-}
+std::string trim(std::string_view s) { return std::string(engine::unicode::trim_white_space(s)); }
 
 std::string first_chars(std::string_view s, std::size_t count) {
     std::size_t i = 0;

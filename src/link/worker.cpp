@@ -19,52 +19,13 @@
 
 #include "link/work.hpp"
 
+#include <velmor_sdk/wake.hpp>
+
 namespace velmor_client::link {
 
 namespace asio = boost::asio;
 
 namespace {
-
-// The command loop's one waiting point, woken from the application's thread after each command
-// and when the handle is dropped. Wakers called after the worker has gone do nothing.
-class Wake {
-public:
-    explicit Wake(const asio::any_io_executor& executor) : timer_(executor), shared_(std::make_shared<Shared>()) {
-        shared_->timer = &timer_;
-        shared_->executor = executor;
-    }
-    ~Wake() {
-        std::lock_guard lock(shared_->mutex);
-        shared_->timer = nullptr;
-    }
-    Wake(const Wake&) = delete;
-    Wake& operator=(const Wake&) = delete;
-
-    std::function<void()> waker() const {
-        return [shared = shared_] {
-            std::lock_guard lock(shared->mutex);
-            if (!shared->timer) return;
-            asio::post(shared->executor, [shared] {
-                std::lock_guard inner(shared->mutex);
-                if (shared->timer) shared->timer->cancel();
-            });
-        };
-    }
-
-    asio::awaitable<void> sleep() {
-        timer_.expires_at(asio::steady_timer::time_point::max());
-        co_await timer_.async_wait(asio::as_tuple(asio::use_awaitable));
-    }
-
-private:
-    struct Shared {
-        std::mutex mutex;
-        asio::steady_timer* timer = nullptr;
-        asio::any_io_executor executor;
-    };
-    asio::steady_timer timer_;
-    std::shared_ptr<Shared> shared_;
-};
 
 struct Worker {
     velmor_sdk::Client client;
@@ -97,6 +58,9 @@ asio::awaitable<void> connection_loop(Worker& w) {
             // Another party may have saved a newer token: try it at once, without a word.
             if (w.client.renew(token)) continue;
             w.updates.send(Update{Update::Refused{std::move(down.text)}});
+            // Nothing may follow the refusal: a command finishing meanwhile belongs to the
+            // dropped connection, so its send now fails and that loop ends too.
+            w.updates.close();
             co_return;
         }
         if (!w.updates.send(Update{Update::Down{std::move(down.text)}})) co_return;
@@ -109,17 +73,9 @@ asio::awaitable<void> connection_loop(Worker& w) {
     }
 }
 
-asio::awaitable<std::optional<Command>> next_command(engine::Receiver<Command>& commands, Wake& wake) {
+asio::awaitable<void> command_loop(Worker& w, velmor_sdk::Wake& wake) {
     for (;;) {
-        if (auto command = commands.try_take()) co_return command;
-        if (commands.closed()) co_return std::nullopt;
-        co_await wake.sleep();
-    }
-}
-
-asio::awaitable<void> command_loop(Worker& w, Wake& wake) {
-    for (;;) {
-        auto command = co_await next_command(w.commands, wake);
+        auto command = co_await velmor_sdk::next(w.commands, wake);
         if (!command) co_return;
         Facts facts = facts_of(*command);
         Done done = engine::unexpected(Failure(std::string()));
@@ -142,7 +98,7 @@ void worker_thread(Worker w) {
     {
         asio::io_context io(1);
         {
-            Wake wake(io.get_executor());
+            velmor_sdk::Wake wake(io.get_executor());
             w.commands.set_waker(wake.waker());
             // The worker ends with the first loop that ends; the other is dropped where it stands.
             auto end = [&io](std::exception_ptr) { io.stop(); };

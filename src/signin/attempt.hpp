@@ -11,7 +11,7 @@
 #include "signin/http.hpp"
 #include "signin/listener.hpp"
 #include "signin/messages.hpp"
-#include "signin/wake.hpp"
+#include <velmor_sdk/wake.hpp>
 
 namespace velmor_client::signin {
 
@@ -29,7 +29,7 @@ struct Attempt {
     std::shared_ptr<Http> http;
     engine::Receiver<Ask>& asks;
     const engine::Sender<Told>& told;
-    Wake& wake;
+    velmor_sdk::Wake& wake;
     Opener opener;
 
     // False when the application is gone.

@@ -71,7 +71,7 @@ bool is_pick_within(const Ask& ask, std::size_t count, std::size_t& index) {
 asio::awaitable<Step<Org>> choose(Attempt& attempt, std::vector<Org> orgs) {
     if (!attempt.tell(Told::Orgs{orgs})) co_return quiet();
     while (true) {
-        std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
+        std::optional<Ask> ask = co_await velmor_sdk::next(attempt.asks, attempt.wake);
         if (!ask) co_return quiet();
         std::size_t index = 0;
         if (is_pick_within(*ask, orgs.size(), index)) co_return orgs[index];
@@ -81,7 +81,7 @@ asio::awaitable<Step<Org>> choose(Attempt& attempt, std::vector<Org> orgs) {
 // The person's handle, once asked for; nothing when the application is gone.
 asio::awaitable<std::optional<std::string>> wait_handle(Attempt& attempt) {
     while (true) {
-        std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
+        std::optional<Ask> ask = co_await velmor_sdk::next(attempt.asks, attempt.wake);
         if (!ask) co_return std::nullopt;
         const auto* given = std::get_if<Ask::Handle>(&ask->what);
         if (given) co_return given->handle;

@@ -5,7 +5,7 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
-#include "signin/base64url.hpp"
+#include <engine/base64.hpp>
 
 namespace velmor_client::signin {
 namespace {
@@ -118,7 +118,7 @@ std::string path_segment(std::string_view text) {
 std::string challenge(std::string_view verifier) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
-    return base64url_encode(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+    return engine::base64::encode_url(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 } // namespace velmor_client::signin

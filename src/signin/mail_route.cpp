@@ -138,7 +138,7 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
                     waiting_told = true;
                 }
                 while (true) {
-                    std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
+                    std::optional<Ask> ask = co_await velmor_sdk::next(attempt.asks, attempt.wake);
                     if (!ask) co_return quiet();
                     const auto* mail = std::get_if<Ask::Mail>(&ask->what);
                     if (mail) {

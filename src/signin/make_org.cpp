@@ -50,7 +50,7 @@ asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::st
     if (!attempt.tell(Told::NoOrg{shown, false})) co_return quiet();
     bool recheck = false;
     while (true) {
-        std::optional<Ask> ask = co_await wait_ask(attempt.asks, attempt.wake);
+        std::optional<Ask> ask = co_await velmor_sdk::next(attempt.asks, attempt.wake);
         if (!ask) co_return quiet();
         const auto* asked = std::get_if<Ask::MakeOrg>(&ask->what);
         if (!asked) continue;

@@ -21,7 +21,7 @@ namespace {
 
 // The run wrapper: a failure with a sentence becomes the one Told::Failed of the attempt.
 asio::awaitable<void> run(Start how, Opener opener, engine::Receiver<Ask> asks, const engine::Sender<Told>& told) {
-    Wake wake(co_await asio::this_coro::executor);
+    velmor_sdk::Wake wake(co_await asio::this_coro::executor);
     asks.set_waker(wake.waker());
     std::optional<std::string> why;
     {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "signin/base64url.hpp"
+#include <engine/base64.hpp>
 
 namespace velmor_client::signin {
 namespace {
@@ -156,7 +156,7 @@ std::string mailbox(std::string_view id_token) {
     if (first == std::string_view::npos) return fallback;
     std::string_view payload = id_token.substr(first + 1);
     payload = payload.substr(0, payload.find('.'));
-    auto bytes = base64url_decode(payload);
+    auto bytes = engine::base64::decode_url(payload);
     if (!bytes) return fallback;
     auto value = nlohmann::json::parse(*bytes, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return fallback;

@@ -1,4 +1,5 @@
 #include "wire/date_time.hpp"
+#include "wire/shown.hpp"
 
 #include <cstdio>
 
@@ -39,17 +40,6 @@ bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 unsigned days_in_month(std::int64_t y, unsigned m) {
     static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && leap(y) ? 29 : days[m - 1];
-}
-
-std::string shown(std::string_view text) {
-    constexpr std::size_t most = 48;
-    std::string out;
-    for (char c : text.substr(0, most)) {
-        const auto b = static_cast<unsigned char>(c);
-        out += (b < 0x20 || b == 0x7f) ? '?' : c;
-    }
-    if (text.size() > most) out += "...";
-    return out;
 }
 
 engine::unexpected<std::string> fault(std::string_view text, std::string_view why) {

@@ -1,4 +1,5 @@
 #include "wire/uuid.hpp"
+#include "wire/shown.hpp"
 
 #include <openssl/rand.h>
 
@@ -13,18 +14,6 @@ int hex_value(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Shown inside error lines: long or odd texts are cut so the line stays short.
-std::string shown(std::string_view text) {
-    constexpr std::size_t most = 48;
-    std::string out;
-    for (char c : text.substr(0, most)) {
-        const auto b = static_cast<unsigned char>(c);
-        out += (b < 0x20 || b == 0x7f) ? '?' : c;
-    }
-    if (text.size() > most) out += "...";
-    return out;
 }
 
 engine::unexpected<std::string> fault(std::string_view text, std::string_view why) {

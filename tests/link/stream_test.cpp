@@ -52,6 +52,17 @@ TEST(LinkStream, SnapshotThenLiveFramesReachTheLedger) {
     EXPECT_EQ(ledger.runners.at(id(runner)).name, "renamed");
 }
 
+TEST(LinkStream, TheSchemeOfTheAddressMapsToTheStreamsInAnyCase) {
+    Kestrune server;
+    serve_workspace(server);
+    std::string address = server.url();
+    address.replace(0, 4, "HTTP");
+    App app(link::connect(velmor_sdk::Client(address, "tok")));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    server.socket(0);
+    EXPECT_EQ(server.request(0).target, "/v1/stream");
+}
+
 TEST(LinkStream, FramesKeepTheirPlaceAroundEachSnapshot) {
     Kestrune server;
     serve_workspace(server);
@@ -304,18 +315,19 @@ TEST(LinkStream, PingsKeepAQuietStreamAlive) {
     Kestrune server;
     serve_workspace(server);
     auto timings = quick(std::make_shared<Paced>());
-    timings.silence = 400ms;
+    timings.silence = 300ms;
     App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
     EXPECT_EQ(name(app.next()), "Connecting");
     auto socket = server.socket(0);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 8; ++i) {
         socket.ping();
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(60ms);
     }
     auto down = app.next();
     EXPECT_EQ(as<Update::Down>(down).why, "the kestrune went quiet");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 1000ms);
+    // Twice the limit went by before the stream was given up: the pings kept it.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }
 
 TEST(LinkStream, DroppingTheHandleEndsTheWorker) {

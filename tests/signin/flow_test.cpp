@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <regex>
@@ -521,8 +522,12 @@ TEST_F(SigninFlow, RefusedThroughTheFrontDoorForgetsTheOrganizationThere) {
     App app(front_door(front.url(), "ana@example.com"));
     browse_back(app);
     EXPECT_EQ(app.failure(), "You cannot sign in there: removed");
-    auto deleted = front.server().requests().back();
-    EXPECT_EQ(deleted.method, "DELETE");
+    // The browser may still be fetching the front door's closing page, so look the DELETE up.
+    const auto requests = front.server().requests();
+    const auto found = std::find_if(requests.begin(), requests.end(),
+                                    [](const velmor_test::Request& r) { return r.method == "DELETE"; });
+    ASSERT_NE(found, requests.end());
+    const auto& deleted = *found;
     EXPECT_EQ(deleted.target, "/api/orgs/acme%20co%2Fx");
     auto posted = seen(kestrune, "POST", "/v1/sign-in");
     ASSERT_EQ(posted.size(), 1u);

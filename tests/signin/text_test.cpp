@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "signin/base64url.hpp"
+#include <engine/base64.hpp>
 
 namespace signin = velmor_client::signin;
 
@@ -95,15 +95,15 @@ std::string token_with(const std::string& payload) {
 TEST(SigninText, MailboxReadsTheEmailClaim) {
     const std::string fallback = "your email";
     const Case cases[] = {
-        {token_with(signin::base64url_encode(R"({"email":"ana@example.com"})")), "ana@example.com"},
-        {token_with(signin::base64url_encode(R"({"email":""})")), ""},
-        {"x." + signin::base64url_encode(R"({"email":"one@dot.example"})"), "one@dot.example"},
-        {token_with(signin::base64url_encode(R"({"email":7})")), fallback},
-        {token_with(signin::base64url_encode(R"({"name":"Ana"})")), fallback},
-        {token_with(signin::base64url_encode(R"(["email"])")), fallback},
-        {token_with(signin::base64url_encode("not json")), fallback},
+        {token_with(engine::base64::encode_url(R"({"email":"ana@example.com"})")), "ana@example.com"},
+        {token_with(engine::base64::encode_url(R"({"email":""})")), ""},
+        {"x." + engine::base64::encode_url(R"({"email":"one@dot.example"})"), "one@dot.example"},
+        {token_with(engine::base64::encode_url(R"({"email":7})")), fallback},
+        {token_with(engine::base64::encode_url(R"({"name":"Ana"})")), fallback},
+        {token_with(engine::base64::encode_url(R"(["email"])")), fallback},
+        {token_with(engine::base64::encode_url("not json")), fallback},
         // {"email":"a"} is 13 bytes: base64 needs one "=" of padding, which is refused.
-        {token_with(signin::base64url_encode(R"({"email":"a"})") + "="), fallback},
+        {token_with(engine::base64::encode_url(R"({"email":"a"})") + "="), fallback},
         {token_with("eyJlbWFpbCI6ImE+In0"), fallback},
         {token_with("eyJlbWFpbCI6ImE/In0"), fallback},
         // Non-zero bits after the last whole byte.
@@ -111,7 +111,7 @@ TEST(SigninText, MailboxReadsTheEmailClaim) {
         {"no-dots-here", fallback},
         {"", fallback},
     };
-    EXPECT_EQ(signin::base64url_encode(R"({"email":"a"})"), "eyJlbWFpbCI6ImEifQ");
+    EXPECT_EQ(engine::base64::encode_url(R"({"email":"a"})"), "eyJlbWFpbCI6ImEifQ");
     for (const auto& c : cases) EXPECT_EQ(signin::mailbox(c.in), c.out) << "«" << c.in << "»";
 }
 

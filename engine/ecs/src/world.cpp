@@ -80,9 +80,9 @@ std::uint32_t World::signature_step(std::uint32_t from, std::uint32_t type, bool
     return to;
 }
 
-bool World::erase_component(PoolBase& pool, Entity e) {
+bool World::erase_component(PoolBase& pool, Entity e, bool hooks) {
     const std::uint32_t ti = pool.type->index;
-    if (types_[ti].has_hooks(HookRemove)) {
+    if (hooks && types_[ti].has_hooks(HookRemove)) {
         run_hooks(ti, HookRemove, e);
         if (!alive(e) || !pool.contains(e.index)) return true;
     }

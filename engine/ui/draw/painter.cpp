@@ -225,8 +225,21 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
 
         if (!n.text_layout || !tree.text) continue;
         const text::TextLayout& layout = *n.text_layout;
-        const glm::vec2 origin = -half + glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]);
         const EditableText* ed = n.editable ? &*n.editable : nullptr;
+        glm::vec2 origin = -half + glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]);
+        if (ed) {
+            // A field shows its text through its padding box, moved to keep the caret in view.
+            origin -= glm::vec2(ed->scroll_x, ed->scroll_y);
+            const glm::vec2 lo = -half + glm::vec2(c.border[0], c.border[2]), hi = half - glm::vec2(c.border[1], c.border[3]);
+            glm::vec2 bmin(far_away), bmax(-far_away);
+            for (glm::vec2 corner : {lo, glm::vec2(hi.x, lo.y), hi, glm::vec2(lo.x, hi.y)}) {
+                const glm::vec2 w = n.global_transform.apply(corner);
+                bmin = glm::min(bmin, w);
+                bmax = glm::max(bmax, w);
+            }
+            set4(base.clip, std::max(base.clip[0], bmin.x), std::max(base.clip[1], bmin.y), std::min(base.clip[2], bmax.x),
+                 std::min(base.clip[3], bmax.y));
+        }
         const bool focused = ed && tree.focus.node == id;
         std::string shown;
         if (ed) shown = ed->display();

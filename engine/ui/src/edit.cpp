@@ -1,4 +1,5 @@
 #include <engine/ui/edit.hpp>
+#include <engine/utf8.hpp>
 
 #include <algorithm>
 
@@ -35,23 +36,6 @@ char32_t decode(std::string_view s, std::size_t& i) {
     }
     i += len;
     return (len == 1 && b >= 0x80) ? 0xFFFD : c;
-}
-
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) out += static_cast<char>(c);
-    else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 bool word_char(char c) { return !(c == ' ' || c == '\t' || c == '\n'); }
@@ -98,7 +82,7 @@ std::string EditableText::display() const {
     std::string out;
     for (std::size_t i = 0; i < shown.size();) {
         const char32_t c = decode(shown, i);
-        encode(c == '\n' ? U'\n' : *mask, out);
+        engine::append_utf8(out, c == '\n' ? U'\n' : *mask);
     }
     return out;
 }
@@ -110,7 +94,7 @@ std::size_t EditableText::display_byte(std::size_t text_byte) const {
     if (!mask) return shown;
     // Every masked character has the mask's length.
     std::string m;
-    encode(*mask, m);
+    engine::append_utf8(m, *mask);
     const std::string full = text.substr(0, std::min(caret, text.size())) + preedit + text.substr(std::min(caret, text.size()));
     std::size_t count = 0;
     for (std::size_t i = 0; i < shown && i < full.size();) {
@@ -141,7 +125,7 @@ bool insert_text(EditableText& e, std::string_view s) {
         if (c == '\n' && !e.multi_line) c = ' ';
         if (c < 0x20 && c != '\n' && c != '\t') continue;
         if (e.filter && !e.filter(c)) continue;
-        encode(c, clean);
+        engine::append_utf8(clean, c);
     }
     if (clean.empty() && !e.has_selection()) return false;
     auto [a, b] = e.selection();

@@ -21,6 +21,20 @@ namespace {
 bool pct(Val v) { return v.unit == Val::Unit::Percent; }
 bool pct(const Edges& e) { return pct(e.left) || pct(e.right) || pct(e.top) || pct(e.bottom); }
 
+// Moves an editable text within its box so that the caret stays in view, and no further than the
+// text reaches.
+void follow_caret(EditableText& e, const text::TextLayout& layout, glm::vec2 box, float caret_width) {
+    const std::string shown = e.display();
+    const auto c = text::TextSystem::caret_at(layout, e.empty() ? 0 : e.display_byte(e.caret), e.empty() ? 0 : shown.size());
+    auto follow = [](float scroll, float lo, float hi, float room, float extent) {
+        if (hi - scroll > room) scroll = hi - room;
+        if (lo < scroll) scroll = lo;
+        return std::clamp(scroll, 0.0f, std::max(extent - room, 0.0f));
+    };
+    e.scroll_x = follow(e.scroll_x, c.x, c.x + caret_width, box.x, layout.width + caret_width);
+    e.scroll_y = follow(e.scroll_y, c.top, c.top + c.height, box.y, layout.height);
+}
+
 }  // namespace
 
 void Ctx::prepare(NodeId root) {
@@ -129,6 +143,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
                     n.editable->line_count = layout->lines.size();
                 }
                 n.editable->layout_stale = false;
+                follow_caret(*n.editable, *layout, glm::vec2(result.x - pbx, result.y - pby), n.cursor.width * scale);
             }
             n.text_layout = std::move(layout);
             sc.content = result;

@@ -97,6 +97,7 @@ void focus_next(UiTree& tree, bool backwards) {
 }
 
 bool key_input(UiTree& tree, const KeyInput& key) {
+    tree.pointer.modifiers = key.mods;
     if (!key.pressed) return false;
     const NodeId focused = tree.alive(tree.focus.node) ? tree.focus.node : NodeId{};
     const bool plain = !key.mods.ctrl && !key.mods.alt && !key.mods.super;

@@ -82,7 +82,8 @@ void caret_to_point(UiTree& tree, NodeId id, glm::vec2 point, bool extend) {
     const auto inv = n.global_transform.inverse();
     if (!inv) return;
     const auto& c = n.computed;
-    const glm::vec2 q = inv->apply(point) + c.size * 0.5f - glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]);
+    const glm::vec2 q = inv->apply(point) + c.size * 0.5f - glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]) +
+                        glm::vec2(e.scroll_x, e.scroll_y);
     const std::string shown = e.display();
     const std::size_t byte = text::TextSystem::byte_at(*n.text_layout, q.x, q.y, shown.size());
     move_caret(e, e.text_byte(byte), extend);
@@ -127,7 +128,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
             else clear_focus(tree);
             p.selecting = NodeId{};
             if (focusable && tree.get(focusable).editable) {
-                caret_to_point(tree, focusable, at, false);
+                caret_to_point(tree, focusable, at, p.modifiers.shift);
                 p.selecting = focusable;
             }
             const NodeId widget = detail::widget_of(tree, target);

@@ -143,12 +143,29 @@ void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std:
 
 }  // namespace
 
+}  // namespace engine::ui
+
+struct engine::ui::detail::LayoutMemory {
+    std::vector<Scratch> scratch;
+    std::vector<bool> displayed;
+};
+
+namespace engine::ui {
+
 void update_layout(UiTree& tree) {
     if (tree.camera_count() == 0) tree.add_camera(Camera{.default_ui = true});
     std::size_t slots = 0;
     tree.for_each([&](NodeId id, Node&) { slots = std::max<std::size_t>(slots, id.index + 1); });
-    std::vector<Scratch> scratch(slots);
-    std::vector<bool> displayed(slots, false);
+    if (!tree.layout_memory) tree.layout_memory = std::make_shared<LayoutMemory>();
+    std::vector<Scratch>& scratch = tree.layout_memory->scratch;
+    std::vector<bool>& displayed = tree.layout_memory->displayed;
+    // Kept from the last frame for its memory only: nothing measured then is trusted now.
+    scratch.resize(slots);
+    for (Scratch& sc : scratch) {
+        sc.cached = sc.next = 0;
+        sc.laid_out = false;
+    }
+    displayed.assign(slots, false);
     const CameraId fallback = tree.default_camera();
 
     Walk walk{tree, scratch, displayed};

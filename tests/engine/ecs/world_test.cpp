@@ -134,6 +134,12 @@ TEST(World, HooksSeeTheComponentInPlace) {
     w.insert(e, Label{"b"});
     w.despawn(e);
     EXPECT_EQ(log, (std::vector<std::string>{"add a", "insert a", "replace a", "insert b", "remove b"}));
+    log.clear();
+    Entity f = w.spawn(Label{"c"});
+    w.remove<Label>(f);
+    w.insert(f, Label{"d"});
+    EXPECT_EQ(w.take<Label>(f)->text, "d");
+    EXPECT_EQ(log, (std::vector<std::string>{"add c", "insert c", "remove c", "add d", "insert d", "remove d"}));
 }
 
 TEST(World, CommandsApplyInQueueOrderIncludingThoseQueuedWhileApplying) {

@@ -221,6 +221,31 @@ TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     EXPECT_TRUE(ui.get(field).editable->preedit.empty());
 }
 
+TEST_F(Drawing, AFieldShowsItsTextThroughItsBoxAroundTheCaret) {
+    Style s;
+    s.position = Position::Absolute;
+    s.left = 10_px;
+    s.top = 10_px;
+    s.width = 60_px;
+    const NodeId field = ui.spawn(s);
+    ui.get(field).text = TextBlock{};
+    ui.get(field).text->font.size = 24;
+    ui.get(field).text->color = white;
+    ui.get(field).editable = EditableText{"MMMMMMMMMMMMMMMMMMMMMMMMMMMM"};
+    ui.get(field).editable->lines = 1;
+    const auto p = shoot();
+    int inside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (at(p, x, y).r > 100) {
+                EXPECT_GE(x, 10);
+                EXPECT_LT(x, 70);
+                ++inside;
+            }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(ui.get(field).editable->scroll_x, 100);  // the end is in view
+}
+
 TEST_F(Drawing, ClipAndTransformApplyToDrawing) {
     const NodeId frame = rect(10, 10, 40, 40, Color{});
     ui.get(frame).style.overflow = Overflow::clip();

@@ -204,8 +204,55 @@ TEST(EditableNode, PressPlacesTheCaretAndDraggingSelects) {
     EXPECT_EQ(t.get(field).editable->selected_text(), "de");
     pointer_move(t, {x_of(1), y});  // moving without the button leaves the selection
     EXPECT_EQ(t.get(field).editable->selected_text(), "de");
+    // Shift and a press: the selection grows from where it was anchored.
+    key_input(t, KeyInput{Key::Other, 0, Modifiers{.shift = true}, true, false});
+    pointer_move(t, {x_of(1) + 1, y});
+    pointer_button(t, MouseButton::Primary, true);
+    pointer_button(t, MouseButton::Primary, false);
+    EXPECT_EQ(t.get(field).editable->selected_text(), "bc");
+    key_input(t, KeyInput{Key::Other, 0, Modifiers{}, false, false});
     text_input(t, "X");
-    EXPECT_EQ(t.get(field).editable->text, "abcXf");
+    EXPECT_EQ(t.get(field).editable->text, "aXdef");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditableNode, TheTextMovesToKeepTheCaretInView) {
+    engine::text::TextSystem text;
+    ASSERT_TRUE(text.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    UiTree t;
+    t.text = &text;
+    Style s;
+    s.width = 80_px;
+    const NodeId field = t.spawn(s);
+    t.get(field).text = TextBlock{};
+    t.get(field).text->font.size = 16;
+    t.get(field).editable = EditableText{"a long line that cannot fit in eighty pixels"};
+    t.get(field).editable->lines = 1;
+    t.get(field).tab_index = 0;
+    update(t);
+    EditableText& e = *t.get(field).editable;
+    const auto& layout = *t.get(field).text_layout;
+    ASSERT_GT(layout.width, 200);
+    // The caret sits at the end: the text is moved left until the end shows.
+    EXPECT_NEAR(e.scroll_x, layout.width + 2 - 80, 0.5f);
+    EXPECT_FLOAT_EQ(e.scroll_y, 0);
+    set_focus(t, field, FocusCause::Keyboard);
+    key_input(t, KeyInput::of(Key::Home));
+    update(t);
+    EXPECT_FLOAT_EQ(t.get(field).editable->scroll_x, 0);
+    // A press lands on the character under it, wherever the text has moved.
+    key_input(t, KeyInput::of(Key::End));
+    update(t);
+    const float scroll = t.get(field).editable->scroll_x;
+    const float x_of_40 = engine::text::TextSystem::caret_at(*t.get(field).text_layout, 40, 44).x;
+    ASSERT_GT(x_of_40, scroll);
+    pointer_move(t, {x_of_40 - scroll + 1, 8});
+    pointer_button(t, MouseButton::Primary, true);
+    pointer_button(t, MouseButton::Primary, false);
+    EXPECT_EQ(t.get(field).editable->caret, 40u);
 }
 
 }  // namespace

@@ -312,6 +312,17 @@ TEST_F(Scene, SliderSnapsDragsStepsAndTakesKeys) {
     click({200, 10});
     EXPECT_FLOAT_EQ(value(), 15);
     EXPECT_FALSE(dragging());
+
+    // A vertical slider without a thumb and steps: the bottom is the start.
+    const NodeId tall = t.spawn(box(300, 0, 20, 200));
+    t.get(tall).behaviour = Slider{.value = 0, .start = 0, .end = 1, .step = 0, .track_click = TrackClick::Snap, .vertical = true};
+    update(t);
+    click({310, 50});
+    EXPECT_FLOAT_EQ(std::get<Slider>(t.get(tall).behaviour).value, 0.75f);
+    // Disabled: no value is taken.
+    t.get(tall).disabled = true;
+    click({310, 150});
+    EXPECT_FLOAT_EQ(std::get<Slider>(t.get(tall).behaviour).value, 0.75f);
 }
 
 TEST_F(Scene, FocusFollowsPressesAndTabOrderWithGroups) {
@@ -405,6 +416,35 @@ TEST_F(Scene, EnterAndSpaceActivateTheFocusedNodeOtherKeysReachKeyObservers) {
     const std::string enter = std::to_string(static_cast<int>(Key::Enter));
     const std::string escape = std::to_string(static_cast<int>(Key::Escape));
     EXPECT_EQ(keys, (std::vector<std::string>{enter + " field", enter + " field", escape + " none"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Scene, ObserversMayDespawnWhatTheEventIsAbout) {
+    // A dialog closed by its own button, and a node removed by its own press.
+    const NodeId dialog = t.spawn(box(0, 0, 200, 100));
+    const NodeId close = t.spawn(box(10, 10, 40, 20), dialog);
+    t.get(close).behaviour = Button{};
+    t.get(close).tab_index = 0;
+    t.observe(close, EventKind::Activate, [&](UiTree& tree, Event&) { tree.despawn(dialog); });
+    const NodeId fleeting = t.spawn(box(300, 0, 50, 50));
+    t.observe(fleeting, EventKind::Press, [](UiTree& tree, Event& e) { tree.despawn(e.target); });
+    int globals = 0;
+    t.observe_global(EventKind::Release, [&](UiTree&, Event&) { ++globals; });
+    update(t);
+    click({20, 20});
+    EXPECT_FALSE(t.alive(dialog));
+    EXPECT_FALSE(t.alive(close));
+    EXPECT_FALSE(t.focus.node.valid());
+    click({310, 10});
+    EXPECT_FALSE(t.alive(fleeting));
+    EXPECT_EQ(globals, 3);  // global observers see every step of the bubbling: close, dialog, background
+    update(t);
+    EXPECT_TRUE(pick(t, {20, 20}).empty());
+    // Keys after the focused node went away reach the global observers only.
+    EXPECT_FALSE(key_input(t, KeyInput::of(Key::Enter)));
 }
 
 }  // namespace

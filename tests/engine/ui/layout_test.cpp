@@ -372,3 +372,31 @@ TEST(LayoutFacts, NonFiniteLengthsNeitherCrashNorSpreadToNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutFacts, OverflowClipsEachAxisOnItsOwnInsideTheBorder) {
+    UiTree t;
+    Style frame;
+    frame.width = 100_px;
+    frame.height = 60_px;
+    frame.border = Edges::px(5);
+    frame.overflow = Overflow{OverflowAxis::Clip, OverflowAxis::Visible};
+    const NodeId f = t.spawn(frame);
+    Style big;
+    big.width = 300_px;
+    big.height = 300_px;
+    big.flex_shrink = 0;
+    const NodeId k = t.spawn(big, f);
+    const NodeId grandchild = t.spawn(big, k);
+    update_layout(t);
+    ASSERT_TRUE(t.get(k).clip);
+    EXPECT_EQ(t.get(k).clip->min.x, 5);
+    EXPECT_EQ(t.get(k).clip->max.x, 95);
+    EXPECT_LT(t.get(k).clip->min.y, -1e6);  // the vertical axis is not clipped
+    EXPECT_GT(t.get(k).clip->max.y, 1e6);
+    EXPECT_EQ(t.get(grandchild).clip, t.get(k).clip);  // inherited
+    EXPECT_FALSE(t.get(f).clip);
+}
+
+}  // namespace

@@ -64,6 +64,8 @@ TEST(Unicode, TrimsWhiteSpaceAtBothEndsOnly) {
         {"\u00a0\u3000x\u2028", "x"}, {"\xff ", "\xff"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::unicode::trim_white_space(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(engine::unicode::trim_white_space_end(" a b \u3000\n"), " a b");
+    EXPECT_EQ(engine::unicode::trim_white_space_end(" \t"), "");
 }
 
 TEST(Unicode, LowerUsesTheFullMapping) {

@@ -3,6 +3,7 @@
 // on their own. A value already in the environment wins.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -11,5 +12,9 @@ int main(int argc, char** argv) {
     setenv("VELMOR_SOURCE_DIR", VELMOR_TEST_SOURCE_DIR, 0);
     setenv("VELMOR_BUILD_DIR", VELMOR_TEST_BUILD_DIR, 0);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Detached worker threads (sign-in attempts, watchers) may outlive a test, as they outlive the
+    // program's window; end as the program does, without tearing libraries down under them.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

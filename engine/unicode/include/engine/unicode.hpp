@@ -24,6 +24,8 @@ std::vector<std::string_view> split_white_space(std::string_view text);
 
 // `text` without the White_Space characters at either end.
 std::string_view trim_white_space(std::string_view text);
+// `text` without the White_Space characters at its end.
+std::string_view trim_white_space_end(std::string_view text);
 
 // Full (not simple) lower-case mapping, language-neutral: "İ" becomes "i̇".
 std::string lower(std::string_view text);

@@ -370,7 +370,7 @@ private:
             }
         r.signature = signature_step(r.signature, type_index, true);
     }
-    bool erase_component(PoolBase& pool, Entity e);  // runs the remove hooks first
+    bool erase_component(PoolBase& pool, Entity e, bool hooks = true);  // remove hooks run first
     void compact_pending();
     std::uint32_t signature_step(std::uint32_t from, std::uint32_t type, bool add);
     void despawn_one(Entity e, std::vector<Entity>* children_out);
@@ -486,7 +486,7 @@ template <class T> std::optional<T> World::take(Entity e) {
             if (!alive(e) || !p->contains(e.index)) return std::nullopt;
         }
         std::optional<T> out(std::move(p->data[p->slot(e.index)]));
-        erase_component(*p, e);
+        erase_component(*p, e, false);
         return out;
     }
 }

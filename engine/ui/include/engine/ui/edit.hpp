@@ -35,6 +35,7 @@ struct EditableText {
     std::optional<float> lines;           // visible lines: the node's height in lines, if set
     std::size_t line_count = 1;           // lines of the current layout
     bool layout_stale = true;             // the layout has not caught up with a change yet
+    float scroll_x = 0, scroll_y = 0;     // how far the text is moved left and up to keep the caret in view, physical px
     bool multi_line = false;              // one line turns inserted line breaks into spaces
     bool read_only = false;
     std::optional<char32_t> mask;         // shown instead of every character (secrets)

@@ -89,7 +89,11 @@ struct PointerState {
     NodeId held;                          // the widget marked pressed while the primary button is held
     NodeId dragging;                      // the slider being dragged
     NodeId selecting;                     // the editable text whose selection follows the pointer
+    Modifiers modifiers{};                // as the last key reported them: Shift+press extends a selection
 };
+namespace detail {
+struct LayoutMemory;
+}
 class UiTree;
 using Observer = std::function<void(UiTree&, Event&)>;
 
@@ -139,6 +143,7 @@ public:
     InputFocus focus{};
     PointerState pointer{};
     Clipboard clipboard{};
+    std::shared_ptr<detail::LayoutMemory> layout_memory;  // the layout's working memory, kept between frames
 
 private:
     struct Slot {

@@ -1,12 +1,12 @@
-#include "signin/wake.hpp"
-
-#include <mutex>
+#include <velmor_sdk/wake.hpp>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-namespace velmor_client::signin {
+#include <mutex>
+
+namespace velmor_sdk {
 
 namespace asio = boost::asio;
 
@@ -43,13 +43,4 @@ asio::awaitable<void> Wake::sleep() {
     co_await timer_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
 }
 
-asio::awaitable<std::optional<Ask>> wait_ask(engine::Receiver<Ask>& asks, Wake& wake) {
-    while (true) {
-        std::optional<Ask> ask = asks.try_take();
-        if (ask) co_return ask;
-        if (asks.closed()) co_return std::nullopt;
-        co_await wake.sleep();
-    }
-}
-
-} // namespace velmor_client::signin
+} // namespace velmor_sdk

@@ -1,0 +1,27 @@
+#include "main/plugins.hpp"
+
+#include "glass/gallery/gallery.hpp"
+#include "glass/glass_plugin.hpp"
+#include "keys/keys.hpp"
+#include "platform/desktop/native.hpp"
+#include "theme/theme_plugin.hpp"
+#include "town/town_plugin.hpp"
+#include "view/view_plugin.hpp"
+
+namespace velmor_client::main {
+
+void add_plugins(engine::App& application, const app::Args& args) {
+    // The theme before the glass kit, whose looks read the palette.
+    application.add_plugin(theme::ThemePlugin{});
+    application.add_plugin(town::TownPlugin{});
+    application.add_plugin(glass::GlassPlugin{});
+    application.add_plugin(platform::desktop::Native{});
+    if (args.show == app::Show::Glass) {
+        application.add_plugin(glass::gallery::Gallery{args.part});
+    } else if (args.show != app::Show::Sky) {
+        application.add_plugin(view::ViewPlugin{});
+        application.add_plugin(keys::KeysPlugin{});
+    }
+}
+
+} // namespace velmor_client::main

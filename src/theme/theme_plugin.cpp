@@ -1,0 +1,25 @@
+#include "theme/theme_plugin.hpp"
+
+namespace velmor_client::theme {
+
+void follow_window_theme(ThemeChoice& choice, Appearance appearance) {
+    if (choice.pinned) return;
+    const std::uint8_t dark = appearance == Appearance::Dark ? 1 : 0;
+    if (choice.dark != dark) choose(choice, dark, false);
+}
+
+void ThemePlugin::build(engine::App& app) {
+    app.insert_resource(WindowAppearance{watch_appearance()});
+    app.add_systems(engine::Schedule::PreUpdate, engine::system(follow_window_theme_system, [](engine::World& world) {
+        const auto* appearance = world.try_resource<WindowAppearance>();
+        const auto* choice = world.try_resource<ThemeChoice>();
+        if (!appearance || !appearance->cell || !choice || choice->pinned) return;
+        const Appearance now = appearance->cell->load();
+        ThemeChoice next = *choice;
+        follow_window_theme(next, now);
+        // Written only on a change, so that the theme's other systems see a change only then.
+        if (next != *choice) world.resource_mut<ThemeChoice>() = next;
+    }));
+}
+
+} // namespace velmor_client::theme

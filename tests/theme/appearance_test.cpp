@@ -1,0 +1,171 @@
+// The desktop's light/dark preference, read from a stand-in portal on a D-Bus daemon of the test's
+// own: the first value, its changes, and an older portal that only has Read.
+#include "theme/appearance.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmor_client::theme::Appearance;
+using namespace std::chrono_literals;
+
+constexpr const char* settings_xml = R"(<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+    <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+    <signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
+  </interface>
+</node>)";
+
+// The portal's settings object: answers with `scheme`; an older portal has no ReadOne and boxes
+// Read's value twice.
+struct Portal {
+    std::uint32_t scheme = 0;
+    bool older = false;
+    int reads = 0;
+};
+
+void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
+             GDBusMethodInvocation* invocation, gpointer data) {
+    auto* portal = static_cast<Portal*>(data);
+    const gchar* space = nullptr;
+    const gchar* key = nullptr;
+    g_variant_get(parameters, "(&s&s)", &space, &key);
+    if (std::string(space) != "org.freedesktop.appearance" || std::string(key) != "color-scheme") {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound", "no such key");
+        return;
+    }
+    ++portal->reads;
+    const std::string name = method;
+    if (name == "ReadOne" && !portal->older) {
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", g_variant_new_uint32(portal->scheme)));
+    } else if (name == "Read") {
+        g_dbus_method_invocation_return_value(
+            invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(portal->scheme))));
+    } else {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", "no");
+    }
+}
+
+// A session bus of the test's own, the portal's name on it, and the watcher pointed at it.
+class PortalBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("velmor-portal-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (!fs::exists("/usr/bin/dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
+        const std::string address = "unix:path=" + (dir / "bus").string();
+        std::vector<std::string> args = {"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                         "--address=" + address};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(::posix_spawn(&daemon, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        for (int i = 0; i < 500 && !fs::exists(dir / "bus"); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(fs::exists(dir / "bus"));
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+
+        bus = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        ASSERT_NE(bus, nullptr);
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(settings_xml, nullptr);
+        static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
+        ASSERT_NE(g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop", info->interfaces[0],
+                                                    &vtable, &portal, nullptr, nullptr),
+                  0u);
+        g_dbus_node_info_unref(info);
+        GVariant* owned = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+            2000, nullptr, nullptr);
+        ASSERT_NE(owned, nullptr);
+        g_variant_unref(owned);
+    }
+    void TearDown() override {
+        if (bus) g_object_unref(bus);
+        if (daemon > 0) {
+            ::kill(daemon, SIGTERM);
+            ::waitpid(daemon, nullptr, 0);
+        }
+        fs::remove_all(dir);
+    }
+
+    // Serves the portal's calls until the cell holds `wanted` or 5 s passed.
+    Appearance until(const velmor_client::theme::AppearanceCell& cell, Appearance wanted) {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (cell->load() != wanted && std::chrono::steady_clock::now() < end) {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return cell->load();
+    }
+    void change(const char* space, const char* key, std::uint32_t value) {
+        g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                                      "SettingChanged", g_variant_new("(ssv)", space, key, g_variant_new_uint32(value)),
+                                      nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+
+    fs::path dir;
+    pid_t daemon = -1;
+    GDBusConnection* bus = nullptr;
+    Portal portal;
+};
+
+TEST_F(PortalBus, TheFirstValueAndEveryChangeOfTheColourSchemeAreFollowed) {
+    portal.scheme = 1;
+    const auto cell = velmor_client::theme::watch_appearance();
+    EXPECT_EQ(until(cell, Appearance::Dark), Appearance::Dark);
+
+    change("org.freedesktop.appearance", "color-scheme", 2);
+    EXPECT_EQ(until(cell, Appearance::Light), Appearance::Light);
+    // Other settings leave it alone; the next change of the scheme is still seen.
+    change("org.freedesktop.appearance", "contrast", 1);
+    change("org.gnome.desktop.interface", "color-scheme", 1);
+    change("org.freedesktop.appearance", "color-scheme", 1);
+    EXPECT_EQ(until(cell, Appearance::Dark), Appearance::Dark);
+    change("org.freedesktop.appearance", "color-scheme", 0);
+    EXPECT_EQ(until(cell, Appearance::Light), Appearance::Light);
+}
+
+TEST_F(PortalBus, AnOlderPortalIsReadThroughRead) {
+    portal.scheme = 1;
+    portal.older = true;
+    const auto cell = velmor_client::theme::watch_appearance();
+    EXPECT_EQ(until(cell, Appearance::Dark), Appearance::Dark);
+    EXPECT_EQ(portal.reads, 2); // ReadOne refused, then Read
+}
+
+TEST(Appearance, WithoutASessionBusNothingIsStartedAndItStaysUnknown) {
+    const fs::path empty = fs::temp_directory_path() / ("velmor-no-bus-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
+    const auto cell = velmor_client::theme::watch_appearance();
+    // Only the caller holds the cell: no thread took a share of it.
+    EXPECT_EQ(cell.use_count(), 1);
+    EXPECT_EQ(cell->load(), Appearance::Unknown);
+    fs::remove_all(empty);
+}
+
+} // namespace
