@@ -1,6 +1,10 @@
 // The hosting worker end to end: the real runner program against the stand-in Kestrune.
 #include <signal.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
 #include "hosting/host.hpp"
 #include "worker_fixture.hpp"
 
@@ -378,6 +382,45 @@ TEST(HostingWorker, StartsAndEndings) {
 
         w.handle.reset();
         EXPECT_TRUE(w.office.server.socket(0).wait_closed(5s)) << "dropping the handle stops the runners";
+    }
+}
+
+// The version check alone: what the runner program prints and what the Kestrune answers,
+// each passed on unchanged or left missing.
+TEST(HostingWorker, VersionCheckAsATable) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> body;  // the stand-in runner's script; none: no runner program
+        unsigned kestrune;
+        std::optional<nlohmann::json> runner, answer;
+    };
+    auto kestrune = nlohmann::json::parse(R"({"version":"9.1.0","protocol":3})");
+    std::vector<Case> cases{
+        {"no-program", std::nullopt, 200, std::nullopt, kestrune},
+        {"exit-1", "printf '{\"version\":\"1.2.3\"}\\n'; echo oops >&2; exit 1", 200,
+         nlohmann::json{{"version", "1.2.3"}}, kestrune},
+        {"greeting", "echo hello; echo '{\"version\":\"1.2.3\"}'", 200, std::nullopt, kestrune},
+        {"kestrune-404", "echo ' 7 '", 404, nlohmann::json(7), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        Office office;
+        if (c.kestrune != 200) office.server.on("GET", "/v1/version", velmor_test::Reply::json(c.kestrune, "{}"));
+        std::optional<hosting::Command> command;
+        if (c.body) command = hosting::Command{dir.script("runner", *c.body), {"--version", "--json"}, {}};
+        auto [tx, rx] = engine::make_channel<hosting::News>();
+        boost::asio::io_context io;
+        boost::asio::co_spawn(io, hosting::check_version(command, velmor_sdk::Client(office.server.url(), "person"), tx),
+                              boost::asio::detached);
+        { auto drop = std::move(tx); }
+        io.run_for(20s);
+        auto news = rx.try_take();
+        ASSERT_TRUE(news) << c.name;
+        auto* versions = std::get_if<hosting::News::Versions>(&news->what);
+        ASSERT_TRUE(versions) << c.name;
+        EXPECT_EQ(versions->runner, c.runner) << c.name;
+        EXPECT_EQ(versions->kestrune, c.answer) << c.name;
+        EXPECT_FALSE(rx.try_take()) << c.name << ": one report";
     }
 }
 
