@@ -424,4 +424,85 @@ TEST(HostingWorker, VersionCheckAsATable) {
     }
 }
 
+// Requests the worker answers without a runner program, without a record or before the Kestrune
+// is up.
+TEST(HostingWorker, RequestsWithoutAProgramARecordOrAKestrune) {
+    {
+        Worker w;
+        w.setup.program.reset();
+        w.start();
+        w.ask(Ask::Start{1});
+        auto failed = w.slots_until(in_state<SlotState::Failed>(1));
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(std::get<SlotState::Failed>(slot(*failed, 1)->state.what).text, hosting::no_program_text);
+        EXPECT_EQ(slot(*failed, 1)->name, "Test Box") << "the name it would have had";
+        EXPECT_EQ(w.office.count("GET", "/v1/runners") + w.office.count("POST", "/v1/runners"), 0u)
+            << "no request reaches the kestrune";
+        std::optional<hosting::News::Versions> versions;
+        w.slots_until([&](const auto&) {
+            for (const auto& n : w.seen)
+                if (auto* v = std::get_if<hosting::News::Versions>(&n.what)) versions = *v;
+            return versions.has_value();
+        });
+        ASSERT_TRUE(versions);
+        EXPECT_FALSE(versions->runner);
+        EXPECT_TRUE(versions->kestrune);
+    }
+    {
+        // A slot on disk whose file goes away: its edits fail with the not-found error, its Stop
+        // still reports, and a Stop for a slot that does not exist reports too.
+        Worker w;
+        w.setup.program = w.stand_in("quiet", "exec cat >/dev/null");
+        std::filesystem::create_directories(w.hosted());
+        write_slot(w.settings(1), "6f1c2d3e-0000-4000-8000-000000000001", "One");
+        w.start();
+        ASSERT_TRUE(w.slots_until(in_state<SlotState::Running>(1)));
+        std::filesystem::remove(w.settings(1));
+        w.ask(Ask::Set{"harness", "codex", 1});
+        auto failed = w.failure();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->why, "No such file or directory");
+        EXPECT_STREQ(failed->what.c_str(), hosting::phrase_setting);
+        EXPECT_FALSE(std::filesystem::exists(w.settings(1))) << "nothing is made from the defaults";
+
+        // Let the fixture's own refreshes be answered first, so that only the Stop is left to tell.
+        std::this_thread::sleep_for(300ms);
+        while (w.handle->take()) {}
+        w.ask(Ask::Stop{7});
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        bool told = false;
+        while (!told && std::chrono::steady_clock::now() < deadline) {
+            while (auto n = w.handle->take()) {
+                auto* slots = std::get_if<hosting::News::Slots>(&n->what);
+                told = told || (slots && slots->slots.size() == 1);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_TRUE(told) << "a Stop for a slot without a record still looks and tells";
+    }
+    {
+        // The kestrune is down at first: nothing is said until it answers; a request sent
+        // meanwhile is answered after the first report.
+        Worker w;
+        w.office.server.script("GET", "/v1/me", {velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                                  velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                                  velmor_test::Reply::json(200, R"({"org_slug":"acme-corp"})")});
+        w.start();
+        w.handle->ask({hosting::Ask::Refresh{}});
+        std::vector<hosting::News> got;
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        std::size_t slots_seen = 0;
+        while (slots_seen < 2 && std::chrono::steady_clock::now() < deadline) {
+            while (auto n = w.handle->take()) {
+                slots_seen += std::holds_alternative<hosting::News::Slots>(n->what);
+                got.push_back(std::move(*n));
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_EQ(slots_seen, 2u) << "the start's report, then the answer to the request";
+        EXPECT_GE(w.office.count("GET", "/v1/me"), 3u);
+        for (const auto& n : got) EXPECT_FALSE(std::holds_alternative<hosting::News::Failed>(n.what));
+    }
+}
+
 } // namespace
