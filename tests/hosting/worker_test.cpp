@@ -505,4 +505,24 @@ TEST(HostingWorker, RequestsWithoutAProgramARecordOrAKestrune) {
     }
 }
 
+// A settings folder whose name is not UTF-8: the runner gets the very bytes of its settings file
+// (what it makes of them is its own affair).
+TEST(HostingWorker, SettingsPathsGoToTheRunnerAsTheyAre) {
+    Worker w;
+    w.setup.dir = w.home.path() / "set\xfftings";
+    ::setenv("VELMOR_HOME", w.setup.dir.c_str(), 1);
+    w.start();
+    w.ask(Ask::Start{1});
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    std::string argv;
+    while (argv.find("--config") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        argv = read_file(w.log("argv"));
+    }
+    auto raw = w.settings(1).string();
+    EXPECT_NE(argv.find("--config\n" + raw + "\n"), std::string::npos) << "the login names the raw path";
+    EXPECT_EQ(argv.find("\xef\xbf\xbd"), std::string::npos) << "nothing is re-encoded";
+    (void)w.failure();  // the login ends before the folder goes
+}
+
 } // namespace
