@@ -80,16 +80,19 @@ TEST(HostingWorker, HostsStopsStartsAgainAndRevokes) {
 }
 
 TEST(HostingWorker, RevokeOutcomes) {
-    struct Case { unsigned status; bool removed; std::string text; };
+    struct Case { unsigned status; bool removed; std::string text; std::chrono::milliseconds wait{}; };
     for (const auto& c : std::vector<Case>{
              {404, true, ""},
              {410, true, ""},
-             {500, false, "500 no such runner. It is stopped here; try again to take it off the kestrune."}}) {
+             {500, false, "500 no such runner. It is stopped here; try again to take it off the kestrune."},
+             {200, false, "the kestrune did not answer. It is stopped here; try again to take it off the kestrune.",
+              3s}}) {
         Worker w;
+        w.setup.times.limit = 2s;
         w.start();
         w.ask(Ask::Start{1});
         ASSERT_TRUE(w.slots_until(in_state<SlotState::Running>(1))) << c.status;
-        w.office.remove_answer(c.status);
+        w.office.remove_answer(c.status, c.wait);
         w.ask(Ask::Revoke{1});
         if (c.removed) {
             ASSERT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); })) << c.status;
@@ -203,17 +206,20 @@ TEST(HostingWorker, StopAndRevokeDuringSetUpStick) {
 
 // Logins the real runner does not fail in: a stand-in program plays them.
 TEST(HostingWorker, FailedLoginsAsATable) {
-    struct Case { std::string name, body, text; };
+    struct Case { std::string name, body, text; unsigned remove = 200; };
     std::vector<Case> cases{
         {"hangs", "exec sleep 60", hosting::no_answer_text},
         {"refused", "cat >/dev/null; echo '  that token is no good ' >&2; exit 1", "that token is no good"},
         {"silent", "cat >/dev/null; exit 1", ""},
         {"no-settings", "cat >/dev/null; exit 0", "the runner program signed in but left no settings: "},
+        // A take-back that fails changes nothing of the outcome.
+        {"take-back-fails", "cat >/dev/null; echo 'no good' >&2; exit 1", "no good", 500},
     };
     for (const auto& c : cases) {
         Worker w;
         w.setup.program = w.stand_in(c.name, c.body);
         w.setup.times.limit = 300ms;
+        w.office.remove_answer(c.remove);
         w.start();
         w.ask(Ask::Start{1});
         auto failed = w.failure();
@@ -523,6 +529,44 @@ TEST(HostingWorker, SettingsPathsGoToTheRunnerAsTheyAre) {
     EXPECT_NE(argv.find("--config\n" + raw + "\n"), std::string::npos) << "the login names the raw path";
     EXPECT_EQ(argv.find("\xef\xbf\xbd"), std::string::npos) << "nothing is re-encoded";
     (void)w.failure();  // the login ends before the folder goes
+}
+
+// Registrations the Kestrune ends: nothing is taken back when no runner was made.
+TEST(HostingWorker, RegistrationFailuresAsATable) {
+    using velmor_test::Reply;
+    struct Case {
+        std::string name;
+        std::optional<Reply> list, made;
+        std::string why;
+    };
+    const std::string id = "6f1c2d3e-0000-4000-8000-000000000001";
+    std::vector<Case> cases{
+        {"list refused", Reply::json(500, R"({"error":"boom"})"), std::nullopt,
+         velmor_sdk::Error::status(500, "boom").message()},
+        {"list silent", Reply::json(200, R"({"runners":[]})").after(2s), std::nullopt, hosting::no_answer_text},
+        {"made refused", std::nullopt, Reply::json(409, R"({"error":"taken"})"),
+         velmor_sdk::Error::status(409, "taken").message()},
+        {"no token", std::nullopt, Reply::json(200, R"({"id":")" + id + R"("})"),
+         "the kestrune's answer had no runner in it"},
+        {"id a number", std::nullopt, Reply::json(200, R"({"id":5,"token":"rt-x"})"),
+         "the kestrune's answer had no runner in it"},
+    };
+    for (auto& c : cases) {
+        Worker w;
+        w.setup.times.limit = 500ms;
+        if (c.list) w.office.server.on("GET", "/v1/runners", std::move(*c.list));
+        if (c.made) w.office.server.on("POST", "/v1/runners", std::move(*c.made));
+        w.start();
+        w.ask(Ask::Start{1});
+        auto failed = w.failure();
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_EQ(failed->why, c.why) << c.name;
+        EXPECT_STREQ(failed->what.c_str(), hosting::phrase_host) << c.name;
+        EXPECT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); })) << c.name;
+        EXPECT_EQ(w.office.removals(), 0u) << c.name << ": nothing to take back";
+        EXPECT_EQ(w.office.count("POST", "/v1/runners"), c.list ? 0u : 1u) << c.name;
+        EXPECT_EQ(w.office.streams(), 0u) << c.name;
+    }
 }
 
 } // namespace
