@@ -109,6 +109,28 @@ TEST(HostingHost, RunnerProgramIsFoundOnce) {
     ::unsetenv("VELMOR_RUNNER");
 }
 
+TEST(HostingHost, ThisApplicationsSetupAndWaits) {
+    TempDir dir;
+    ::setenv("VELMOR_HOME", dir.path().c_str(), 1);
+    auto file = dir.script("runner", "exit 0");
+    ::setenv("VELMOR_RUNNER", file.c_str(), 1);
+    auto setup = hosting::Setup::of_this_app();
+    ::unsetenv("VELMOR_RUNNER");
+    EXPECT_EQ(setup.dir, dir.path());
+    EXPECT_EQ(setup.program, file);
+    EXPECT_TRUE(setup.env.empty());
+    EXPECT_EQ(setup.restart, 1s);
+    EXPECT_TRUE(setup.login_shell);
+    const hosting::Times& t = setup.times;
+    EXPECT_EQ(t.tick, 2s);
+    EXPECT_EQ(t.me_retry, 5s);
+    EXPECT_EQ(t.limit, 30s);
+    EXPECT_EQ(t.grace, 10s);
+    EXPECT_EQ(t.long_run, 60s);
+    EXPECT_EQ(t.pause_cap, 60s);
+    EXPECT_EQ(t.capture, 8s);
+}
+
 TEST(HostingHost, EventsChangeSlots) {
     Fixture f;
     f.put(1, "One");
