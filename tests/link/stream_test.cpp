@@ -404,6 +404,34 @@ TEST(LinkStream, PingsKeepAQuietStreamAlive) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }
 
+// What is no frame goes nowhere, but any message at all shows the stream is alive.
+TEST(LinkStream, MessagesThatAreNoFramesAreDroppedAndKeepTheStreamAlive) {
+    Kestrune server;
+    serve_workspace(server);
+    auto timings = quick(std::make_shared<Paced>());
+    timings.silence = 250ms;
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    auto socket = server.socket(0);
+    const std::vector<std::function<void()>> sends = {
+        [&] { socket.text("not a frame"); },
+        [&] { socket.binary(event_json(4).dump()); },
+        [&] { socket.pong(); },
+        [&] { socket.text(json{{"kind", "delta"}, {"conversation", "nope"}}.dump()); },
+        [&] { socket.ping(); },
+        [&] { socket.binary(hello(2)); },
+        [&] { socket.text(json{{"kind", "hello"}, {"seq", 1.5}}.dump()); },
+    };
+    for (const auto& send : sends) {
+        send();
+        std::this_thread::sleep_for(100ms);
+    }
+    socket.text(event_json(5).dump());
+    auto frame = app.next();
+    EXPECT_EQ(std::get<wire::Event>(as<Update::Frame>(frame).frame.value).seq, 5);
+    EXPECT_EQ(as<Update::Down>(app.next()).why, "the kestrune went quiet");
+}
+
 TEST(LinkStream, DroppingTheHandleEndsTheWorker) {
     Kestrune server;
     serve_workspace(server);
@@ -414,6 +442,20 @@ TEST(LinkStream, DroppingTheHandleEndsTheWorker) {
     EXPECT_EQ(name(app->next()), "Snapshot");
     app.reset();
     // The worker's end drops its stream.
+    EXPECT_TRUE(socket.wait_closed(5s));
+}
+
+// A command still under way finishes first; its answer then has nobody to go to, and the worker ends.
+TEST(LinkStream, DroppingTheHandleDuringACommandEndsTheWorkerAfterIt) {
+    Kestrune server;
+    serve_workspace(server);
+    server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()).after(200ms));
+    auto app = std::make_unique<App>(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    EXPECT_EQ(name(app->next()), "Connecting");
+    auto socket = server.socket(0);
+    app->link.ask(link::Command{link::Command::Runners{}});
+    server.request(1);  // the runners asked for
+    app.reset();
     EXPECT_TRUE(socket.wait_closed(5s));
 }
 
