@@ -120,6 +120,15 @@ std::vector<Row> rows() {
                  [](std::vector<Update>& u, const std::string&) {
                      EXPECT_EQ(as<Update::Conversations>(u[0]).list.at(0).last_seq, 4);
                  }});
+    r.push_back({"conversations that do not read", [](const std::string&) { return Command{Command::Conversations{}}; },
+                 {{"GET /v1/conversations", Reply::json(200, json{{"conversations", {{{"id", "x"}}}}}.dump())}},
+                 {"GET /v1/conversations"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     auto& f = as<Update::Failed>(u[0]);
+                     EXPECT_EQ(f.why.rfind("the kestrune said something this app cannot read: ", 0), 0u) << f.why;
+                     EXPECT_EQ(f.what, "read the conversations");
+                 }});
     r.push_back({"make a group", [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(person), id(agent)}}}; },
                  {{"POST /v1/conversations", Reply::json(201, json{{"conversation", conversation}}.dump())},
                   {"GET /v1/conversations", Reply::json(200, json{{"conversations", {conversation_json()}}}.dump())}},
@@ -359,6 +368,15 @@ std::vector<Row> rows() {
                  {"POST /v1/me/delete {}"},
                  {"Failed"},
                  [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "expired"); }});
+    r.push_back({"delete the account while owning the org",
+                 [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
+                 {{"POST /v1/me/delete", Reply::json(409, R"({"error":"you own the org"})")}},
+                 {"POST /v1/me/delete {}"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "you own the org");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "delete your account");
+                 }});
     struct Deletion {
         unsigned status;
         std::string body;
