@@ -9,11 +9,33 @@ namespace {
 
 constexpr const char* expected_tags = "expected one of `keychain`, `file`, `env`";
 
+// The tag as the error line shows it: control characters written as escapes, so that the error
+// stays one line whatever the file held.
+std::string quoted(const std::string& tag) {
+    std::string out;
+    for (const char c : tag) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    }
+    return out;
+}
+
 // Which field the tag asks for, and the reading of it; shared by both readers below.
 template <class Fail>
 engine::expected<Kept, std::string> by_tag(const std::string& tag, const std::string* field_text, Fail fail) {
     if (tag == "env") return Kept::env();
-    if (tag != "keychain" && tag != "file") return fail("unknown variant `" + tag + "`, " + expected_tags);
+    if (tag != "keychain" && tag != "file") return fail("unknown variant `" + quoted(tag) + "`, " + expected_tags);
     const char* field = tag == "keychain" ? "item" : "path";
     if (!field_text) return fail(std::string("missing field `") + field + "`");
     if (tag == "keychain") return Kept::keychain(*field_text);

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Table, KeptReading, testing::Values(
     Reading{R"({"item":"person"})", std::nullopt, "missing field `in`"},
     Reading{R"({"in":"Keychain","item":"x"})", std::nullopt,
             "unknown variant `Keychain`, expected one of `keychain`, `file`, `env`"},
+    // Whatever the tag holds, the error stays on one line.
+    Reading{R"({"in":"keychai\n\u0001","item":"x"})", std::nullopt,
+            "unknown variant `keychai\\n\\u0001`, expected one of `keychain`, `file`, `env`"},
     Reading{R"({"in":"file"})", std::nullopt, "missing field `path`"},
     Reading{R"({"in":"keychain","item":3})", std::nullopt, "invalid type: "}));
 
