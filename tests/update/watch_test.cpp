@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,17 @@ namespace {
 using velmor_client::update::check;
 using velmor_client::update::Release;
 using velmor_test::Reply;
+
+// How many threads of this process carry the name.
+int threads_named(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) ++count;
+    }
+    return count;
+}
 
 TEST(UpdateWatch, TheSettingChoosesTheFeed) {
     const std::string built_in = velmor_build::update_feed;
@@ -101,6 +114,7 @@ TEST_F(UpdateCheck, TheWatcherPutsTheReleaseInItsSlotAtOnce) {
     }
     EXPECT_EQ(taken, (Release{"0.4.0", "https://example.test/0.4.0"}));
     EXPECT_EQ(slot->take(), std::nullopt); // taking empties the slot
+    EXPECT_EQ(threads_named("velmor-updates"), 1);
 }
 
 TEST(UpdateFetch, GivesTheWholeBodyOfAGoodAnswerAndNothingOtherwise) {
@@ -131,7 +145,9 @@ TEST(UpdateSlot, HoldsOnlyTheLastReleasePut) {
 
 TEST(UpdateWatch, OffStartsNothing) {
     setenv("VELMOR_UPDATES", "off", 1);
+    const int before = threads_named("velmor-updates");
     EXPECT_EQ(velmor_client::update::watch_ours(), std::nullopt);
+    EXPECT_EQ(threads_named("velmor-updates"), before);
 }
 
 } // namespace
