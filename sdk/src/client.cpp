@@ -1,5 +1,4 @@
 // Authorised requests: token, bearer header, the send loop, and one renewal on refusal.
-#include "text.hpp"
 
 #include <cctype>
 
@@ -50,7 +49,7 @@ std::optional<std::string> retry_after(const Response& answer) {
 
 } // namespace
 
-asio::awaitable<Result> send_with_retry(const Http& http, Request request, std::uint32_t attempts, const Pacing& pacing) {
+asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_t attempts, Pacing pacing) {
     std::optional<Request> kept = std::move(request);
     std::uint32_t answers = 0;
     for (;;) {
@@ -100,21 +99,21 @@ bool Client::renew(const std::string& refused) const {
     return true;
 }
 
-asio::awaitable<Result> Client::authorised(std::string method, std::string path, std::optional<json> body,
-                                           std::uint32_t attempts) const {
+asio::awaitable<Result> Client::authorised(Client self, std::string method, std::string path,
+                                           std::optional<json> body, std::uint32_t attempts) {
     bool renewed = false;
     for (;;) {
-        std::string used = token();
+        std::string used = self.token();
         Request request;
         request.method = method;
-        request.url = base_ + path;
+        request.url = self.base_ + path;
         request.headers.push_back({"authorization", "Bearer " + used, true});
         if (body) {
             request.headers.push_back({"content-type", "application/json"});
             request.body = body->dump();
         }
-        Result result = co_await send_with_retry(*http_, std::move(request), attempts, pacing_);
-        if (!result && result.error().is(Error::Kind::Refused) && !renewed && renew(used)) {
+        Result result = co_await send_with_retry(*self.http_, std::move(request), attempts, self.pacing_);
+        if (!result && result.error().is(Error::Kind::Refused) && !renewed && self.renew(used)) {
             renewed = true;
             continue;
         }
@@ -123,32 +122,35 @@ asio::awaitable<Result> Client::authorised(std::string method, std::string path,
 }
 
 asio::awaitable<Result> Client::get(std::string path) const {
-    return authorised("GET", std::move(path), std::nullopt, 5);
+    return authorised(*this, "GET", std::move(path), std::nullopt, 5);
 }
 asio::awaitable<Result> Client::post(std::string path, json body) const {
-    return authorised("POST", std::move(path), std::move(body), 5);
+    return authorised(*this, "POST", std::move(path), std::move(body), 5);
 }
 asio::awaitable<Result> Client::put(std::string path, json body) const {
-    return authorised("PUT", std::move(path), std::move(body), 5);
+    return authorised(*this, "PUT", std::move(path), std::move(body), 5);
 }
 asio::awaitable<Result> Client::delete_(std::string path) const {
-    return authorised("DELETE", std::move(path), std::nullopt, 5);
+    return authorised(*this, "DELETE", std::move(path), std::nullopt, 5);
 }
 asio::awaitable<Result> Client::post_once(std::string path, json body) const {
-    return authorised("POST", std::move(path), std::move(body), 1);
+    return authorised(*this, "POST", std::move(path), std::move(body), 1);
 }
 
 asio::awaitable<engine::expected<Stream, Error>> Client::stream(std::optional<std::int64_t> after) const {
+    return open_stream(*this, after);
+}
+
+asio::awaitable<engine::expected<Stream, Error>> Client::open_stream(Client self, std::optional<std::int64_t> after) {
     // The scheme alone is mapped, in any letter case: http to ws, https to wss.
-    std::string url = base_;
+    std::string url = self.base_;
     auto scheme = url.find("://");
     if (scheme == 4 && same_letters(url.substr(0, 4), "http")) url.replace(0, 4, "ws");
     else if (scheme == 5 && same_letters(url.substr(0, 5), "https")) url.replace(0, 5, "wss");
     url += "/v1/stream";
     if (after) url += "?after=" + std::to_string(*after);
-    std::string bearer = "Bearer " + token();
-    if (!text::header_safe(bearer))
-        co_return engine::unexpected(Error::stream("HTTP error: the token is not a valid header value"));
+    // The connect checks the address first and then the header, and never shows the value.
+    std::string bearer = "Bearer " + self.token();
     tls::WsRequest request;
     request.url = std::move(url);
     request.headers.push_back(Header{std::string("authorization"), std::move(bearer), true});

@@ -377,9 +377,48 @@ TEST(Client, ATokenThatCannotBeAHeaderNeverShowsInTheError) {
         EXPECT_FALSE(opened);
         if (!opened) {
             EXPECT_EQ(opened.error().kind(), Error::Kind::Stream);
+            EXPECT_EQ(opened.error().message().rfind("could not open the stream: HTTP error: ", 0), 0u)
+                << opened.error().message();
             EXPECT_EQ(opened.error().message().find("sekret"), std::string::npos);
         }
     });
+    EXPECT_EQ(server.count(), 0u);
+    // The address is judged before the token.
+    Client nowhere("", "sekret\r\nx-injected: 1");
+    velmor_sdk::block_on([&]() -> boost::asio::awaitable<void> {
+        auto opened = co_await nowhere.stream(std::nullopt);
+        EXPECT_FALSE(opened);
+        if (!opened) {
+            EXPECT_EQ(opened.error().message().rfind("could not open the stream: URL error: ", 0), 0u)
+                << opened.error().message();
+        }
+    });
+}
+
+TEST(Client, RequestsAndTheStreamKeepTheClientAsItWasWhenTheyWereMade) {
+    Kestrune first, second;
+    first.on("GET", "/v1/me", Reply::json(200, R"({"from":1})"));
+    first.on("GET", "/v1/stream", Reply::websocket());
+    second.fallback([](const velmor_test::Request&) { return Reply::json(200, R"({"from":2})"); });
+    // The requests are made, then the client they came from is replaced in its very storage and
+    // at last dropped, as a worker's client may be while a request runs on under a time limit.
+    std::optional<Client> client(std::in_place, first.url(), "tok-1");
+    auto call = client->get("/v1/me");
+    auto opening = client->stream(7);
+    client.emplace(second.url(), "tok-2");
+    velmor_sdk::Result got = engine::unexpected(Error());
+    velmor_sdk::block_on([&]() -> boost::asio::awaitable<void> {
+        got = co_await std::move(call);
+        client.reset();
+        auto opened = co_await std::move(opening);
+        EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    });
+    ASSERT_TRUE(got) << got.error().message();
+    EXPECT_EQ(*got, json({{"from", 1}}));
+    EXPECT_EQ(second.count(), 0u);
+    ASSERT_EQ(first.count(), 2u);
+    EXPECT_EQ(first.request(0).header("authorization"), "Bearer tok-1");
+    EXPECT_EQ(first.request(1).target, "/v1/stream?after=7");
 }
 
 TEST(Client, CopiesMayRequestFromManyThreadsAtOnce) {
@@ -415,6 +454,18 @@ TEST(ClientStream, OpensWithTheBearerAndTheCursor) {
     EXPECT_EQ(seen.target, "/v1/stream?after=42");
     EXPECT_EQ(seen.header("authorization"), "Bearer tok-1");
     EXPECT_FALSE(seen.header("sec-websocket-protocol"));
+}
+
+TEST(ClientStream, TheSchemeIsMappedInAnyLetterCase) {
+    Kestrune server;
+    server.on("GET", "/v1/stream", Reply::websocket());
+    std::string upper = "HTTP" + server.url().substr(4);
+    Client client(upper, "tok-1");
+    velmor_sdk::block_on([&]() -> boost::asio::awaitable<void> {
+        auto opened = co_await client.stream(std::nullopt);
+        EXPECT_TRUE(opened) << upper << ": " << (opened ? "" : opened.error().message());
+    });
+    EXPECT_EQ(server.request(0).target, "/v1/stream");
 }
 
 struct CloseCase {

@@ -184,6 +184,12 @@ TEST(SettingsFile, LoadWrapsFaultsWithThePathAndPassesReadErrorsOn) {
                                                    "internally tagged enum Kept at line 1 column 21");
     EXPECT_EQ(bad.error().message.find("sekret"), std::string::npos);
 
+    write_file(file, "");
+    auto empty = Settings::load(file);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().kind, IoError::Kind::InvalidData);
+    EXPECT_EQ(empty.error().message, file.string() + " is not a settings file: EOF while parsing a value at line 1 column 0");
+
     write_file(file, "{\"url\":\"\xff\"}");
     auto not_utf8 = Settings::load(file);
     ASSERT_FALSE(not_utf8);

@@ -3,11 +3,14 @@
 #include "signing.hpp"
 
 #include <velmor/build_info.hpp>
+#include <velmor_sdk/tls.hpp>
 #include <velmor_test/kestrune.hpp>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +20,17 @@ namespace {
 using velmor_client::update::check;
 using velmor_client::update::Release;
 using velmor_test::Reply;
+
+// How many threads of this process carry the name.
+int threads_named(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) ++count;
+    }
+    return count;
+}
 
 TEST(UpdateWatch, TheSettingChoosesTheFeed) {
     const std::string built_in = velmor_build::update_feed;
@@ -100,6 +114,25 @@ TEST_F(UpdateCheck, TheWatcherPutsTheReleaseInItsSlotAtOnce) {
     }
     EXPECT_EQ(taken, (Release{"0.4.0", "https://example.test/0.4.0"}));
     EXPECT_EQ(slot->take(), std::nullopt); // taking empties the slot
+    EXPECT_EQ(threads_named("velmor-updates"), 1);
+}
+
+TEST(UpdateFetch, GivesTheWholeBodyOfAGoodAnswerAndNothingOtherwise) {
+    velmor_test::Kestrune server;
+    server.on("GET", "/ok", Reply::text(200, std::string(70000, 'f')));
+    server.on("GET", "/gone", Reply::text(404, "no such feed"));
+    server.on("GET", "/down", Reply::text(503, "later"));
+    server.on("GET", "/cut", Reply::drop());
+    server.on("GET", "/slow", Reply::text(200, "late").after(std::chrono::seconds(5)));
+    // The watcher's limit is 20 seconds; a short one shows that it bounds the whole exchange.
+    const auto client = velmor_sdk::tls::http().timeout(std::chrono::milliseconds(300)).build();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(velmor_client::update::fetch(*client, server.url() + "/ok"), std::string(70000, 'f'));
+    for (const char* path : {"/gone", "/down", "/cut"})
+        EXPECT_EQ(velmor_client::update::fetch(*client, server.url() + path), std::nullopt) << path;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(velmor_client::update::fetch(*client, server.url() + "/slow"), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST(UpdateSlot, HoldsOnlyTheLastReleasePut) {
@@ -112,7 +145,9 @@ TEST(UpdateSlot, HoldsOnlyTheLastReleasePut) {
 
 TEST(UpdateWatch, OffStartsNothing) {
     setenv("VELMOR_UPDATES", "off", 1);
+    const int before = threads_named("velmor-updates");
     EXPECT_EQ(velmor_client::update::watch_ours(), std::nullopt);
+    EXPECT_EQ(threads_named("velmor-updates"), before);
 }
 
 } // namespace

@@ -27,6 +27,8 @@ using Result = engine::expected<nlohmann::json, Error>;
 // tests record it and sleep less.
 using Pacing = std::function<std::chrono::milliseconds(std::chrono::milliseconds due)>;
 
+// Every request and the stream work on a copy of the client taken when they are made, so they
+// may outlive the client they were made from (as a request left running after a time limit does).
 class Client {
 public:
     // Where another party may have written a newer token: a JSON file and the key in it.
@@ -59,8 +61,10 @@ private:
         mutable std::mutex lock;
         std::string token;
     };
-    boost::asio::awaitable<Result> authorised(std::string method, std::string path,
-                                              std::optional<nlohmann::json> body, std::uint32_t attempts) const;
+    static boost::asio::awaitable<Result> authorised(Client self, std::string method, std::string path,
+                                                     std::optional<nlohmann::json> body, std::uint32_t attempts);
+    static boost::asio::awaitable<engine::expected<Stream, Error>> open_stream(Client self,
+                                                                               std::optional<std::int64_t> after);
 
     std::string base_;
     std::optional<Saved> saved_;
@@ -70,8 +74,8 @@ private:
 };
 
 // The send loop under every request: up to `attempts` answers, 429 retried after a pause.
-boost::asio::awaitable<Result> send_with_retry(const Http& http, Request request, std::uint32_t attempts,
-                                               const Pacing& pacing = {});
+// It keeps its own copies of the client and the pacing for as long as it runs.
+boost::asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_t attempts, Pacing pacing = {});
 // The pause due for a "retry-after" header (absent: none), before the spread.
 std::chrono::milliseconds wait(std::optional<std::string_view> retry_after);
 // The spread added to every pause: the wall clock's milliseconds within the second, modulo 250.
