@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <nlohmann/json.hpp>
 
 #include "link/work.hpp"
 
@@ -81,6 +82,10 @@ asio::awaitable<void> command_loop(Worker& w, velmor_sdk::Wake& wake) {
         Done done = engine::unexpected(Failure(std::string()));
         try {
             done = co_await perform(w.client, w.updates, std::move(*command), w.timings);
+        } catch (const nlohmann::json::type_error& e) {
+            // Bytes that are not UTF-8 cannot be written as JSON; nothing went out.
+            done = engine::unexpected(Failure(e.id == 316 ? std::string("that text is not valid UTF-8, so it was not sent")
+                                                          : std::string(e.what())));
         } catch (const std::exception& e) {
             done = engine::unexpected(Failure(std::string(e.what())));
         }

@@ -487,6 +487,28 @@ TEST(LinkCommands, ASendThatCannotReachTheServerGivesItsTextBack) {
     EXPECT_EQ(failed.what, "send that");
 }
 
+// Text that is not UTF-8 cannot travel as JSON: the person is told so plainly, keeps the text,
+// and the worker goes on with the next command.
+TEST(LinkCommands, TextThatIsNotUtf8IsGivenBackWithASentence) {
+    Kestrune server;
+    server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()));
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    const std::string broken = "caf\xC3";
+    app.link.ask(Command{Command::Send{broken, {}, std::nullopt}});
+    app.link.ask(Command{Command::MakeGroup{"\xFF", {}}});
+    app.link.ask(Command{Command::Runners{}});
+    auto first = app.next_answer();
+    auto& failed = as<Update::Failed>(first);
+    EXPECT_EQ(failed.why, "that text is not valid UTF-8, so it was not sent");
+    EXPECT_EQ(failed.unsent, broken);
+    EXPECT_EQ(failed.what, "send that");
+    auto second = app.next_answer();
+    EXPECT_EQ(as<Update::Failed>(second).why, "that text is not valid UTF-8, so it was not sent");
+    EXPECT_EQ(as<Update::Failed>(second).what, "make the group");
+    EXPECT_EQ(name(app.next_answer()), "Runners");
+    for (const auto& r : server.requests()) EXPECT_NE(r.path(), "/v1/messages");
+}
+
 TEST(LinkCommands, ASendKeepsItsIdempotencyKeyAcrossRetryAndRenewal) {
     Kestrune server;
     auto file = std::filesystem::temp_directory_path() / ("velmor-link-key-" + std::to_string(::getpid()) + ".json");

@@ -269,6 +269,21 @@ TEST(LinkStream, ARefusedTokenIsRenewedFromTheSavedFileWithoutAWord) {
     EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer tok-1", "Bearer tok-2"}));
 }
 
+// A renewal is no failed attempt: it neither sleeps nor touches the growing wait.
+TEST(LinkStream, ARenewalLeavesTheWaitAsItWas) {
+    Kestrune server;
+    serve_workspace(server);
+    TokenFile file("wait");
+    file.write("tok-2");
+    const auto busy = Reply::json(500, R"({"error":"busy"})");
+    server.script("GET", "/v1/stream", {busy, Reply::json(401, R"({"error":"expired"})"), busy, Reply::websocket()});
+    auto paced = std::make_shared<Paced>();
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", file.saved()), quick(paced)));
+    EXPECT_EQ(names(app, 6), (std::vector<std::string>{"Connecting", "Down", "Connecting", "Connecting", "Down", "Connecting"}));
+    server.socket(0);
+    EXPECT_EQ(paced->taken(), (std::vector<std::chrono::milliseconds>{1000ms, 2000ms}));
+}
+
 // Each way the server refuses the token, with no newer token saved: Refused is the last word.
 TEST(LinkStream, ARefusalWithoutANewerTokenEndsTheLink) {
     struct Case {
