@@ -189,6 +189,29 @@ TEST_F(RepliesTest, TheOpenConversationIsReadAsEventsArrive) {
     EXPECT_TRUE(s.dirty_timeline);
 }
 
+TEST_F(RepliesTest, TheMembersPanelFollowsWhoIsIn) {
+    LinkEnd link = signed_in();
+    auto& s = state();
+    s.dialog = Dialog::Members{LAUNCH};
+    auto removal = [](std::int64_t seq, const Uuid& who) {
+        wire::Event e;
+        e.seq = seq;
+        e.kind = wire::EventKind::MemberChanged;
+        e.conversation = LAUNCH;
+        e.actor = ME;
+        e.body = *wire::Json::parse(R"({"removed":")" + who.to_string() + R"("})");
+        return U{U::Frame{wire::Frame{e}}};
+    };
+    s.dirty_panel = false;
+    link.updates.send(removal(8, FOX));
+    frames();
+    EXPECT_EQ(s.dialog, Dialog(Dialog::Members{LAUNCH})); // still in: the panel is redrawn
+    EXPECT_TRUE(s.dirty_panel);
+    link.updates.send(removal(9, ME));
+    frames();
+    EXPECT_FALSE(s.dialog); // the person left: nothing to show
+}
+
 TEST_F(RepliesTest, SignInReportsMoveThePanel) {
     struct Case {
         signin::Told told;
