@@ -36,6 +36,11 @@ add_library(velmor_boost INTERFACE)
 target_link_libraries(velmor_boost INTERFACE Boost::headers Boost::url OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(velmor_boost INTERFACE
   BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW BOOST_ASIO_HAS_STD_INVOKE_RESULT)
+# GCC 12 pairs Asio's coroutine frame allocator with the wrong delete once it inlines (-O1 and up)
+# and warns about a mismatch that is not there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(velmor_boost INTERFACE -Wno-mismatched-new-delete)
+endif()
 
 # Adds each named folder that has a CMakeLists.txt, and then every immediate sub-folder of it that
 # has one when the folder itself has none (so modules under src/ and tests/ need no central list).
