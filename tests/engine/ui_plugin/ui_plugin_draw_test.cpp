@@ -2,6 +2,7 @@
 // over the topmost camera's 3D picture otherwise; read back from a screenshot of the window.
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui/interact.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <SDL.h>
@@ -128,6 +129,26 @@ TEST_F(UiDrawing, TheBoxLiesOverTheTopmostCamerasPictureAndFollowsTheTree) {
     ASSERT_NE(s, nullptr);
     EXPECT_PIXEL(s, 11, 9, 0, 255, 0);
     SDL_FreeSurface(s);
+}
+
+TEST_F(UiDrawing, TheWindowTakesTextInputOnlyWhileAWritableTextHasTheFocus) {
+    auto& tree = app.world().resource_mut<ui::UiTree>();
+    const ui::NodeId field = tree.spawn();
+    tree.get(field).text = ui::TextBlock{};
+    tree.get(field).editable = ui::EditableText{"abc"};
+    const ui::NodeId button = tree.spawn();
+    const Window& window = *app.world().resource<PrimaryWindow>().window;
+    const struct {
+        ui::NodeId focus;
+        bool read_only;
+        bool text_input;
+    } cases[] = {{{}, false, false}, {field, false, true}, {field, true, false}, {button, false, false}, {field, false, true}};
+    for (const auto& c : cases) {
+        ui::set_focus(tree, c.focus, ui::FocusCause::Programmatic);
+        tree.get(field).editable->read_only = c.read_only;
+        ASSERT_TRUE(run_headless(app, 1));
+        EXPECT_EQ(window.text_input(), c.text_input) << c.focus.index << " " << c.read_only;
+    }
 }
 
 } // namespace
