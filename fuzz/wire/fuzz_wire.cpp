@@ -3,6 +3,8 @@
 #include "wire/group_title.hpp"
 #include "wire/read.hpp"
 
+#include <engine/unicode.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,9 +13,10 @@ namespace {
 
 using namespace velmor_client::wire;
 
-// Every error is one line.
+// Every error is one line, and one read from valid JSON is valid UTF-8 (it is shown to the person).
 void one_line(const std::string& error) {
     if (error.find('\n') != std::string::npos || error.find('\r') != std::string::npos) __builtin_trap();
+    if (!engine::unicode::valid_utf8(error)) __builtin_trap();
 }
 
 template <class T> void check(const Read<T>& r) {
@@ -81,8 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    check(DateTime::parse(text));
-    check(Uuid::parse(text));
+    // Raw bytes: an error may quote them as they are, so only the one-line rule holds.
+    auto raw = [](const auto& r) {
+        if (!r && (r.error().find('\n') != std::string::npos || r.error().find('\r') != std::string::npos)) {
+            __builtin_trap();
+        }
+    };
+    raw(DateTime::parse(text));
+    raw(Uuid::parse(text));
     (void)group_title(text);
     return 0;
 }

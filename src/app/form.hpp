@@ -55,6 +55,11 @@ private:
     const NodeTags* tags_ = nullptr;
 };
 
+// The text of the first field of that kind (and option byte), as typed; empty without one.
+inline std::string field_text(const Form& form, Field::Kind kind, std::uint8_t option = 0) {
+    return form.text(kind, option);
+}
+
 // The text of the address field (kind 1), lower-cased; empty without one.
 std::string lowercase_field_text(const Form& form);
 

@@ -6,6 +6,7 @@
 
 #include <engine/render_plugin/window_plugin.hpp>
 #include <engine/ui/tree.hpp>
+#include <engine/window/clipboard.hpp>
 #include <engine/window/window.hpp>
 
 #include <SDL.h>
@@ -66,12 +67,19 @@ void attention_system(engine::World& world) {
     ask_attention(*state, primary ? primary->window.get() : nullptr);
 }
 
+// Where there is a window there is the desktop's clipboard for the copy action.
+void find_clipboard(engine::World& world) {
+    if (!world.has_resource<engine::PrimaryWindow>() || world.has_resource<ClipboardWriter>()) return;
+    world.insert_resource(ClipboardWriter{[](const std::string& text) { return engine::set_clipboard_text(text); }});
+}
+
 } // namespace
 
 void ShellPlugin::build(engine::App& app) {
     app.init_resource<Presses>();
     app.init_resource<NodeTags>();
     app.add_systems(engine::Schedule::Startup, engine::system("app::watch_taps", watch_taps));
+    app.add_systems(engine::Schedule::Startup, engine::system("app::find_clipboard", find_clipboard));
     app.add_systems(engine::Schedule::Update,
                     engine::chain({engine::system(apply_replies_system,
                                                   [memory = RepliesMemory{}](engine::World& w) mutable {

@@ -1,5 +1,6 @@
 #include "app/state.hpp"
 
+#include "platform/desktop/opener.hpp"
 #include "signin/start.hpp"
 
 #include <velmor/build_info.hpp>
@@ -36,7 +37,7 @@ AppState make_state(std::optional<std::filesystem::path> sign_in_file) {
     AppState s;
     s.sign_in_file = std::move(sign_in_file);
     s.front = DEFAULT_FRONT;
-    s.open_url = [](const std::string&) {};
+    s.open_url = platform::desktop::open_url;
     s.pick_folder = nothing_chosen;
     return s;
 }

@@ -169,8 +169,9 @@ std::optional<std::string> read_uuid(std::string_view t) {
     return out;
 }
 
-std::string said_line(std::string_view bytes) {
-    return first_chars(trim_end(utf8_lossy(bytes)), 500);
+std::string said_line(std::string_view bytes, bool more) {
+    auto text = utf8_lossy(bytes);
+    return first_chars(more ? text : trim_end(text), 500);
 }
 
 std::string end_text(int code, int signal, bool core) {

@@ -62,8 +62,9 @@ std::chrono::milliseconds restart_pause(std::chrono::milliseconds base, std::uin
 std::optional<std::string> read_uuid(std::string_view text);
 
 // One line of a runner's standard error as the worker keeps it: decoded, white space removed at
-// its end, at most 500 characters.
-std::string said_line(std::string_view bytes);
+// its end, at most 500 characters. `more` says that only the start of a longer line was kept and
+// that what was dropped held more than white space, so the kept start has no end to trim.
+std::string said_line(std::string_view bytes, bool more = false);
 
 // The end of a child as the supervisor words it: "exit status: 1", "signal: 9 (SIGKILL)".
 std::string end_text(int code, int signal, bool core);

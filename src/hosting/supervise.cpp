@@ -12,7 +12,10 @@ namespace asio = boost::asio;
 
 namespace {
 
+// Enough bytes for 500 characters of any width; the rest of a longer line is only looked at.
 constexpr std::size_t line_keep = 2048;
+
+bool ascii_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void close(std::optional<Child::Pipe>& pipe) {
     if (!pipe) return;
@@ -27,6 +30,7 @@ asio::awaitable<void> read_stderr(Child::Pipe pipe, Events events, std::uint32_t
     char buffer[8192];
     std::string line;
     bool open_line = false;
+    bool more = false;  // the dropped rest of the line held more than white space
     for (;;) {
         boost::system::error_code ec;
         auto got = co_await pipe.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
@@ -34,16 +38,19 @@ asio::awaitable<void> read_stderr(Child::Pipe pipe, Events events, std::uint32_t
             char c = buffer[i];
             open_line = true;
             if (c == '\n') {
-                events.send(Event{Event::Said{slot, said_line(line)}});
+                events.send(Event{Event::Said{slot, said_line(line, more)}});
                 line.clear();
                 open_line = false;
+                more = false;
             } else if (line.size() < line_keep) {
                 line += c;
+            } else if (!ascii_white(c)) {
+                more = true;
             }
         }
         if (ec) break;
     }
-    if (open_line) events.send(Event{Event::Said{slot, said_line(line)}});
+    if (open_line) events.send(Event{Event::Said{slot, said_line(line, more)}});
 }
 
 asio::awaitable<void> watch_runner(Command command, std::chrono::milliseconds restart, Times times,

@@ -273,6 +273,22 @@ private:
         return true;
     }
 
+    // Whether a number written as integer digits [start, integer_end), fraction digits up to
+    // fraction_end and a decimal exponent is below one in magnitude: its first significant digit
+    // stands after the decimal point once the exponent is applied.
+    static bool below_one(const char* start, const char* integer_end, const char* fraction_end, std::int64_t exponent) {
+        const char* q = *start == '-' ? start + 1 : start;
+        std::int64_t place = 0;  // power of ten of the first significant digit
+        if (integer_end - q > 1 || *q != '0') {
+            place = integer_end - q - 1;
+        } else {
+            const char* f = integer_end < fraction_end ? integer_end + 1 : fraction_end;  // after the '.'
+            while (f < fraction_end && *f == '0') ++f;
+            place = -(f - integer_end);
+        }
+        return place + exponent < 0;
+    }
+
     bool parse_number(Json& out) {
         const char* start = p_;
         if (*p_ == '-') ++p_;
@@ -284,13 +300,17 @@ private:
         } else {
             return fail("invalid number");
         }
+        const char* integer_end = p_;
+        const char* fraction_end = p_;
         bool integral = true;
         bool negative_exponent = false;
+        std::int64_t exponent = 0;  // saturates: only its sign and rough size matter below
         if (p_ < end_ && *p_ == '.') {
             integral = false;
             ++p_;
             if (p_ == end_ || *p_ < '0' || *p_ > '9') return fail(p_ == end_ ? "EOF while parsing a value" : "invalid number");
             while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            fraction_end = p_;
         }
         if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
             integral = false;
@@ -300,7 +320,11 @@ private:
                 ++p_;
             }
             if (p_ == end_ || *p_ < '0' || *p_ > '9') return fail(p_ == end_ ? "EOF while parsing a value" : "invalid number");
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') {
+                if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p_ - '0');
+                ++p_;
+            }
+            if (negative_exponent) exponent = -exponent;
         }
         if (integral) {
             std::int64_t i;
@@ -322,7 +346,7 @@ private:
         auto r = std::from_chars(start, p_, d);
         if (r.ec == std::errc::result_out_of_range) {
             // Too small to hold reads as zero; too large is refused.
-            if (!negative_exponent) return fail_at("number out of range", start);
+            if (!below_one(start, integer_end, fraction_end, exponent)) return fail_at("number out of range", start);
             d = *start == '-' ? -0.0 : 0.0;
         } else if (r.ec != std::errc() || r.ptr != p_) {
             return fail_at("invalid number", start);

@@ -4,12 +4,18 @@ namespace velmor_client::wire {
 
 std::string shown(std::string_view text) {
     constexpr std::size_t most = 48;
+    std::size_t cut = text.size();
+    if (cut > most) {
+        // Never end inside a character: the line is shown to the person and must stay UTF-8.
+        cut = most;
+        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+    }
     std::string out;
-    for (char c : text.substr(0, most)) {
+    for (char c : text.substr(0, cut)) {
         const auto b = static_cast<unsigned char>(c);
         out += (b < 0x20 || b == 0x7f) ? '?' : c;
     }
-    if (text.size() > most) out += "...";
+    if (cut < text.size()) out += "...";
     return out;
 }
 

@@ -380,6 +380,18 @@ TEST_F(ActsTest, SmallActions) {
     press({Tap::NewLine{}});
     EXPECT_EQ(text(composer), "a\nb");
 
+    // "/" and opening a conversation put the focus into the composer, but not in a group left.
+    for (const auto& [open, focused] : {std::pair{OLD, false}, std::pair{LAUNCH, true}}) {
+        engine::ui::clear_focus(tree());
+        s.mode = app::ComposerMode::Conversation;
+        s.open_id = open;
+        press({Tap::Write{}});
+        EXPECT_EQ(tree().focus.node == composer, focused);
+    }
+    engine::ui::clear_focus(tree());
+    press({Tap::Open{true, BOB}});
+    EXPECT_EQ(tree().focus.node, composer);
+
     // Stopping every turn here, and earlier messages keeping the view in place.
     drain(link.commands);
     s.mode = app::ComposerMode::Conversation;

@@ -251,7 +251,7 @@ TEST_F(RepliesTest, SigningInConnectsEvenWithThePanelClosed) {
     EXPECT_EQ(s.connection_front, "https://front.example");
     EXPECT_EQ(s.credentials, (app::Credentials{"http://127.0.0.1:9", "tok"}));
     EXPECT_FALSE(s.dialog); // neither the connecting status nor the late problem opened a panel
-    s.link.reset();
+    end_worker(s.link);
 }
 
 hosting::SlotView slot(std::uint32_t n, std::optional<std::string> runner = std::nullopt, std::uint32_t waits = 0) {

@@ -17,7 +17,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -220,6 +222,31 @@ template <class K> std::vector<K> only(const std::vector<link::Command>& sent) {
     for (const auto& c : sent)
         if (const auto* k = std::get_if<K>(&c.value)) out.push_back(*k);
     return out;
+}
+
+// Takes a real worker's handle out of the state and waits (a few seconds at most) until the
+// worker has ended, so that no worker thread outlives the test.
+template <class T> void wait_until_closed(engine::Receiver<T>& from) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!from.closed() && std::chrono::steady_clock::now() < until) {
+        while (from.try_take()) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+inline void end_worker(std::optional<link::Link>& handle) {
+    if (!handle) return;
+    link::Link taken = std::move(*handle);
+    handle.reset();
+    taken.commands.close();
+    wait_until_closed(taken.updates);
+}
+inline void end_worker(std::optional<app::RunningSignIn>& running) {
+    if (!running) return;
+    signin::SignIn taken = std::move(running->handle);
+    running.reset();
+    taken.asks.close();
+    wait_until_closed(taken.told);
 }
 
 template <class C> const C* as(const link::Command& c) { return std::get_if<C>(&c.value); }

@@ -144,14 +144,17 @@ TEST_F(SignInActsTest, TheAddressStep) {
     EXPECT_FALSE(s.sign_in);
     EXPECT_FALSE(s.connection_front);
     EXPECT_EQ(s.dialog, panel("Connecting…", SignInStep::Address{true}));
-    s.link.reset();
+    end_worker(s.link);
 
     // Without one, an attempt looks for the Kestrune (nothing listens there: it only fails).
     tree().get(token).editable->text = "";
     press({Tap::Continue{}});
     EXPECT_TRUE(s.sign_in);
     EXPECT_EQ(s.dialog->get<Dialog::SignIn>()->status, "Looking for that Kestrune…");
+    end_worker(s.sign_in);
+    SignInEnd attempt = with_sign_in();
     press({Tap::FrontDoor{}});
+    EXPECT_TRUE(attempt.asks.closed()); // the attempt was let go
     EXPECT_FALSE(s.sign_in || s.credentials);
     EXPECT_EQ(s.dialog, panel(std::nullopt, SignInStep::Email{}));
 }
@@ -173,7 +176,10 @@ TEST_F(SignInActsTest, TheFirstStepMailsACode) {
     EXPECT_EQ(s.typed_email, "me@acme.example");
     EXPECT_TRUE(s.sign_in);
     EXPECT_EQ(s.dialog->get<Dialog::SignIn>()->status, "Mailing you a code…");
+    end_worker(s.sign_in);
+    SignInEnd attempt = with_sign_in();
     press({Tap::OwnKestrune{}});
+    EXPECT_TRUE(attempt.asks.closed()); // the attempt was let go
     EXPECT_FALSE(s.sign_in);
     EXPECT_EQ(s.dialog, panel(std::nullopt, SignInStep::Address{false}));
 }

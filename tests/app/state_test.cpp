@@ -75,7 +75,7 @@ TEST_F(StateTest, ConnectStartsOverWithoutTouchingDialogOrConversation) {
     EXPECT_EQ(s.connection_front, "https://front.example");
     EXPECT_EQ(s.dialog, Dialog(Dialog::People{}));
     EXPECT_EQ(s.mode, app::ComposerMode::Conversation);
-    s.link.reset();
+    end_worker(s.link);
 }
 
 TEST_F(StateTest, OpeningAConversationOrAPerson) {

@@ -222,14 +222,18 @@ TEST(HostingSupervision, StderrLinesAsATable) {
     TempDir dir;
     auto runner = dir.script("runner",
                              "head -c 3000 /dev/zero | tr '\\0' x >&2; printf '\\n' >&2;"
+                             "printf 'y' >&2; head -c 3000 /dev/zero | tr '\\0' ' ' >&2; printf 'z\\n' >&2;"
+                             "printf 'w' >&2; head -c 3000 /dev/zero | tr '\\0' ' ' >&2; printf '\\n' >&2;"
                              "printf 'done\\r\\n\\n' >&2; printf 'last' >&2; exit 0");
     Watch watch;
     watch.restart = 30s;  // one run only
-    auto events = watch.run(runner, {}, [](const auto& ev) { return said(ev).size() >= 5; });
+    auto events = watch.run(runner, {}, [](const auto& ev) { return said(ev).size() >= 7; });
     auto lines = said(events);
     // The reader and the supervisor report independently: the stop line may come before "last".
     std::erase(lines, "The runner stopped (exit status: 0).");
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string(500, 'x'), "done", "", "last"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(500, 'x'), "y" + std::string(499, ' '), "w", "done", "",
+                                               "last"}))
+        << "white space is trimmed at the end of the whole line, before it is cut";
 }
 
 TEST(HostingSupervision, StopClosesInputThenKillsAfterTheGrace) {

@@ -49,9 +49,10 @@ public:
         std::lock_guard held(lock);
         login_delay = wait;
     }
-    void remove_answer(unsigned status) {
+    void remove_answer(unsigned status, std::chrono::milliseconds wait = {}) {
         std::lock_guard held(lock);
         remove_status = status;
+        remove_delay = wait;
     }
     void refuse(const std::string& id) {
         std::lock_guard held(lock);
@@ -113,17 +114,18 @@ private:
         if (r.method != "POST" || !path.starts_with(head) || !path.ends_with(tail))
             return Reply::json(404, R"({"error":"not found"})");
         auto id = path.substr(head.size(), path.size() - head.size() - tail.size());
-        if (remove_status != 200) return Reply::json(remove_status, R"({"error":"no such runner"})");
+        if (remove_status != 200) return Reply::json(remove_status, R"({"error":"no such runner"})").after(remove_delay);
         auto it = runners.find(id);
         if (it == runners.end()) return Reply::json(404, R"({"error":"no such runner"})");
         it->second.removed = true;
-        return Reply::json(200, "{}");
+        return Reply::json(200, "{}").after(remove_delay);
     }
 
     mutable std::mutex lock;
     std::map<std::string, Runner> runners;
     std::chrono::milliseconds login_delay{0};
     unsigned remove_status = 200;
+    std::chrono::milliseconds remove_delay{0};
 };
 
 } // namespace hosting_test

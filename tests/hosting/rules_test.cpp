@@ -137,6 +137,10 @@ TEST(HostingRules, UuidsLinesAndEnds) {
     EXPECT_EQ(hosting::said_line("done\r"), "done");
     EXPECT_EQ(hosting::said_line(""), "");
     EXPECT_EQ(hosting::said_line(std::string(2000, 'x')), std::string(500, 'x'));
+    // Only the start of a long line was kept and more than white space followed it: the white
+    // space inside the line stays.
+    EXPECT_EQ(hosting::said_line("x" + std::string(2047, ' '), true), "x" + std::string(499, ' '));
+    EXPECT_EQ(hosting::said_line("x" + std::string(2047, ' '), false), "x");
     EXPECT_EQ(hosting::said_line("\xff" "ok"), "\xef\xbf\xbd" "ok");
     EXPECT_EQ(hosting::utf8_lossy("a\xe2\x82" "b"), "a\xef\xbf\xbd" "b") << "a cut sequence is one replacement";
     EXPECT_EQ(hosting::first_chars("éé", 1), "é");

@@ -1,6 +1,10 @@
 // The hosting worker end to end: the real runner program against the stand-in Kestrune.
 #include <signal.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
 #include "hosting/host.hpp"
 #include "worker_fixture.hpp"
 
@@ -76,16 +80,19 @@ TEST(HostingWorker, HostsStopsStartsAgainAndRevokes) {
 }
 
 TEST(HostingWorker, RevokeOutcomes) {
-    struct Case { unsigned status; bool removed; std::string text; };
+    struct Case { unsigned status; bool removed; std::string text; std::chrono::milliseconds wait{}; };
     for (const auto& c : std::vector<Case>{
              {404, true, ""},
              {410, true, ""},
-             {500, false, "500 no such runner. It is stopped here; try again to take it off the kestrune."}}) {
+             {500, false, "500 no such runner. It is stopped here; try again to take it off the kestrune."},
+             {200, false, "the kestrune did not answer. It is stopped here; try again to take it off the kestrune.",
+              3s}}) {
         Worker w;
+        w.setup.times.limit = 2s;
         w.start();
         w.ask(Ask::Start{1});
         ASSERT_TRUE(w.slots_until(in_state<SlotState::Running>(1))) << c.status;
-        w.office.remove_answer(c.status);
+        w.office.remove_answer(c.status, c.wait);
         w.ask(Ask::Revoke{1});
         if (c.removed) {
             ASSERT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); })) << c.status;
@@ -199,17 +206,20 @@ TEST(HostingWorker, StopAndRevokeDuringSetUpStick) {
 
 // Logins the real runner does not fail in: a stand-in program plays them.
 TEST(HostingWorker, FailedLoginsAsATable) {
-    struct Case { std::string name, body, text; };
+    struct Case { std::string name, body, text; unsigned remove = 200; };
     std::vector<Case> cases{
         {"hangs", "exec sleep 60", hosting::no_answer_text},
         {"refused", "cat >/dev/null; echo '  that token is no good ' >&2; exit 1", "that token is no good"},
         {"silent", "cat >/dev/null; exit 1", ""},
         {"no-settings", "cat >/dev/null; exit 0", "the runner program signed in but left no settings: "},
+        // A take-back that fails changes nothing of the outcome.
+        {"take-back-fails", "cat >/dev/null; echo 'no good' >&2; exit 1", "no good", 500},
     };
     for (const auto& c : cases) {
         Worker w;
         w.setup.program = w.stand_in(c.name, c.body);
         w.setup.times.limit = 300ms;
+        w.office.remove_answer(c.remove);
         w.start();
         w.ask(Ask::Start{1});
         auto failed = w.failure();
@@ -378,6 +388,184 @@ TEST(HostingWorker, StartsAndEndings) {
 
         w.handle.reset();
         EXPECT_TRUE(w.office.server.socket(0).wait_closed(5s)) << "dropping the handle stops the runners";
+    }
+}
+
+// The version check alone: what the runner program prints and what the Kestrune answers,
+// each passed on unchanged or left missing.
+TEST(HostingWorker, VersionCheckAsATable) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> body;  // the stand-in runner's script; none: no runner program
+        unsigned kestrune;
+        std::optional<nlohmann::json> runner, answer;
+    };
+    auto kestrune = nlohmann::json::parse(R"({"version":"9.1.0","protocol":3})");
+    std::vector<Case> cases{
+        {"no-program", std::nullopt, 200, std::nullopt, kestrune},
+        {"exit-1", "printf '{\"version\":\"1.2.3\"}\\n'; echo oops >&2; exit 1", 200,
+         nlohmann::json{{"version", "1.2.3"}}, kestrune},
+        {"greeting", "echo hello; echo '{\"version\":\"1.2.3\"}'", 200, std::nullopt, kestrune},
+        {"kestrune-404", "echo ' 7 '", 404, nlohmann::json(7), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        Office office;
+        if (c.kestrune != 200) office.server.on("GET", "/v1/version", velmor_test::Reply::json(c.kestrune, "{}"));
+        std::optional<hosting::Command> command;
+        if (c.body) command = hosting::Command{dir.script("runner", *c.body), {"--version", "--json"}, {}};
+        auto [tx, rx] = engine::make_channel<hosting::News>();
+        boost::asio::io_context io;
+        boost::asio::co_spawn(io, hosting::check_version(command, velmor_sdk::Client(office.server.url(), "person"), tx),
+                              boost::asio::detached);
+        { auto drop = std::move(tx); }
+        io.run_for(20s);
+        auto news = rx.try_take();
+        ASSERT_TRUE(news) << c.name;
+        auto* versions = std::get_if<hosting::News::Versions>(&news->what);
+        ASSERT_TRUE(versions) << c.name;
+        EXPECT_EQ(versions->runner, c.runner) << c.name;
+        EXPECT_EQ(versions->kestrune, c.answer) << c.name;
+        EXPECT_FALSE(rx.try_take()) << c.name << ": one report";
+    }
+}
+
+// Requests the worker answers without a runner program, without a record or before the Kestrune
+// is up.
+TEST(HostingWorker, RequestsWithoutAProgramARecordOrAKestrune) {
+    {
+        Worker w;
+        w.setup.program.reset();
+        w.start();
+        w.ask(Ask::Start{1});
+        auto failed = w.slots_until(in_state<SlotState::Failed>(1));
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(std::get<SlotState::Failed>(slot(*failed, 1)->state.what).text, hosting::no_program_text);
+        EXPECT_EQ(slot(*failed, 1)->name, "Test Box") << "the name it would have had";
+        EXPECT_EQ(w.office.count("GET", "/v1/runners") + w.office.count("POST", "/v1/runners"), 0u)
+            << "no request reaches the kestrune";
+        std::optional<hosting::News::Versions> versions;
+        w.slots_until([&](const auto&) {
+            for (const auto& n : w.seen)
+                if (auto* v = std::get_if<hosting::News::Versions>(&n.what)) versions = *v;
+            return versions.has_value();
+        });
+        ASSERT_TRUE(versions);
+        EXPECT_FALSE(versions->runner);
+        EXPECT_TRUE(versions->kestrune);
+    }
+    {
+        // A slot on disk whose file goes away: its edits fail with the not-found error, its Stop
+        // still reports, and a Stop for a slot that does not exist reports too.
+        Worker w;
+        w.setup.program = w.stand_in("quiet", "exec cat >/dev/null");
+        std::filesystem::create_directories(w.hosted());
+        write_slot(w.settings(1), "6f1c2d3e-0000-4000-8000-000000000001", "One");
+        w.start();
+        ASSERT_TRUE(w.slots_until(in_state<SlotState::Running>(1)));
+        std::filesystem::remove(w.settings(1));
+        w.ask(Ask::Set{"harness", "codex", 1});
+        auto failed = w.failure();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->why, "No such file or directory");
+        EXPECT_STREQ(failed->what.c_str(), hosting::phrase_setting);
+        EXPECT_FALSE(std::filesystem::exists(w.settings(1))) << "nothing is made from the defaults";
+
+        // Let the fixture's own refreshes be answered first, so that only the Stop is left to tell.
+        std::this_thread::sleep_for(300ms);
+        while (w.handle->take()) {}
+        w.ask(Ask::Stop{7});
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        bool told = false;
+        while (!told && std::chrono::steady_clock::now() < deadline) {
+            while (auto n = w.handle->take()) {
+                auto* slots = std::get_if<hosting::News::Slots>(&n->what);
+                told = told || (slots && slots->slots.size() == 1);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_TRUE(told) << "a Stop for a slot without a record still looks and tells";
+    }
+    {
+        // The kestrune is down at first: nothing is said until it answers; a request sent
+        // meanwhile is answered after the first report.
+        Worker w;
+        w.office.server.script("GET", "/v1/me", {velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                                  velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                                  velmor_test::Reply::json(200, R"({"org_slug":"acme-corp"})")});
+        w.start();
+        w.handle->ask({hosting::Ask::Refresh{}});
+        std::vector<hosting::News> got;
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        std::size_t slots_seen = 0;
+        while (slots_seen < 2 && std::chrono::steady_clock::now() < deadline) {
+            while (auto n = w.handle->take()) {
+                slots_seen += std::holds_alternative<hosting::News::Slots>(n->what);
+                got.push_back(std::move(*n));
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_EQ(slots_seen, 2u) << "the start's report, then the answer to the request";
+        EXPECT_GE(w.office.count("GET", "/v1/me"), 3u);
+        for (const auto& n : got) EXPECT_FALSE(std::holds_alternative<hosting::News::Failed>(n.what));
+    }
+}
+
+// A settings folder whose name is not UTF-8: the runner gets the very bytes of its settings file
+// (what it makes of them is its own affair).
+TEST(HostingWorker, SettingsPathsGoToTheRunnerAsTheyAre) {
+    Worker w;
+    w.setup.dir = w.home.path() / "set\xfftings";
+    ::setenv("VELMOR_HOME", w.setup.dir.c_str(), 1);
+    w.start();
+    w.ask(Ask::Start{1});
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    std::string argv;
+    while (argv.find("--config") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        argv = read_file(w.log("argv"));
+    }
+    auto raw = w.settings(1).string();
+    EXPECT_NE(argv.find("--config\n" + raw + "\n"), std::string::npos) << "the login names the raw path";
+    EXPECT_EQ(argv.find("\xef\xbf\xbd"), std::string::npos) << "nothing is re-encoded";
+    (void)w.failure();  // the login ends before the folder goes
+}
+
+// Registrations the Kestrune ends: nothing is taken back when no runner was made.
+TEST(HostingWorker, RegistrationFailuresAsATable) {
+    using velmor_test::Reply;
+    struct Case {
+        std::string name;
+        std::optional<Reply> list, made;
+        std::string why;
+    };
+    const std::string id = "6f1c2d3e-0000-4000-8000-000000000001";
+    std::vector<Case> cases{
+        {"list refused", Reply::json(500, R"({"error":"boom"})"), std::nullopt,
+         velmor_sdk::Error::status(500, "boom").message()},
+        {"list silent", Reply::json(200, R"({"runners":[]})").after(2s), std::nullopt, hosting::no_answer_text},
+        {"made refused", std::nullopt, Reply::json(409, R"({"error":"taken"})"),
+         velmor_sdk::Error::status(409, "taken").message()},
+        {"no token", std::nullopt, Reply::json(200, R"({"id":")" + id + R"("})"),
+         "the kestrune's answer had no runner in it"},
+        {"id a number", std::nullopt, Reply::json(200, R"({"id":5,"token":"rt-x"})"),
+         "the kestrune's answer had no runner in it"},
+    };
+    for (auto& c : cases) {
+        Worker w;
+        w.setup.times.limit = 500ms;
+        if (c.list) w.office.server.on("GET", "/v1/runners", std::move(*c.list));
+        if (c.made) w.office.server.on("POST", "/v1/runners", std::move(*c.made));
+        w.start();
+        w.ask(Ask::Start{1});
+        auto failed = w.failure();
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_EQ(failed->why, c.why) << c.name;
+        EXPECT_STREQ(failed->what.c_str(), hosting::phrase_host) << c.name;
+        EXPECT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); })) << c.name;
+        EXPECT_EQ(w.office.removals(), 0u) << c.name << ": nothing to take back";
+        EXPECT_EQ(w.office.count("POST", "/v1/runners"), c.list ? 0u : 1u) << c.name;
+        EXPECT_EQ(w.office.streams(), 0u) << c.name;
     }
 }
 

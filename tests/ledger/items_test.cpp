@@ -189,6 +189,42 @@ TEST(LedgerItems, NothingButTurnsWithoutAThread) {
     EXPECT_EQ(shown(l.items(D, now)), (std::vector<std::string>{"== Today", "10:00 P #1 hi"}));
 }
 
+TEST(LedgerItems, WhoFollowsWhom) {
+    Zone zone("UTC0");
+    Ledger l = filled();
+    const std::string stopped = R"({"text":"halted","stopped":true})";
+    l.history(G,
+              {
+                  message(1, G, K, "a", "2026-03-02T09:00:00Z"),
+                  // Events that make no entry leave the tracking as it was.
+                  event(EventKind::TaskStarted, 2, G, A, "null", "2026-03-03T09:00:00Z"),
+                  step(3, T1, R"({"type":"tool_call","title":"look"})", "2026-03-03T09:00:00Z"),
+                  event(EventKind::MemberChanged, 4, G, K, "[]", "2026-03-03T09:00:00Z"),
+                  event(EventKind::ActorChanged, 5, G, K, "null", "2026-03-03T09:00:00Z"),
+                  event(EventKind::Other, 6, G, K, "null", "2026-03-03T09:00:00Z"),
+                  message(7, G, K, "b", "2026-03-02T09:01:00Z"),
+                  message(8, G, P, "c", "2026-03-02T09:02:00Z"),
+                  message(9, G, K, "d", "2026-03-02T09:03:00Z"),
+                  event(EventKind::Message, 10, G, K, stopped, "2026-03-02T09:04:00Z"),
+              },
+              false);
+    EXPECT_EQ(shown(l.items(G, at("2026-03-02T12:00:00Z"))),
+              (std::vector<std::string>{"== Today", "09:00 K #1 a", "09:01 K #7 b follows", "09:02 P #8 c mine",
+                                        "09:03 K #9 d", "09:04 K #10 halted follows stopped", "turn T1 '' [look:running]"}));
+}
+
+TEST(LedgerItems, OpenTurnsByOpeningNumberThenById) {
+    Zone zone("UTC0");
+    Ledger l = filled();  // T1 opened at 8
+    l.tasks.emplace(T3, task(T3, G, K, A, 8));
+    l.tasks.emplace(id(90), task(id(90), G, K, A, 3));
+    l.tasks.emplace(T2, task(T2, G, K, A, 12));
+    l.tasks.emplace(id(91), task(id(91), D, K, A, 1));  // another conversation's
+    std::vector<std::string> got;
+    for (const auto& item : l.items(G, at("2026-03-02T12:00:00Z"))) got.push_back(label(std::get<Item::Turn>(item.value).task.id));
+    EXPECT_EQ(got, (std::vector<std::string>{id(90).to_string(), "T1", "T3", "T2"}));
+}
+
 TEST(LedgerItems, AMessageWithAnUnreadableBodyShowsNoText) {
     Zone zone("UTC0");
     Ledger l = filled();

@@ -84,6 +84,10 @@ std::vector<Row> rows() {
           "+thread G 11"}},
         {"a turn started", {}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T1)), {}, lists_timeline(G),
          {"-" + task_T1, "+task T1 in G running for K by A opened=8", "+thread G 9"}},
+        {"a turn started keeps what it typed", {delta(G, T1, "Hel")}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T1)),
+         {}, lists_timeline(G), {"-" + task_T1, "+task T1 in G running for K by A opened=8", "+thread G 9"}},
+        {"a turn asked to stop keeps what it typed", {delta(G, T1, "Hel")}, frame(with_task(event(EventKind::TaskStop, 9, G, K), T1)),
+         {}, lists_timeline(G), {"-" + task_T1, "+task T1 in G open for K by A opened=8 stop=9", "+thread G 9"}},
         {"an unknown turn started", {}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T3)), {}, lists_timeline(G),
          {"+thread G 9"}},
         {"a turn asked to stop", {}, frame(with_task(event(EventKind::TaskStop, 12, G, K), T1)), {}, lists_timeline(G),
@@ -106,6 +110,28 @@ std::vector<Row> rows() {
           "-thread D 4", "+thread D 4 5"}},
         {"a membership change of an unlisted conversation is not applied", {}, frame(removed(5, X, K, P)), {},
          Change{false, X, std::nullopt, true}, {"+thread X 5"}},
+        {"someone else changed", {},
+         frame(event(EventKind::ActorChanged, 50, std::nullopt, K, R"({"id":)" + q(K) + R"(,"kind":"person","handle":"kit","name":"Kat"})")),
+         {}, Change{true, std::nullopt, std::nullopt, false}, {"-actor K kit Kit", "+actor K kit Kat"}},
+        {"an event of a further kind moves the counters", {}, frame(event(EventKind::Other, 11, G, K)), {},
+         lists_timeline(G), {"-" + conv_G, "+conv G last=11 at=" + noon + " unread=0 read=0 members=PKA", "+thread G 11"}},
+        {"an event of a further kind at an old number touches the timeline only", {}, frame(event(EventKind::Other, 9, G, K)),
+         {}, Change{false, G, std::nullopt, false}, {"+thread G 9"}},
+        {"a step at an old number touches the timeline only", {},
+         frame(with_task(event(EventKind::Step, 9, G, A, R"({"type":"tool_call"})"), T1)), {}, Change{false, G, std::nullopt, false},
+         {"+thread G 9"}},
+        {"a turn started that names no turn", {}, frame(event(EventKind::TaskStarted, 9, G, A)), {}, lists_timeline(G),
+         {"+thread G 9"}},
+        {"an unknown turn asked to stop", {}, frame(with_task(event(EventKind::TaskStop, 9, G, K), T3)), {}, lists_timeline(G),
+         {"+thread G 9"}},
+        {"a member-changed event with an unreadable body", {}, frame(event(EventKind::MemberChanged, 9, G, K, R"({"moved":1})")),
+         {}, Change{false, G, std::nullopt, false}, {"+thread G 9"}},
+        {"the person removed from an unlisted conversation keeps its turns", {frame(event(EventKind::Message, 5, X, K, opens_T2))},
+         frame(removed(6, X, K, P)), {}, Change{false, X, std::nullopt, true}, {"-thread X 5", "+thread X 5 6"}},
+        {"a message closing a turn of another conversation", {delta(G, T1, "Hel")},
+         frame(event(EventKind::Message, 4, D, K, closes_T1)), {}, lists_timeline(D),
+         {"-" + conv_D, "+conv D last=4 at=" + noon + " unread=1 read=0 members=PK", "-" + task_T1, "-typed T1 Hel",
+          "+thread D 4"}},
     };
 }
 
@@ -184,6 +210,57 @@ TEST(LedgerFrames, TheConversationListReplacedFromOutsideIsFollowed) {
     EXPECT_EQ(l.conversation(G)->unread, 1u);
     l.conversations.clear();
     EXPECT_TRUE(l.frame(frame(message(12, G, K, "d")), std::nullopt).reread);
+}
+
+TEST(LedgerFrames, AStartedTurnThatIsClosedStaysClosed) {
+    Ledger l = filled();
+    l.tasks.emplace(T3, task(T3, G, K, A, 9, wire::TaskState::Closed));
+    EXPECT_EQ(l.frame(frame(with_task(event(EventKind::TaskStarted, 9, G, A), T3)), std::nullopt), lists_timeline(G));
+    EXPECT_EQ(l.tasks.at(T3).state, wire::TaskState::Closed);
+}
+
+TEST(LedgerFrames, AMemberListedTwiceIsTakenOutEverywhere) {
+    Ledger l = filled();
+    l.conversations[0].members = {K, P, A, K};
+    l.frame(frame(removed(11, G, P, K)), std::nullopt);
+    EXPECT_EQ(l.conversation(G)->members, (std::vector<Uuid>{P, A}));
+    EXPECT_FALSE(l.conversation(G)->left);
+    EXPECT_TRUE(l.tasks.contains(T1));  // only the person's removal takes the turns
+}
+
+TEST(LedgerSnapshot, KeepsTheTypingOfTurnsStillOpenAndDropsWhatTheServerNoLongerLists) {
+    Ledger l = filled();
+    l.frame(delta(G, T1, "Hel"), std::nullopt);
+    l.frame(frame(event(EventKind::Message, 11, G, K, R"({"opens":[{"task":)" + q(T2) + R"(,"assignee":)" + q(A) + "}]}")),
+            std::nullopt);
+    l.frame(delta(G, T2, "gone"), std::nullopt);
+    l.frame(runner(R2, "attic", false), std::nullopt);
+    l.actors.emplace(L, person(L, "lee", "Lee"));
+    ASSERT_EQ(l.conversation(G)->unread, 1u);
+
+    auto s = organization();
+    std::reverse(s.conversations.begin(), s.conversations.end());
+    s.conversations[0].unread = 7;
+    l.snapshot(std::move(s));
+
+    EXPECT_EQ(l.typing(T1), "Hel");  // T1 is still open
+    EXPECT_EQ(l.typing(T2), "");
+    EXPECT_FALSE(l.tasks.contains(T2));
+    EXPECT_EQ(l.actor(L), nullptr);
+    EXPECT_FALSE(l.runners.contains(R2));
+    ASSERT_EQ(l.conversations.size(), 2u);
+    EXPECT_EQ(l.conversations[0].id, D);  // as delivered, never sorted
+    EXPECT_EQ(l.unread(D), 7u);
+    EXPECT_EQ(l.unread(G), 0u);  // the server's count replaces the one kept here
+    // Frames after the snapshot find the conversations where the new list holds them.
+    EXPECT_EQ(l.frame(frame(message(11, D, K, "hi")), std::nullopt), lists_timeline(D));
+    EXPECT_EQ(l.unread(D), 8u);
+
+    auto closed_only = organization();
+    closed_only.tasks = {task(T1, G, K, A, 8, wire::TaskState::Closed)};
+    l.snapshot(std::move(closed_only));
+    EXPECT_TRUE(l.tasks.empty());
+    EXPECT_TRUE(l.typed.empty());
 }
 
 TEST(LedgerSnapshot, ReplacesTheServerStateAndKeepsTheThreads) {

@@ -43,6 +43,7 @@ struct Row {
     std::vector<std::string> requests;    // "METHOD target [body]" in order; bodies compared as JSON
     std::vector<std::string> updates;     // the names of the updates the command gives
     std::function<void(std::vector<Update>&, const std::string& base)> check = {};
+    std::map<std::string, std::vector<Reply>> scripts = {};  // "METHOD /path": one reply per request
 };
 
 std::string seen(const velmor_test::Request& r) {
@@ -79,6 +80,14 @@ std::vector<Row> rows() {
                  {{"POST /v1/tasks/" + task + "/stop", Reply::json(409, R"({"error":"over"})")}},
                  {"POST /v1/tasks/" + task + "/stop {}"},
                  {}});
+    r.push_back({"stop, other failure", [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
+                 {{"POST /v1/tasks/" + task + "/stop", Reply::json(500, R"({"error":"boom"})")}},
+                 {"POST /v1/tasks/" + task + "/stop {}"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "stop that turn");
+                 }});
     r.push_back({"newest page, full", [=](const std::string&) { return Command{Command::Page{id(C), std::nullopt}}; },
                  {{"GET /v1/events", Reply::json(200, events(60).dump())}},
                  {"GET /v1/events?conversation=" + C + "&before=9223372036854775807&limit=60"},
@@ -111,6 +120,15 @@ std::vector<Row> rows() {
                  [](std::vector<Update>& u, const std::string&) {
                      EXPECT_EQ(as<Update::Conversations>(u[0]).list.at(0).last_seq, 4);
                  }});
+    r.push_back({"conversations that do not read", [](const std::string&) { return Command{Command::Conversations{}}; },
+                 {{"GET /v1/conversations", Reply::json(200, json{{"conversations", {{{"id", "x"}}}}}.dump())}},
+                 {"GET /v1/conversations"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     auto& f = as<Update::Failed>(u[0]);
+                     EXPECT_EQ(f.why.rfind("the kestrune said something this app cannot read: ", 0), 0u) << f.why;
+                     EXPECT_EQ(f.what, "read the conversations");
+                 }});
     r.push_back({"make a group", [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(person), id(agent)}}}; },
                  {{"POST /v1/conversations", Reply::json(201, json{{"conversation", conversation}}.dump())},
                   {"GET /v1/conversations", Reply::json(200, json{{"conversations", {conversation_json()}}}.dump())}},
@@ -125,6 +143,26 @@ std::vector<Row> rows() {
                  {"Failed"},
                  [](std::vector<Update>& u, const std::string&) {
                      EXPECT_EQ(as<Update::Failed>(u[0]).why, "a group needs two members");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
+                 }});
+    r.push_back({"make a group the server already has",
+                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(agent)}}}; },
+                 {{"POST /v1/conversations", Reply::json(409, R"({"error":"that group exists"})")}},
+                 {"POST /v1/conversations " + json{{"members", {agent}}, {"title", "crew"}}.dump()},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "that group exists");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
+                 }});
+    r.push_back({"make a group, list not read again",
+                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(agent)}}}; },
+                 {{"POST /v1/conversations", Reply::json(201, json{{"conversation", conversation}}.dump())},
+                  {"GET /v1/conversations", Reply::json(500, R"({"error":"boom"})")}},
+                 {"POST /v1/conversations " + json{{"members", {agent}}, {"title", "crew"}}.dump(),
+                  "GET /v1/conversations"},
+                 {"Failed"},  // neither the list nor the group: the re-read's failure alone
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
                  }});
     r.push_back({"make a group, other failure",
@@ -269,6 +307,39 @@ std::vector<Row> rows() {
                                0u)
                          << why;
                  }});
+    r.push_back({"invite the server turns down",
+                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
+                 with_people({{"POST /v1/invites", Reply::json(403, R"({"error":"admins only"})")}}),
+                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump()},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "403 admins only");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "invite them");
+                     EXPECT_FALSE(as<Update::Failed>(u[0]).unsent);
+                 }});
+    r.push_back({"invite whose mail and lists both fail",
+                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
+                 {{"POST /v1/invites", Reply::json(201, invited)},
+                  {"POST /api/invites", Reply::json(502, R"({"error":"mail is down"})")},
+                  {"GET /v1/people", Reply::json(500, R"({"error":"boom"})")}},
+                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
+                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom"); }});
+    r.push_back({"invite whose mail is slowed down once",
+                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
+                 with_people({{"POST /v1/invites", Reply::json(201, invited)}}),
+                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
+                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(),
+                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people",
+                  "GET /v1/invites"},
+                 {"People", "Invited"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Invited>(u[1]).delivery, (link::Delivery{link::Delivery::NotMailed{}}));
+                 },
+                 {{"POST /api/invites",
+                   {Reply::json(429, R"({"error":"slow down"})").with("retry-after", "0"),
+                    Reply::json(200, R"({"mailed":false})")}}}});
     r.push_back({"take an invite back", [](const std::string&) { return Command{Command::TakeBack{id(invite)}}; },
                  with_people({{"POST /v1/invites/" + invite + "/revoke", Reply::json(200, "{}")}}),
                  {"POST /v1/invites/" + invite + "/revoke {}", "GET /v1/people", "GET /v1/invites"},
@@ -297,6 +368,15 @@ std::vector<Row> rows() {
                  {"POST /v1/me/delete {}"},
                  {"Failed"},
                  [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "expired"); }});
+    r.push_back({"delete the account while owning the org",
+                 [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
+                 {{"POST /v1/me/delete", Reply::json(409, R"({"error":"you own the org"})")}},
+                 {"POST /v1/me/delete {}"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "you own the org");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "delete your account");
+                 }});
     struct Deletion {
         unsigned status;
         std::string body;
@@ -307,6 +387,7 @@ std::vector<Row> rows() {
                           Deletion{401, R"({"message":"sign in again"})", "sign in again"},
                           Deletion{409, R"({"statusMessage":"you own the org","message":"x"})", "you own the org"},
                           Deletion{409, "{}", "409 "}, Deletion{403, R"({"message":"no"})", "403 no"},
+                          Deletion{429, R"({"message":"slow down"})", "429 slow down"},
                           Deletion{500, "oops", "500 "}}) {
         r.push_back({"delete through the front door answering " + std::to_string(d.status) + " " + d.body,
                      [=](const std::string& base) { return Command{Command::DeleteAccount{front(base)}}; },
@@ -324,6 +405,16 @@ std::vector<Row> rows() {
                   {"GET /v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump())}},
                  {"POST /v1/runners/" + runner + "/remove {}", "GET /v1/runners"},
                  {"Runners"}});
+    r.push_back({"remove a runner the server refuses",
+                 [](const std::string&) { return Command{Command::RemoveRunner{id(runner)}}; },
+                 {{"POST /v1/runners/" + runner + "/remove", Reply::json(500, R"({"error":"boom"})")},
+                  {"GET /v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump())}},
+                 {"POST /v1/runners/" + runner + "/remove {}"},
+                 {"Failed"},
+                 [](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
+                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "remove the runner");
+                 }});
     r.push_back({"runners", [](const std::string&) { return Command{Command::Runners{}}; },
                  {{"GET /v1/runners", Reply::json(200, json{{"runners", {runner_json()}}}.dump())}},
                  {"GET /v1/runners"},
@@ -351,6 +442,10 @@ TEST(LinkCommands, EachCommandsRequestsAndWhatTheyGive) {
         for (auto& [route, reply] : row.routes) {
             auto space = route.find(' ');
             server.on(route.substr(0, space), route.substr(space + 1), reply);
+        }
+        for (auto& [route, replies] : row.scripts) {
+            auto space = route.find(' ');
+            server.script(route.substr(0, space), route.substr(space + 1), replies);
         }
         App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
         app.link.ask(row.command(server.url()));
@@ -419,6 +514,21 @@ TEST(LinkCommands, ASendKeepsItsIdempotencyKeyAcrossRetryAndRenewal) {
     EXPECT_EQ(keys[1], keys[2]);
     EXPECT_NE(keys[2], keys[3]) << "another message, another key";
     EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer tok-1", "Bearer tok-1", "Bearer tok-2", "Bearer tok-2"}));
+}
+
+// A deletion is tried once and waits for the front door only so long.
+TEST(LinkCommands, AnAccountDeletionTheFrontDoorNeverAnswersFails) {
+    Kestrune front;
+    front.on("POST", "/api/account/delete", Reply::json(200, "{}").after(5s));
+    link::Timings timings;
+    timings.delete_limit = 200ms;
+    App app(link::connect(velmor_sdk::Client(dead_address(), "tok"), timings));
+    app.link.ask(Command{Command::DeleteAccount{link::Front{front.url(), "acme"}}});
+    auto update = app.next_answer();
+    auto& failed = as<Update::Failed>(update);
+    EXPECT_EQ(failed.why.rfind("could not reach the kestrune (is it running?): ", 0), 0u) << failed.why;
+    EXPECT_EQ(failed.what, "delete your account");
+    EXPECT_EQ(front.count(), 1u);
 }
 
 TEST(LinkCommands, CommandsRunOneAtATimeInTheOrderAsked) {

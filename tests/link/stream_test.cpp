@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "fixture.hpp"
 
@@ -50,6 +51,20 @@ TEST(LinkStream, SnapshotThenLiveFramesReachTheLedger) {
     EXPECT_EQ(ledger.thread(id(conversation))->events.begin()->text(), "hello there");
     EXPECT_TRUE(link::take(ledger, app.next(), std::nullopt).lists);
     EXPECT_EQ(ledger.runners.at(id(runner)).name, "renamed");
+}
+
+TEST(LinkStream, TheWorkerRunsOnAThreadOfItsOwnName) {
+    Kestrune server;
+    serve_workspace(server);
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    bool found = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        found = found || comm == "velmor-link";
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(LinkStream, TheSchemeOfTheAddressMapsToTheStreamsInAnyCase) {
@@ -145,6 +160,65 @@ TEST(LinkStream, ReconnectsFromTheCursorWithGrowingWaits) {
     // A delivered snapshot resets the wait to one second; failures double it up to fifteen.
     EXPECT_EQ(paced->taken(), (std::vector<milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms, 15000ms,
                                                          1000ms, 2000ms}));
+}
+
+// A fresh worker starts the stream afresh; the first hello's number is where the next one resumes.
+TEST(LinkStream, TheFirstHelloSetsTheCursor) {
+    Kestrune server;
+    serve_workspace(server);
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok"), quick(std::make_shared<Paced>())));
+    auto first = server.socket(0);
+    first.text(hello(7));
+    EXPECT_EQ(names(app, 2), (std::vector<std::string>{"Connecting", "Snapshot"}));
+    first.drop();
+    EXPECT_EQ(names(app, 2), (std::vector<std::string>{"Down", "Connecting"}));
+    server.socket(1);
+    std::vector<std::string> targets;
+    for (const auto& r : server.requests())
+        if (r.path() == "/v1/stream") targets.push_back(r.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/v1/stream", "/v1/stream?after=7"}));
+}
+
+// The five requests are made together: all of them reach the server before any is answered.
+TEST(LinkStream, TheSnapshotsRequestsRunSideBySide) {
+    Kestrune server;
+    serve_workspace(server);
+    std::mutex lock;
+    std::vector<std::chrono::steady_clock::time_point> arrived;
+    const auto answer = 400ms;
+    for (const std::string path : {"/v1/me", "/v1/directory", "/v1/runners", "/v1/conversations", "/v1/tasks"}) {
+        Reply reply = Reply::json(200, "{}");
+        if (path == "/v1/me")
+            reply = Reply::json(200, json{{"person", actor_json(person, "person", "ada")}}.dump());
+        else
+            reply = Reply::json(200, json{{path.substr(4) == "directory" ? "actors" : path.substr(4), json::array()}}.dump());
+        server.on("GET", path, [&, reply](const velmor_test::Request&) {
+            std::lock_guard guard(lock);
+            arrived.push_back(std::chrono::steady_clock::now());
+            return Reply(reply).after(answer);
+        });
+    }
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    server.socket(0).text(hello(1));
+    EXPECT_EQ(names(app, 2), (std::vector<std::string>{"Connecting", "Snapshot"}));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(arrived.size(), 5u);
+    // One after another, the last would come at least four answers after the first.
+    EXPECT_LT(arrived.back() - arrived.front(), answer);
+}
+
+// The silence limit waits for the stream only: a slow snapshot is no silence.
+TEST(LinkStream, LoadingASnapshotIsNotSilence) {
+    Kestrune server;
+    serve_workspace(server);
+    server.on("GET", "/v1/tasks", Reply::json(200, json{{"tasks", json::array()}}.dump()).after(600ms));
+    auto timings = quick(std::make_shared<Paced>());
+    timings.silence = 250ms;
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+    auto socket = server.socket(0);
+    socket.text(hello(1));
+    EXPECT_EQ(names(app, 2), (std::vector<std::string>{"Connecting", "Snapshot"}));
+    EXPECT_EQ(as<Update::Down>(app.next()).why, "the kestrune went quiet");
 }
 
 TEST(LinkStream, AServerThatCannotBeReachedIsRetriedWithGrowingWaits) {
@@ -330,6 +404,34 @@ TEST(LinkStream, PingsKeepAQuietStreamAlive) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }
 
+// What is no frame goes nowhere, but any message at all shows the stream is alive.
+TEST(LinkStream, MessagesThatAreNoFramesAreDroppedAndKeepTheStreamAlive) {
+    Kestrune server;
+    serve_workspace(server);
+    auto timings = quick(std::make_shared<Paced>());
+    timings.silence = 250ms;
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    auto socket = server.socket(0);
+    const std::vector<std::function<void()>> sends = {
+        [&] { socket.text("not a frame"); },
+        [&] { socket.binary(event_json(4).dump()); },
+        [&] { socket.pong(); },
+        [&] { socket.text(json{{"kind", "delta"}, {"conversation", "nope"}}.dump()); },
+        [&] { socket.ping(); },
+        [&] { socket.binary(hello(2)); },
+        [&] { socket.text(json{{"kind", "hello"}, {"seq", 1.5}}.dump()); },
+    };
+    for (const auto& send : sends) {
+        send();
+        std::this_thread::sleep_for(100ms);
+    }
+    socket.text(event_json(5).dump());
+    auto frame = app.next();
+    EXPECT_EQ(std::get<wire::Event>(as<Update::Frame>(frame).frame.value).seq, 5);
+    EXPECT_EQ(as<Update::Down>(app.next()).why, "the kestrune went quiet");
+}
+
 TEST(LinkStream, DroppingTheHandleEndsTheWorker) {
     Kestrune server;
     serve_workspace(server);
@@ -340,6 +442,20 @@ TEST(LinkStream, DroppingTheHandleEndsTheWorker) {
     EXPECT_EQ(name(app->next()), "Snapshot");
     app.reset();
     // The worker's end drops its stream.
+    EXPECT_TRUE(socket.wait_closed(5s));
+}
+
+// A command still under way finishes first; its answer then has nobody to go to, and the worker ends.
+TEST(LinkStream, DroppingTheHandleDuringACommandEndsTheWorkerAfterIt) {
+    Kestrune server;
+    serve_workspace(server);
+    server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()).after(200ms));
+    auto app = std::make_unique<App>(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    EXPECT_EQ(name(app->next()), "Connecting");
+    auto socket = server.socket(0);
+    app->link.ask(link::Command{link::Command::Runners{}});
+    server.request(1);  // the runners asked for
+    app.reset();
     EXPECT_TRUE(socket.wait_closed(5s));
 }
 

@@ -127,6 +127,29 @@ TEST_F(Take, UpdatesNotForTheLedgerChangeNothing) {
     }
 }
 
+TEST(LinkWords, EveryCommandIsNamedByItsOwnPhrase) {
+    using link::Command;
+    const std::vector<std::pair<Command, std::string_view>> named = {
+        {Command{Command::Send{"hi", {}, std::nullopt}}, "send that"},
+        {Command{Command::Stop{group}}, "stop that turn"},
+        {Command{Command::Page{group, std::nullopt}}, "read the conversation"},
+        {Command{Command::Conversations{}}, "read the conversations"},
+        {Command{Command::MakeGroup{"crew", {}}}, "make the group"},
+        {Command{Command::Add{group, agent}}, "add them"},
+        {Command{Command::TakeOut{group, agent}}, "take them out"},
+        {Command{Command::MarkRead{group, 3}}, "mark it read"},
+        {Command{Command::MakeAgent{"bot", "Bot", "", agent}}, "make the agent"},
+        {Command{Command::People{}}, "read who is in the org"},
+        {Command{Command::Invite{"a@b.c", std::nullopt}}, "invite them"},
+        {Command{Command::TakeBack{group}}, "take the invite back"},
+        {Command{Command::Remove{person}}, "remove them"},
+        {Command{Command::DeleteAccount{std::nullopt}}, "delete your account"},
+        {Command{Command::RemoveRunner{agent}}, "remove the runner"},
+        {Command{Command::Runners{}}, "read the runners"},
+    };
+    for (const auto& [command, phrase] : named) EXPECT_EQ(link::phrase(command), phrase);
+}
+
 TEST(LinkWords, DownKeepsARefusalBareAndSaysEverythingElse) {
     using velmor_sdk::Error;
     EXPECT_EQ(link::Down::from(Error::refused("expired")), link::Down::refused("expired"));

@@ -74,6 +74,10 @@ TEST(WireDateTime, RefusesWhatIsNoRfc3339InstantInOneLine) {
         ASSERT_FALSE(t) << c.text;
         EXPECT_EQ(t.error(), "invalid date-time `" + c.text + "`: " + c.why);
     }
+    // A long input is quoted cut at a character boundary, so the line stays UTF-8.
+    const std::string long_text = "2026-03-01T08:00:00Z" + std::string(27, ' ') + "\xE2\x82\xAC and more";
+    EXPECT_EQ(DateTime::parse(long_text).error(),
+              "invalid date-time `2026-03-01T08:00:00Z" + std::string(27, ' ') + "...`: unexpected text after the offset");
 }
 
 TEST(WireDateTime, OrdersByInstantAndRefusesUnheldInstants) {

@@ -56,6 +56,11 @@ TEST(WireEventBodies, MessageBodiesReadAsSaidOrAsAnEmptyOne) {
         {R"(["hello",[)" + ids + R"(],[[")" + A + R"(",")" + B + R"("]],")" + B + R"(",false,true])", full},
         {R"(["hello",[],[],null,false,true,null])", empty},  // seven elements is one too many
         {R"({"text":"hello","closes":null})", Said{"hello", {}, {}, {}, false, false}},
+        {R"({"text":"hello","closes":"nope"})", empty},
+        {R"({"text":"hello","failed":null})", empty},
+        {R"({"to":[")" + std::string(B) + R"(",")" + A + R"("],"stopped":true})",
+         Said{"", {*Uuid::parse(B), *Uuid::parse(A)}, {}, {}, true, false}},
+        {R"({"text":"hello","opens":[[")" + std::string(A) + R"("]]})", empty},
     };
     for (const auto& c : cases) {
         auto said = event(EventKind::Message, c.body).said();
@@ -83,6 +88,10 @@ TEST(WireEventBodies, StepBodiesReadAsStepOrAsOther) {
         {R"({"type":null,"title":"Hmm"})", Step{}},
         {R"({"type":3,"title":"Hmm"})", Step{}},
         {R"({"title":7})", Step{}},
+        {R"({"status":null,"id":null,"title":"T","more":{"x":[1]}})", Step{StepKind::Other, {}, "T", {}}},
+        {R"({"type":{"plan":null,"tool_call":null}})", Step{}},
+        {R"("plan")", Step{}},
+        {"[]", Step{}},
         {R"(["plan","s",null,"completed"])", Step{StepKind::Plan, "s", {}, "completed"}},
         {R"(["plan","s",null,"completed",1])", Step{}},
     };
@@ -111,6 +120,9 @@ TEST(WireEventBodies, MemberBodiesNameOneChangeOrNothing) {
         {"null", std::nullopt},
         {"[" + ids + "]", std::nullopt},
         {"true", std::nullopt},
+        {R"({"removed":5})", std::nullopt},
+        {R"({"Added":")" + std::string(A) + R"("})", std::nullopt},
+        {R"({"removed":{"id":")" + std::string(A) + R"("}})", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(event(EventKind::MemberChanged, c.body).membership(), c.membership) << c.body;
 }

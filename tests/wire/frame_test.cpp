@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ TEST(WireFrames, ReadsEveryKindOfMessage) {
     auto other = Frame::read(poll);
     ASSERT_TRUE(other);
     EXPECT_EQ(std::get<Event>(other->value).kind, EventKind::Other);
+
+    // The kinds are compared exactly: "Hello" with an event's keys is an event of the catch-all kind.
+    std::string capital = event;
+    capital.replace(capital.find("message"), 7, "Hello");
+    auto not_hello = Frame::read(capital);
+    ASSERT_TRUE(not_hello);
+    EXPECT_EQ(std::get<Event>(not_hello->value).kind, EventKind::Other);
+    EXPECT_EQ(std::get<Event>(not_hello->value).seq, 5);
+
+    auto lowest = Frame::read(R"({"seq":-9223372036854775808,"kind":"hello","extra":[1,2]})");
+    ASSERT_TRUE(lowest);
+    EXPECT_EQ(std::get<Frame::Hello>(lowest->value).seq, INT64_MIN);
+
+    // A runner's body may come in the array form, like any record.
+    auto listed = Frame::read(R"({"kind":"runner.changed","body":[")" + s(A) + R"(","box",null,null,true]})");
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(std::get<Runner>(listed->value).here);
+    EXPECT_FALSE(std::get<Runner>(listed->value).deleted_at);
 }
 
 TEST(WireFrames, MessagesThatGiveNoFrame) {
@@ -79,6 +98,14 @@ TEST(WireFrames, MessagesThatGiveNoFrame) {
         R"({"kind":"delta","task":")" + s(B) + R"(","body":{"text":"x"}})",
         R"({"kind":"runner.changed","body":{"id":")" + s(A) + R"(","name":"box"}})",
         R"({"kind":"runner.changed"})",
+        R"({"kind":"runner.changed","body":null})",
+        R"({"kind":"runner.changed","body":"box"})",
+        R"({"kind":"delta","conversation":5,"task":")" + s(B) + R"(","body":{"text":"x"}})",
+        delta_head + R"("task":")" + B + R"(","body":null})",
+        delta_head + R"("task":")" + B + R"(","body":[{"text":"x"}]})",
+        R"({"kind":"message","seq":1,"at":"2026-03-01T10:00:00Z"})",
+        R"({"kind":"message","seq":1.0,"actor":")" + s(A) + R"(","at":"2026-03-01T10:00:00Z"})",
+        R"({"kind":"message","seq":1,"actor":")" + s(A) + R"(","at":"2026-03-01T10:00:00"})",
         R"({"kind":"message","seq":1})",
         std::string(100000, '['),
         "{\"kind\":\"hello\",\"seq\":1}\x01",
@@ -119,6 +146,24 @@ TEST(WireGroupTitle, NamesOrTheSentenceThatRefusesThem) {
         {"ops\xE2\x80\x8Bteam", "", letters},         // U+200B is no white space
         {"\xC4\xB0stanbul", "", letters},             // lower-cases to i + combining dot
         {".ops", "", letters},                         // letters are checked before the start
+        {"ops-", "ops-", ""},
+        {"9", "9", ""},
+        {"Ops_Team  North", "ops_team-north", ""},
+        // Every White_Space character splits: VT, FF, CR, NBSP, U+1680, U+2000, U+200A, U+2028,
+        // U+2029, U+202F and U+205F.
+        {"a\x0B" "b\x0C" "c\r" "d\xC2\xA0" "e\xE1\x9A\x80" "f\xE2\x80\x80" "g\xE2\x80\x8A" "h\xE2\x80\xA8"
+         "i\xE2\x80\xA9" "j\xE2\x80\xAF" "k\xE2\x81\x9F" "l",
+         "a-b-c-d-e-f-g-h-i-j-k-l", ""},
+        {"ops\xE1\xA0\x8Eteam", "", letters},          // U+180E is no longer white space
+        {"\xE2\x84\xAA" "elvin", "kelvin", ""},           // the Kelvin sign lower-cases to an ASCII k
+        {"\xCE\x91\xCE\x92", "", letters},             // Greek capitals lower-case to Greek letters
+        // The length is that of the lower-cased name: 41 capital dotted I become 82 characters.
+        {[] {
+             std::string t;
+             for (int i = 0; i < 41; ++i) t += "\xC4\xB0";
+             return t;
+         }(),
+         "", too_long},
     };
     for (const auto& c : cases) {
         auto title = group_title(c.typed);
@@ -154,6 +199,8 @@ TEST(WireConversationTime, LastEventElseTheIdsOwnTimeElseTheEpoch) {
         {"2489e9ad-2ee2-8e00-8ec9-32d5f69181c0", "1970-01-01T00:00:00Z"},  // version 8
         {"00000000-0000-0000-0000-000000000000", "1970-01-01T00:00:00Z"},
         {"ffffffff-ffff-7fff-bfff-ffffffffffff", "1970-01-01T00:00:00Z"},  // past what a date-time holds
+        {"017f22e2-7a2b-7cc3-98c4-dc0c0c07398f", "2022-02-22T19:22:22.123Z"},  // version 7, milliseconds kept
+        {"c232ab01-9414-11ec-b3c8-9f6bdeced846", "2022-02-22T19:22:22.0000001Z"},  // version 1, 100 ns kept
     };
     for (const auto& k : cases) {
         Conversation without;

@@ -27,6 +27,9 @@ TEST(WireJson, ReadsValuesAndWritesThemBackCompactly) {
         {"2.5", "2.5"},
         {"1e3", "1000.0"},
         {"1e-400", "0.0"},                                 // too small to hold reads as zero
+        {"0." + std::string(400, '0') + "1", "0.0"},       // also without an exponent
+        {"-0." + std::string(400, '0') + "1e+5", "-0.0"},
+        {"123e-400", "0.0"},
         {R"("a\"b\\c\/\n\t\u00e9\ud83d\ude00")", "\"a\\\"b\\\\c/\\n\\t\xC3\xA9\xF0\x9F\x98\x80\""},
         {"{\"b\": 1, \"a\": [ {} , [] ]}", "{\"b\":1,\"a\":[{},[]]}"},
         {"\n\r\t{ }\n", "{}"},
@@ -82,6 +85,9 @@ TEST(WireJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
         {".5", "expected value at line 1 column 1"},
         {"+1", "expected value at line 1 column 1"},
         {"1e400", "number out of range at line 1 column 1"},
+        {"1" + std::string(400, '0'), "number out of range at line 1 column 1"},
+        {"[0.0001e400]", "number out of range at line 1 column 2"},
+        {"-1e99999999999999999999", "number out of range at line 1 column 1"},
         {"NaN", "expected value at line 1 column 1"},
         {"[1] // note", "trailing characters at line 1 column 5"},
     };

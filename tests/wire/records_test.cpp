@@ -76,6 +76,19 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\",\"Ada\",null,null,null,null,null,null,null,null]",
          "invalid length 12, expected struct Actor with 11 elements"},
         {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\",null]", "invalid type: null, expected a string"},
+        {outcome<read_actor>,
+         "[" + q(A) + ",\"agent\",\"bot\",\"Bot\"," + q(B) + "," + q(B) +
+             R"(,"h","m","admin","2026-01-01T00:00:00Z","e@x.y"])",
+         ""},
+        {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\",\"Ada\",null,null,null,null,null,null,null]", ""},
+        // A value that does not convert ends the reading before absent keys are counted; absent
+        // keys are named in field order, not in the order the object gives its members.
+        {outcome<read_actor>, R"({"id":7})", "invalid type: integer `7`, expected a UUID string"},
+        {outcome<read_actor>, R"({"name":"Ada","kind":"agent"})", "missing field `id`"},
+        {outcome<read_actor>, with(actor_min, R"("role":{"admin":null,"member":null})"),
+         "invalid value: map, expected map with a single key"},
+        {outcome<read_actor>, with(actor_min, R"("role":"Admin")"), "unknown variant `Admin`, expected `admin` or `member`"},
+        {outcome<read_actor>, with(actor_min, R"("kind":{"agent":null})"), ""},
         {outcome<read_actor>, "\"ada\"", "invalid type: string \"ada\", expected struct Actor"},
         {outcome<read_actor>, "null", "invalid type: null, expected struct Actor"},
         {outcome<read_actor>, "2.5", "invalid type: floating point `2.5`, expected struct Actor"},
@@ -97,6 +110,12 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_runner>, "\"box\"", "invalid type: string \"box\", expected struct Runner"},
         {outcome<read_runner>, "[" + q(A) + R"(,"box",null,null])",
          "invalid length 4, expected struct Runner with 6 elements"},
+        {outcome<read_runner>, "[" + q(A) + R"(,"box",null,null,true])", ""},
+        {outcome<read_runner>, "[" + q(A) + R"(,"box",null,"2026-01-01T00:00:00Z",false,"2026-01-02T00:00:00Z"])", ""},
+        {outcome<read_runner>, "[" + q(A) + R"(,"box",null,null,true,null,null])",
+         "invalid length 7, expected struct Runner with 6 elements"},
+        {outcome<read_runner>, "[" + q(A) + R"(,"box",null,null,null])", "invalid type: null, expected a boolean"},
+        {outcome<read_runner>, R"({"here":true})", "missing field `id`"},
         // Conversation: defaults, but null is no default.
         {outcome<read_conversation>, conversation_min, ""},
         {outcome<read_conversation>, with(conversation_min, R"("unread":null)"),
@@ -121,6 +140,21 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_conversation>, R"({"id":")" + std::string(A) + R"(","kind":"dm","members":[")" + A + R"(",1]})",
          "invalid type: integer `1`, expected a UUID string"},
         {outcome<read_conversation>, R"({"id":")" + std::string(A) + R"(","kind":"dm"})", "missing field `members`"},
+        {outcome<read_conversation>, with(conversation_min, R"("left":null)"), "invalid type: null, expected a boolean"},
+        {outcome<read_conversation>, with(conversation_min, R"("last_seq":null)"),
+         "invalid type: null, expected a signed 64-bit integer"},
+        {outcome<read_conversation>, with(conversation_min, R"("last_read_seq":"3")"),
+         "invalid type: string \"3\", expected a signed 64-bit integer"},
+        {outcome<read_conversation>, with(conversation_min, R"("last_seq":-9223372036854775809)"),
+         "invalid type: floating point `-9223372036854775808.0`, expected a signed 64-bit integer"},
+        {outcome<read_conversation>, with(conversation_min, R"("last_at":"2026-03-01T10:00:00")"),
+         "invalid date-time `2026-03-01T10:00:00`: expected an offset such as Z or +02:00"},
+        {outcome<read_conversation>, "[" + q(A) + R"(,"dm",null,[]])", ""},
+        {outcome<read_conversation>, "[" + q(A) + R"(,"dm",null])",
+         "invalid length 3, expected struct Conversation with 9 elements"},
+        {outcome<read_conversation>, "[" + q(A) + R"(,"dm","t",[],5,null,4,1,true])", ""},
+        {outcome<read_conversation>, "[" + q(A) + R"(,"dm","t",[],5,null,4,1,true,null])",
+         "invalid length 10, expected struct Conversation with 9 elements"},
         // Task.
         {outcome<read_task>,
          "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"running\",3]", ""},
@@ -134,6 +168,15 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
          R"({"id":")" + std::string(A) + R"(","conversation":")" + A + R"(","waiter":")" + B + R"(","assignee":")" + B +
              R"(","state":"closed","closed_seq":4})",
          "missing field `opened_seq`"},
+        {outcome<read_task>,
+         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4,null]", ""},
+        {outcome<read_task>,
+         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4.0]",
+         "invalid type: floating point `4.0`, expected a signed 64-bit integer"},
+        {outcome<read_task>,
+         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4,null,null]",
+         "invalid length 10, expected struct Task with 9 elements"},
+        {outcome<read_task>, R"({"state":"open","id":")" + std::string(A) + R"("})", "missing field `conversation`"},
         // Event: integer sequence numbers only.
         {outcome<read_event>, event_min, ""},
         {outcome<read_event>, R"({"seq":2.0,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
@@ -149,6 +192,15 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
          "`member.changed`"},
         {outcome<read_event>, R"({"seq":1,"kind":"message","actor":")" + std::string(A) + R"("})", "missing field `at`"},
         {outcome<read_event>, R"({"kind":"message"})", "missing field `seq`"},
+        {outcome<read_event>, with(event_min, R"("conversation":null,"task":null,"body":null)"), ""},
+        {outcome<read_event>, with(event_min, R"("task":"nope")"),
+         "invalid UUID `nope`: expected 32 hexadecimal digits in groups of 8, 4, 4, 4 and 12"},
+        {outcome<read_event>, R"({"seq":-9223372036854775809,"kind":"message","actor":")" + std::string(A) +
+                                  R"(","at":"2026-03-01T10:00:00Z"})",
+         "invalid type: floating point `-9223372036854775808.0`, expected a signed 64-bit integer"},
+        {outcome<read_event>, R"({"seq":1,"kind":null,"actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
+         "invalid type: null, expected one of `message`, `task.started`, `step`, `task.stop`, `actor.changed`, "
+         "`member.changed`"},
         {outcome<read_event>, "[1,\"step\",null," + q(A) + ",null,{\"type\":\"plan\"},\"2026-03-01T10:00:00Z\"]", ""},
         {outcome<read_event>, "[1,\"step\",null," + q(A) + ",null,{}]", "invalid length 6, expected struct Event with 7 elements"},
         // Me.
@@ -158,6 +210,10 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_me>, R"({"person":{"id":")" + std::string(A) + R"("}})", "missing field `kind`"},
         {outcome<read_me>, "[" + actor_min + "]", ""},
         {outcome<read_me>, "[]", "invalid length 0, expected struct Me with 3 elements"},
+        {outcome<read_me>, "[" + actor_min + R"(,"s","n",null])", "invalid length 4, expected struct Me with 3 elements"},
+        {outcome<read_me>, R"({"person":"ada"})", "invalid type: string \"ada\", expected struct Actor"},
+        {outcome<read_me>, R"({"person":null})", "invalid type: null, expected struct Actor"},
+        {outcome<read_me>, "true", "invalid type: boolean `true`, expected struct Me"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(json(c.text)), c.error) << c.text;
 }
@@ -211,6 +267,14 @@ TEST(WireRecords, EventsKeepTheirBodyAndUnknownKindsReadAsOther) {
     EXPECT_FALSE(e->conversation);
     EXPECT_EQ(e->at.to_string(), "2026-03-01T08:00:00Z");
     EXPECT_EQ(e->at, *DateTime::parse("2026-03-01T08:00:00Z"));
+    EXPECT_EQ(*read_event(json(with(event_min, R"("body":null)"))), *e);
+
+    std::string precise = event_min;
+    precise.replace(precise.find("10:00:00+02:00"), 14, "01:02:03.000000007-07:30");
+    auto late = read_event(json(precise));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->at.to_string(), "2026-03-01T08:32:03.000000007Z");
+    EXPECT_EQ(late->at.nanos, 7u);
 
     auto body = R"({"text":"hi","weird":[1,{"x":null}]})";
     auto with_body = read_event(json(with(event_min, std::string(R"("body":)") + body)));
@@ -275,6 +339,12 @@ TEST(WireLists, ReadTheMemberUnderTheKeyWholeOrNotAtAll) {
     EXPECT_FALSE(list_actors(json(R"({"people":[)" + actor_min + "]}"), "actors"));
     EXPECT_EQ(list_conversations(json(R"({"conversations":[)" + conversation_min + "]}"), "conversations")->size(), 1u);
     EXPECT_EQ(list_events(json(R"({"events":[)" + event_min + "," + event_min + "]}"), "events")->size(), 2u);
+    std::string second = event_min;
+    second.replace(second.find("\"seq\":1"), 7, "\"seq\":2");
+    auto ordered = list_events(json(R"({"events":[)" + second + "," + event_min + "]}"), "events");
+    ASSERT_TRUE(ordered);
+    EXPECT_EQ(ordered->at(0).seq, 2);
+    EXPECT_EQ(ordered->at(1).seq, 1);
     EXPECT_EQ(list_invites(json(R"({"invites":[]})"), "invites")->size(), 0u);
     EXPECT_EQ(list_tasks(json(R"({"tasks":[["1ec9414c-232a-6b00-b3c8-9f6bdeced846",")" + std::string(A) + "\",\"" + A +
                               "\",\"" + B + R"(",null,"open",1]]})"),

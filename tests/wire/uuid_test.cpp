@@ -79,6 +79,13 @@ TEST(WireUuid, AcceptsTheOtherCommonFormsAndRefusesTheRest) {
         {" 919108f7-52d1-4320-9bac-f847db4148a8",
          "invalid UUID ` 919108f7-52d1-4320-9bac-f847db4148a8`: expected 32 hexadecimal digits in groups of 8, 4, 4, "
          "4 and 12"},
+        // A long input is cut at a character boundary, never inside one, and control characters are hidden.
+        {std::string(47, 'a') + "\xC3\xA9" "bc",
+         "invalid UUID `" + std::string(47, 'a') + "...`: expected 32 hexadecimal digits in groups of 8, 4, 4, 4 "
+                                                  "and 12"},
+        {"919108f7-52d1-4320-9bac-f847db4148\n8",
+         "invalid UUID `919108f7-52d1-4320-9bac-f847db4148?8`: invalid character at position 35, expected a "
+         "hexadecimal digit"},
     };
     for (const auto& b : bad) {
         auto u = Uuid::parse(b.text);

@@ -64,7 +64,7 @@ Reply&& Reply::after(std::chrono::milliseconds wait) && {
 // ---- WebSocket connections --------------------------------------------------------------------
 
 struct Action {
-    enum class Kind { Text, Ping, Close, Drop } kind;
+    enum class Kind { Text, Binary, Ping, Pong, Close, Drop } kind;
     std::string data;
     std::uint16_t code = 0;
 };
@@ -80,7 +80,9 @@ struct Socket::State {
 
 Socket::Socket(std::shared_ptr<State> state) : state_(std::move(state)) {}
 void Socket::text(std::string message) { state_->submit({Action::Kind::Text, std::move(message)}); }
+void Socket::binary(std::string message) { state_->submit({Action::Kind::Binary, std::move(message)}); }
 void Socket::ping(std::string payload) { state_->submit({Action::Kind::Ping, std::move(payload)}); }
+void Socket::pong(std::string payload) { state_->submit({Action::Kind::Pong, std::move(payload)}); }
 void Socket::close(std::uint16_t code, std::string reason) { state_->submit({Action::Kind::Close, std::move(reason), code}); }
 void Socket::drop() { state_->submit({Action::Kind::Drop, {}}); }
 
@@ -181,8 +183,15 @@ asio::awaitable<void> Kestrune::Impl::serve_socket(std::shared_ptr<WS> ws, http:
                 ws->text(true);
                 std::tie(ec, std::ignore) = co_await ws->async_write(asio::buffer(a.data), tuple_awaitable);
                 break;
+            case Action::Kind::Binary:
+                ws->binary(true);
+                std::tie(ec, std::ignore) = co_await ws->async_write(asio::buffer(a.data), tuple_awaitable);
+                break;
             case Action::Kind::Ping:
                 std::tie(ec) = co_await ws->async_ping(websocket::ping_data(a.data), tuple_awaitable);
+                break;
+            case Action::Kind::Pong:
+                std::tie(ec) = co_await ws->async_pong(websocket::ping_data(a.data), tuple_awaitable);
                 break;
             case Action::Kind::Close:
                 std::tie(ec) = co_await ws->async_close(websocket::close_reason(static_cast<websocket::close_code>(a.code), a.data), tuple_awaitable);

@@ -55,7 +55,9 @@ public:
     explicit Socket(std::shared_ptr<State> state);
 
     void text(std::string message);
+    void binary(std::string message);
     void ping(std::string payload = {});
+    void pong(std::string payload = {}); // unasked, as a heartbeat
     void close(std::uint16_t code, std::string reason = {});
     void drop(); // close the TCP connection without a close frame
 
