@@ -8,9 +8,12 @@
 #include "town/town_plugin.hpp"
 #include "view/view_plugin.hpp"
 
+#include <engine/ui_plugin/ui_plugin.hpp>
+
 namespace velmor_client::main {
 
 void add_plugins(engine::App& application, const app::Args& args) {
+    application.add_plugin(engine::TabNavigationPlugin{});
     // The theme before the glass kit, whose looks read the palette.
     application.add_plugin(theme::ThemePlugin{});
     application.add_plugin(town::TownPlugin{});

@@ -6,7 +6,7 @@
 
 namespace velmor_client::main {
 
-// Theme, town, glass and desktop in every mode; then the gallery alone for `--show glass`,
+// Tab navigation, theme, town, glass and desktop in every mode; then the gallery alone for `--show glass`,
 // nothing more for `--show sky`, else the workspace's views and the keyboard shortcuts.
 void add_plugins(engine::App& application, const app::Args& args);
 

@@ -16,6 +16,7 @@
 
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui_plugin/ui_plugin.hpp>
 
 namespace velmor_client::main {
 
@@ -61,6 +62,7 @@ void build_app(engine::App& application, const app::Args& args, app::AppState st
 
     application.add_plugin(engine::WindowPlugin{primary_window(args)});
     application.add_plugin(engine::RenderPlugin{});
+    application.add_plugin(engine::UiPlugin{});
     add_plugins(application, args);
 
     application.insert_resource(modes);

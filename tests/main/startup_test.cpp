@@ -10,6 +10,8 @@
 #include "town/town_plugin.hpp"
 #include "view/view_plugin.hpp"
 
+#include <engine/ui_plugin/ui_plugin.hpp>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -95,6 +97,7 @@ TEST(Plugins, TheShowModeChoosesWhatJoinsTheCommonOnes) {
         args.show = c.show;
         main::add_plugins(application, args);
         const std::string mode = c.show ? std::string(app::show_name(*c.show)) : "none";
+        EXPECT_TRUE(application.has_plugin<engine::TabNavigationPlugin>()) << mode;
         EXPECT_TRUE(application.has_plugin<theme::ThemePlugin>()) << mode;
         EXPECT_TRUE(application.has_plugin<town::TownPlugin>()) << mode;
         EXPECT_TRUE(application.has_plugin<glass::GlassPlugin>()) << mode;

@@ -13,7 +13,10 @@ namespace {
 void render_frame(World& world) {
     RenderContext* context = world.try_resource_mut<RenderContext>();
     if (!context || !context->renderer || !context->window) return;
-    context->renderer->render(collect_frame(world));
+    Frame frame = collect_frame(world);
+    if (FrameHooks* hooks = world.try_resource_mut<FrameHooks>())
+        for (std::size_t i = 0; i < hooks->hooks.size(); ++i) hooks->hooks[i](world, *context->renderer, frame);
+    context->renderer->render(frame);
     context->window->present();
 }
 
@@ -60,6 +63,7 @@ Renderer* renderer(World& world) {
 
 void RenderPlugin::build(App& app) {
     app.add_plugin(TransformPlugin{});
+    app.init_resource<FrameHooks>();
     app.require<Camera, Transform>();
     app.require<Camera, Visibility>();
     app.require<Mesh3d, Transform>();

@@ -101,7 +101,7 @@ bool key_input(UiTree& tree, const KeyInput& key) {
     if (!key.pressed) return false;
     const NodeId focused = tree.alive(tree.focus.node) ? tree.focus.node : NodeId{};
     const bool plain = !key.mods.ctrl && !key.mods.alt && !key.mods.super;
-    if (key.key == Key::Tab && plain) {
+    if (key.key == Key::Tab && plain && tree.tab_navigation) {
         focus_next(tree, key.mods.shift);
         return true;
     }

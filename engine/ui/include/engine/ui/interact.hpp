@@ -34,9 +34,10 @@ void clear_focus(UiTree& tree);
 std::vector<NodeId> tab_order(const UiTree& tree);
 void focus_next(UiTree& tree, bool backwards);
 
-// A key for the focused node: Tab and Shift+Tab move the focus, an editable text edits, a slider
-// steps, Enter and Space activate. Keys nothing consumed go to the Key observers (bubbling from the
-// focused node, or the global ones). Returns whether the key was consumed.
+// A key for the focused node: Tab and Shift+Tab move the focus (while the tree's tab_navigation is
+// on), an editable text edits, a slider steps, Enter and Space activate. Keys nothing consumed go
+// to the Key observers (bubbling from the focused node, or the global ones). Returns whether the
+// key was consumed.
 bool key_input(UiTree& tree, const KeyInput& key);
 // Committed text (typing, IME commit) for the focused editable text.
 void text_input(UiTree& tree, std::string_view text);

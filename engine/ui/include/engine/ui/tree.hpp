@@ -141,6 +141,8 @@ public:
     text::TextSystem* text = nullptr;  // measures text nodes; none: text takes no space
     std::vector<NodeId> stack;         // every laid out node, back to front (after update_layout)
     InputFocus focus{};
+    // Tab and Shift+Tab move the focus inside key_input; off, they go to the Key observers instead.
+    bool tab_navigation = true;
     PointerState pointer{};
     Clipboard clipboard{};
     std::shared_ptr<detail::LayoutMemory> layout_memory;  // the layout's working memory, kept between frames

@@ -1,0 +1,77 @@
+#pragma once
+// The UI layer inside an App. The UiTree is a resource; each frame, in PreUpdate, the window's
+// messages (pointer, wheel, keys, text, composition, resizes) become its input, so picking, hover,
+// presses and activation, focus and editable text work at the last frame's layout; in PostUpdate
+// the layout runs on the window's size and scale; the render plugin's frame then draws the UI over
+// the topmost camera on the window (or over a view of its own when no camera draws there), after
+// the 3D passes and before present. Without a window, input and layout still run: the view keeps
+// the settings' size until a Resized message says otherwise, so tests drive it with messages.
+// Add it with (after) the WindowPlugin and RenderPlugin, or alone for headless use.
+#include <engine/app/app.hpp>
+#include <engine/render_plugin/render_plugin.hpp>
+#include <engine/text/layout.hpp>
+#include <engine/ui/tree.hpp>
+#include <engine/window/events.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+inline constexpr const char* ui_input_system = "ui_input";
+inline constexpr const char* ui_layout_system = "ui_layout";
+
+struct UiSettings {
+    // The view without a window, in physical pixels, until a Resized message arrives.
+    int headless_width = 1280;
+    int headless_height = 720;
+    float headless_scale = 1;
+    float wheel_line_px = 40; // logical px scrolled per wheel line
+    // Loaded first, so it is the default font; a font that cannot be read is reported and skipped.
+    std::string default_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+};
+
+// What the UI measures and draws its text with; add faces through `system->fonts()`. The tree's
+// text pointer follows this resource every frame.
+struct UiText {
+    std::shared_ptr<text::TextSystem> system;
+};
+
+// The size the UI's default camera follows: the primary window's drawable, else the last Resized.
+struct UiView {
+    PhysicalSize size;
+    float scale_factor = 1;
+    bool focused = true; // the window has the keyboard; the caret shows only then
+};
+
+class UiPlugin : public Plugin {
+public:
+    explicit UiPlugin(UiSettings settings = {}) : settings_(std::move(settings)) {}
+    void build(App& app) override;
+
+private:
+    UiSettings settings_;
+};
+
+// Whether Tab and Shift+Tab move the UI's input focus (through its tab order and groups). The
+// TabNavigationPlugin inserts it; without it the keys reach the UI's Key observers unhandled.
+struct TabNavigation {
+    bool enabled = true;
+};
+
+class TabNavigationPlugin : public Plugin {
+public:
+    void build(App& app) override;
+};
+
+// The window's messages as UI input, for one tree: resizes set `view`, the rest is fed.
+void feed_ui(ui::UiTree& tree, UiView& view, const std::vector<WindowEvent>& events, float wheel_line_px);
+
+// Sizes the tree's default camera from `view` and runs the UI's frame (queued edits, layout, hover).
+void layout_ui(ui::UiTree& tree, const UiView& view);
+
+// The hook that draws the UI in the render plugin's frame (added by UiPlugin).
+FrameHook ui_frame_hook();
+
+} // namespace engine

@@ -1,0 +1,123 @@
+#include <engine/ui_plugin/ui_plugin.hpp>
+
+#include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui/interact.hpp>
+#include <engine/ui/window_input.hpp>
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+// The window's text input (and with it the input method) is on while an editable, writable text
+// has the focus, and the input method's candidates go beside that text.
+struct TextInputSync {
+    bool known = false;
+    bool on = false;
+    glm::ivec4 area{0};
+
+    void apply(const ui::UiTree& tree, Window& window) {
+        const ui::Node* focused = tree.find(tree.focus.node);
+        const bool want = focused && focused->editable && !focused->editable->read_only;
+        if (!known || want != on) {
+            window.set_text_input(want);
+            on = want;
+            known = true;
+        }
+        if (!want) return;
+        const glm::ivec4 box{static_cast<int>(focused->computed.position.x), static_cast<int>(focused->computed.position.y),
+                             static_cast<int>(focused->computed.size.x), static_cast<int>(focused->computed.size.y)};
+        if (box != area) {
+            window.set_text_input_area(box.x, box.y, box.z, box.w);
+            area = box;
+        }
+    }
+};
+
+void ui_input(World& world, MessageReader<WindowEvent>& reader, float wheel_line_px) {
+    // Copied first: observers run while the events are fed and may send messages of their own.
+    const std::vector<WindowEvent> events = reader.read(world);
+    ui::UiTree* tree = world.try_resource_mut<ui::UiTree>();
+    UiView* view = world.try_resource_mut<UiView>();
+    if (!tree || !view) return;
+    const TabNavigation* tab = world.try_resource<TabNavigation>();
+    tree->tab_navigation = tab && tab->enabled;
+    feed_ui(*tree, *view, events, wheel_line_px);
+}
+
+void ui_layout(World& world, TextInputSync& text_input) {
+    ui::UiTree* tree = world.try_resource_mut<ui::UiTree>();
+    UiView* view = world.try_resource_mut<UiView>();
+    if (!tree || !view) return;
+    if (const UiText* text = world.try_resource<UiText>()) tree->text = text->system.get();
+    PrimaryWindow* primary = world.try_resource_mut<PrimaryWindow>();
+    if (primary && primary->window) {
+        view->size = primary->size;
+        view->scale_factor = primary->scale_factor;
+        view->focused = primary->focused;
+    }
+    layout_ui(*tree, *view);
+    if (primary && primary->window) text_input.apply(*tree, *primary->window);
+}
+
+} // namespace
+
+void feed_ui(ui::UiTree& tree, UiView& view, const std::vector<WindowEvent>& events, float wheel_line_px) {
+    for (const WindowEvent& event : events) {
+        if (const auto* resized = std::get_if<Resized>(&event)) {
+            view.size = {resized->width, resized->height};
+            view.scale_factor = resized->scale_factor > 0 ? resized->scale_factor : 1.0f;
+        } else if (const auto* focus = std::get_if<FocusChanged>(&event)) {
+            view.focused = focus->focused;
+        } else {
+            (void)ui::feed(tree, event, wheel_line_px);
+        }
+    }
+}
+
+void layout_ui(ui::UiTree& tree, const UiView& view) {
+    if (tree.camera_count() == 0) tree.add_camera(ui::Camera{.default_ui = true});
+    ui::Camera& camera = tree.camera(tree.default_camera());
+    camera.physical_size = {static_cast<float>(std::max(view.size.width, 0)),
+                            static_cast<float>(std::max(view.size.height, 0))};
+    camera.scale_factor = view.scale_factor > 0 ? view.scale_factor : 1.0f;
+    ui::update(tree);
+}
+
+void UiPlugin::build(App& app) {
+    app.add_message<WindowEvent>();
+    World& world = app.world();
+    if (!world.has_resource<ui::UiTree>()) {
+        ui::UiTree tree;
+        tree.add_camera(ui::Camera{.default_ui = true});
+        app.insert_resource(std::move(tree));
+    }
+    if (!world.has_resource<UiText>()) {
+        auto text = std::make_shared<text::TextSystem>();
+        if (!settings_.default_font.empty())
+            if (auto added = text->fonts().add_file(settings_.default_font); !added)
+                std::fprintf(stderr, "%s\n", added.error().c_str());
+        app.insert_resource(UiText{std::move(text)});
+    }
+    UiView view;
+    view.size = {settings_.headless_width, settings_.headless_height};
+    view.scale_factor = settings_.headless_scale;
+    if (const PrimaryWindow* primary = world.try_resource<PrimaryWindow>(); primary && primary->window) {
+        view.size = primary->size;
+        view.scale_factor = primary->scale_factor;
+    }
+    app.insert_resource(view);
+
+    app.add_systems(Schedule::PreUpdate,
+                    system(ui_input_system, [reader = MessageReader<WindowEvent>{},
+                                             line = settings_.wheel_line_px](World& w) mutable {
+                        ui_input(w, reader, line);
+                    }).after(window_events_system));
+    app.add_systems(Schedule::PostUpdate, system(ui_layout_system, [sync = TextInputSync{}](World& w) mutable {
+                        ui_layout(w, sync);
+                    }));
+    world.init_resource<FrameHooks>().hooks.push_back(ui_frame_hook());
+}
+
+} // namespace engine

@@ -1,0 +1,162 @@
+// The UI inside an App without a window: window messages sent by hand reach picking, activation,
+// focus, editing and layout through the plugin's systems.
+#include <engine/ui/interact.hpp>
+#include <engine/ui_plugin/ui_plugin.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+using ui::NodeId;
+using ui::Val;
+
+ui::Style box(float x, float y, float w, float h) {
+    ui::Style s;
+    s.position = ui::Position::Absolute;
+    s.left = Val::px(x);
+    s.top = Val::px(y);
+    s.width = Val::px(w);
+    s.height = Val::px(h);
+    return s;
+}
+
+KeyInput key(std::string logical, bool shift = false, std::string text = {}) {
+    KeyInput k;
+    k.pressed = true;
+    k.logical = std::move(logical);
+    k.text = std::move(text);
+    k.modifiers.shift = shift;
+    return k;
+}
+
+class UiApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.add_plugin(UiPlugin{});
+        step(); // a first layout, as a window's first frame has before any input
+    }
+    ui::UiTree& tree() { return app.world().resource_mut<ui::UiTree>(); }
+    void send(std::vector<WindowEvent> events) {
+        for (auto& e : events) app.world().send(std::move(e));
+    }
+    void step() {
+        auto r = run_headless(app, 1);
+        ASSERT_TRUE(r) << r.error();
+    }
+    void click(float x, float y) {
+        send({PointerButtonInput{PointerButton::left, true, x, y}, PointerButtonInput{PointerButton::left, false, x, y}});
+        step();
+    }
+    App app;
+};
+
+TEST_F(UiApp, AClickActivatesTheNodeUnderThePointerAndBubblesToTheGlobalObserver) {
+    const NodeId panel = tree().spawn(box(10, 10, 200, 100));
+    const NodeId button = tree().spawn(box(20, 20, 50, 30), panel);
+    std::vector<std::pair<NodeId, NodeId>> seen; // target, current
+    tree().observe_global(ui::EventKind::Activate, [&](ui::UiTree&, ui::Event& e) { seen.emplace_back(e.target, e.current); });
+    step();
+
+    click(40, 40); // inside the button: at the button, then its parent
+    EXPECT_EQ(seen, (std::vector<std::pair<NodeId, NodeId>>{{button, button}, {button, panel}}));
+    seen.clear();
+    click(300, 300); // the empty background activates nothing
+    EXPECT_TRUE(seen.empty());
+    // A press on one node and the release on another is no click.
+    send({PointerButtonInput{PointerButton::left, true, 40, 40}, PointerMoved{150, 80},
+          PointerButtonInput{PointerButton::left, false, 150, 80}});
+    step();
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(UiApp, TabMovesTheFocusOnlyWithTheTabNavigationPlugin) {
+    std::vector<NodeId> stops;
+    for (float x : {10.0f, 100.0f}) {
+        stops.push_back(tree().spawn(box(x, 10, 50, 30)));
+        tree().get(stops.back()).tab_index = 0;
+    }
+    std::vector<ui::Key> unconsumed;
+    tree().observe_global(ui::EventKind::Key, [&](ui::UiTree&, ui::Event& e) { unconsumed.push_back(e.key.key); });
+    step();
+
+    // Without the plugin Tab is the program's: nothing focuses, the Key observers see it.
+    send({key("Tab")});
+    step();
+    EXPECT_FALSE(tree().focus.node);
+    EXPECT_EQ(unconsumed, std::vector<ui::Key>{ui::Key::Tab});
+    unconsumed.clear();
+
+    app.add_plugin(TabNavigationPlugin{});
+    struct Case {
+        bool shift;
+        NodeId focused;
+    };
+    const Case cases[] = {{false, stops[0]}, {false, stops[1]}, {true, stops[0]}, {true, stops[1]} /* wraps */};
+    for (const Case& c : cases) {
+        send({key("Tab", c.shift)});
+        step();
+        EXPECT_EQ(tree().focus.node, c.focused) << "shift " << c.shift;
+        EXPECT_TRUE(tree().focus.visible);
+    }
+    EXPECT_TRUE(unconsumed.empty());
+}
+
+TEST_F(UiApp, TypingEditsTheFocusedTextAndTabBetweenCharactersMovesOnInOrder) {
+    app.add_plugin(TabNavigationPlugin{});
+    std::vector<NodeId> fields;
+    for (float y : {10.0f, 60.0f}) {
+        fields.push_back(tree().spawn(box(10, y, 200, 40)));
+        ui::Node& n = tree().get(fields.back());
+        n.text = ui::TextBlock{};
+        n.editable = ui::EditableText{};
+        n.tab_index = 0;
+    }
+    step();
+
+    click(50, 30); // a press focuses the field
+    ASSERT_EQ(tree().focus.node, fields[0]);
+    // As the window reports typing: each key with its text, then the text itself.
+    send({key("h", false, "h"), TextInput{"h"}, key("i", false, "i"), TextInput{"i"}, key("Backspace"),
+          key("é", false, "é"), TextInput{"é"}, key("Tab"), key("x", false, "x"), TextInput{"x"}});
+    step();
+    EXPECT_EQ(tree().get(fields[0]).editable->text, "hé");
+    EXPECT_EQ(tree().get(fields[1]).editable->text, "x");
+    EXPECT_EQ(tree().focus.node, fields[1]);
+
+    // A composition shows at the caret until it is committed.
+    send({ImeEditing{"ka", 2, 2}});
+    step();
+    EXPECT_EQ(tree().get(fields[1]).editable->display(), "xka");
+    send({ImeEditing{"", 0, 0}, TextInput{"か"}});
+    step();
+    EXPECT_EQ(tree().get(fields[1]).editable->text, "xか");
+}
+
+TEST_F(UiApp, LayoutFollowsTheWindowsSizeAndScale) {
+    ui::Style half;
+    half.width = Val::percent(50);
+    half.height = Val::px(100);
+    const NodeId node = tree().spawn(half);
+    step();
+    // No window: the settings' size until the window says otherwise.
+    EXPECT_EQ(tree().get(node).computed.size, glm::vec2(640, 100));
+
+    send({Resized{800, 600, 2}});
+    step();
+    EXPECT_EQ(tree().get(node).computed.size, glm::vec2(400, 200));
+    EXPECT_EQ(tree().get(node).computed.inverse_scale_factor, 0.5f);
+    // The pointer picks at the new layout: physical pixels, so 300 lies inside the 400 wide node.
+    std::vector<NodeId> pressed;
+    tree().observe_global(ui::EventKind::Press, [&](ui::UiTree&, ui::Event& e) { pressed.push_back(e.target); });
+    send({PointerButtonInput{PointerButton::left, true, 300, 150}});
+    step();
+    EXPECT_EQ(pressed, std::vector<NodeId>{node});
+}
+
+} // namespace
+} // namespace engine
