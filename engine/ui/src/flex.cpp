@@ -54,6 +54,7 @@ void Ctx::prepare(NodeId root) {
         for (NodeId k : n.children) free = free && scratch[k.index].avail_free;
         sc.avail_free = free;
         sc.leaf = n.children.empty() && !n.text && !n.editable;
+        sc.text = n.children.empty() && (n.text || n.editable);
         const bool edges_pct = pct(st.margin) || pct(st.padding) || pct(st.border);
         sc.pct_w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) || edges_pct;
         sc.pct_h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
@@ -102,7 +103,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         if (perform) sc.content = {pad.r + border.r, pad.b + border.b};
     } else if (st.display == Display::Grid) {
         result = grid(id, size, parent, avail, perform, pad, border);
-    } else if (n.children.empty() && (n.text || n.editable) && tree.text) {
+    } else if (sc.text && tree.text) {
         // Text: wraps within the inner width when it is known, else within the available space.
         Opt wrap = size.w ? Opt(*size.w - pbx) : (avail.w ? Opt(std::max(*avail.w - pbx, 0.0f)) : Opt());
         if (wrap && max_w && !size.w) wrap = std::min(*wrap, *max_w - pbx);
@@ -205,8 +206,10 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         const Node& cn = tree.get(c);
         if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
         const Style& cs = cn.style;
-        Item it;
+        Item& it = items.emplace_back();  // filled in place: an item is too large to copy for free
         it.id = c;
+        it.grow = cs.flex_grow;
+        it.shrink = cs.flex_shrink;
         const Opt mw = iw;  // margins and paddings resolve against the container's width
         it.margin = margin_of(c, cs, mw);
         it.main_start = row ? it.margin.l : it.margin.t;
@@ -248,7 +251,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             // Automatic minimum: the content's smallest size, never above the specified size. A
             // height does not shrink with less room below, so in a column it is the content's
             // height as measured for the basis.
-            const bool empty = cn.children.empty() && !cn.text && !cn.editable;
+            const bool empty = s(c).leaf;  // the flag prepare set, without touching the node's far fields
             float content_min = empty ? child_pb_main
                                 : row || main_style || basis_style
                                     ? main_of(compute(c, opt2(Opt(), known_cross), child_parent, opt2(Opt(0.0f), cross_avail), false, true))
@@ -259,7 +262,6 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         it.min_main = std::max(it.min_main, child_pb_main);
         it.hyp = std::max(clamp_opt(it.basis, it.min_main, it.max_main), child_pb_main);
         it.target = it.hyp;
-        items.push_back(it);
     }
 
     // Lines.
@@ -309,8 +311,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         const bool grow = initial_used < main_size;
         for (std::size_t i = l.first; i < l.last; ++i) {
             auto& it = items[i];
-            const Style& cs = tree.get(it.id).style;
-            const float factor = grow ? cs.flex_grow : cs.flex_shrink;
+            const float factor = grow ? it.grow : it.shrink;
             it.frozen = factor <= 0 || (grow && it.basis > it.hyp) || (!grow && it.basis < it.hyp);
             it.target = it.hyp;
         }
@@ -320,11 +321,10 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             bool any = false;
             for (std::size_t i = l.first; i < l.last; ++i) {
                 const auto& it = items[i];
-                const Style& cs = tree.get(it.id).style;
                 remaining -= (it.frozen ? it.target : it.basis) + it.main_start + it.main_end;
                 if (!it.frozen) {
                     any = true;
-                    sum_factor += grow ? cs.flex_grow : cs.flex_shrink * it.basis;
+                    sum_factor += grow ? it.grow : it.shrink * it.basis;
                 }
             }
             if (!any) break;
@@ -334,11 +334,10 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             for (std::size_t i = l.first; i < l.last; ++i) {
                 auto& it = items[i];
                 if (it.frozen) continue;
-                const Style& cs = tree.get(it.id).style;
                 float t = it.basis;
                 if (sum_factor > 0) {
-                    if (grow) t += remaining * cs.flex_grow / sum_factor;
-                    else t += remaining * (cs.flex_shrink * it.basis) / sum_factor;
+                    if (grow) t += remaining * it.grow / sum_factor;
+                    else t += remaining * (it.shrink * it.basis) / sum_factor;
                 }
                 unclamped[i - l.first] = t;
                 it.target = std::max(clamp_opt(t, it.min_main, it.max_main), 0.0f);

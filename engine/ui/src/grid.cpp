@@ -55,6 +55,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
 
     // Placement: explicit items first, then the rest in flow order into the first free cells.
     std::vector<GridItem> items;
+    items.reserve(tree.get(id).children.size());
     Occupancy occ;
     occ.cols = std::max(ncols_explicit, 1);
     for (NodeId c : tree.get(id).children) {
@@ -126,8 +127,12 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     // Sizes the tracks of one axis; `contribution(item, min)` is the item's outer size on that axis.
     auto size_tracks = [&](const std::vector<GridTrack>& tracks, Opt inner, float gap, bool cols, auto contribution) {
         const int count = static_cast<int>(tracks.size());
-        std::vector<float> base(count, 0), limit(count, 0);
-        std::vector<float> min_content(count, 0), max_content(count, 0);
+        // One block for the four working lists: this runs several times per grid and layout.
+        std::vector<float> work(4 * static_cast<std::size_t>(count), 0.0f);
+        float* const base = work.data();
+        float* const limit = base + count;
+        float* const min_content = limit + count;
+        float* const max_content = min_content + count;
         for (const auto& it : items) {
             if ((cols ? it.col_span : it.row_span) != 1) continue;
             const int k = cols ? it.col : it.row;
@@ -155,7 +160,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
                 limit[k] = std::max(base[k], fixed(t.max).value_or(max_content[k]));
             }
         }
-        std::vector<float> out = base;
+        std::vector<float> out(base, base + count);
         const float gaps = gap * static_cast<float>(std::max(count - 1, 0));
         if (inner) {
             // Grow non-flexible tracks towards their limits, then share what is left among fr tracks.

@@ -39,6 +39,7 @@ struct Scratch {
     // under different available sizes give the same answer and share the cache.
     bool avail_free = false;
     bool leaf = false;  // no children and no text
+    bool text = false;  // no children but a text or an editable text
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
     // Margin, padding and border resolved once when none of them is a percentage.
@@ -53,6 +54,7 @@ struct Item {
     Sides margin;
     bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
     float basis = 0, min_main = 0, max_main = INFINITY, hyp = 0, target = 0;
+    float grow = 0, shrink = 0;  // the style's factors, kept at hand for the flexing rounds
     Opt cross_style;
     Opt min_cross, max_cross;
     float cross = 0;

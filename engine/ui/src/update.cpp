@@ -194,28 +194,27 @@ void update_layout(UiTree& tree) {
         place(walk, root, cam.origin, glm::vec2(0), cam, cam_id);
         transform_and_clip(tree, root, Affine2{}, glm::vec2(0), std::nullopt, true, displayed);
     }
+    // Stacking: roots and globally lifted nodes by their global z (else z-index), each followed by
+    // its descendants ordered by z-index among siblings.
+    std::vector<std::pair<int, NodeId>> lifted;
     tree.for_each([&](NodeId id, Node& n) {
         if (!displayed[id.index]) {
             n.computed.size = glm::vec2(0);
             n.computed.content_size = glm::vec2(0);
+        } else if (n.global_z_index && tree.alive(n.parent)) {
+            lifted.emplace_back(*n.global_z_index, id);
         }
     });
-
-    // Stacking: roots and globally lifted nodes by their global z (else z-index), each followed by
-    // its descendants ordered by z-index among siblings.
     std::vector<std::pair<int, NodeId>> contexts;
     for (NodeId root : roots)
         if (displayed[root.index]) {
             const Node& r = tree.get(root);
             contexts.emplace_back(r.global_z_index.value_or(r.z_index), root);
         }
-    std::vector<std::pair<int, NodeId>> lifted;
-    tree.for_each([&](NodeId id, Node& n) {
-        if (displayed[id.index] && n.global_z_index && tree.alive(n.parent)) lifted.emplace_back(*n.global_z_index, id);
-    });
     // Lifted nodes keep tree order among equals: order them by their place in a depth-first walk.
-    std::vector<std::uint32_t> order(slots, 0);
-    {
+    // Roots alone are in that order already, and the sort below is stable.
+    std::vector<std::uint32_t> order(lifted.empty() ? 0 : slots, 0);
+    if (!lifted.empty()) {
         std::uint32_t k = 0;
         std::vector<NodeId> todo(roots.rbegin(), roots.rend());
         while (!todo.empty()) {
@@ -229,7 +228,7 @@ void update_layout(UiTree& tree) {
     contexts.insert(contexts.end(), lifted.begin(), lifted.end());
     std::stable_sort(contexts.begin(), contexts.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;
-        return order[a.second.index] < order[b.second.index];
+        return !order.empty() && order[a.second.index] < order[b.second.index];
     });
     tree.stack.clear();
     for (const auto& [z, id] : contexts) stack_context(tree, id, tree.stack, displayed);
