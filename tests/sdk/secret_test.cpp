@@ -1,6 +1,7 @@
 // Token places: the JSON form, the owner-only files, the private writer under SIGKILL, and the
 // Secret Service for real inside a private D-Bus session with its own keyring daemon.
 #include "child.hpp"
+#include "files.hpp"
 #include "label.hpp"
 #include "temp_home.hpp"
 
@@ -21,23 +22,11 @@ using nlohmann::json;
 using velmor_sdk::IoError;
 using velmor_sdk::secret::Kept;
 
+using velmor_sdk_test::mode_of;
+using velmor_sdk_test::read_file;
+using velmor_sdk_test::write_file;
+
 namespace {
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-unsigned mode_of(const fs::path& path) {
-    struct stat st{};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> out;

@@ -1,6 +1,7 @@
 // The settings file: exact layout, strict reading with positioned faults, edits from text, the
 // description, the folders, and the lock between threads and processes.
 #include "child.hpp"
+#include "files.hpp"
 #include "label.hpp"
 #include "temp_home.hpp"
 
@@ -22,23 +23,11 @@ using velmor_sdk::secret::Kept;
 using velmor_sdk::settings::Agent;
 using velmor_sdk::settings::Settings;
 
+using velmor_sdk_test::mode_of;
+using velmor_sdk_test::read_file;
+using velmor_sdk_test::write_file;
+
 namespace {
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-unsigned mode_of(const fs::path& path) {
-    struct stat st{};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
 
 const char* const full_file = R"({
   "url": "https://k.example/base",
