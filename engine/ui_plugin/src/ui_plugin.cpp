@@ -95,9 +95,13 @@ void UiPlugin::build(App& app) {
     }
     if (!world.has_resource<UiText>()) {
         auto text = std::make_shared<text::TextSystem>();
-        if (!settings_.default_font.empty())
-            if (auto added = text->fonts().add_file(settings_.default_font); !added)
-                std::fprintf(stderr, "%s\n", added.error().c_str());
+        bool loaded = false;
+        if (!settings_.default_font.empty()) {
+            auto added = text->fonts().add_file(settings_.default_font);
+            if (!added) std::fprintf(stderr, "%s\n", added.error().c_str());
+            loaded = added.has_value();
+        }
+        if (!loaded) (void)text->fonts().add_static(text::default_face_bytes());
         app.insert_resource(UiText{std::move(text)});
     }
     UiView view;

@@ -136,7 +136,7 @@ TEST_F(Drawing, BoxShadowWithOffsetSpreadAndBlur) {
 
 TEST_F(Drawing, ImageStretchedOverTheBoxWithItsTint) {
     engine::Picture pic{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
-    const std::uint32_t handle = painter->add_image(pic);
+    const std::uint32_t handle = ui.images.add(pic);
     const NodeId a = rect(10, 10, 40, 40, Color{});
     ui.get(a).image = ImageRef{handle};
     const NodeId b = rect(60, 10, 20, 20, Color{});

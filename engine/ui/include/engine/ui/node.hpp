@@ -88,7 +88,9 @@ struct TextBlock {
     Color color{0, 0, 0, 1};
 };
 
-// An image drawn over the node's box; the renderer resolves the handle.
+// An image drawn over the node's box: a handle of the tree's UiImages. A node with no children
+// and no text that sets neither width nor height takes the picture's size (logical px = pixels);
+// one of the two set, the other follows the picture's aspect ratio.
 struct ImageRef {
     std::uint32_t handle = 0;
     Color tint{1, 1, 1, 1};
