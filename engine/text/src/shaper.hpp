@@ -3,6 +3,7 @@
 #include "font_impl.hpp"
 
 #include <engine/text/layout.hpp>
+#include <engine/unicode.hpp>
 
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ struct WordKeyHash {
 struct TextSystem::Cache {
     std::unordered_map<WordKey, ShapedWord, WordKeyHash> words;
     hb_buffer_t* buffer = nullptr;
+    unicode::LineBreaker breaker;
+    std::vector<std::size_t> cuts;  // break offsets of the paragraph being laid out
     std::uint64_t fonts_generation = 0;
     Cache();
     ~Cache();

@@ -133,8 +133,11 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         req.justify = block.justify;
         req.max_width = wrap;
         std::string shown;
-        if (n.editable) {
-            if (n.editable->lines) req.line_break = text::LineBreak::None;
+        if (!n.editable) {
+            req.max_lines = block.max_lines;
+            req.ellipsis = block.ellipsis;
+        } else {
+            // Visible lines set the height only: whether the text wraps is the block's breaking.
             shown = n.editable->display();
             if (shown.empty()) shown = n.editable->placeholder.empty() ? std::string() : n.editable->placeholder;
         }

@@ -1,10 +1,14 @@
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/app/time.hpp>
+#include <engine/ui/caret.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui/window_input.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace engine {
 
@@ -26,8 +30,13 @@ struct TextInputSync {
             known = true;
         }
         if (!want) return;
-        const glm::ivec4 box{static_cast<int>(focused->computed.position.x), static_cast<int>(focused->computed.position.y),
-                             static_cast<int>(focused->computed.size.x), static_cast<int>(focused->computed.size.y)};
+        // The candidates go beside the caret, not the field: in a long text the caret can be far
+        // from the field's corner.
+        const std::optional<ui::Rect> caret = ui::caret_rect(tree, tree.focus.node);
+        if (!caret) return;
+        const glm::ivec4 box{static_cast<int>(std::floor(caret->min.x)), static_cast<int>(std::floor(caret->min.y)),
+                             static_cast<int>(std::ceil(caret->max.x - caret->min.x)),
+                             static_cast<int>(std::ceil(caret->max.y - caret->min.y))};
         if (box != area) {
             window.set_text_input_area(box.x, box.y, box.z, box.w);
             area = box;
@@ -46,7 +55,7 @@ void ui_input(World& world, MessageReader<WindowEvent>& reader, float wheel_line
     feed_ui(*tree, *view, events, wheel_line_px);
 }
 
-void ui_layout(World& world, TextInputSync& text_input) {
+void ui_layout(World& world, TextInputSync& text_input, ui::CaretBlink& blink) {
     ui::UiTree* tree = world.try_resource_mut<ui::UiTree>();
     UiView* view = world.try_resource_mut<UiView>();
     if (!tree || !view) return;
@@ -58,6 +67,8 @@ void ui_layout(World& world, TextInputSync& text_input) {
         view->focused = primary->focused;
     }
     layout_ui(*tree, *view);
+    const Time* time = world.try_resource<Time>();
+    view->caret_shown = blink.update(*tree, time ? time->elapsed_seconds : 0.0);
     if (primary && primary->window) text_input.apply(*tree, *primary->window);
 }
 
@@ -118,8 +129,8 @@ void UiPlugin::build(App& app) {
                                              line = settings_.wheel_line_px](World& w) mutable {
                         ui_input(w, reader, line);
                     }).after(window_events_system));
-    app.add_systems(Schedule::PostUpdate, system(ui_layout_system, [sync = TextInputSync{}](World& w) mutable {
-                        ui_layout(w, sync);
+    app.add_systems(Schedule::PostUpdate, system(ui_layout_system, [sync = TextInputSync{}, blink = ui::CaretBlink{}](World& w) mutable {
+                        ui_layout(w, sync, blink);
                     }));
     world.init_resource<FrameHooks>().hooks.push_back(ui_frame_hook());
 }

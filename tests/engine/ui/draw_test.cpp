@@ -231,6 +231,7 @@ TEST_F(Drawing, AFieldShowsItsTextThroughItsBoxAroundTheCaret) {
     ui.get(field).text = TextBlock{};
     ui.get(field).text->font.size = 24;
     ui.get(field).text->color = white;
+    ui.get(field).text->line_break = engine::text::LineBreak::None;
     ui.get(field).editable = EditableText{"MMMMMMMMMMMMMMMMMMMMMMMMMMMM"};
     ui.get(field).editable->lines = 1;
     const auto p = shoot();

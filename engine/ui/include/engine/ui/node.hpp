@@ -86,6 +86,8 @@ struct TextBlock {
     text::LineBreak line_break = text::LineBreak::WordOrCharacter;
     text::Justify justify = text::Justify::Left;
     Color color{0, 0, 0, 1};
+    std::uint32_t max_lines = 0;  // lines shown, the rest dropped; 0: all (not for editable text)
+    bool ellipsis = false;        // a line cut short (by max_lines, or too wide unwrapped) ends in "…"
 };
 
 // An image drawn over the node's box: a handle of the tree's UiImages. A node with no children
