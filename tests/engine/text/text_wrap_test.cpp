@@ -115,3 +115,54 @@ TEST_F(Wrap, EllipsisInABoxTooNarrowForAnyLetterKeepsTheDotsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Wrap, LayoutsAreKeptByTextFontSizeWeightAndWidth) {
+    ASSERT_TRUE(text.fonts().add_static(default_face_bytes()));  // a second face to switch to
+    const LayoutRequest base = req(200.0f);
+    const auto kept = text.layout_cached("some words", base);
+    EXPECT_EQ(text.layout_cached("some words", base), kept);
+    struct Case {
+        const char* what;
+        std::string text;
+        LayoutRequest request;
+    };
+    std::vector<Case> others = {{"text", "some word", base}};
+    auto add = [&](const char* what) { return &others.emplace_back(Case{what, "some words", base}).request; };
+    add("font")->font.font = FontId{1};
+    add("size")->font.size = 17;
+    add("weight")->font.weight = 700;
+    add("width")->max_width = 40.0f;
+    add("no width")->max_width.reset();
+    add("lines")->max_lines = 1;
+    for (const Case& c : others) {
+        const auto other = text.layout_cached(c.text, c.request);
+        EXPECT_NE(other, kept) << c.what;
+        EXPECT_EQ(text.layout_cached(c.text, c.request), other) << c.what;
+    }
+    // A width change lays the text out anew: it wraps in the narrow box.
+    LayoutRequest narrow = base;
+    narrow.max_width = 40.0f;
+    EXPECT_GT(text.layout_cached("some words", narrow)->lines.size(), 1u);
+    // A changed fallback chain may change glyphs: nothing kept is reused.
+    text.fonts().set_fallbacks(FontId{0}, {FontId{1}});
+    EXPECT_NE(text.layout_cached("some words", base), kept);
+}
+
+TEST_F(Wrap, KeptLayoutsStayBounded) {
+    const auto first = text.layout_cached("0", req(100.0f));
+    for (int i = 1; i < 10000; ++i) text.layout_cached(std::to_string(i), req(100.0f));
+    EXPECT_LE(text.cached_layouts(), 2u * 4096u);
+    EXPECT_NE(text.layout_cached("0", req(100.0f)), first);  // long unused: made again
+    // What is used keeps being kept however many others come and go.
+    const auto used = text.layout_cached("used", req(100.0f));
+    for (int i = 0; i < 10000; ++i) {
+        text.layout_cached("x" + std::to_string(i), req(100.0f));
+        if (i % 1000 == 0) {
+            ASSERT_EQ(text.layout_cached("used", req(100.0f)), used) << i;
+        }
+    }
+}
+
+}  // namespace

@@ -65,6 +65,7 @@ struct TextLayout {
 };
 
 struct LayoutRequest {
+    friend bool operator==(const LayoutRequest&, const LayoutRequest&) = default;
     TextFont font{};
     LineBreak line_break = LineBreak::WordOrCharacter;
     Justify justify = Justify::Left;
@@ -86,6 +87,10 @@ public:
     const Fonts& fonts() const { return fonts_; }
 
     TextLayout layout(std::string_view text, const LayoutRequest& request);
+    // The same, kept: asking again with the same text and request (font, size, weight, width and
+    // every other setting) returns the kept layout. The most recently used few thousand are kept.
+    std::shared_ptr<const TextLayout> layout_cached(std::string_view text, const LayoutRequest& request);
+    std::size_t cached_layouts() const;
 
     // Width and height of the text laid out within max_width, for the layout engine.
     struct Size { float width = 0, height = 0; };
