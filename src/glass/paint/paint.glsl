@@ -76,15 +76,48 @@ flat out vec4 v_optics;
 // The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
 uniform vec4 region;
 
+// How far inside the node nothing of this layer shows, as a half size around its centre (0: it
+// may show everywhere). Shadows never show inside the node; insets, rims, arcs and dashes only
+// near its edge. The record is drawn as a frame around this hole, so the hole costs nothing.
+vec2 hole_of(int kind) {
+    float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
+    vec2 hole = vec2(0.0);
+    if (kind == 1) hole = rect.zw - r - 1.0;
+    else if (kind == 2) hole = rect.zw - max(q.x + q.y, 0.0) - r - (1.5 * p.w + 1.0) - abs(p.yz);
+    else if (kind == 3 || kind == 6 || kind == 7) hole = rect.zw - p.w - r - 1.0;
+    return min(hole.x, hole.y) > 0.0 ? hole : vec2(0.0);
+}
+
 void main() {
-    const vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
-    vec2 corner = corners[gl_VertexID];
+    // 24 vertices: four bands (top, bottom, left, right) around the hole; without a hole the top
+    // and bottom bands are the two halves and the side bands are empty.
+    const vec2 unit[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    int kind = int(p.x);
     vec2 margin = vec2(1.0);
-    if (int(p.x) == 1) margin = abs(p.yz) + p.w * 1.5 + max(q.x, 0.0) + 1.0;
-    vec2 at = rect.xy + corner * (rect.zw + margin);
+    if (kind == 1) margin = abs(p.yz) + p.w * 1.5 + max(q.x, 0.0) + 1.0;
+    vec2 outer = rect.zw + margin;
+    vec2 hole = min(hole_of(kind), outer);
+    int band = gl_VertexID / 6;
+    vec2 lo = vec2(-outer.x, -outer.y), hi = vec2(outer.x, -hole.y);
+    if (band == 1) {
+        lo = vec2(-outer.x, hole.y);
+        hi = outer;
+    } else if (band == 2) {
+        lo = vec2(-outer.x, -hole.y);
+        hi = vec2(-hole.x, hole.y);
+    } else if (band == 3) {
+        lo = vec2(hole.x, -hole.y);
+        hi = vec2(outer.x, hole.y);
+    }
+    vec2 at = rect.xy + mix(lo, hi, unit[gl_VertexID % 6]);
     // Clip in geometry: what the clip or the region removes is never shaded. The shapes are
     // worked out from the pixel's place, not from the corners, so nothing is stretched.
     vec4 keep = vec4(max(clip.xy, region.xy), min(clip.zw, region.zw));
+    if (kind == 5) {
+        // A glint shows only within its ellipse.
+        vec2 reach = vec2(p.w, q.x) * max(q.y, 0.0);
+        keep = vec4(max(keep.xy, rect.xy + p.yz - reach), min(keep.zw, rect.xy + p.yz + reach));
+    }
     at = clamp(at, keep.xy, max(keep.xy, keep.zw));
     vec2 size = vec2(textureSize(source, 0));
     gl_Position = vec4(at.x / size.x * 2.0 - 1.0, 1.0 - at.y / size.y * 2.0, 0.0, 1.0);

@@ -10,6 +10,9 @@ namespace velmor_client::glass::paint {
 
 namespace {
 
+// The quad vertex stage draws each record as a frame of four bands around what it leaves alone.
+constexpr GLsizei vertices_per_quad = 24;
+
 constexpr std::array<const char*, 11> layer_defines{
     "LAYER_FROST", "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL", "LAYER_SHADOW", "LAYER_INSET",
     "LAYER_RING",  "LAYER_GRADIENT", "LAYER_GLINT", "LAYER_ARC", "LAYER_DASHES"};
@@ -72,7 +75,14 @@ struct GlassPasses::Parts {
     std::array<LayerProgramGl, layer_defines.size()> layers;
     engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
     engine::GlObject empty_vertex_array = engine::make_gl(engine::GlKind::vertex_array);
+    GlassPasses::StageDone stage_done;
+
+    void done(std::string_view stage) const {
+        if (stage_done) stage_done(stage);
+    }
 };
+
+void GlassPasses::on_stage(StageDone done) { parts_->stage_done = std::move(done); }
 
 GlassPasses::GlassPasses(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 GlassPasses::~GlassPasses() = default;
@@ -144,6 +154,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         engine::draw_fullscreen_triangle();
     }
     pyramid.sample_all_levels();
+    p.done("pyramid");
 
     // The layers, over a copy of level 0, in the canvas.
     glBindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer(0));
@@ -151,6 +162,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     scissor(region.drawn, height);
     glUseProgram(p.copy.id());
     engine::draw_fullscreen_triangle();
+    p.done("copy");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::vec4 box(region.drawn.min_x, region.drawn.min_y, region.drawn.max_x, region.drawn.max_y);
@@ -163,7 +175,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glUseProgram(layer.program.id());
         glUniform1i(layer.level_count, levels);
         glUniform4f(layer.region, box.x, box.y, box.z, box.w);
-        p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start));
+        p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
     };
     for (std::size_t i = mine.first; i < mine.end; ++i) {
         const LayerProgram next = program_for(all[i]);
@@ -175,6 +187,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     flush(mine.end);
     glDisable(GL_BLEND);
     glBindVertexArray(p.empty_vertex_array.id());
+    p.done("layers");
 
     // Back into the view's picture, in its linear format, where the quads painted.
     glBindTexture(GL_TEXTURE_2D, canvas.texture.id());
@@ -185,6 +198,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     engine::draw_fullscreen_triangle();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_SCISSOR_TEST);
+    p.done("decode");
 }
 
 }  // namespace velmor_client::glass::paint

@@ -8,6 +8,7 @@
 #include <engine/expected.hpp>
 #include <engine/render/renderer.hpp>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,6 +36,10 @@ public:
     void upload(std::span<const Quad> all);
     // Paints the view's records over its picture, within its region only.
     void draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine);
+
+    // For measuring: called after each stage of draw() ("pyramid", "copy", "layers", "decode").
+    using StageDone = std::function<void(std::string_view stage)>;
+    void on_stage(StageDone done);
 
 private:
     struct Parts;
