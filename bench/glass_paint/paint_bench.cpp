@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -131,12 +132,21 @@ void GlassFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) (*renderer)->render(frame);
     glFinish();
     seconds.clear();
+    // All threads' processor time (llvmpipe draws on several): steadier than the wall clock on a
+    // busy machine.
+    const auto processor = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double processor_start = processor();
     for (auto _ : state) {
         (*renderer)->render(frame);
         window->present();
         glFinish();
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["all_threads_ms"] = (processor() - processor_start) / n * 1e3;
     state.counters["quads"] = static_cast<double>(quads.size());
     if (glass) {
         const double fixed = seconds["pyramid"] + seconds["copy"] + seconds["decode"];

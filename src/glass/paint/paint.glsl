@@ -166,14 +166,22 @@ float erf_approx(float x) {
     return sign(x) * y;
 }
 
-// The part of a rounded box that covers the pixel after a Gaussian blur of deviation sigma.
+// The part of a rounded box that covers the pixel after a Gaussian blur of deviation sigma: the
+// blur's rows within three deviations, eight of them, each across the box's width at that row.
 float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
     if (min(half_size.x, half_size.y) <= 0.0) return 0.0;
     if (sigma < 0.25) return clamp(0.5 - sd_box(p, half_size, r4), 0.0, 1.0);
     float start = clamp(-3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
     float end = clamp(3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
-    float dy = (end - start) / 8.0;
+    float k = 0.70710678 / sigma;
+    // Three deviations away from every corner on one axis, the rows the blur reaches all span the
+    // box alike (or reach past its sides either way): the sum is a product of two erf spans.
     float least = min(half_size.x, half_size.y);
+    float r_most = min(max(max(r4.x, r4.y), max(r4.z, r4.w)), least);
+    if (abs(p.x) <= half_size.x - r_most - 3.0 * sigma || abs(p.y) <= half_size.y - r_most - 3.0 * sigma)
+        return 0.25 * (erf_approx((p.x + half_size.x) * k) - erf_approx((p.x - half_size.x) * k)) *
+               (erf_approx(end * k) - erf_approx(start * k));
+    float dy = (end - start) / 8.0;
     float sum = 0.0;
     for (int i = 0; i < 8; ++i) {
         float t = start + dy * (float(i) + 0.5);
@@ -182,8 +190,7 @@ float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
         r = min(r, vec2(least));
         vec2 into = max(r - (half_size.y - abs(y)), 0.0);
         vec2 ends = half_size.x - r + sqrt(max(r * r - into * into, 0.0));
-        float row = 0.5 * (erf_approx((p.x + ends.x) * 0.70710678 / sigma) -
-                           erf_approx((p.x - ends.y) * 0.70710678 / sigma));
+        float row = 0.5 * (erf_approx((p.x + ends.x) * k) - erf_approx((p.x - ends.y) * k));
         sum += row * exp(-t * t / (2.0 * sigma * sigma)) * dy;
     }
     return sum / (2.50662827 * sigma);
