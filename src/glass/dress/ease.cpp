@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
@@ -185,8 +187,30 @@ bool layers_equal(std::span<const paint::Layer> a, std::span<const paint::Layer>
     return true;
 }
 
+namespace {
+
+// The same bits in every field of the same kind: equal, unless a field is not a number (which
+// never equals). Looks hold no such values, so against a look this settles most resting layers
+// without comparing field by field.
+bool same_bits(const paint::Layer& a, const paint::Layer& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            static_assert(std::has_unique_object_representations_v<std::uint32_t> && sizeof(T) % 4 == 0,
+                          "layer kinds are runs of four-byte fields");
+            return std::memcmp(&x, std::get_if<T>(&b), sizeof(T)) == 0;
+        },
+        a);
+}
+
+} // namespace
+
 bool on_look(const paint::Surface& surface, const Look& look) {
-    return surface.opacity == look.opacity && layers_equal(surface.layers, look.layers);
+    if (!(surface.opacity == look.opacity) || surface.layers.size() != look.layers.size()) return false;
+    for (std::size_t i = 0; i < look.layers.size(); ++i)
+        if (!same_bits(surface.layers[i], look.layers[i]) && !layer_equal(surface.layers[i], look.layers[i])) return false;
+    return true;
 }
 
 bool surface_differs(const paint::Surface& surface, const Eased& next) {

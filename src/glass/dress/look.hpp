@@ -9,7 +9,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -25,8 +24,13 @@ inline constexpr std::size_t MAX_LOOK_LAYERS = 8;
 class LookLayers {
 public:
     LookLayers() {}
-    LookLayers(std::initializer_list<paint::Layer> layers) {
-        for (const paint::Layer& l : layers) push(l);
+    // Each layer is built in its slot: `out.layers = {shadow, fill, ring}`.
+    template <class... Ts>
+        requires(sizeof...(Ts) > 0 && sizeof...(Ts) <= MAX_LOOK_LAYERS &&
+                 (std::is_constructible_v<paint::Layer, const Ts&> && ...) &&
+                 (!std::is_same_v<std::remove_cvref_t<Ts>, LookLayers> && ...))
+    LookLayers(const Ts&... layers) {
+        (std::construct_at(&store_.items[count_++], layers), ...);
     }
     LookLayers(const LookLayers& o) { copy_from(o); }
     LookLayers& operator=(const LookLayers& o) {
