@@ -52,6 +52,8 @@ struct Camera {
     float scale_factor = 1;
     bool active = true;
     bool default_ui = false;    // draws the roots that name no camera
+    bool on_window = true;      // the window's pointer reaches it (not so for an image target)
+    std::optional<std::uint64_t> entity;  // the render camera (an entity's bits) whose view this is
 };
 
 enum class FocusCause : std::uint8_t { Pointer, Keyboard, Programmatic };
@@ -132,6 +134,8 @@ public:
     const Camera& camera(CameraId id) const { return cameras_.at(id.index); }
     std::size_t camera_count() const { return cameras_.size(); }
     CameraId default_camera() const;
+    // The camera whose view is the render camera `entity` (its bits), if any.
+    std::optional<CameraId> camera_of(std::uint64_t entity) const;
 
     void observe(NodeId node, EventKind kind, Observer o);
     void observe_global(EventKind kind, Observer o);
