@@ -2,6 +2,7 @@
 // among the other cameras, over its glass; read back from a screenshot of the window.
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
@@ -135,7 +136,6 @@ TEST_F(UiDrawing, UiCamerasDrawInCameraOrderAmongTheOtherCameras) {
     w.spawn(Mesh3d{meshes.add(cuboid({4, 4, 1}))}, StandardMaterial3d{white}, Transform::from_translation({20, 0, 0}));
 
     red_box(); // x 10..29, y 8..19
-    auto& tree = w.resource_mut<ui::UiTree>();
     auto on = [&](Entity camera, float x, ui::Color c) {
         ui::Style s;
         s.position = ui::Position::Absolute;
@@ -143,10 +143,7 @@ TEST_F(UiDrawing, UiCamerasDrawInCameraOrderAmongTheOtherCameras) {
         s.top = ui::Val::px(8);
         s.width = ui::Val::px(20);
         s.height = ui::Val::px(30);
-        const ui::NodeId id = tree.spawn(s);
-        tree.get(id).background = c;
-        tree.get(id).target_camera = tree.camera_of(camera.bits());
-        return id;
+        return w.spawn(ui::UiNode{}, s, ui::BackgroundColor{c}, ui::TargetCamera{camera});
     };
     on(views_camera, 20, ui::Color{1, 1, 0, 1}); // x 20..39
     on(lift_camera, 30, ui::Color{0, 1, 0, 1});  // x 30..49

@@ -1,5 +1,6 @@
 // The UI inside an App without a window: window messages sent by hand reach picking, activation,
 // focus, editing and layout through the plugin's systems.
+#include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
@@ -72,6 +73,32 @@ TEST_F(UiApp, AClickActivatesTheNodeUnderThePointerAndBubblesToTheGlobalObserver
           PointerButtonInput{PointerButton::left, false, 150, 80}});
     step();
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(UiApp, EntitiesTakeInputThroughThePluginsSystems) {
+    World& w = app.world();
+    const Entity panel = w.spawn(ui::UiNode{}, box(10, 10, 200, 100));
+    const Entity button = w.spawn(ui::UiNode{}, box(20, 20, 50, 30), ui::Button{}, ui::HoverFlag{});
+    w.set_parent(button, panel);
+    int activations = 0;
+    w.observe<ui::Activate>(button, [&](World&, On<ui::Activate>&) { ++activations; });
+    // What the program's Update systems see while the button is held.
+    std::vector<std::pair<bool, bool>> held;  // pressed, hovered
+    app.add_systems(Schedule::Update, system("watch", [&](World& world) {
+                        held.emplace_back(world.has<ui::Pressed>(button), world.get<ui::HoverFlag>(button)->hovered);
+                    }));
+    step();
+    send({PointerMoved{40, 40}, PointerButtonInput{PointerButton::left, true, 40, 40}});
+    step();
+    send({PointerButtonInput{PointerButton::left, false, 40, 40}});
+    step();
+    EXPECT_EQ(held, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}, {false, true}}));
+    EXPECT_EQ(activations, 1);
+
+    // A style written in Update is laid out in the same frame.
+    app.add_systems(Schedule::Update, system("grow", [&](World& world) { world.set(button, box(20, 20, 80, 30)); }));
+    step();
+    EXPECT_EQ(ui::node_of(w, button)->computed.size, glm::vec2(80, 30));
 }
 
 TEST_F(UiApp, TabMovesTheFocusOnlyWithTheTabNavigationPlugin) {
@@ -203,17 +230,18 @@ TEST_F(UiApp, UiCamerasAreEntitiesSizedFromTheirTargetsAndPickedByOrder) {
     }
 
     // Roots on each camera, all under the pointer: the highest order is picked first, and a root
-    // naming no camera lies on the default one.
-    const NodeId low = tree().spawn(box(0, 0, 200, 200));
-    const NodeId high = tree().spawn(box(0, 0, 200, 200));
-    const NodeId framed = tree().spawn(box(0, 0, 200, 200));
-    const NodeId unseen = tree().spawn(box(0, 0, 200, 200));
-    tree().get(high).target_camera = tree().camera_of(over.bits());
-    tree().get(framed).target_camera = tree().camera_of(corner.bits());
-    tree().get(unseen).target_camera = tree().camera_of(mirror.bits());
-    for (NodeId n : {low, high, framed, unseen}) tree().get(n).pickable = ui::Pickable::pass_through();
+    // naming no camera lies on the default one. Roots name their camera by entity.
+    auto root = [&](std::optional<Entity> camera) {
+        const Entity e = w.spawn(ui::UiNode{}, box(0, 0, 200, 200), ui::Pickable::pass_through());
+        if (camera) w.insert(e, ui::TargetCamera{*camera});
+        return e;
+    };
+    const Entity low_e = root(std::nullopt), high_e = root(over), framed_e = root(corner), unseen_e = root(mirror);
     step();
+    const NodeId low = ui::node_id(w, low_e), high = ui::node_id(w, high_e), framed = ui::node_id(w, framed_e);
     EXPECT_EQ(tree().get(low).camera, tree().default_camera());
+    EXPECT_EQ(tree().get(high).camera, tree().camera_of(over.bits()));
+    EXPECT_EQ(ui::node_of(w, unseen_e)->camera, tree().camera_of(mirror.bits()));
     EXPECT_EQ(tree().get(framed).computed.position, glm::vec2(100, 50)); // placed in its camera's view
     EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{high, framed, low})) << "an image's camera is not under the window's pointer";
 
@@ -227,10 +255,19 @@ TEST_F(UiApp, UiCamerasAreEntitiesSizedFromTheirTargetsAndPickedByOrder) {
     EXPECT_FALSE(tree().camera_of(corner.bits()));
     EXPECT_FALSE(tree().camera(freed).active);
     EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{low}));
-    const Entity next = w.spawn(UiCamera{}, Camera{});
+    // The freed camera serves the next one; the root that named the gone camera stays unshown.
+    Camera above;
+    above.order = 1;
+    const Entity next = w.spawn(UiCamera{}, above);
     step();
     EXPECT_EQ(tree().camera_of(next.bits()), freed);
-    (void)unseen;
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{low}));
+    EXPECT_EQ(tree().get(framed).computed.size, glm::vec2(0));
+    // Named afresh, it is shown on the new camera.
+    w.insert(framed_e, ui::TargetCamera{next});
+    step();
+    EXPECT_EQ(tree().get(framed).camera, freed);
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{framed, low}));
 }
 
 } // namespace
