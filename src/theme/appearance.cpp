@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -72,7 +73,9 @@ void on_setting_changed(GDBusConnection*, const gchar*, const gchar*, const gcha
     g_variant_unref(value);
 }
 
-void watch(AppearanceCell cell) {
+using Answered = std::shared_ptr<std::atomic<bool>>;
+
+void watch(AppearanceCell cell, Answered answered) {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     // A connection of its own: the shared one ends the whole process when the bus goes away.
@@ -97,9 +100,11 @@ void watch(AppearanceCell cell) {
             // A change signal that came first is newer than what the read returned.
             cell->compare_exchange_strong(expected, from_color_scheme(*number));
         }
+        answered->store(true);
         GMainLoop* loop = g_main_loop_new(context, FALSE);
         g_main_loop_run(loop); // for the life of the process
     }
+    answered->store(true);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
 }
@@ -108,18 +113,27 @@ void watch(AppearanceCell cell) {
 
 Appearance from_color_scheme(std::uint32_t value) { return value == 1 ? Appearance::Dark : Appearance::Light; }
 
-AppearanceCell watch_appearance() {
-    auto cell = std::make_shared<std::atomic<Appearance>>(Appearance::Unknown);
-    if (!session_bus_exists()) return cell;
+AppearanceWatch watch_appearance() {
+    AppearanceWatch watch{std::make_shared<std::atomic<Appearance>>(Appearance::Unknown),
+                          std::make_shared<std::atomic<bool>>(true)};
+    if (!session_bus_exists()) return watch;
+    watch.answered->store(false);
     try {
-        std::thread([cell] {
+        std::thread([cell = watch.cell, answered = watch.answered] {
             pthread_setname_np(pthread_self(), "velmor-theme");
-            watch(cell);
+            velmor_client::theme::watch(cell, answered);
         }).detach();
     } catch (const std::system_error&) {
         // No thread: the palette simply stays as start-up set it.
+        watch.answered->store(true);
     }
-    return cell;
+    return watch;
+}
+
+void await_first_answer(const AppearanceWatch& watch, std::chrono::milliseconds at_most) {
+    const auto until = std::chrono::steady_clock::now() + at_most;
+    while (!watch.answered->load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 } // namespace velmor_client::theme

@@ -12,14 +12,20 @@ inline constexpr const char* follow_window_theme_system = "theme::follow_window_
 
 // The desktop's preference as the watcher keeps it.
 struct WindowAppearance {
-    AppearanceCell cell;
+    AppearanceWatch watch;
 };
+
+// How long start-up waits for the desktop's first answer, so that a dark desktop gets a dark first
+// frame; no answer by then is light, and a later answer switches.
+inline constexpr std::chrono::milliseconds first_answer_wait{150};
 
 // Starts the appearance watcher and adds `follow_window_theme` to PreUpdate, so that a frame's
 // systems all see the same palette.
 class ThemePlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;
+    // Unless the look is pinned, waits for the desktop's first answer (first_answer_wait at most).
+    void finish(engine::App& app) override;
 };
 
 // While the choice is not pinned: the desktop's preference (light when unknown) becomes the

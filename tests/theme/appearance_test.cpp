@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -134,7 +135,7 @@ protected:
 
 TEST_F(PortalBus, TheFirstValueAndEveryChangeOfTheColourSchemeAreFollowed) {
     portal.scheme = 1;
-    const auto cell = velmor_client::theme::watch_appearance();
+    const auto cell = velmor_client::theme::watch_appearance().cell;
     EXPECT_EQ(until(cell, Appearance::Dark), Appearance::Dark);
 
     change("org.freedesktop.appearance", "color-scheme", 2);
@@ -151,9 +152,36 @@ TEST_F(PortalBus, TheFirstValueAndEveryChangeOfTheColourSchemeAreFollowed) {
 TEST_F(PortalBus, AnOlderPortalIsReadThroughRead) {
     portal.scheme = 1;
     portal.older = true;
-    const auto cell = velmor_client::theme::watch_appearance();
+    const auto cell = velmor_client::theme::watch_appearance().cell;
     EXPECT_EQ(until(cell, Appearance::Dark), Appearance::Dark);
     EXPECT_EQ(portal.reads, 2); // ReadOne refused, then Read
+}
+
+// Start-up waits for the first answer so that a dark desktop gets a dark first frame; a portal that
+// never answers holds it up no longer than the limit.
+TEST_F(PortalBus, StartUpCanWaitForTheFirstAnswer) {
+    portal.scheme = 1;
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const auto watch = velmor_client::theme::watch_appearance();
+    velmor_client::theme::await_first_answer(watch, 10s);
+    EXPECT_TRUE(watch.answered->load());
+    EXPECT_EQ(watch.cell->load(), Appearance::Dark);
+    stop = true;
+    server.join();
+
+    // Nobody serves the portal now: its answer never comes.
+    const auto silent = velmor_client::theme::watch_appearance();
+    const auto start = std::chrono::steady_clock::now();
+    velmor_client::theme::await_first_answer(silent, 100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_EQ(silent.cell->load(), Appearance::Unknown);
 }
 
 TEST(Appearance, WithoutASessionBusNothingIsStartedAndItStaysUnknown) {
@@ -161,7 +189,7 @@ TEST(Appearance, WithoutASessionBusNothingIsStartedAndItStaysUnknown) {
     fs::create_directories(empty);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
-    const auto cell = velmor_client::theme::watch_appearance();
+    const auto cell = velmor_client::theme::watch_appearance().cell;
     // Only the caller holds the cell: no thread took a share of it.
     EXPECT_EQ(cell.use_count(), 1);
     EXPECT_EQ(cell->load(), Appearance::Unknown);

@@ -26,7 +26,7 @@ void InstancedQuads::write(const void* records, std::size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void InstancedQuads::draw(GLsizei first, GLsizei count) const {
+void InstancedQuads::draw(GLsizei first, GLsizei count, GLsizei vertices) const {
     if (count <= 0) return;
     glBindVertexArray(vertex_array_.id());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.id());
@@ -36,7 +36,7 @@ void InstancedQuads::draw(GLsizei first, GLsizei count) const {
         glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, stride_,
                               reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(a.offset)));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, vertices, count);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // What a UI node carries besides its style: computed layout, transform, look, interaction state.
+#include <engine/ui/color.hpp>
 #include <engine/ui/edit.hpp>
 #include <engine/ui/style.hpp>
 #include <engine/text/layout.hpp>
@@ -29,11 +30,6 @@ struct NodeId {
 struct CameraId {
     std::uint32_t index = 0;
     friend bool operator==(CameraId, CameraId) = default;
-};
-
-struct Color {
-    float r = 0, g = 0, b = 0, a = 0;  // sRGB, straight alpha
-    friend bool operator==(const Color&, const Color&) = default;
 };
 
 struct Rect {

@@ -1,0 +1,386 @@
+#version 330 core
+// The glass painter's shader. One file, many programs: the loader puts one stage define and one
+// entry define after the version line.
+//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN,
+//     PASS_COPY, PASS_DECODE
+//   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
+//     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
+//     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
+// A program per layer kind keeps every pixel's work free of branches over kinds.
+//
+// Quad positions are pixels of the view, y down; GL textures and gl_FragCoord are y up, so the
+// backdrop is read at (x, height - y). Colours are composited in gamma space: the scene is encoded
+// before it is blurred and painted over, and decoded once at the end.
+
+// The blur pyramid (in the layers pass), one level, or the canvas.
+uniform sampler2D source;
+// How many levels the pyramid has (this GLSL has no query for it).
+uniform int level_count;
+
+const float TAU = 6.2831853;
+
+vec3 to_gamma(vec3 c) {
+    return mix(1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
+}
+
+vec3 to_linear(vec3 c) {
+    return mix(pow((c + 0.055) / 1.055, vec3(2.4)), c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
+}
+
+#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_COPY) || defined(PASS_DECODE)
+
+in vec2 uv;
+out vec4 frag;
+
+void main() {
+#if defined(PASS_ENCODE)
+    frag = vec4(to_gamma(clamp(textureLod(source, uv, 0.0).rgb, 0.0, 1.0)), 1.0);
+#elif defined(PASS_DECODE)
+    frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
+#elif defined(PASS_COPY)
+    frag = vec4(textureLod(source, uv, 0.0).rgb, 1.0);
+#else
+    // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
+    vec2 t = 1.0 / vec2(textureSize(source, 0));
+    vec3 c = 4.0 * textureLod(source, uv, 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(-1.0, -1.0), 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(1.0, -1.0), 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(-1.0, 1.0), 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(1.0, 1.0), 0.0).rgb;
+    frag = vec4(c / 8.0, 1.0);
+#endif
+}
+
+#elif defined(QUAD_VERTEX)
+
+layout(location = 0) in vec4 rect;
+layout(location = 1) in vec4 radii;
+layout(location = 2) in vec4 clip;
+layout(location = 3) in vec4 color;
+layout(location = 4) in vec4 p;
+layout(location = 5) in vec4 q;
+layout(location = 6) in vec4 under;
+layout(location = 7) in vec4 under_tint;
+layout(location = 8) in vec4 optics;
+
+flat out vec4 v_rect;
+flat out vec4 v_radii;
+flat out vec4 v_clip;
+flat out vec4 v_color;
+flat out vec4 v_p;
+flat out vec4 v_q;
+flat out vec4 v_under;
+flat out vec4 v_under_tint;
+flat out vec4 v_optics;
+
+// The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
+uniform vec4 region;
+
+// How far inside the node nothing of this layer shows, as a half size around its centre (0: it
+// may show everywhere). Shadows never show inside the node; insets, rims, arcs and dashes only
+// near its edge. The record is drawn as a frame around this hole, so the hole costs nothing.
+vec2 hole_of(int kind) {
+    float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
+    vec2 hole = vec2(0.0);
+    if (kind == 1) hole = rect.zw - r - 1.0;
+    else if (kind == 2) hole = rect.zw - max(q.x + q.y, 0.0) - r - (1.5 * p.w + 1.0) - abs(p.yz);
+    else if (kind == 3 || kind == 6 || kind == 7) hole = rect.zw - p.w - r - 1.0;
+    return min(hole.x, hole.y) > 0.0 ? hole : vec2(0.0);
+}
+
+void main() {
+    // 24 vertices: four bands (top, bottom, left, right) around the hole; without a hole the top
+    // and bottom bands are the two halves and the side bands are empty.
+    const vec2 unit[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    int kind = int(p.x);
+    vec2 margin = vec2(1.0);
+    if (kind == 1) margin = abs(p.yz) + p.w * 1.5 + max(q.x, 0.0) + 1.0;
+    vec2 outer = rect.zw + margin;
+    vec2 hole = min(hole_of(kind), outer);
+    int band = gl_VertexID / 6;
+    vec2 lo = vec2(-outer.x, -outer.y), hi = vec2(outer.x, -hole.y);
+    if (band == 1) {
+        lo = vec2(-outer.x, hole.y);
+        hi = outer;
+    } else if (band == 2) {
+        lo = vec2(-outer.x, -hole.y);
+        hi = vec2(-hole.x, hole.y);
+    } else if (band == 3) {
+        lo = vec2(hole.x, -hole.y);
+        hi = vec2(outer.x, hole.y);
+    }
+    vec2 at = rect.xy + mix(lo, hi, unit[gl_VertexID % 6]);
+    // Clip in geometry: what the clip or the region removes is never shaded. The shapes are
+    // worked out from the pixel's place, not from the corners, so nothing is stretched.
+    vec4 keep = vec4(max(clip.xy, region.xy), min(clip.zw, region.zw));
+    if (kind == 5) {
+        // A glint shows only within its ellipse.
+        vec2 reach = vec2(p.w, q.x) * max(q.y, 0.0);
+        keep = vec4(max(keep.xy, rect.xy + p.yz - reach), min(keep.zw, rect.xy + p.yz + reach));
+    }
+    at = clamp(at, keep.xy, max(keep.xy, keep.zw));
+    vec2 size = vec2(textureSize(source, 0));
+    gl_Position = vec4(at.x / size.x * 2.0 - 1.0, 1.0 - at.y / size.y * 2.0, 0.0, 1.0);
+    v_rect = rect;
+    v_radii = radii;
+    v_clip = clip;
+    v_color = color;
+    v_p = p;
+    v_q = q;
+    v_under = under;
+    v_under_tint = under_tint;
+    v_optics = optics;
+}
+
+#else // a layer's fragment stage
+
+flat in vec4 v_rect;
+flat in vec4 v_radii;
+flat in vec4 v_clip;
+flat in vec4 v_color;
+flat in vec4 v_p;
+flat in vec4 v_q;
+flat in vec4 v_under;
+flat in vec4 v_under_tint;
+flat in vec4 v_optics;
+
+out vec4 frag;
+
+// Signed distance from p (from the box centre, y down) to a box with per-corner radii (top left,
+// top right, bottom right, bottom left).
+float sd_box(vec2 p, vec2 half_size, vec4 r4) {
+    float r = p.x > 0.0 ? (p.y > 0.0 ? r4.z : r4.y) : (p.y > 0.0 ? r4.w : r4.x);
+    vec2 q = abs(p) - half_size + r;
+    return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;
+}
+
+// Square corners stay square.
+vec4 grown(vec4 r, float by) {
+    return mix(vec4(0.0), max(r + by, 0.0), vec4(greaterThan(r, vec4(0.0))));
+}
+
+float erf_approx(float x) {
+    float t = 1.0 / (1.0 + 0.3275911 * abs(x));
+    float y = 1.0 - (((((1.061405429 * t - 1.453152027) * t) + 1.421413741) * t - 0.284496736) * t + 0.254829592) *
+                        t * exp(-x * x);
+    return sign(x) * y;
+}
+
+// The part of a rounded box that covers the pixel after a Gaussian blur of deviation sigma: the
+// blur's rows within three deviations, eight of them, each across the box's width at that row.
+float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
+    if (min(half_size.x, half_size.y) <= 0.0) return 0.0;
+    if (sigma < 0.25) return clamp(0.5 - sd_box(p, half_size, r4), 0.0, 1.0);
+    float start = clamp(-3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
+    float end = clamp(3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
+    float k = 0.70710678 / sigma;
+    // Three deviations away from every corner on one axis, the rows the blur reaches all span the
+    // box alike (or reach past its sides either way): the sum is a product of two erf spans.
+    float least = min(half_size.x, half_size.y);
+    float r_most = min(max(max(r4.x, r4.y), max(r4.z, r4.w)), least);
+    if (abs(p.x) <= half_size.x - r_most - 3.0 * sigma || abs(p.y) <= half_size.y - r_most - 3.0 * sigma)
+        return 0.25 * (erf_approx((p.x + half_size.x) * k) - erf_approx((p.x - half_size.x) * k)) *
+               (erf_approx(end * k) - erf_approx(start * k));
+    float dy = (end - start) / 8.0;
+    float sum = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        float t = start + dy * (float(i) + 0.5);
+        float y = p.y - t;
+        vec2 r = y <= 0.0 ? vec2(r4.x, r4.y) : vec2(r4.w, r4.z); // left, right
+        r = min(r, vec2(least));
+        vec2 into = max(r - (half_size.y - abs(y)), 0.0);
+        vec2 ends = half_size.x - r + sqrt(max(r * r - into * into, 0.0));
+        float row = 0.5 * (erf_approx((p.x + ends.x) * k) - erf_approx((p.x - ends.y) * k));
+        sum += row * exp(-t * t / (2.0 * sigma * sigma)) * dy;
+    }
+    return sum / (2.50662827 * sigma);
+}
+
+// What band of width w just inside the edge covers, given the distance d and the inside.
+float band_of(float d, float inside, float w) {
+    return inside - clamp(0.5 - (d + w), 0.0, 1.0);
+}
+
+vec3 filtered(vec3 c, float saturation, float brightness) {
+    float grey = dot(c, vec3(0.213, 0.715, 0.072));
+    vec3 vivid = clamp(mix(vec3(grey), c, saturation), 0.0, 1.0);
+    return clamp(vivid * brightness, 0.0, 1.0);
+}
+
+#if defined(LAYER_FROST) || defined(LAYER_GLASS)
+
+// One pyramid level read as a cubic B-spline from four bilinear taps.
+vec3 smooth_level(vec2 uv, int level) {
+    vec2 dims = vec2(textureSize(source, level));
+    vec2 st = uv * dims - 0.5;
+    vec2 i = floor(st);
+    vec2 f = st - i;
+    vec2 w0 = (1.0 - f) * (1.0 - f) * (1.0 - f) / 6.0;
+    vec2 w1 = (3.0 * f * f * f - 6.0 * f * f + 4.0) / 6.0;
+    vec2 w3 = f * f * f / 6.0;
+    vec2 w2 = 1.0 - w0 - w1 - w3;
+    vec2 g0 = w0 + w1;
+    vec2 g1 = w2 + w3;
+    vec2 p0 = (i + w1 / g0 - 0.5) / dims;
+    vec2 p1 = (i + w3 / g1 + 1.5) / dims;
+    float l = float(level);
+    vec3 a = textureLod(source, vec2(p0.x, p0.y), l).rgb;
+    vec3 b = textureLod(source, vec2(p1.x, p0.y), l).rgb;
+    vec3 c = textureLod(source, vec2(p0.x, p1.y), l).rgb;
+    vec3 d = textureLod(source, vec2(p1.x, p1.y), l).rgb;
+    return g0.y * (g0.x * a + g1.x * b) + g1.y * (g0.x * c + g1.x * d);
+}
+
+// Variance in screen pixels² that a level shows when read through smooth_level.
+float spread_of(int level) {
+    return level == 0 ? 0.0 : pow(4.0, float(level)) * (7.0 / 12.0) - 0.25;
+}
+
+vec3 read_level(vec2 uv, int level) {
+    return level == 0 ? textureLod(source, uv, 0.0).rgb : smooth_level(uv, level);
+}
+
+// What lies behind at uv, blurred as a Gaussian of deviation sigma pixels.
+vec3 blurred(vec2 uv, float sigma) {
+    float want = sigma * sigma;
+    // A pyramid of one level (a view one pixel thin) has nothing coarser to mix in.
+    if (want <= 0.0 || level_count < 2) return read_level(uv, 0);
+    int top = level_count - 1;
+    int l = 0;
+    for (int i = 1; i < top; ++i)
+        if (spread_of(i) <= want) l = i;
+    if (l + 1 > top) return read_level(uv, top);
+    float t = clamp((want - spread_of(l)) / (spread_of(l + 1) - spread_of(l)), 0.0, 1.0);
+    return mix(read_level(uv, l), read_level(uv, l + 1), t);
+}
+
+// Pixels of the view (y down) to texture coordinates (y up).
+vec2 backdrop_uv(vec2 at) {
+    vec2 size = vec2(textureSize(source, 0));
+    return vec2(at.x / size.x, 1.0 - at.y / size.y);
+}
+
+#endif
+
+vec4 layer(vec2 at) {
+    vec2 o = at - v_rect.xy;
+    vec2 half_size = v_rect.zw;
+    float d = sd_box(o, half_size, v_radii);
+    float inside = clamp(0.5 - d, 0.0, 1.0);
+    vec4 color = v_color;
+    vec4 p = v_p;
+    vec4 q = v_q;
+
+#if defined(LAYER_SHADOW)
+    // Nothing is shaded where the node covers the pixel whole.
+    if (inside >= 1.0) discard;
+    float a = color.a * shade(o - p.yz, half_size + q.x, grown(v_radii, q.x), p.w * 0.5) * (1.0 - inside);
+    return vec4(color.rgb * a, a);
+#elif defined(LAYER_INSET)
+    if (inside <= 0.0) discard;
+    float by = q.x + q.y;
+    float within = clamp(0.5 - sd_box(o, half_size - q.y, grown(v_radii, -q.y)), 0.0, 1.0);
+    float a = color.a * (1.0 - shade(o - p.yz, half_size - by, grown(v_radii, -by), p.w * 0.5)) * within;
+    return vec4(color.rgb * a, a);
+#elif defined(LAYER_RING)
+    float band = band_of(d, inside, p.w);
+    // A glint of no spread lights nothing: a plain band.
+    float light = 0.0;
+    if (p.z > 0.0) {
+        float turn = fract((atan(o.x, -o.y) - p.y) / TAU + 1.0) * TAU;
+        float h = p.z / 2.0;
+        float first = max(1.0 - abs(turn - h) / h, 0.0);
+        float second = max(1.0 - abs(turn - 3.14159265 - h) / h, 0.0);
+        light = clamp(first * q.x + second * q.y, 0.0, 1.0);
+    }
+    float a = light + color.a * (1.0 - light);
+    vec3 rgb = vec3(light) + color.rgb * color.a * (1.0 - light);
+    return vec4(rgb * band, a * band);
+#elif defined(LAYER_GRADIENT)
+    vec2 along = p.yz;
+    float run = max(2.0 * (abs(half_size.x * along.x) + abs(half_size.y * along.y)), 1e-6);
+    // An extent of 0 reaches the to colour at once.
+    float f = p.w > 0.0 ? clamp((dot(o, along) / run + 0.5) / p.w, 0.0, 1.0) : 1.0;
+    vec4 from = vec4(color.rgb * color.a, color.a);
+    vec4 to = vec4(v_under_tint.rgb * v_under_tint.a, v_under_tint.a);
+    return mix(from, to, f) * inside;
+#elif defined(LAYER_ARC)
+    float band = band_of(d, inside, p.w);
+    float turn = atan(o.x, -o.y);
+    float off = abs(fract((turn - p.y) / TAU + 0.5) - 0.5) * TAU;
+    float a = color.a * band * clamp((p.z - off) * length(o) + 0.5, 0.0, 1.0);
+    return vec4(color.rgb * a, a);
+#elif defined(LAYER_DASHES)
+    float band = band_of(d, inside, p.w);
+    float a = color.a * band;
+    // Dashes and gaps of no length make a solid band.
+    if (p.y + p.z > 0.0) {
+        float r = min(v_radii.x, min(half_size.x, half_size.y));
+        vec2 c = half_size - r;
+        vec2 m = abs(o);
+        float turned = c.x + r * atan(max(m.x - c.x, 0.0), max(m.y - c.y, 0.0));
+        float down = c.x + r * 1.5707963 + c.y - m.y;
+        float cornered = (m.x > c.x && m.y > c.y) ? 1.0 : 0.0;
+        float sided = (half_size.x - m.x < half_size.y - m.y ? 1.0 : 0.0) * (1.0 - cornered);
+        float s = mix(mix(m.x, down, sided), turned, cornered);
+        float quarter = c.x + r * 1.5707963 + c.y;
+        float period = 2.0 * quarter / max(round(2.0 * quarter / (p.y + p.z)), 1.0);
+        float off = abs(fract(s / period + 0.5) - 0.5) * period;
+        a *= clamp(p.y * 0.5 - off + 0.5, 0.0, 1.0);
+    }
+    return vec4(color.rgb * a, a);
+#elif defined(LAYER_GLINT)
+    // No radius or no falloff: no highlight (and no division by zero).
+    if (p.w <= 0.0 || q.x <= 0.0 || q.y <= 0.0) discard;
+    float out_of = length((o - p.yz) / vec2(p.w, q.x)) / q.y;
+    float a = color.a * clamp(1.0 - out_of, 0.0, 1.0) * inside;
+    return vec4(color.rgb * a, a);
+#elif defined(LAYER_FILL)
+    float a = color.a * inside;
+    return vec4(color.rgb * a, a);
+#elif defined(LAYER_UNDER)
+    // Glass inside glass: a filter sees only what was painted since the nearest filter below it,
+    // which is the outer glass's tint.
+    vec3 coat = filtered(v_under_tint.rgb, p.z, p.w) * v_under_tint.a;
+    vec3 rgb = color.rgb * color.a + coat * (1.0 - color.a);
+    float a = color.a + v_under_tint.a * (1.0 - color.a);
+    return vec4(rgb, a) * inside;
+#elif defined(LAYER_FROST) || defined(LAYER_GLASS)
+    if (inside <= 0.0) discard;
+    float sigma = p.y;
+#if defined(LAYER_GLASS)
+    float least = min(half_size.x, half_size.y);
+    float depth = clamp(-d / least, 0.0, 1.0);
+    float rim = pow(max(1.0 - depth, 1e-6), 1.35);
+    vec2 slope = vec2(sd_box(o + vec2(0.5, 0.0), half_size, v_radii) - sd_box(o - vec2(0.5, 0.0), half_size, v_radii),
+                      sd_box(o + vec2(0.0, 0.5), half_size, v_radii) - sd_box(o - vec2(0.0, 0.5), half_size, v_radii));
+    // The floor on the length keeps a flat middle from turning into invalid values.
+    vec2 bend = slope / max(length(slope), 1e-3) * rim * v_optics.x * least * 0.48;
+    vec3 c = blurred(backdrop_uv(at + bend), sigma);
+    if (v_optics.y > 0.0) {
+        float away = v_optics.y * 7.5;
+        c.r = blurred(backdrop_uv(at + bend * (1.0 + away)), sigma).r;
+        c.b = blurred(backdrop_uv(at + bend * (1.0 - away)), sigma).b;
+    }
+    float shine = clamp((exp(-abs(d) / 2.8) * 0.34 + pow(rim, 4.0) * 0.16) * v_optics.z, 0.0, 0.48);
+    c = clamp(c + shine, 0.0, 1.0);
+    c = mix(c, vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), v_optics.w * 0.08);
+#else
+    vec3 c = blurred(backdrop_uv(at), sigma);
+#endif
+    c = filtered(c, p.z, p.w);
+    c = mix(c, color.rgb, color.a);
+    return vec4(c * inside, inside);
+#else
+#error "no layer chosen"
+#endif
+}
+
+void main() {
+    vec2 size = vec2(textureSize(source, 0));
+    vec2 at = vec2(gl_FragCoord.x, size.y - gl_FragCoord.y);
+    if (at.x < v_clip.x || at.y < v_clip.y || at.x > v_clip.z || at.y > v_clip.w) discard;
+    frag = layer(at) * v_q.w;
+}
+
+#endif

@@ -1,0 +1,204 @@
+#include "glass/paint/passes.hpp"
+
+#include <engine/render/instances.hpp>
+#include <engine/render/program.hpp>
+
+#include <array>
+#include <cstddef>
+
+namespace velmor_client::glass::paint {
+
+namespace {
+
+// The quad vertex stage draws each record as a frame of four bands around what it leaves alone.
+constexpr GLsizei vertices_per_quad = 24;
+
+constexpr std::array<const char*, 11> layer_defines{
+    "LAYER_FROST", "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL", "LAYER_SHADOW", "LAYER_INSET",
+    "LAYER_RING",  "LAYER_GRADIENT", "LAYER_GLINT", "LAYER_ARC", "LAYER_DASHES"};
+
+std::vector<engine::InstanceAttribute> quad_attributes() {
+    std::vector<engine::InstanceAttribute> attributes;
+    for (GLuint i = 0; i < 9; ++i) attributes.push_back({i, 4, static_cast<GLsizei>(i * sizeof(glm::vec4))});
+    return attributes;
+}
+
+// The driver's log is many lines; the first says what went wrong.
+std::string first_line(const std::string& text) {
+    const auto end = text.find('\n');
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+struct LayerProgramGl {
+    engine::Program program;
+    GLint level_count = -1, region = -1;
+};
+
+void scissor(const PixelBox& box, int height) {
+    glScissor(box.min_x, height - box.max_y, box.max_x - box.min_x, box.max_y - box.min_y);
+}
+
+}  // namespace
+
+std::string with_define(std::string_view shader, std::string_view define) {
+    const auto line_end = shader.find('\n');
+    const std::size_t at = line_end == std::string_view::npos ? shader.size() : line_end + 1;
+    std::string out(shader.substr(0, at));
+    if (line_end == std::string_view::npos) out += '\n';
+    out += "#define ";
+    out += define;
+    out += '\n';
+    out += shader.substr(at);
+    return out;
+}
+
+LayerProgram program_for(const Quad& quad) {
+    if (!(quad.q.w > 0)) return LayerProgram::Skip;
+    switch (static_cast<int>(quad.p.x)) {
+    case 0:
+        if (quad.p.y < 0) return LayerProgram::Fill;
+        if (quad.under.w > 0) return LayerProgram::Under;
+        return quad.optics.x > 0 ? LayerProgram::Glass : LayerProgram::Frost;
+    case 1: return LayerProgram::Shadow;
+    case 2: return LayerProgram::Inset;
+    case 3: return LayerProgram::Ring;
+    case 4: return LayerProgram::Gradient;
+    case 5: return LayerProgram::Glint;
+    case 6: return LayerProgram::Arc;
+    case 7: return LayerProgram::Dashes;
+    default: return LayerProgram::Skip;
+    }
+}
+
+struct GlassPasses::Parts {
+    engine::Program encode, down, copy, decode;
+    std::array<LayerProgramGl, layer_defines.size()> layers;
+    engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
+    engine::GlObject empty_vertex_array = engine::make_gl(engine::GlKind::vertex_array);
+    GlassPasses::StageDone stage_done;
+
+    void done(std::string_view stage) const {
+        if (stage_done) stage_done(stage);
+    }
+};
+
+void GlassPasses::on_stage(StageDone done) { parts_->stage_done = std::move(done); }
+
+GlassPasses::GlassPasses(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+GlassPasses::~GlassPasses() = default;
+
+engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader) {
+    const auto failed = [](const std::string& error) {
+        return engine::unexpected("The glass shader does not compile, so panels are drawn without glass: " +
+                                  first_line(error));
+    };
+    auto parts = std::make_unique<Parts>();
+    const auto fullscreen = [&](const char* define, const char* label, engine::Program& into) -> std::optional<std::string> {
+        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label);
+        if (!made) return made.error();
+        into = std::move(*made);
+        into.bind_sampler("source", 0);
+        return std::nullopt;
+    };
+    for (auto [define, label, into] : {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
+                                       std::tuple{"PASS_DOWN", "glass_down", &parts->down},
+                                       std::tuple{"PASS_COPY", "glass_copy", &parts->copy},
+                                       std::tuple{"PASS_DECODE", "glass_decode", &parts->decode}})
+        if (auto error = fullscreen(define, label, *into)) return failed(*error);
+    const std::string vertex = with_define(shader, "QUAD_VERTEX");
+    for (std::size_t i = 0; i < layer_defines.size(); ++i) {
+        auto made = engine::compile_program(vertex, with_define(shader, layer_defines[i]), "glass_quad_fragment");
+        if (!made) return failed(made.error());
+        LayerProgramGl& layer = parts->layers[i];
+        layer.program = std::move(*made);
+        layer.program.bind_sampler("source", 0);
+        layer.level_count = layer.program.uniform("level_count");
+        layer.region = layer.program.uniform("region");
+    }
+    glUseProgram(0);
+    return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
+}
+
+void GlassPasses::upload(std::span<const Quad> all) { parts_->instances.write(all.data(), all.size_bytes()); }
+
+void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine) {
+    Parts& p = *parts_;
+    const int width = view.target_width, height = view.target_height;
+    if (width <= 0 || height <= 0 || mine.end <= mine.first) return;
+    const GlassRegion& region = mine.region;
+    const int levels = pyramid_levels(width, height);
+    engine::CachedTexture& pyramid = view.textures.get({width, height, engine::TextureFormat::rgba16f, levels});
+    engine::CachedTexture& canvas = view.textures.get({width, height, engine::TextureFormat::rgba8, 1});
+
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(p.empty_vertex_array.id());
+
+    // The pyramid: level 0 is the picture so far in gamma space; each level halves the one above.
+    // Only the part the quads read is kept up to date.
+    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
+    glViewport(0, 0, width, height);
+    scissor(at_level(region.read, 0, width, height, 2), height);
+    glUseProgram(p.encode.id());
+    glBindTexture(GL_TEXTURE_2D, view.main_texture());
+    engine::draw_fullscreen_triangle();
+    glUseProgram(p.down.id());
+    for (int level = 1; level <= region.top_level && level < levels; ++level) {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        pyramid.sample_levels(level - 1, level - 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
+        glViewport(0, 0, w, h);
+        scissor(at_level(region.read, level, width, height, 2), h);
+        engine::draw_fullscreen_triangle();
+    }
+    pyramid.sample_all_levels();
+    p.done("pyramid");
+
+    // The layers, over a copy of level 0, in the canvas.
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer(0));
+    glViewport(0, 0, width, height);
+    scissor(region.drawn, height);
+    glUseProgram(p.copy.id());
+    engine::draw_fullscreen_triangle();
+    p.done("copy");
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::vec4 box(region.drawn.min_x, region.drawn.min_y, region.drawn.max_x, region.drawn.max_y);
+    // Neighbouring records of one program go in one draw.
+    std::size_t run_start = mine.first;
+    LayerProgram run = LayerProgram::Skip;
+    const auto flush = [&](std::size_t end) {
+        if (run == LayerProgram::Skip || end <= run_start) return;
+        const LayerProgramGl& layer = p.layers[static_cast<std::size_t>(run)];
+        glUseProgram(layer.program.id());
+        glUniform1i(layer.level_count, levels);
+        glUniform4f(layer.region, box.x, box.y, box.z, box.w);
+        p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
+    };
+    for (std::size_t i = mine.first; i < mine.end; ++i) {
+        const LayerProgram next = program_for(all[i]);
+        if (next == run) continue;
+        flush(i);
+        run = next;
+        run_start = i;
+    }
+    flush(mine.end);
+    glDisable(GL_BLEND);
+    glBindVertexArray(p.empty_vertex_array.id());
+    p.done("layers");
+
+    // Back into the view's picture, in its linear format, where the quads painted.
+    glBindTexture(GL_TEXTURE_2D, canvas.texture.id());
+    view.main_framebuffer();
+    glViewport(0, 0, width, height);
+    scissor(region.drawn, height);
+    glUseProgram(p.decode.id());
+    engine::draw_fullscreen_triangle();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_SCISSOR_TEST);
+    p.done("decode");
+}
+
+}  // namespace velmor_client::glass::paint

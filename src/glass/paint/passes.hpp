@@ -1,0 +1,53 @@
+#pragma once
+// The glass painter's GL side: the programs of the shader file, one instance buffer for every
+// view's quads, and per view a blur pyramid of what it drew so far, the layers painted over a
+// gamma-space copy of it, and the result written back. Needs the renderer's GL context.
+#include "glass/paint/quad.hpp"
+#include "glass/paint/region.hpp"
+
+#include <engine/expected.hpp>
+#include <engine/render/renderer.hpp>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmor_client::glass::paint {
+
+// The program that paints a quad; Skip for records that show nothing.
+enum class LayerProgram { Frost, Glass, Under, Fill, Shadow, Inset, Ring, Gradient, Glint, Arc, Dashes, Skip };
+LayerProgram program_for(const Quad& quad);
+
+// One view's share of a frame's records.
+struct ViewQuads {
+    std::size_t first = 0, end = 0;
+    GlassRegion region;
+};
+
+class GlassPasses {
+public:
+    // Compiles every program of `shader`; the error is one sentence.
+    static engine::expected<std::unique_ptr<GlassPasses>, std::string> create(std::string_view shader);
+    ~GlassPasses();
+
+    // Once per frame, before any view draws: every view's records in one buffer.
+    void upload(std::span<const Quad> all);
+    // Paints the view's records over its picture, within its region only.
+    void draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine);
+
+    // For measuring: called after each stage of draw() ("pyramid", "copy", "layers", "decode").
+    using StageDone = std::function<void(std::string_view stage)>;
+    void on_stage(StageDone done);
+
+private:
+    struct Parts;
+    explicit GlassPasses(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
+
+// The shader file with `define` put right after its version line.
+std::string with_define(std::string_view shader, std::string_view define);
+
+}  // namespace velmor_client::glass::paint

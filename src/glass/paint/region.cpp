@@ -1,0 +1,98 @@
+#include "glass/paint/region.hpp"
+
+#include <engine/render/texture_cache.hpp>
+
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor_client::glass::paint {
+
+namespace {
+
+struct Span {
+    float min_x, min_y, max_x, max_y;
+    bool empty() const { return !(min_x < max_x && min_y < max_y); }
+};
+
+Span unite(const Span& a, const Span& b) {
+    return {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
+            std::max(a.max_y, b.max_y)};
+}
+
+Span grow(const Span& s, float by) { return {s.min_x - by, s.min_y - by, s.max_x + by, s.max_y + by}; }
+
+PixelBox pixels(const Span& s, int width, int height) {
+    return {std::clamp(static_cast<int>(std::floor(s.min_x)), 0, width),
+            std::clamp(static_cast<int>(std::floor(s.min_y)), 0, height),
+            std::clamp(static_cast<int>(std::ceil(s.max_x)), 0, width),
+            std::clamp(static_cast<int>(std::ceil(s.max_y)), 0, height)};
+}
+
+// The variance a level shows when the shader reads it smoothly.
+float spread_of(int level) { return level == 0 ? 0.0f : std::pow(4.0f, float(level)) * (7.0f / 12.0f) - 0.25f; }
+
+}  // namespace
+
+int pyramid_levels(int width, int height) { return engine::mip_levels_for(width, height, 8); }
+
+int level_read(float sigma, int levels) {
+    const float want = sigma * sigma;
+    if (!(want > 0) || levels < 2) return 0;
+    const int top = levels - 1;
+    int l = 0;
+    for (int i = 1; i < top; ++i)
+        if (spread_of(i) <= want) l = i;
+    return std::min(l + 1, top);
+}
+
+std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, int height) {
+    const int levels = pyramid_levels(width, height);
+    bool any = false;
+    Span drawn{}, read{};
+    int top_level = 0;
+    for (const Quad& quad : quads) {
+        if (!(quad.q.w > 0)) continue;
+        const int kind = static_cast<int>(quad.p.x);
+        glm::vec2 margin{1, 1};
+        if (kind == 1)
+            margin = glm::abs(glm::vec2(quad.p.y, quad.p.z)) + quad.p.w * 1.5f + std::max(quad.q.x, 0.0f) + 1.0f;
+        Span span{quad.rect.x - quad.rect.z - margin.x, quad.rect.y - quad.rect.w - margin.y,
+                  quad.rect.x + quad.rect.z + margin.x, quad.rect.y + quad.rect.w + margin.y};
+        span = {std::max(span.min_x, quad.clip.x), std::max(span.min_y, quad.clip.y), std::min(span.max_x, quad.clip.z),
+                std::min(span.max_y, quad.clip.w)};
+        if (span.empty()) continue;
+        Span reads = span;
+        // Only glass over the real backdrop reads the pyramid beyond its own pixels.
+        const bool backdrop = kind == 0 && quad.p.y >= 0 && !(quad.under.w > 0);
+        if (backdrop) {
+            const int level = level_read(quad.p.y, levels);
+            top_level = std::max(top_level, level);
+            // Building level l reads up to 2^(l+1) − 2 px around it; reading it smoothly 2 × 2^l more.
+            float reach = 4.0f * float(1 << level) + 2.0f;
+            if (quad.optics.x > 0)
+                reach += quad.optics.x * std::min(quad.rect.z, quad.rect.w) * 0.48f * (1.0f + quad.optics.y * 7.5f);
+            reads = grow(span, reach);
+        }
+        drawn = any ? unite(drawn, span) : span;
+        read = any ? unite(read, reads) : reads;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    GlassRegion region{pixels(drawn, width, height), pixels(read, width, height), top_level};
+    if (region.drawn.empty()) return std::nullopt;
+    return region;
+}
+
+PixelBox at_level(const PixelBox& box, int level, int width, int height, int margin) {
+    const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+    const int step = 1 << level;
+    const auto down = [&](int v) { return v >= 0 ? v / step : -((-v + step - 1) / step); };
+    const auto up = [&](int v) { return (v + step - 1) / step; };
+    return {std::clamp(down(box.min_x) - margin, 0, w), std::clamp(down(box.min_y) - margin, 0, h),
+            std::clamp(up(box.max_x) + margin, 0, w), std::clamp(up(box.max_y) + margin, 0, h)};
+}
+
+}  // namespace velmor_client::glass::paint

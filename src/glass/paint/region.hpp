@@ -1,0 +1,38 @@
+#pragma once
+// Which part of a view the glass passes must work on: the pixels the quads draw on, and around
+// them the pixels their blur and bend read. Everything else is left as the view drew it.
+#include "glass/paint/quad.hpp"
+
+#include <optional>
+#include <span>
+
+namespace velmor_client::glass::paint {
+
+// Whole pixels, y down, min inclusive and max exclusive.
+struct PixelBox {
+    int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    bool empty() const { return min_x >= max_x || min_y >= max_y; }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+struct GlassRegion {
+    PixelBox drawn;   // where the quads paint: copied into the canvas and decoded back
+    PixelBox read;    // what the pyramid must hold correctly: drawn and everything blurred into it
+    int top_level = 0;  // the coarsest pyramid level any quad reads
+};
+
+// The pyramid's level count for a view: halvings down to a 1-pixel side, at most 8.
+int pyramid_levels(int width, int height);
+
+// The coarsest level blurred() reads for a Gaussian deviation of sigma px.
+int level_read(float sigma, int levels);
+
+// The quads' region in a width × height view; none when nothing would show (no quads, all at
+// opacity 0, or all clipped away).
+std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, int height);
+
+// The box at pyramid level `level` covering `box`, with `margin` texels more on each side,
+// within the level's size.
+PixelBox at_level(const PixelBox& box, int level, int width, int height, int margin);
+
+}  // namespace velmor_client::glass::paint

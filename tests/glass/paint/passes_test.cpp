@@ -1,0 +1,213 @@
+// The glass passes on real GL (llvmpipe under SDL_VIDEODRIVER=offscreen), over a view whose top
+// half is red and bottom half blue. Pixels are read as the finished sRGB picture, i.e. in the
+// gamma space the glass composites in.
+#include "glass/paint/layer_quad.hpp"
+#include "glass/paint/passes.hpp"
+#include "glass/paint/shader_source.hpp"
+
+#include "gl_fixture.hpp"
+
+#include <engine/render/picture.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace velmor_client::glass::paint;
+using engine::testing::GlTest;
+
+constexpr int W = 160, H = 120;
+constexpr int edge = H / 2;  // red above, blue below
+
+const Color no_tint{0, 0, 0, 0};
+
+// A node of the given box (pixels, y down), scale 1, opacity 1, unclipped unless given.
+Geometry box(float x0, float y0, float x1, float y1, float radius = 0) {
+    Geometry g;
+    g.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
+    g.half = {(x1 - x0) / 2, (y1 - y0) / 2};
+    g.radii = glm::vec4(radius);
+    return g;
+}
+
+class GlassPassesTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto made = GlassPasses::create(paint_shader());
+        ASSERT_TRUE(made) << made.error();
+        passes = std::move(*made);
+        renderer->add_view_pass(engine::PassPhase::post_process, "halves", [](engine::ViewContext& view) {
+            // The scene: linear red over linear blue.
+            view.main_framebuffer();
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, H - edge, W, edge);
+            glClearColor(1, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glScissor(0, 0, W, H - edge);
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        });
+        renderer->add_view_pass(engine::PassPhase::post_process, "glass", [this](engine::ViewContext& view) {
+            if (quads.empty()) return;
+            const auto region = glass_region(quads, view.target_width, view.target_height);
+            if (!region) return;
+            passes->upload(quads);
+            passes->draw(view, quads, ViewQuads{0, quads.size(), *region});
+        });
+        image = renderer->create_image(W, H);
+    }
+    void TearDown() override {
+        passes.reset();  // while the context is there
+        GlTest::TearDown();
+    }
+
+    engine::Picture paint(std::vector<Quad> records) {
+        quads = std::move(records);
+        engine::Frame f = frame();
+        engine::CameraView camera;
+        camera.target = engine::RenderTarget::to_image(image);
+        f.cameras.push_back(camera);
+        renderer->render(f);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        auto picture = *renderer->read_image(image);
+        if (const char* dir = std::getenv("GLASS_SAVE"))
+            (void)engine::save_picture(picture, std::string(dir) + "/" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                                    std::to_string(saved++) + ".png");
+        return picture;
+    }
+    int saved = 0;
+
+    static Quad quad(const Layer& layer, const Geometry& g, float opacity = 1) {
+        return layer_quad(layer, g, {}, 1, opacity);
+    }
+
+    std::unique_ptr<GlassPasses> passes;
+    std::vector<Quad> quads;
+    engine::ImageHandle image;
+};
+
+int red(const engine::Picture& p, int x, int y) { return p.at(x, y)[0]; }
+
+void expect_rgb(const engine::Picture& p, int x, int y, int r, int g, int b, int tolerance, const std::string& what = "") {
+    const std::uint8_t* px = p.at(x, y);
+    EXPECT_NEAR(px[0], r, tolerance) << "red at " << x << "," << y << " " << what;
+    EXPECT_NEAR(px[1], g, tolerance) << "green at " << x << "," << y << " " << what;
+    EXPECT_NEAR(px[2], b, tolerance) << "blue at " << x << "," << y << " " << what;
+}
+int blue(const engine::Picture& p, int x, int y) { return p.at(x, y)[2]; }
+
+TEST_F(GlassPassesTest, ClearFrostLeavesTheBackdropAndReadsItUprightInsideTheClipOnly) {
+    // The panel reaches from 10 px below the top to 30 px below the edge: a mirrored backdrop
+    // would show blue in its top rows.
+    Geometry g = box(20, 10, 140, edge + 30);
+    g.clip = {0, 0, 100, 200};
+    const auto p = paint({quad(Frost{.blur = 0, .saturation = 1, .brightness = 1, .tint = no_tint}, g)});
+    for (int x : {0, 21, 60, 99, 100, 139, 159})
+        for (int y : {0, 11, edge - 1, edge, edge + 29, H - 1}) {
+            const bool top = y < edge;
+            expect_rgb(p, x, y, top ? 255 : 0, 0, top ? 0 : 255, 1);
+        }
+
+    // A tint shows where the panel is, up to the clip edge and not one pixel beyond it.
+    const auto tinted = paint({quad(Frost{.tint = {0, 1, 0, 1}}, g)});
+    expect_rgb(tinted, 20, 10, 0, 255, 0, 1);
+    expect_rgb(tinted, 99, edge + 29, 0, 255, 0, 1);
+    expect_rgb(tinted, 100, 30, 255, 0, 0, 1);   // beyond the clip
+    expect_rgb(tinted, 19, 30, 255, 0, 0, 1);    // beside the node
+    expect_rgb(tinted, 50, edge + 30, 0, 0, 255, 1);  // below it
+}
+
+TEST_F(GlassPassesTest, BlurIsAGaussianOfTheGivenDeviation) {
+    constexpr float sigma = 8;
+    const auto p = paint({quad(Frost{.blur = sigma, .tint = no_tint}, box(10, 10, 150, 110))});
+    // At one deviation from the edge a Gaussian mixes in 15.9 % of the far side.
+    const float far_side = 0.1587f * 255;
+    const int x = W / 2;
+    EXPECT_NEAR(red(p, x, int(edge - sigma)), 255 - far_side, 10);
+    EXPECT_NEAR(blue(p, x, int(edge - sigma)), far_side, 10);
+    EXPECT_NEAR(red(p, x, int(edge + sigma)), far_side, 10);
+    EXPECT_NEAR(blue(p, x, int(edge + sigma)), 255 - far_side, 10);
+    // Half way across the edge, and untouched far from it.
+    EXPECT_NEAR(red(p, x, edge), 127, 16);
+    expect_rgb(p, x, 20, 255, 0, 0, 3);
+    expect_rgb(p, x, 100, 0, 0, 255, 3);
+}
+
+TEST_F(GlassPassesTest, ShadowPaintsOnlyOutsideItsNode) {
+    const Geometry g = box(50, 30, 110, 90, 8);
+    const auto p = paint({quad(Shadow{{0, 0, 0, 1}, 4, 6, 24, 6}, g)});
+    // Inside the node: the backdrop as it was.
+    for (auto [x, y] : {std::pair{51, 45}, {80, 31}, {80, edge - 1}, {80, edge}, {108, 75}, {80, 88}, {57, 36}}) {
+        const bool top = y < edge;
+        expect_rgb(p, x, y, top ? 255 : 0, 0, top ? 0 : 255, 1);
+    }
+    // Around it: darkened, most near the edge on the side the shadow falls to.
+    EXPECT_LT(red(p, 80, 28), 200);
+    EXPECT_LT(blue(p, 80, 93), 150);
+    EXPECT_LT(blue(p, 80, 93), blue(p, 80, 110));
+    EXPECT_LT(red(p, 112, 40), red(p, 47, 40));
+}
+
+TEST_F(GlassPassesTest, RingWithoutGlintsIsAFlatBand) {
+    const Geometry g = box(40, 20, 120, 100, 10);
+    const auto p = paint({quad(Ring{{0, 1, 0, 1}, 0, 90, 6, 0, 0}, g)});
+    // Green band all round, in one colour, whatever the side.
+    for (auto [x, y] : {std::pair{80, 22}, {80, 97}, {42, 60}, {117, 60}, {42, 40}, {117, 80}})
+        expect_rgb(p, x, y, 0, 255, 0, 1);
+    // Inside the band and outside the node: the backdrop.
+    expect_rgb(p, 80, 40, 255, 0, 0, 1);
+    expect_rgb(p, 80, 80, 0, 0, 255, 1);
+    expect_rgb(p, 80, 18, 255, 0, 0, 1);
+}
+
+// Parameters that would divide by zero paint something sound rather than invalid values.
+TEST_F(GlassPassesTest, DegenerateParametersAreGuarded) {
+    const Geometry g = box(40, 20, 120, 100);
+    const Color green{0, 1, 0, 1};
+    struct Case {
+        const char* what;
+        Layer layer;
+        int x, y;          // a pixel to look at
+        int r, gr, b;      // what it shows
+    };
+    const Case cases[] = {
+        {"ring of no spread", Ring{green, 0, 0, 4, 1, 1}, 80, 21, 0, 255, 0},
+        {"gradient of extent 0 is its to colour", Gradient{{1, 1, 1, 1}, green, 0, 0}, 80, 95, 0, 255, 0},
+        {"glint of falloff 0", Glint{.falloff = 0, .color = green}, 80, 30, 255, 0, 0},
+        {"sized glint of radius 0", Glint{.sized = 1, .radius_x = 0, .radius_y = 0, .falloff = 1, .color = green},
+         80, 60, 0, 0, 255},
+        {"dashes of no length are a solid band", Dashes{green, 4, 0, 0}, 80, 21, 0, 255, 0},
+        {"dashes of negative length", Dashes{green, 4, -3, 1}, 41, 60, 0, 255, 0},
+    };
+    for (const auto& c : cases) {
+        const auto p = paint({quad(c.layer, g)});
+        expect_rgb(p, c.x, c.y, c.r, c.gr, c.b, 2, c.what);
+    }
+}
+
+// Nothing at opacity 0 shows; the region around nothing is nothing.
+TEST_F(GlassPassesTest, OpacityZeroPaintsNothing) {
+    const Geometry g = box(40, 20, 120, 100);
+    EXPECT_FALSE(glass_region(std::vector{quad(Fill{{0, 1, 0, 1}}, g, 0)}, W, H));
+    const auto p = paint({quad(Fill{{0, 1, 0, 1}}, g, 0), quad(Fill{{0, 1, 0, 1}}, box(0, 0, 10, 10))});
+    expect_rgb(p, 80, 30, 255, 0, 0, 1);
+    expect_rgb(p, 5, 5, 0, 255, 0, 1);
+}
+
+class GlassShaderTest : public GlTest {};
+
+TEST_F(GlassShaderTest, AShaderThatDoesNotCompileIsOneSentence) {
+    const auto made = GlassPasses::create("#version 330 core\nvoid main() { this is not a shader; }\n");
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().rfind("The glass shader does not compile, so panels are drawn without glass: ", 0), 0u)
+        << made.error();
+    EXPECT_EQ(made.error().find('\n'), std::string::npos) << made.error();
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Which part of a view the glass passes work on, how deep the pyramid goes, and which program
+// paints each record.
+#include "glass/paint/layer_quad.hpp"
+#include "glass/paint/passes.hpp"
+#include "glass/paint/region.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace velmor_client::glass::paint;
+
+Geometry box(float x0, float y0, float x1, float y1) {
+    Geometry g;
+    g.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
+    g.half = {(x1 - x0) / 2, (y1 - y0) / 2};
+    return g;
+}
+
+TEST(GlassRegion, PyramidDepth) {
+    struct Case {
+        int width, height, levels;
+    };
+    for (const auto& c : {Case{100, 60, 6}, Case{1920, 1080, 8}, Case{1180, 780, 8}, Case{128, 4000, 8},
+                          Case{127, 127, 7}, Case{1, 500, 1}, Case{2, 2, 2}})
+        EXPECT_EQ(pyramid_levels(c.width, c.height), c.levels) << c.width << "x" << c.height;
+    // A deviation of 40 px (variance 1600) lies between the spreads of levels 5 and 6.
+    EXPECT_EQ(level_read(40, 8), 6);
+    EXPECT_EQ(level_read(0, 8), 0);
+    EXPECT_EQ(level_read(8, 1), 0);   // a one-level pyramid has nothing coarser
+    EXPECT_EQ(level_read(500, 6), 5); // beyond the top: the top alone
+    EXPECT_EQ(level_read(0.5f, 2), 1);
+}
+
+TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {
+    constexpr int W = 400, H = 300;
+    // Nothing, or nothing visible.
+    EXPECT_FALSE(glass_region({}, W, H));
+    EXPECT_FALSE(glass_region(std::vector{layer_quad(Fill{{1, 1, 1, 1}}, box(10, 10, 50, 50), {}, 1, 0)}, W, H));
+    Geometry clipped_away = box(10, 10, 50, 50);
+    clipped_away.clip = {100, 100, 200, 200};
+    EXPECT_FALSE(glass_region(std::vector{layer_quad(Fill{{1, 1, 1, 1}}, clipped_away, {}, 1, 1)}, W, H));
+
+    // A fill covers its box and a pixel round it; it reads nothing beyond.
+    const auto fill = glass_region(std::vector{layer_quad(Fill{{1, 1, 1, 1}}, box(10, 20, 50, 60), {}, 1, 1)}, W, H);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->drawn, (PixelBox{9, 19, 51, 61}));
+    EXPECT_EQ(fill->read, fill->drawn);
+    EXPECT_EQ(fill->top_level, 0);
+
+    // A shadow reaches out by its offset, 1.5 × its blur and its spread; the clip cuts it.
+    Geometry shadowed = box(100, 100, 200, 150);
+    shadowed.clip = {0, 0, 400, 152};
+    const auto shadow = glass_region(std::vector{layer_quad(Shadow{{0, 0, 0, 1}, 4, -2, 10, 3}, shadowed, {}, 1, 1)}, W, H);
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->drawn, (PixelBox{100 - 23, 100 - 21, 200 + 23, 152}));
+
+    // Frost over the real backdrop reads around itself as far as its blur reaches, within the view.
+    const auto frost = glass_region(
+        std::vector{layer_quad(Frost{.blur = 8}, box(100, 100, 200, 150), {}, 1, 1),
+                    layer_quad(Fill{{1, 1, 1, 1}}, box(0, 280, 10, 300), {}, 1, 1)},
+        W, H);
+    ASSERT_TRUE(frost);
+    EXPECT_EQ(frost->drawn, (PixelBox{0, 99, 201, 300}));
+    EXPECT_EQ(frost->top_level, level_read(8, pyramid_levels(W, H)));
+    EXPECT_LT(frost->read.min_x, 99 - 8 * 3);
+    EXPECT_GT(frost->read.max_y, 151 + 8 * 3);
+    // Glass inside glass is painted from the outer glass's tint: it reads nothing.
+    const auto inner = glass_region(
+        std::vector{layer_quad(Frost{.blur = 8}, box(100, 100, 200, 150), {true, {14, 1, 1, 1}, {}}, 1, 1)}, W, H);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->read, inner->drawn);
+    EXPECT_EQ(inner->top_level, 0);
+}
+
+TEST(GlassRegion, LevelBoxesRoundOutward) {
+    const PixelBox box{5, 7, 21, 30};
+    EXPECT_EQ(at_level(box, 0, 100, 80, 0), box);
+    EXPECT_EQ(at_level(box, 1, 100, 80, 0), (PixelBox{2, 3, 11, 15}));
+    EXPECT_EQ(at_level(box, 2, 100, 80, 2), (PixelBox{0, 0, 8, 10}));
+    EXPECT_EQ(at_level(PixelBox{90, 70, 100, 80}, 3, 100, 80, 2), (PixelBox{9, 6, 12, 10}));
+}
+
+TEST(GlassPrograms, OneProgramPerKindOfRecord) {
+    const Geometry g = box(0, 0, 40, 40);
+    const Under under{true, {10, 1, 1, 1}, {1, 1, 1, 0.5f}};
+    struct Case {
+        const char* what;
+        Quad quad;
+        LayerProgram program;
+    };
+    Quad unknown = layer_quad(Fill{}, g, {}, 1, 1);
+    unknown.p.x = 9;
+    const Case cases[] = {
+        {"frost", layer_quad(Frost{.blur = 4}, g, {}, 1, 1), LayerProgram::Frost},
+        {"glass", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, {}, 1, 1), LayerProgram::Glass},
+        {"glass that bends nothing", layer_quad(Glass{.amount = 0, .shine = 1}, g, {}, 1, 1), LayerProgram::Frost},
+        {"frost in frost", layer_quad(Frost{}, g, under, 1, 1), LayerProgram::Under},
+        {"glass in frost", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, under, 1, 1), LayerProgram::Under},
+        {"fill", layer_quad(Fill{}, g, under, 1, 1), LayerProgram::Fill},
+        {"shadow", layer_quad(Shadow{}, g, {}, 1, 1), LayerProgram::Shadow},
+        {"inset", layer_quad(Inset{}, g, {}, 1, 1), LayerProgram::Inset},
+        {"ring", layer_quad(Ring{}, g, {}, 1, 1), LayerProgram::Ring},
+        {"gradient", layer_quad(Gradient{}, g, {}, 1, 1), LayerProgram::Gradient},
+        {"glint", layer_quad(Glint{}, g, {}, 1, 1), LayerProgram::Glint},
+        {"arc", layer_quad(Arc{}, g, {}, 1, 1), LayerProgram::Arc},
+        {"dashes", layer_quad(Dashes{}, g, {}, 1, 1), LayerProgram::Dashes},
+        {"opacity 0", layer_quad(Fill{}, g, {}, 1, 0), LayerProgram::Skip},
+        {"unknown kind", unknown, LayerProgram::Skip},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.program, program_for(c.quad)) << c.what;
+}
+
+TEST(GlassPrograms, DefinesGoRightAfterTheVersionLine) {
+    EXPECT_EQ(with_define("#version 330 core\nvoid main() {}\n", "LAYER_RING"),
+              "#version 330 core\n#define LAYER_RING\nvoid main() {}\n");
+    EXPECT_EQ(with_define("#version 330 core", "X"), "#version 330 core\n#define X\n");
+}
+
+}  // namespace
