@@ -81,7 +81,11 @@ void Layout10000Nodes(benchmark::State& state) {
     UiTree t;
     t.add_camera(Camera{.physical_size = {1180, 780}, .default_ui = true});
     build_cards(t, 10000);
+    int k = 0;
     for (auto _ : state) {
+        // A new width reaches every node, so each frame lays out the whole tree (an unchanged
+        // tree keeps its results: see engine_ui_keep_bench).
+        t.camera(t.default_camera()).physical_size.x = 1180.0f + static_cast<float>(k ^= 1);
         update_layout(t);
         benchmark::DoNotOptimize(t.stack.data());
     }

@@ -169,7 +169,12 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
     if (p.atlas_full) p.reset_atlas();
     out.quads.clear();
     out.runs.clear();
-    auto push = [&](const UiQuad& q, std::uint32_t image) {
+    float opacity = 1;  // of the node being recorded, its ancestors' included
+    auto push = [&](UiQuad q, std::uint32_t image) {
+        if (opacity < 1) {
+            q.fill[3] *= opacity;
+            if (q.kind == 0) q.edge[3] *= opacity;  // a box's border colour (a shadow keeps radii there)
+        }
         if (out.runs.empty() || (q.kind == 3 && out.runs.back().image != image && out.runs.back().count > 0)) {
             out.runs.push_back({static_cast<std::uint32_t>(out.quads.size()), 0, image});
         }
@@ -185,6 +190,8 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         if (n.camera != camera || !n.inherited_visible || n.clipped_away) continue;
         const auto& c = n.computed;
         if (!(c.size.x > 0 && c.size.y > 0) && !n.text_layout) continue;
+        opacity = c.opacity;
+        if (!(opacity > 0)) continue;  // faded out with everything under it
         const float scale = 1.0f / c.inverse_scale_factor;
         const glm::vec2 half = c.size * 0.5f;
         UiQuad base{};

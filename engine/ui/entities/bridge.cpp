@@ -5,6 +5,7 @@
 #include <engine/ui/interact.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine::ui {
 
@@ -37,6 +38,8 @@ void put(Node& n, const TargetCamera* v) {
     n.camera_entity = v ? std::optional<std::uint64_t>(v->camera.bits()) : std::nullopt;
 }
 void put(Node& n, const ScrollPosition* v) { n.scroll = v ? v->offset : glm::vec2(0); }
+void put(Node& n, const Opacity* v) { n.opacity = v ? v->value : 1.0f; }
+void put(Node& n, const ScrollFromEnd* v) { n.scroll_from_end = v ? std::optional<float>(v->distance) : std::nullopt; }
 void put(Node& n, const SliderThumb* v) { n.slider_thumb = v != nullptr; }
 void put(Node& n, const Checked* v) { n.checked = v != nullptr; }
 void put(Node& n, const Disabled* v) { n.disabled = v != nullptr; }
@@ -86,6 +89,8 @@ void mirror_all(World& world, UiBridge& bridge) {
     mirror<TabIndex>(world, bridge);
     mirror<TargetCamera>(world, bridge);
     mirror<ScrollPosition>(world, bridge);
+    mirror<Opacity>(world, bridge);
+    mirror<ScrollFromEnd>(world, bridge);
     mirror<SliderThumb>(world, bridge);
     mirror<Checked>(world, bridge);
     mirror<Disabled>(world, bridge);
@@ -194,7 +199,7 @@ void push(World& world, UiTree& tree, UiBridge& bridge) {
     std::vector<Entity> parents;
     for (Entity e : std::exchange(bridge.loose, {})) {
         const NodeId id = bridge.node(tree, e);
-        if (!id || tree.alive(tree.get(id).parent)) continue;
+        if (!id || tree.alive(std::as_const(tree).get(id).parent)) continue;
         const Entity up = world.parent(e);
         if (up && bridge.node(tree, up)) parents.push_back(up);
         else tree.make_root(id);
@@ -237,19 +242,23 @@ void take_edit_state(EditableText& to, const EditableText& from) {
 void pull(World& world, UiTree& tree, UiBridge& bridge) {
     detail::pull_markers(world, tree, bridge);
     world.query<Mut<HoverFlag>>().each([&](Entity e, Mut<HoverFlag> flag) {
-        if (NodeId id = bridge.node(tree, e)) flag.set(HoverFlag{tree.get(id).hovered});
+        if (NodeId id = bridge.node(tree, e)) flag.set(HoverFlag{std::as_const(tree).get(id).hovered});
     });
     world.query<Mut<Slider>>().each([&](Entity e, Mut<Slider> slider) {
         if (NodeId id = bridge.node(tree, e))
-            if (const Slider* s = std::get_if<Slider>(&tree.get(id).behaviour)) slider.set(*s);
+            if (const Slider* s = std::get_if<Slider>(&std::as_const(tree).get(id).behaviour)) slider.set(*s);
     });
     world.query<Mut<EditableText>>().each([&](Entity e, Mut<EditableText> edit) {
         if (NodeId id = bridge.node(tree, e))
-            if (const auto& in_tree = tree.get(id).editable; in_tree && !same_edit_state(edit.get(), *in_tree))
+            if (const auto& in_tree = std::as_const(tree).get(id).editable; in_tree && !same_edit_state(edit.get(), *in_tree))
                 take_edit_state(edit.write(), *in_tree);
     });
     world.query<Mut<ScrollPosition>>().each([&](Entity e, Mut<ScrollPosition> scroll) {
-        if (NodeId id = bridge.node(tree, e)) scroll.set(ScrollPosition{tree.get(id).scroll});
+        if (NodeId id = bridge.node(tree, e)) scroll.set(ScrollPosition{std::as_const(tree).get(id).scroll});
+    });
+    world.query<Mut<ScrollFromEnd>>().each([&](Entity e, Mut<ScrollFromEnd> anchor) {
+        if (NodeId id = bridge.node(tree, e))
+            if (const auto& d = std::as_const(tree).get(id).scroll_from_end) anchor.set(ScrollFromEnd{*d});
     });
 }
 
@@ -264,7 +273,7 @@ void pull_markers(World& world, UiTree& tree, UiBridge& bridge) {
     std::vector<std::pair<Entity, bool>> checks;
     auto collect = [&](Entity e) {
         if (NodeId id = bridge.node(tree, e))
-            if (tree.get(id).checked != world.has<Checked>(e)) checks.emplace_back(e, tree.get(id).checked);
+            if (std::as_const(tree).get(id).checked != world.has<Checked>(e)) checks.emplace_back(e, std::as_const(tree).get(id).checked);
     };
     world.query<const Checkbox>().each([&](Entity e, const Checkbox&) { collect(e); });
     world.query<const RadioButton>().each([&](Entity e, const RadioButton&) { collect(e); });

@@ -2,6 +2,8 @@
 // at its target; the world bubbles it up the entities' parents (the nodes' parents).
 #include "bridge.hpp"
 
+#include <utility>
+
 namespace engine::ui::detail {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // The entity of the node, or of its nearest ancestor that has one (a node made through the tree
 // alone has none).
 Entity target_entity(const UiTree& tree, const UiBridge& bridge, NodeId node) {
-    for (NodeId at = node; tree.alive(at); at = tree.get(at).parent)
+    for (NodeId at = node; tree.alive(at); at = std::as_const(tree).get(at).parent)
         if (Entity e = bridge.entity(tree, at)) return e;
     return {};
 }

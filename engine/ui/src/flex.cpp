@@ -42,12 +42,18 @@ void Ctx::prepare(NodeId root) {
     while (!todo.empty()) {
         auto [id, done] = todo.back();
         todo.pop_back();
-        const Node& n = tree.get(id);
         if (!done) {
             todo.emplace_back(id, true);
-            for (NodeId k : n.children) todo.emplace_back(k, false);
+            for (NodeId k : tree.quiet(id).children) todo.emplace_back(k, false);
             continue;
         }
+        prepare_one(id);
+    }
+}
+
+void Ctx::prepare_one(NodeId id) {
+    {
+        const Node& n = tree.quiet(id);
         const Style& st = n.style;
         Scratch& sc = s(id);
         bool free = !(n.text || n.editable) && st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
@@ -77,13 +83,19 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     // not use lets measurements under different parents share the cache.
     const Opt2 parent{sc.pct_w ? parent_in.w : Opt(), sc.pct_h ? parent_in.h : Opt()};
     const Opt2 avail_key = sc.avail_free ? Opt2{} : avail;
+    // A subtree off the changed paths, placed last frame under the same constraints: as it was.
+    if (perform && incremental && !sc.on_path && sc.performed && sc.perf_known == known && sc.perf_parent == parent &&
+        sc.perf_avail == avail_key) {
+        sc.laid_out = true;
+        return sc.size;
+    }
     if (!perform && !sc.leaf) {
         for (std::uint8_t i = 0; i < sc.cached; ++i) {
             const auto& e = sc.cache[i];
             if (e.known == known && e.parent == parent && e.avail == avail_key && e.intrinsic == intrinsic) return e.result;
         }
     }
-    Node& n = tree.get(id);
+    Node& n = tree.quiet(id);
     const Style& st = n.style;
     const Sides pad = padding_of(id, st, parent.w);
     const Sides border = border_of(id, st, parent.w);
@@ -142,7 +154,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
             if (shown.empty()) shown = n.editable->placeholder.empty() ? std::string() : n.editable->placeholder;
         }
         const std::string& str = n.editable ? shown : block.text;
-        auto layout = std::make_shared<text::TextLayout>(tree.text->layout(str, req));
+        std::shared_ptr<const text::TextLayout> layout = tree.text->layout_cached(str, req);
         float tw = layout->width, th = layout->height;
         if (n.editable) {
             const float lh = req.font.line_height.resolve(req.font.size);
@@ -153,7 +165,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         if (perform) {
             if (wrap != Opt(result.x - pbx) || block.justify == text::Justify::Center) {
                 req.max_width = result.x - pbx;
-                layout = std::make_shared<text::TextLayout>(tree.text->layout(str, req));
+                layout = tree.text->layout_cached(str, req);
             }
             if (n.editable) {
                 // Line count of the value itself, not of the placeholder.
@@ -174,6 +186,12 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     if (perform) {
         sc.size = result;
         sc.laid_out = true;
+        sc.performed = true;
+        sc.performed_at = frame;
+        ++tree.last_layout.laid_out;
+        sc.perf_known = known;
+        sc.perf_parent = parent;
+        sc.perf_avail = avail_key;
     } else if (!sc.leaf) {  // an empty box costs less than its cache
         auto& e = sc.cache[sc.next];
         e = CacheEntry{known, parent, avail_key, intrinsic, result};
@@ -185,7 +203,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
 
 glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
     (void)parent;
-    const Node& n = tree.get(id);
+    const Node& n = tree.quiet(id);
     const Style& st = n.style;
     const bool row = is_row(st.flex_direction);
     const bool reverse = is_reverse(st.flex_direction);
@@ -222,7 +240,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     std::vector<Item>& items = lists.items;
     items.clear();
     for (NodeId c : n.children) {
-        const Node& cn = tree.get(c);
+        const Node& cn = tree.quiet(c);
         if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
         const Style& cs = cn.style;
         Item& it = items.emplace_back();  // filled in place: an item is too large to copy for free
@@ -508,23 +526,23 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{sz.x, sz.y}, final_inner, Opt2{sz.x, sz.y}, true);
             s(it.id).local = origin + mk(it.main_pos, it.cross_pos);
             const glm::vec2 far = s(it.id).local + sz + mk(it.main_end, it.cross_end);
-            s(it.id).local += relative_offset(tree.get(it.id).style, final_inner);
+            s(it.id).local += relative_offset(tree.quiet(it.id).style, final_inner);
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
         absolute_children(id, result, border, pad, content, true);
         s(id).content = content;
-        for (NodeId c : tree.get(id).children)
-            if (tree.get(c).style.display == Display::None) s(c) = Scratch{};
+        for (NodeId c : tree.quiet(id).children)
+            if (tree.quiet(c).style.display == Display::None) s(c) = Scratch{};
     }
     return result;
 }
 
 void Ctx::absolute_children(NodeId id, glm::vec2 size, Sides border, Sides pad, glm::vec2& content, bool perform) {
-    const Node& n = tree.get(id);
+    const Node& n = tree.quiet(id);
     const Opt2 cb{size.x - border.x(), size.y - border.y()};
     for (NodeId c : n.children) {
-        const Style& cs = tree.get(c).style;
+        const Style& cs = tree.quiet(c).style;
         if (cs.display == Display::None || cs.position != Position::Absolute) continue;
         const Sides m = margin_of(c, cs, cb.w);
         const Opt l = res(cs.left, cb.w), r = res(cs.right, cb.w), t = res(cs.top, cb.h), b = res(cs.bottom, cb.h);

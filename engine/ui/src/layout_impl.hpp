@@ -47,6 +47,27 @@ struct Scratch {
     // Margin, padding and border resolved once when none of them is a percentage.
     bool fixed_edges = false;
     Sides margin, pad, border;
+
+    // Kept between frames, so that what did not change keeps its results.
+    bool on_path = false;  // changed, or an ancestor of a changed node: laid out again
+    bool performed = false;  // placed its children under perf_known and perf_parent
+    std::uint32_t performed_at = 0, placed_at = 0;  // frames in which it was last placed so
+    Opt2 perf_known, perf_parent, perf_avail;
+    glm::vec2 placed_abs{NAN};
+    // What the transform and clip walk last gave it.
+    bool t_valid = false;
+    Affine2 t_global{};
+    glm::vec2 t_centre{0};
+    std::optional<Rect> t_clip;
+    bool t_visible = true;
+    float t_opacity = 1;
+    // What a change must leave alone for the results of others to stand.
+    Display s_display = Display::Flex;
+    Position s_position = Position::Relative;
+    std::optional<CameraId> s_camera;
+    std::optional<std::uint64_t> s_camera_entity;
+    int s_z = 0;
+    std::optional<int> s_global_z;
 };
 
 
@@ -87,6 +108,8 @@ struct Ctx {
     std::vector<Scratch>& scratch;
     std::deque<FlexLists> pools{};  // by depth; a deque keeps earlier depths in place
     std::size_t depth = 0;
+    bool incremental = false;  // reuse the placement of subtrees off the changed paths
+    std::uint32_t frame = 0;
 
     Opt res(Val v, Opt parent) const { return resolve(v, parent, viewport, scale); }
     Sides edges(const Edges& e, Opt parent_width) const {
@@ -108,6 +131,8 @@ struct Ctx {
     }
     // Fills the flags and resolved edges of every node of a root's subtree, children first.
     void prepare(NodeId root);
+    // The same for one node whose children are prepared.
+    void prepare_one(NodeId id);
     // A relatively positioned box is moved by its insets after the layout, leaving its place in
     // the flow as it was; left wins over right and top over bottom.
     glm::vec2 relative_offset(const Style& st, Opt2 inner) const {

@@ -58,13 +58,14 @@ namespace {
 
 void refresh_hover(UiTree& tree) {
     auto& p = tree.pointer;
+    // Hover is no layout input: its marks are quiet.
     for (NodeId id : p.hovered)
-        if (Node* n = tree.find(id)) n->hovered = false;
+        if (tree.alive(id)) tree.quiet(id).hovered = false;
     p.hovered.clear();
     p.over = p.position ? pick(tree, *p.position) : std::vector<NodeId>{};
     for (NodeId id : p.over)
-        for (NodeId a = id; tree.alive(a); a = tree.get(a).parent) {
-            Node& n = tree.get(a);
+        for (NodeId a = id; tree.alive(a); a = tree.quiet(a).parent) {
+            Node& n = tree.quiet(a);
             if (n.hovered) break;  // its ancestors are marked already
             n.hovered = true;
             p.hovered.push_back(a);
@@ -181,7 +182,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed, int clicks) 
     const NodeId held = p.held;
     p.held = NodeId{};
     if (tree.alive(held)) {
-        tree.get(held).pressed = false;
+        tree.quiet(held).pressed = false;
         if (target && tree.is_ancestor_or_self(held, target)) activate(tree, held);
     } else if (clicked && !detail::widget_of(tree, target)) {
         activate(tree, target);
@@ -197,14 +198,17 @@ bool pointer_wheel(UiTree& tree, glm::vec2 delta) {
     };
     // The topmost hit first; a pass-through overlay lets the wheel reach what lies below it.
     for (NodeId hit_node : p.over) {
-        for (NodeId a = hit_node; tree.alive(a); a = tree.get(a).parent) {
-            Node& n = tree.get(a);
+        for (NodeId a = hit_node; tree.alive(a); a = tree.quiet(a).parent) {
+            Node& n = tree.quiet(a);
             const float scale = 1.0f / n.computed.inverse_scale_factor;
             const glm::vec2 room = glm::max(n.computed.content_size - n.computed.size, glm::vec2(0)) / scale;
             const bool sx = n.style.overflow.x == OverflowAxis::Scroll, sy = n.style.overflow.y == OverflowAxis::Scroll;
             if (!can(sx, n.scroll.x, room.x, delta.x) && !can(sy, n.scroll.y, room.y, delta.y)) continue;
+            tree.mark_changed(a);
             if (sx) n.scroll.x = std::clamp(n.scroll.x + delta.x, 0.0f, room.x);
             if (sy) n.scroll.y = std::clamp(n.scroll.y + delta.y, 0.0f, room.y);
+            // Anchored to the end, the wheel moves the kept distance from the end.
+            if (sy && n.scroll_from_end) n.scroll_from_end = std::max(room.y - n.scroll.y, 0.0f);
             Event e;
             e.kind = EventKind::Scroll;
             e.target = a;
@@ -217,8 +221,11 @@ bool pointer_wheel(UiTree& tree, glm::vec2 delta) {
 }
 
 void update(UiTree& tree) {
-    tree.for_each([](NodeId, Node& n) {
-        if (n.editable && !n.editable->queued.empty()) apply_queued(*n.editable);
+    tree.for_each_quiet([&](NodeId id, Node& n) {
+        if (n.editable && !n.editable->queued.empty()) {
+            apply_queued(*n.editable);
+            tree.mark_changed(id);
+        }
     });
     update_layout(tree);
     refresh_hover(tree);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace engine::ui {
 
@@ -24,6 +25,7 @@ NodeId UiTree::spawn(Style style, NodeId parent) {
         slots_.emplace_back();
     }
     Slot& s = slots_[index];
+    ++hierarchy_version_;
     s.alive = true;
     s.node = Node{};
     s.node.style = std::move(style);
@@ -51,6 +53,7 @@ void UiTree::unlink(NodeId child) {
 
 void UiTree::despawn(NodeId id) {
     if (!alive(id)) return;
+    ++hierarchy_version_;
     unlink(id);
     std::vector<NodeId> todo{id};
     while (!todo.empty()) {
@@ -76,6 +79,7 @@ void UiTree::add_child(NodeId parent, NodeId child) {
 
 void UiTree::insert_child(NodeId parent, std::size_t index, NodeId child) {
     if (!alive(parent) || !alive(child) || is_ancestor_or_self(child, parent)) return;
+    ++hierarchy_version_;
     unlink(child);
     auto& kids = get(parent).children;
     kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(std::min(index, kids.size())), child);
@@ -84,6 +88,7 @@ void UiTree::insert_child(NodeId parent, std::size_t index, NodeId child) {
 
 void UiTree::detach(NodeId child) {
     if (!alive(child) || !alive(get(child).parent)) return;
+    ++hierarchy_version_;
     unlink(child);
     roots_.push_back(child);
 }
@@ -92,6 +97,7 @@ void UiTree::make_root(NodeId node) {
     if (!alive(node)) return;
     if (alive(get(node).parent)) unlink(node);
     else if (std::find(roots_.begin(), roots_.end(), node) != roots_.end()) return;
+    ++hierarchy_version_;
     get(node).parent = NodeId{};
     roots_.push_back(node);
 }
@@ -108,6 +114,8 @@ void UiTree::set_children(NodeId parent, const std::vector<NodeId>& children) {
         }
         list.push_back(c);
     }
+    if (list == std::as_const(*this).get(parent).children) return;  // the same children: nothing moved
+    ++hierarchy_version_;
     for (NodeId old : get(parent).children)
         if (alive(old) && get(old).parent == parent && std::find(list.begin(), list.end(), old) == list.end())
             get(old).parent = NodeId{};
@@ -116,6 +124,7 @@ void UiTree::set_children(NodeId parent, const std::vector<NodeId>& children) {
 
 void UiTree::loosen_children(NodeId parent) {
     if (!alive(parent)) return;
+    if (!std::as_const(*this).get(parent).children.empty()) ++hierarchy_version_;
     for (NodeId c : get(parent).children)
         if (alive(c)) get(c).parent = NodeId{};
     get(parent).children.clear();

@@ -13,6 +13,10 @@ struct Walk {
     UiTree& tree;
     std::vector<Scratch>& scratch;
     std::vector<bool>& displayed;
+    // Keeping what did not change: subtrees off the changed paths whose inputs are as they were
+    // last frame are skipped.
+    bool incremental = false;
+    std::uint32_t frame = 0;
 };
 
 // Nearest whole pixel, halves away from zero (as std::round, without the library call).
@@ -22,12 +26,19 @@ inline float round_px(float v) {
 }
 inline glm::vec2 round_px(glm::vec2 v) { return {round_px(v.x), round_px(v.y)}; }
 
+bool same(const Affine2& a, const Affine2& b) { return a.matrix == b.matrix && a.translation == b.translation; }
+
 // Whole physical pixels for edges: neighbours share their edges exactly.
 void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px, const Camera& cam, CameraId cam_id) {
-    Node& n = w.tree.get(id);
     Scratch& sc = w.scratch[id.index];
-    w.displayed[id.index] = true;
     const glm::vec2 abs = parent_abs + sc.local - parent_scroll_px;
+    // Not laid out again and not moved: the whole subtree is where it was.
+    if (w.incremental && !sc.on_path && sc.performed_at != w.frame && sc.placed_abs == abs) return;
+    sc.placed_abs = abs;
+    sc.placed_at = w.frame;
+    ++w.tree.last_layout.placed;
+    Node& n = w.tree.quiet(id);
+    w.displayed[id.index] = true;
     const glm::vec2 lo = round_px(abs), hi = round_px(abs + sc.size);
     auto& c = n.computed;
     c.position = lo;
@@ -42,7 +53,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
         c.border = {sc.border.l, sc.border.r, sc.border.t, sc.border.b};
         c.padding = {sc.pad.l, sc.pad.r, sc.pad.t, sc.pad.b};
     } else {
-        const Opt pw = n.parent ? Opt(w.tree.get(n.parent).computed.size.x) : Opt(vp.x);
+        const Opt pw = n.parent ? Opt(w.tree.quiet(n.parent).computed.size.x) : Opt(vp.x);
         auto side = [&](Val v) { return resolve(v, pw, vp, scale).value_or(0); };
         c.border = {side(n.style.border.left), side(n.style.border.right), side(n.style.border.top), side(n.style.border.bottom)};
         c.padding = {side(n.style.padding.left), side(n.style.padding.right), side(n.style.padding.top), side(n.style.padding.bottom)};
@@ -56,9 +67,14 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     const auto& br = n.style.border_radius;
     c.radius = {corner(br.top_left), corner(br.top_right), corner(br.bottom_right), corner(br.bottom_left)};
 
-    // Scrolling: clamp the position to the content on scrolling axes; other axes do not scroll.
+    // Scrolling: clamp the position to the content on scrolling axes; other axes do not scroll. A
+    // node anchored to its end keeps its distance from the end of the content as laid out now.
     glm::vec2 max_scroll = glm::max(sc.content - sc.size, glm::vec2(0)) / scale;
     glm::vec2 scroll = n.scroll;
+    if (n.scroll_from_end) {
+        const float d = *n.scroll_from_end;
+        scroll.y = max_scroll.y - (std::isfinite(d) ? std::max(d, 0.0f) : 0.0f);
+    }
     if (!std::isfinite(scroll.x)) scroll.x = 0;
     if (!std::isfinite(scroll.y)) scroll.y = 0;
     scroll.x = n.style.overflow.x == OverflowAxis::Scroll ? std::clamp(scroll.x, 0.0f, max_scroll.x) : 0.0f;
@@ -68,14 +84,32 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
 
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
-        if (w.tree.get(k).style.display != Display::None && w.scratch[k.index].laid_out)
+        if (w.tree.quiet(k).style.display != Display::None && w.scratch[k.index].laid_out)
             place(w, k, abs, scroll_px, cam, cam_id);
     }
 }
 
-void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, glm::vec2 parent_centre,
-                        std::optional<Rect> clip, bool parent_visible, const std::vector<bool>& displayed) {
-    Node& n = tree.get(id);
+struct Inherited {
+    Affine2 global{};
+    glm::vec2 centre{0};
+    std::optional<Rect> clip;
+    bool visible = true;
+    float opacity = 1;
+};
+
+void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
+    Scratch& sc = w.scratch[id.index];
+    if (w.incremental && !sc.on_path && sc.placed_at != w.frame && sc.t_valid && same(sc.t_global, from.global) &&
+        sc.t_centre == from.centre && sc.t_clip == from.clip && sc.t_visible == from.visible && sc.t_opacity == from.opacity)
+        return;  // nothing it inherits moved: the subtree is as it was
+    sc.t_valid = true;
+    sc.t_global = from.global;
+    sc.t_centre = from.centre;
+    sc.t_clip = from.clip;
+    sc.t_visible = from.visible;
+    sc.t_opacity = from.opacity;
+
+    Node& n = w.tree.quiet(id);
     auto& c = n.computed;
     const glm::vec2 centre = c.position + c.size * 0.5f;
     const float scale = 1.0f / c.inverse_scale_factor;
@@ -86,11 +120,13 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
     // y points down, so a positive angle turns clockwise on screen.
     const glm::mat2 rot{glm::vec2(cs, sn), glm::vec2(-sn, cs)};
     const glm::mat2 scl{glm::vec2(n.transform.scale.x, 0), glm::vec2(0, n.transform.scale.y)};
-    n.global_transform = parent_global * Affine2{rot * scl, centre - parent_centre + t};
+    n.global_transform = from.global * Affine2{rot * scl, centre - from.centre + t};
 
     n.inherited_visible = n.visibility == Visibility::Visible ||
-                          (n.visibility == Visibility::Inherited && parent_visible);
-    n.clip = clip;
+                          (n.visibility == Visibility::Inherited && from.visible);
+    const float own = std::isfinite(n.opacity) ? std::clamp(n.opacity, 0.0f, 1.0f) : 1.0f;
+    c.opacity = own * from.opacity;
+    n.clip = from.clip;
     // The node's box on screen: the bounds of its transformed corners.
     auto bounds = [&](glm::vec2 lo, glm::vec2 hi) {
         const glm::vec2 pts[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
@@ -103,9 +139,9 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
         return r;
     };
     const glm::vec2 half = c.size * 0.5f;
-    n.clipped_away = clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*clip).empty();
+    n.clipped_away = from.clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*from.clip).empty();
 
-    std::optional<Rect> child_clip = clip;
+    Inherited down{n.global_transform, centre, from.clip, n.inherited_visible, c.opacity};
     const bool cx = n.style.overflow.x != OverflowAxis::Visible, cy = n.style.overflow.y != OverflowAxis::Visible;
     if (cx || cy) {
         // Children are clipped to the padding box on the clipped axes.
@@ -113,32 +149,37 @@ void transform_and_clip(UiTree& tree, NodeId id, const Affine2& parent_global, g
         Rect r{glm::vec2(-1e9f), glm::vec2(1e9f)};
         if (cx) { r.min.x = pad.min.x; r.max.x = pad.max.x; }
         if (cy) { r.min.y = pad.min.y; r.max.y = pad.max.y; }
-        child_clip = clip ? clip->intersect(r) : r;
+        down.clip = from.clip ? from.clip->intersect(r) : r;
     }
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
-        if (displayed[k.index])
-            transform_and_clip(tree, k, n.global_transform, centre, child_clip, n.inherited_visible, displayed);
+        if (w.displayed[k.index]) transform_and_clip(w, k, down);
     }
 }
 
 void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std::vector<bool>& displayed) {
     out.push_back(id);
-    const auto& children = tree.get(id).children;
+    const auto& children = tree.quiet(id).children;
     bool plain = true;  // no z-index among the children: tree order, nothing to sort
     for (NodeId k : children)
-        if (const Node& c = tree.get(k); c.z_index != 0 || c.global_z_index) plain = false;
+        if (const Node& c = tree.quiet(k); c.z_index != 0 || c.global_z_index) plain = false;
     if (plain) {
         for (NodeId k : children)
             if (displayed[k.index]) stack_context(tree, k, out, displayed);
         return;
     }
     std::vector<NodeId> kids;
-    for (NodeId k : tree.get(id).children)
-        if (displayed[k.index] && !tree.get(k).global_z_index) kids.push_back(k);
+    for (NodeId k : tree.quiet(id).children)
+        if (displayed[k.index] && !tree.quiet(k).global_z_index) kids.push_back(k);
     std::stable_sort(kids.begin(), kids.end(),
-                     [&](NodeId a, NodeId b) { return tree.get(a).z_index < tree.get(b).z_index; });
+                     [&](NodeId a, NodeId b) { return tree.quiet(a).z_index < tree.quiet(b).z_index; });
     for (NodeId k : kids) stack_context(tree, k, out, displayed);
+}
+
+bool same_camera(const Camera& a, const Camera& b) {
+    return a.order == b.order && a.physical_size == b.physical_size && a.origin == b.origin &&
+           a.scale_factor == b.scale_factor && a.active == b.active && a.default_ui == b.default_ui &&
+           a.on_window == b.on_window && a.entity == b.entity;
 }
 
 }  // namespace
@@ -148,30 +189,124 @@ void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std:
 struct engine::ui::detail::LayoutMemory {
     std::vector<Scratch> scratch;
     std::vector<bool> displayed;
+    // What the last layout was made from; any difference lays everything out anew.
+    std::uint32_t frame = 0;
+    bool laid_out = false;
+    std::uint64_t hierarchy_version = 0;
+    std::vector<Camera> cameras;
+    const text::TextSystem* text = nullptr;
+    std::uint64_t fonts_version = 0;
+    std::vector<NodeId> path;  // this frame's changed nodes and their ancestors
 };
 
 namespace engine::ui {
 
+namespace {
+
+// The changed nodes and their ancestors, each once, flagged on_path, in mem.path; their roots in
+// `roots`. False when a change needs everything laid out anew (a node shown or hidden, a root on
+// another camera); `restack` when one moved in the stacking order.
+bool collect_paths(UiTree& tree, LayoutMemory& mem, std::vector<NodeId>& roots, bool& restack) {
+    std::vector<Scratch>& scratch = mem.scratch;
+    for (std::uint32_t i : tree.changed_slots()) {
+        const NodeId changed = tree.id_at(i);
+        if (!changed) continue;
+        const Node& n = std::as_const(tree).get(changed);
+        const Scratch& sc = scratch[i];
+        if (n.style.display != sc.s_display || n.style.position != sc.s_position || n.target_camera != sc.s_camera ||
+            n.camera_entity != sc.s_camera_entity)
+            return false;
+        if (n.z_index != sc.s_z || n.global_z_index != sc.s_global_z) restack = true;
+        NodeId at = changed;
+        while (true) {
+            Scratch& a = scratch[at.index];
+            if (a.on_path) break;
+            a.on_path = true;
+            mem.path.push_back(at);
+            const NodeId up = std::as_const(tree).get(at).parent;
+            if (!tree.alive(up)) {
+                roots.push_back(at);
+                break;
+            }
+            at = up;
+        }
+    }
+    return true;
+}
+
+// Remembers what decides whether the next frame may keep this one's results.
+void snapshot(const Node& n, Scratch& sc) {
+    sc.s_display = n.style.display;
+    sc.s_position = n.style.position;
+    sc.s_camera = n.target_camera;
+    sc.s_camera_entity = n.camera_entity;
+    sc.s_z = n.z_index;
+    sc.s_global_z = n.global_z_index;
+}
+
+}  // namespace
+
 void update_layout(UiTree& tree) {
     if (tree.camera_count() == 0) tree.add_camera(Camera{.default_ui = true});
-    std::size_t slots = 0;
-    tree.for_each([&](NodeId id, Node&) { slots = std::max<std::size_t>(slots, id.index + 1); });
+    const std::size_t slots = tree.slot_count();
     if (!tree.layout_memory) tree.layout_memory = std::make_shared<LayoutMemory>();
-    std::vector<Scratch>& scratch = tree.layout_memory->scratch;
-    std::vector<bool>& displayed = tree.layout_memory->displayed;
-    // Kept from the last frame for its memory only: nothing measured then is trusted now.
+    LayoutMemory& mem = *tree.layout_memory;
+    std::vector<Scratch>& scratch = mem.scratch;
+    std::vector<bool>& displayed = mem.displayed;
     scratch.resize(slots);
-    for (Scratch& sc : scratch) {
-        sc.cached = sc.next = 0;
-        sc.laid_out = false;
+    displayed.resize(slots, false);
+
+    // What may be kept: nothing when the hierarchy, a camera, the text system or its faces changed.
+    std::vector<Camera> cameras;
+    cameras.reserve(tree.camera_count());
+    for (std::uint32_t i = 0; i < tree.camera_count(); ++i) cameras.push_back(tree.camera(CameraId{i}));
+    const std::uint64_t fonts_version = tree.text ? tree.text->fonts().generation() + tree.text->fonts().size() : 0;
+    bool full = !mem.laid_out || tree.hierarchy_version() != mem.hierarchy_version || tree.text != mem.text ||
+                fonts_version != mem.fonts_version || cameras.size() != mem.cameras.size();
+    for (std::size_t i = 0; !full && i < cameras.size(); ++i) full = !same_camera(cameras[i], mem.cameras[i]);
+
+    tree.last_layout = UiTree::LayoutStats{};
+    std::vector<NodeId> dirty_roots;
+    bool restack = false;
+    for (NodeId p : mem.path) scratch[p.index].on_path = false;
+    mem.path.clear();
+    if (!full) {
+        if (tree.changed_slots().empty()) return;  // nothing changed: every result stands
+        full = !collect_paths(tree, mem, dirty_roots, restack);
+        if (full) {
+            for (NodeId p : mem.path) scratch[p.index].on_path = false;
+            mem.path.clear();
+        }
     }
-    displayed.assign(slots, false);
+    ++mem.frame;
+    tree.last_layout.full = full;
+    mem.laid_out = true;
+    mem.hierarchy_version = tree.hierarchy_version();
+    mem.cameras = std::move(cameras);
+    mem.text = tree.text;
+    mem.fonts_version = fonts_version;
+
+    if (full) {
+        // Kept from the last frame for its memory only: nothing measured then is trusted now.
+        for (Scratch& sc : scratch) {
+            sc.cached = sc.next = 0;
+            sc.laid_out = false;
+        }
+        displayed.assign(slots, false);
+        restack = true;
+    } else {
+        for (NodeId p : mem.path) {
+            Scratch& sc = scratch[p.index];
+            sc.cached = sc.next = 0;
+            sc.laid_out = false;
+        }
+    }
     const CameraId fallback = tree.default_camera();
 
-    Walk walk{tree, scratch, displayed};
-    const std::vector<NodeId> roots = tree.roots();
+    Walk walk{tree, scratch, displayed, !full, mem.frame};
+    const std::vector<NodeId> roots = full ? tree.roots() : dirty_roots;
     for (NodeId root : roots) {
-        Node& r = tree.get(root);
+        Node& r = tree.quiet(root);
         CameraId cam_id = r.target_camera && r.target_camera->index < tree.camera_count() ? *r.target_camera : fallback;
         if (r.camera_entity) {
             const std::optional<CameraId> named = tree.camera_of(*r.camera_entity);
@@ -181,7 +316,22 @@ void update_layout(UiTree& tree) {
         const Camera cam = tree.camera(cam_id);
         if (r.style.display == Display::None) continue;
         Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch};
-        ctx.prepare(root);
+        ctx.incremental = !full;
+        ctx.frame = mem.frame;
+        if (full) {
+            ctx.prepare(root);
+        } else {
+            // Only the changed paths need their flags again, deepest first (a node's depend on its
+            // children's).
+            std::vector<std::pair<int, NodeId>> deep;
+            for (NodeId p : mem.path) {
+                int depth = 0;
+                for (NodeId a = tree.quiet(p).parent; tree.alive(a); a = tree.quiet(a).parent) ++depth;
+                deep.emplace_back(depth, p);
+            }
+            std::sort(deep.begin(), deep.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (const auto& [depth, p] : deep) ctx.prepare_one(p);
+        }
         // A root is placed in its camera's view as an absolutely positioned box would be.
         const Opt2 vp{cam.physical_size.x, cam.physical_size.y};
         const Style& st = r.style;
@@ -197,12 +347,17 @@ void update_layout(UiTree& tree) {
         scratch[root.index].local = {l ? *l + m.l : (rt ? *vp.w - *rt - sz.x - m.r : m.l),
                                      t ? *t + m.t : (b ? *vp.h - *b - sz.y - m.b : m.t)};
         place(walk, root, cam.origin, glm::vec2(0), cam, cam_id);
-        transform_and_clip(tree, root, Affine2{}, glm::vec2(0), std::nullopt, true, displayed);
+        transform_and_clip(walk, root, Inherited{});
     }
+    for (NodeId p : mem.path) snapshot(std::as_const(tree).get(p), scratch[p.index]);
+    tree.take_changes();
+    if (!restack) return;
+
     // Stacking: roots and globally lifted nodes by their global z (else z-index), each followed by
     // its descendants ordered by z-index among siblings.
     std::vector<std::pair<int, NodeId>> lifted;
-    tree.for_each([&](NodeId id, Node& n) {
+    tree.for_each_quiet([&](NodeId id, Node& n) {
+        snapshot(n, scratch[id.index]);
         if (!displayed[id.index]) {
             n.computed.size = glm::vec2(0);
             n.computed.content_size = glm::vec2(0);
@@ -210,10 +365,11 @@ void update_layout(UiTree& tree) {
             lifted.emplace_back(*n.global_z_index, id);
         }
     });
+    const std::vector<NodeId>& all_roots = tree.roots();
     std::vector<std::pair<int, NodeId>> contexts;
-    for (NodeId root : roots)
+    for (NodeId root : all_roots)
         if (displayed[root.index]) {
-            const Node& r = tree.get(root);
+            const Node& r = std::as_const(tree).get(root);
             contexts.emplace_back(r.global_z_index.value_or(r.z_index), root);
         }
     // Lifted nodes keep tree order among equals: order them by their place in a depth-first walk.
@@ -221,12 +377,12 @@ void update_layout(UiTree& tree) {
     std::vector<std::uint32_t> order(lifted.empty() ? 0 : slots, 0);
     if (!lifted.empty()) {
         std::uint32_t k = 0;
-        std::vector<NodeId> todo(roots.rbegin(), roots.rend());
+        std::vector<NodeId> todo(all_roots.rbegin(), all_roots.rend());
         while (!todo.empty()) {
             NodeId id = todo.back();
             todo.pop_back();
             order[id.index] = k++;
-            const auto& kids = tree.get(id).children;
+            const auto& kids = std::as_const(tree).get(id).children;
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back(*it);
         }
     }
@@ -237,7 +393,7 @@ void update_layout(UiTree& tree) {
     });
     tree.stack.clear();
     for (const auto& [z, id] : contexts) stack_context(tree, id, tree.stack, displayed);
-    for (std::uint32_t i = 0; i < tree.stack.size(); ++i) tree.get(tree.stack[i]).computed.stack_index = i;
+    for (std::uint32_t i = 0; i < tree.stack.size(); ++i) tree.quiet(tree.stack[i]).computed.stack_index = i;
 }
 
 }  // namespace engine::ui

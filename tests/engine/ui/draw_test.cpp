@@ -149,6 +149,29 @@ TEST_F(Drawing, ImageStretchedOverTheBoxWithItsTint) {
     EXPECT_RGB(p, 70, 20, 0, 0, 255);
 }
 
+TEST_F(Drawing, OpacityFadesANodeWithEverythingUnderIt) {
+    const Color white{1, 1, 1, 1};
+    const NodeId panel = rect(10, 10, 60, 40, white);
+    ui.get(panel).border_color = white;
+    rect(20, 20, 20, 20, Color{1, 0, 0, 1}, panel);  // a red child, drawn at the panel's fade
+    const NodeId gone = rect(100, 10, 40, 40, white);
+    ui.get(gone).opacity = 0;
+    rect(5, 5, 10, 10, white, gone);
+    const auto full = shoot();
+    EXPECT_RGB(full, 15, 45, 255, 255, 255);
+    ui.get(panel).opacity = 0.5f;
+    const auto p = shoot();
+    // Half of white over black, blended in linear light: sRGB 188.
+    EXPECT_NEAR(at(p, 15, 45).r, 188, 6);
+    // The child is faded alike and drawn over the faded panel: red at half over half white
+    // (linear 0.75, 0.25, 0.25).
+    EXPECT_NEAR(at(p, 35, 35).r, 225, 6);
+    EXPECT_NEAR(at(p, 35, 35).g, 137, 6);
+    // Opacity 0 draws nothing of the node or its descendants.
+    EXPECT_RGB(p, 120, 30, 0, 0, 0);
+    EXPECT_RGB(p, 110, 20, 0, 0, 0);
+}
+
 TEST_F(Drawing, TextFromTheGlyphAtlasInTheNodesColour) {
     Style s;
     s.position = Position::Absolute;

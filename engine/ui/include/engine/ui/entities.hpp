@@ -66,6 +66,17 @@ struct ScrollPosition {
     friend bool operator==(const ScrollPosition&, const ScrollPosition&) = default;
 };
 
+// Multiplies what the node and its descendants draw (see Node::opacity).
+struct Opacity {
+    float value = 1;
+    friend bool operator==(const Opacity&, const Opacity&) = default;
+};
+// Anchors a scrolling node to the end of its content, `distance` logical px short of it (see
+// Node::scroll_from_end); the wheel moves the distance.
+struct ScrollFromEnd {
+    float distance = 0;
+    friend bool operator==(const ScrollFromEnd&, const ScrollFromEnd&) = default;
+};
 // Markers. Checked: a checkbox or radio button is on (the widgets set and clear it). Disabled:
 // the node takes no press and no activation. Pressed: the primary button is held on this
 // pressable node (button, checkbox, radio button; a slider while it is dragged).

@@ -153,6 +153,7 @@ struct ComputedNode {
     std::array<float, 4> padding{};  // left, right, top, bottom
     std::array<float, 4> radius{};   // top left, top right, bottom right, bottom left; clamped
     std::uint32_t stack_index = 0;   // place in the global stacking order, back to front
+    float opacity = 1;               // the node's opacity times its ancestors', 0 to 1
 };
 
 }  // namespace engine::ui

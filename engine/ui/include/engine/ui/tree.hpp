@@ -27,6 +27,14 @@ struct Node {
     Pickable pickable{};
     bool hovered = false;                // the pointer is over the node or a descendant
     glm::vec2 scroll{0};                 // logical px, clamped by the layout to the content
+    // Anchors a scrolling node to the end of its content: the layout sets scroll.y this many
+    // logical px short of the end, in the same frame as the content grows (a pinned list shows its
+    // newest item without a frame's jump). None: the scroll position stands as written. The wheel
+    // moves the distance while it is set.
+    std::optional<float> scroll_from_end;
+    // Multiplies the alpha of what the node and its descendants draw (each faded on its own: a
+    // faded child shows what its faded parent drew under it).
+    float opacity = 1;
     std::optional<CameraId> target_camera;  // on a root: its camera; else the default camera
     // On a root: its camera named by the render camera's entity (its bits), resolved by the layout
     // through `camera_of`; it wins over `target_camera`, and a name that resolves to no camera
@@ -111,16 +119,24 @@ public:
     bool alive(NodeId id) const {
         return id.index < slots_.size() && slots_[id.index].alive && slots_[id.index].generation == id.generation;
     }
-    // Throws std::out_of_range for a dead id.
+    // Throws std::out_of_range for a dead id. Mutable access marks the node changed: the next
+    // layout lays out again the node and its ancestors, and keeps the results of every subtree
+    // that was not touched. Write through get() or find() each time; a Node& kept across frames
+    // and written later goes unseen.
     Node& get(NodeId id) {
         if (!alive(id)) dead_node();
+        mark(id.index);
         return slots_[id.index].node;
     }
     const Node& get(NodeId id) const {
         if (!alive(id)) dead_node();
         return slots_[id.index].node;
     }
-    Node* find(NodeId id) { return alive(id) ? &slots_[id.index].node : nullptr; }
+    Node* find(NodeId id) {
+        if (!alive(id)) return nullptr;
+        mark(id.index);
+        return &slots_[id.index].node;
+    }
     const Node* find(NodeId id) const { return alive(id) ? &slots_[id.index].node : nullptr; }
 
     void add_child(NodeId parent, NodeId child);
@@ -137,9 +153,42 @@ public:
     const std::vector<NodeId>& roots() const { return roots_; }
     bool is_ancestor_or_self(NodeId ancestor, NodeId node) const;
     std::size_t node_count() const { return live_; }
+    // Every live node, marked changed.
     template <class F> void for_each(F&& f) {
         for (std::uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].alive) {
+                mark(i);
+                f(NodeId{i, slots_[i].generation}, slots_[i].node);
+            }
+    }
+    // Access that marks nothing, for the engine's own writes of what the layout computes or never
+    // reads (computed results, hover, pressed marks).
+    Node& quiet(NodeId id) {
+        if (!alive(id)) dead_node();
+        return slots_[id.index].node;
+    }
+    template <class F> void for_each_quiet(F&& f) {
+        for (std::uint32_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].alive) f(NodeId{i, slots_[i].generation}, slots_[i].node);
+    }
+    std::size_t slot_count() const { return slots_.size(); }
+    // The live node in a slot, or none.
+    NodeId id_at(std::uint32_t slot) const {
+        return slot < slots_.size() && slots_[slot].alive ? NodeId{slot, slots_[slot].generation} : NodeId{};
+    }
+
+    // What changed since the layout last took the changes: the slots of nodes marked changed
+    // (live or not), and a count that moves with every spawn, despawn and move in the hierarchy.
+    const std::vector<std::uint32_t>& changed_slots() const { return changed_; }
+    std::uint64_t hierarchy_version() const { return hierarchy_version_; }
+    void mark_changed(NodeId id) {
+        if (alive(id)) mark(id.index);
+    }
+    // Forgets the marks (the layout calls it when it has caught up).
+    void take_changes() {
+        for (std::uint32_t i : changed_)
+            if (i < slots_.size()) slots_[i].marked = false;
+        changed_.clear();
     }
 
     CameraId add_camera(Camera c);
@@ -164,11 +213,20 @@ public:
     PointerState pointer{};
     Clipboard clipboard{};
     std::shared_ptr<detail::LayoutMemory> layout_memory;  // the layout's working memory, kept between frames
+    // What the last update_layout did: everything from scratch (the first layout, or after a
+    // change of the hierarchy, a camera, the text system, or a node shown or hidden), or only
+    // what the changes reached; how many nodes it laid out and placed again.
+    struct LayoutStats {
+        bool full = false;
+        std::size_t laid_out = 0, placed = 0;
+    };
+    LayoutStats last_layout{};
 
 private:
     struct Slot {
         std::uint32_t generation = 0;
         bool alive = false;
+        bool marked = false;  // in changed_
         Node node;
         std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> observers;
     };
@@ -178,6 +236,14 @@ private:
     std::size_t live_ = 0;
     std::vector<Camera> cameras_;
     std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> global_;
+    std::vector<std::uint32_t> changed_;
+    std::uint64_t hierarchy_version_ = 0;
+    void mark(std::uint32_t i) {
+        if (!slots_[i].marked) {
+            slots_[i].marked = true;
+            changed_.push_back(i);
+        }
+    }
     void unlink(NodeId child);
     [[noreturn]] static void dead_node();
 };

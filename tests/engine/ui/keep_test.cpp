@@ -1,0 +1,229 @@
+// Layout that keeps what did not change: a frame after a change gives what a layout from scratch
+// gives, lays out only what the change reaches, and nothing when nothing changed; opacity that
+// multiplies down the tree; scroll containers anchored to the end of their content.
+#include <engine/ui/interact.hpp>
+#include <engine/ui/layout.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine::ui;
+
+namespace {
+
+struct Keep : ::testing::Test {
+    engine::text::TextSystem text;
+    UiTree t;
+    NodeId list, card_text, card_box, hidden_card, middle;
+    std::vector<NodeId> cards;
+    void SetUp() override {
+        ASSERT_TRUE(text.fonts().add_static(engine::text::default_face_bytes()));
+        t.text = &text;
+        t.add_camera(Camera{.physical_size = {400, 300}, .default_ui = true});
+        Style l;
+        l.width = 100_pct;
+        l.height = 100_pct;
+        l.flex_direction = FlexDirection::Column;
+        l.overflow = Overflow::scroll_y();
+        l.row_gap = 4_px;
+        list = t.spawn(l);
+        for (int i = 0; i < 12; ++i) {
+            Style c;
+            c.flex_shrink = 0;
+            c.padding = Edges::px(4);
+            c.column_gap = 6_px;
+            const NodeId card = t.spawn(c, list);
+            cards.push_back(card);
+            Style box;
+            box.width = 20_px;
+            box.height = 20_px;
+            const NodeId b = t.spawn(box, card);
+            Style m;
+            m.flex_grow = 1;
+            m.flex_direction = FlexDirection::Column;
+            const NodeId mid = t.spawn(m, card);
+            const NodeId words = t.spawn(Style{}, mid);
+            t.get(words).text = TextBlock{"Card number " + std::to_string(i) + " says something", {{}, 14}};
+            if (i == 5) {
+                card_text = words;
+                card_box = b;
+                middle = mid;
+            }
+        }
+        hidden_card = cards[8];
+    }
+    struct Seen {
+        glm::vec2 position, size;
+        std::optional<Rect> clip;
+        std::uint32_t stack;
+        float opacity;
+        glm::vec2 scroll;
+        friend bool operator==(const Seen&, const Seen&) = default;
+    };
+    std::vector<std::pair<std::uint32_t, Seen>> seen() {
+        std::vector<std::pair<std::uint32_t, Seen>> out;
+        t.for_each_quiet([&](NodeId id, Node& n) {
+            out.emplace_back(id.index, Seen{n.computed.position, n.computed.size, n.clip, n.computed.stack_index,
+                                            n.computed.opacity, n.scroll});
+        });
+        return out;
+    }
+    // Lays everything out anew: another camera size and back.
+    void from_scratch() {
+        t.camera(t.default_camera()).physical_size.x += 1;
+        update_layout(t);
+        t.camera(t.default_camera()).physical_size.x -= 1;
+        update_layout(t);
+        EXPECT_TRUE(t.last_layout.full);
+    }
+};
+
+TEST_F(Keep, EveryChangeGivesWhatALayoutFromScratchGives) {
+    update_layout(t);
+    struct Change {
+        const char* what;
+        std::function<void(UiTree&)> apply;
+    };
+    const Change changes[] = {
+        {"a text that wraps onto more lines", [&](UiTree& u) { u.get(card_text).text->text += " and a great deal more, enough to wrap twice over in this card"; }},
+        {"a text made short", [&](UiTree& u) { u.get(card_text).text->text = "short"; }},
+        {"a leaf's width", [&](UiTree& u) { u.get(card_box).style.width = 60_px; }},
+        {"a middle node's padding", [&](UiTree& u) { u.get(middle).style.padding = Edges::px(9); }},
+        {"a card hidden", [&](UiTree& u) { u.get(hidden_card).style.display = Display::None; }},
+        {"a card shown again", [&](UiTree& u) { u.get(hidden_card).style.display = Display::Flex; }},
+        {"a z-index", [&](UiTree& u) { u.get(cards[2]).z_index = 3; }},
+        {"the list scrolled", [&](UiTree& u) { u.get(list).scroll.y = 40; }},
+        {"a transform", [&](UiTree& u) { u.get(cards[1]).transform.translate_x = 10_px; }},
+        {"an opacity", [&](UiTree& u) { u.get(list).opacity = 0.5f; }},
+        {"a visibility", [&](UiTree& u) { u.get(cards[3]).visibility = Visibility::Hidden; }},
+        {"a card removed", [&](UiTree& u) { u.despawn(cards[10]); }},
+        {"a card added", [&](UiTree& u) {
+             Style s;
+             s.width = 30_px;
+             s.height = 30_px;
+             u.spawn(s, list);
+         }},
+    };
+    for (const Change& c : changes) {
+        c.apply(t);
+        update_layout(t);
+        const auto kept = seen();
+        from_scratch();
+        EXPECT_EQ(kept, seen()) << c.what;
+    }
+}
+
+TEST_F(Keep, OnlyWhatAChangeReachesIsLaidOutAgain) {
+    update_layout(t);
+    EXPECT_TRUE(t.last_layout.full);
+    const std::size_t all = t.last_layout.laid_out;
+    EXPECT_GE(all, t.node_count());
+
+    // Nothing changed: nothing is laid out, placed or stacked.
+    update_layout(t);
+    EXPECT_FALSE(t.last_layout.full);
+    EXPECT_EQ(t.last_layout.laid_out, 0u);
+    EXPECT_EQ(t.last_layout.placed, 0u);
+    // Reading a node changes nothing.
+    (void)std::as_const(t).get(card_text).computed.size;
+    update_layout(t);
+    EXPECT_EQ(t.last_layout.laid_out, 0u);
+
+    // A text changed to one of the same size: its card, the list and the text itself, no sibling.
+    std::string same = t.get(card_text).text->text;
+    same.back() = 'X';
+    t.get(card_text).text->text = same;
+    update_layout(t);
+    EXPECT_FALSE(t.last_layout.full);
+    EXPECT_GT(t.last_layout.laid_out, 0u);
+    EXPECT_LE(t.last_layout.laid_out, 8u);
+    EXPECT_LE(t.last_layout.placed, 8u);
+
+    // Hover is no layout input.
+    pointer_move(t, {50, 50});
+    update_layout(t);
+    EXPECT_EQ(t.last_layout.laid_out, 0u);
+}
+
+TEST(Opacity, MultipliesDownTheTree) {
+    UiTree t;
+    struct Case {
+        float own;
+        float seen;  // with the parent at 0.5
+    };
+    const Case cases[] = {{1, 0.5f}, {0.5f, 0.25f}, {0, 0}, {2, 0.5f}, {-1, 0}, {NAN, 0.5f}};
+    const NodeId root = t.spawn(Style{});
+    t.get(root).opacity = 0.5f;
+    std::vector<NodeId> kids, grandkids;
+    for (const Case& c : cases) {
+        kids.push_back(t.spawn(Style{}, root));
+        t.get(kids.back()).opacity = c.own;
+        grandkids.push_back(t.spawn(Style{}, kids.back()));
+    }
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(root).computed.opacity, 0.5f);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FLOAT_EQ(t.get(kids[i]).computed.opacity, cases[i].seen) << cases[i].own;
+        EXPECT_FLOAT_EQ(t.get(grandkids[i]).computed.opacity, cases[i].seen) << cases[i].own;
+    }
+    // A fade of the root reaches every descendant the same frame.
+    t.get(root).opacity = 1;
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(grandkids[1]).computed.opacity, 0.5f);
+}
+
+TEST(EndAnchoredScroll, KeepsItsDistanceFromTheEndAsContentIsAppended) {
+    UiTree t;
+    t.add_camera(Camera{.physical_size = {200, 100}, .default_ui = true});
+    Style s;
+    s.width = 100_pct;
+    s.height = 100_pct;
+    s.flex_direction = FlexDirection::Column;
+    s.overflow = Overflow::scroll_y();
+    const NodeId timeline = t.spawn(s);
+    t.get(timeline).scroll_from_end = 0.0f;
+    Style row;
+    row.height = 30_px;
+    row.flex_shrink = 0;
+    NodeId last;
+    struct Step {
+        int rows_added;
+        float from_end;        // the anchor
+        float last_row_bottom; // in the view, the same frame
+    };
+    const Step steps[] = {
+        {1, 0, 30},   // content shorter than the view: nothing to scroll
+        {3, 0, 100},  // 120 px of rows: the newest row's bottom on the view's bottom
+        {2, 0, 100},
+        {1, 25, 125}, // 25 px short of the end
+        {4, 25, 125},
+    };
+    for (const Step& st : steps) {
+        t.get(timeline).scroll_from_end = st.from_end;
+        for (int i = 0; i < st.rows_added; ++i) last = t.spawn(row, timeline);
+        update_layout(t);
+        const Node& r = t.get(last);
+        EXPECT_FLOAT_EQ(r.computed.position.y + r.computed.size.y, st.last_row_bottom) << st.rows_added;
+    }
+    // A row that grows (no new node) keeps the end in place too.
+    t.get(timeline).scroll_from_end = 0.0f;
+    t.get(last).style.height = 50_px;
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(last).computed.position.y + t.get(last).computed.size.y, 100);
+    // The wheel moves the kept distance.
+    pointer_move(t, {10, 10});
+    ASSERT_TRUE(pointer_wheel(t, {0, -40}));
+    EXPECT_FLOAT_EQ(*t.get(timeline).scroll_from_end, 40);
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(last).computed.position.y + t.get(last).computed.size.y, 140);
+    // Without the anchor a written position is applied in the same frame.
+    t.get(timeline).scroll_from_end.reset();
+    t.get(timeline).scroll.y = 10;
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(t.get(timeline).children[0]).computed.position.y, -10);
+}
+
+}  // namespace
