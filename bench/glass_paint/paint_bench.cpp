@@ -1,6 +1,7 @@
 // The glass passes of one 1180 × 780 frame, headless (SDL_VIDEODRIVER=offscreen on Mesa's
 // llvmpipe): two sheets and 24 controls of glass (110 records) over a busy picture. Prints the
-// split of the glass's own time: the fixed cost (pyramid, copy, decode) and the layers.
+// split of the glass's own time: the fixed cost (encoding, pyramid, blurs, copy, decoding) and the
+// layers.
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/passes.hpp"
 #include "glass/paint/shader_source.hpp"
@@ -149,10 +150,13 @@ void GlassFrame(benchmark::State& state) {
     state.counters["all_threads_ms"] = (processor() - processor_start) / n * 1e3;
     state.counters["quads"] = static_cast<double>(quads.size());
     if (glass) {
-        const double fixed = seconds["pyramid"] + seconds["copy"] + seconds["decode"];
+        double fixed = 0;
+        for (const char* stage : {"encode", "down", "blur", "copy", "decode"}) {
+            fixed += seconds[stage];
+            state.counters[std::string(stage) + "_ms"] = seconds[stage] / n * 1e3;
+        }
         state.counters["glass_ms"] = (fixed + seconds["layers"]) / n * 1e3;
         state.counters["fixed_ms"] = fixed / n * 1e3;
-        state.counters["pyramid_ms"] = seconds["pyramid"] / n * 1e3;
         state.counters["layers_ms"] = seconds["layers"] / n * 1e3;
     }
     passes->reset();

@@ -2,7 +2,7 @@
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
 //   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN,
-//     PASS_COPY, PASS_DECODE
+//     PASS_BLUR, PASS_COPY, PASS_DECODE
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
@@ -27,10 +27,61 @@ vec3 to_linear(vec3 c) {
     return mix(pow((c + 0.055) / 1.055, vec3(2.4)), c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
 }
 
-#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_COPY) || defined(PASS_DECODE)
+// Reading the blur pyramid (bound whole in the blur pass).
+
+// One pyramid level read as a cubic B-spline from four bilinear taps.
+vec3 smooth_level(vec2 uv, int level) {
+    vec2 dims = vec2(textureSize(source, level));
+    vec2 st = uv * dims - 0.5;
+    vec2 i = floor(st);
+    vec2 f = st - i;
+    vec2 w0 = (1.0 - f) * (1.0 - f) * (1.0 - f) / 6.0;
+    vec2 w1 = (3.0 * f * f * f - 6.0 * f * f + 4.0) / 6.0;
+    vec2 w3 = f * f * f / 6.0;
+    vec2 w2 = 1.0 - w0 - w1 - w3;
+    vec2 g0 = w0 + w1;
+    vec2 g1 = w2 + w3;
+    vec2 p0 = (i + w1 / g0 - 0.5) / dims;
+    vec2 p1 = (i + w3 / g1 + 1.5) / dims;
+    float l = float(level);
+    vec3 a = textureLod(source, vec2(p0.x, p0.y), l).rgb;
+    vec3 b = textureLod(source, vec2(p1.x, p0.y), l).rgb;
+    vec3 c = textureLod(source, vec2(p0.x, p1.y), l).rgb;
+    vec3 d = textureLod(source, vec2(p1.x, p1.y), l).rgb;
+    return g0.y * (g0.x * a + g1.x * b) + g1.y * (g0.x * c + g1.x * d);
+}
+
+// Variance in screen pixels² that a level shows when read through smooth_level.
+float spread_of(int level) {
+    return level == 0 ? 0.0 : pow(4.0, float(level)) * (7.0 / 12.0) - 0.25;
+}
+
+vec3 read_level(vec2 uv, int level) {
+    return level == 0 ? textureLod(source, uv, 0.0).rgb : smooth_level(uv, level);
+}
+
+// What lies behind at uv, blurred as a Gaussian of deviation sigma pixels.
+vec3 blurred(vec2 uv, float sigma) {
+    float want = sigma * sigma;
+    // A pyramid of one level (a view one pixel thin) has nothing coarser to mix in.
+    if (want <= 0.0 || level_count < 2) return read_level(uv, 0);
+    int top = level_count - 1;
+    int l = 0;
+    for (int i = 1; i < top; ++i)
+        if (spread_of(i) <= want) l = i;
+    if (l + 1 > top) return read_level(uv, top);
+    float t = clamp((want - spread_of(l)) / (spread_of(l + 1) - spread_of(l)), 0.0, 1.0);
+    return mix(read_level(uv, l), read_level(uv, l + 1), t);
+}
+
+#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_COPY) || defined(PASS_DECODE) || \
+    defined(PASS_BLUR)
 
 in vec2 uv;
 out vec4 frag;
+#if defined(PASS_BLUR)
+uniform float sigma;
+#endif
 
 void main() {
 #if defined(PASS_ENCODE)
@@ -39,6 +90,10 @@ void main() {
     frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
 #elif defined(PASS_COPY)
     frag = vec4(textureLod(source, uv, 0.0).rgb, 1.0);
+#elif defined(PASS_BLUR)
+    // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
+    // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
+    frag = vec4(blurred(uv, sigma), 1.0);
 #else
     // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
     vec2 t = 1.0 / vec2(textureSize(source, 0));
@@ -201,58 +256,10 @@ float band_of(float d, float inside, float w) {
     return inside - clamp(0.5 - (d + w), 0.0, 1.0);
 }
 
-vec3 filtered(vec3 c, float saturation, float brightness) {
-    float grey = dot(c, vec3(0.213, 0.715, 0.072));
-    vec3 vivid = clamp(mix(vec3(grey), c, saturation), 0.0, 1.0);
-    return clamp(vivid * brightness, 0.0, 1.0);
-}
-
 #if defined(LAYER_FROST) || defined(LAYER_GLASS)
 
-// One pyramid level read as a cubic B-spline from four bilinear taps.
-vec3 smooth_level(vec2 uv, int level) {
-    vec2 dims = vec2(textureSize(source, level));
-    vec2 st = uv * dims - 0.5;
-    vec2 i = floor(st);
-    vec2 f = st - i;
-    vec2 w0 = (1.0 - f) * (1.0 - f) * (1.0 - f) / 6.0;
-    vec2 w1 = (3.0 * f * f * f - 6.0 * f * f + 4.0) / 6.0;
-    vec2 w3 = f * f * f / 6.0;
-    vec2 w2 = 1.0 - w0 - w1 - w3;
-    vec2 g0 = w0 + w1;
-    vec2 g1 = w2 + w3;
-    vec2 p0 = (i + w1 / g0 - 0.5) / dims;
-    vec2 p1 = (i + w3 / g1 + 1.5) / dims;
-    float l = float(level);
-    vec3 a = textureLod(source, vec2(p0.x, p0.y), l).rgb;
-    vec3 b = textureLod(source, vec2(p1.x, p0.y), l).rgb;
-    vec3 c = textureLod(source, vec2(p0.x, p1.y), l).rgb;
-    vec3 d = textureLod(source, vec2(p1.x, p1.y), l).rgb;
-    return g0.y * (g0.x * a + g1.x * b) + g1.y * (g0.x * c + g1.x * d);
-}
-
-// Variance in screen pixels² that a level shows when read through smooth_level.
-float spread_of(int level) {
-    return level == 0 ? 0.0 : pow(4.0, float(level)) * (7.0 / 12.0) - 0.25;
-}
-
-vec3 read_level(vec2 uv, int level) {
-    return level == 0 ? textureLod(source, uv, 0.0).rgb : smooth_level(uv, level);
-}
-
-// What lies behind at uv, blurred as a Gaussian of deviation sigma pixels.
-vec3 blurred(vec2 uv, float sigma) {
-    float want = sigma * sigma;
-    // A pyramid of one level (a view one pixel thin) has nothing coarser to mix in.
-    if (want <= 0.0 || level_count < 2) return read_level(uv, 0);
-    int top = level_count - 1;
-    int l = 0;
-    for (int i = 1; i < top; ++i)
-        if (spread_of(i) <= want) l = i;
-    if (l + 1 > top) return read_level(uv, top);
-    float t = clamp((want - spread_of(l)) / (spread_of(l + 1) - spread_of(l)), 0.0, 1.0);
-    return mix(read_level(uv, l), read_level(uv, l + 1), t);
-}
+// The backdrop blurred by this layer's deviation (the blur pass's picture).
+uniform sampler2D blurred_backdrop;
 
 // Pixels of the view (y down) to texture coordinates (y up).
 vec2 backdrop_uv(vec2 at) {
@@ -260,7 +267,19 @@ vec2 backdrop_uv(vec2 at) {
     return vec2(at.x / size.x, 1.0 - at.y / size.y);
 }
 
+
+vec3 backdrop(vec2 at) {
+    return textureLod(blurred_backdrop, backdrop_uv(at), 0.0).rgb;
+}
+
 #endif
+
+vec3 filtered(vec3 c, float saturation, float brightness) {
+    float grey = dot(c, vec3(0.213, 0.715, 0.072));
+    vec3 vivid = clamp(mix(vec3(grey), c, saturation), 0.0, 1.0);
+    return clamp(vivid * brightness, 0.0, 1.0);
+}
+
 
 vec4 layer(vec2 at) {
     vec2 o = at - v_rect.xy;
@@ -347,7 +366,6 @@ vec4 layer(vec2 at) {
     return vec4(rgb, a) * inside;
 #elif defined(LAYER_FROST) || defined(LAYER_GLASS)
     if (inside <= 0.0) discard;
-    float sigma = p.y;
 #if defined(LAYER_GLASS)
     float least = min(half_size.x, half_size.y);
     float depth = clamp(-d / least, 0.0, 1.0);
@@ -356,17 +374,17 @@ vec4 layer(vec2 at) {
                       sd_box(o + vec2(0.0, 0.5), half_size, v_radii) - sd_box(o - vec2(0.0, 0.5), half_size, v_radii));
     // The floor on the length keeps a flat middle from turning into invalid values.
     vec2 bend = slope / max(length(slope), 1e-3) * rim * v_optics.x * least * 0.48;
-    vec3 c = blurred(backdrop_uv(at + bend), sigma);
+    vec3 c = backdrop(at + bend);
     if (v_optics.y > 0.0) {
         float away = v_optics.y * 7.5;
-        c.r = blurred(backdrop_uv(at + bend * (1.0 + away)), sigma).r;
-        c.b = blurred(backdrop_uv(at + bend * (1.0 - away)), sigma).b;
+        c.r = backdrop(at + bend * (1.0 + away)).r;
+        c.b = backdrop(at + bend * (1.0 - away)).b;
     }
     float shine = clamp((exp(-abs(d) / 2.8) * 0.34 + pow(rim, 4.0) * 0.16) * v_optics.z, 0.0, 0.48);
     c = clamp(c + shine, 0.0, 1.0);
     c = mix(c, vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), v_optics.w * 0.08);
 #else
-    vec3 c = blurred(backdrop_uv(at), sigma);
+    vec3 c = backdrop(at);
 #endif
     c = filtered(c, p.z, p.w);
     c = mix(c, color.rgb, color.a);
