@@ -1,8 +1,8 @@
 #version 330 core
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
-//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN,
-//     PASS_BLUR, PASS_COPY, PASS_DECODE
+//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE (into the
+//     pyramid and the canvas at once), PASS_DOWN, PASS_BLUR, PASS_DECODE
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
@@ -19,8 +19,14 @@ uniform int level_count;
 
 const float TAU = 6.2831853;
 
+// The sRGB curve through square roots instead of a power (which software GL makes dear): within a
+// quarter of an 8-bit step of 1.055 c^(1/2.4) − 0.055.
 vec3 to_gamma(vec3 c) {
-    return mix(1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(curve, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
 }
 
 vec3 to_linear(vec3 c) {
@@ -74,11 +80,14 @@ vec3 blurred(vec2 uv, float sigma) {
     return mix(read_level(uv, l), read_level(uv, l + 1), t);
 }
 
-#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_COPY) || defined(PASS_DECODE) || \
-    defined(PASS_BLUR)
+#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_DECODE) || defined(PASS_BLUR)
 
 in vec2 uv;
-out vec4 frag;
+layout(location = 0) out vec4 frag;
+#if defined(PASS_ENCODE)
+// The canvas the layers are painted on starts as the same picture.
+layout(location = 1) out vec4 canvas;
+#endif
 #if defined(PASS_BLUR)
 uniform float sigma;
 #endif
@@ -86,10 +95,9 @@ uniform float sigma;
 void main() {
 #if defined(PASS_ENCODE)
     frag = vec4(to_gamma(clamp(textureLod(source, uv, 0.0).rgb, 0.0, 1.0)), 1.0);
+    canvas = frag;
 #elif defined(PASS_DECODE)
     frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
-#elif defined(PASS_COPY)
-    frag = vec4(textureLod(source, uv, 0.0).rgb, 1.0);
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
@@ -131,15 +139,34 @@ flat out vec4 v_optics;
 // The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
 uniform vec4 region;
 
+// The largest rectangle (as a half size) at least m inside a rounded box of half size h and
+// corner radius r: clear of the corners along one axis or the other, or cut at their 45° points.
+vec2 inner_rect(vec2 h, float r, float m) {
+    vec2 a = vec2(h.x - r, h.y) - m;
+    vec2 b = vec2(h.x, h.y - r) - m;
+    vec2 c = h - 0.29289322 * r - m;
+    vec2 best = vec2(0.0);
+    if (min(a.x, a.y) > 0.0) best = a;
+    if (min(b.x, b.y) > 0.0 && b.x * b.y > best.x * best.y) best = b;
+    if (min(c.x, c.y) > 0.0 && c.x * c.y > best.x * best.y) best = c;
+    return best;
+}
+
 // How far inside the node nothing of this layer shows, as a half size around its centre (0: it
 // may show everywhere). Shadows never show inside the node; insets, rims, arcs and dashes only
 // near its edge. The record is drawn as a frame around this hole, so the hole costs nothing.
 vec2 hole_of(int kind) {
     float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
     vec2 hole = vec2(0.0);
-    if (kind == 1) hole = rect.zw - r - 1.0;
-    else if (kind == 2) hole = rect.zw - max(q.x + q.y, 0.0) - r - (1.5 * p.w + 1.0) - abs(p.yz);
-    else if (kind == 3 || kind == 6 || kind == 7) hole = rect.zw - p.w - r - 1.0;
+    if (kind == 1) {
+        hole = inner_rect(rect.zw, r, 1.0);
+    } else if (kind == 2) {
+        // Where the offset copy, shrunk by spread and distance, covers the pixel beyond the
+        // blur's reach (three deviations, half the blur each).
+        hole = inner_rect(rect.zw - max(q.x + q.y, 0.0), r, 1.5 * p.w + 1.0) - abs(p.yz);
+    } else if (kind == 3 || kind == 6 || kind == 7) {
+        hole = inner_rect(rect.zw, r, p.w + 1.0);
+    }
     return min(hole.x, hole.y) > 0.0 ? hole : vec2(0.0);
 }
 
@@ -214,11 +241,13 @@ vec4 grown(vec4 r, float by) {
     return mix(vec4(0.0), max(r + by, 0.0), vec4(greaterThan(r, vec4(0.0))));
 }
 
+// The error function within 5e-4 (a fiftieth of an 8-bit step), by a polynomial alone: software
+// GL pays dearly for the exponential of the more exact forms, and the shade calls this 16 times.
 float erf_approx(float x) {
-    float t = 1.0 / (1.0 + 0.3275911 * abs(x));
-    float y = 1.0 - (((((1.061405429 * t - 1.453152027) * t) + 1.421413741) * t - 0.284496736) * t + 0.254829592) *
-                        t * exp(-x * x);
-    return sign(x) * y;
+    float a = abs(x);
+    float d = 1.0 + a * (0.278393 + a * (0.230389 + a * (0.000972 + a * 0.078108)));
+    d *= d;
+    return sign(x) * (1.0 - 1.0 / (d * d));
 }
 
 // The part of a rounded box that covers the pixel after a Gaussian blur of deviation sigma: the
@@ -232,6 +261,8 @@ float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
     // Three deviations away from every corner on one axis, the rows the blur reaches all span the
     // box alike (or reach past its sides either way): the sum is a product of two erf spans.
     float least = min(half_size.x, half_size.y);
+    // Beyond three deviations from the shape nothing of it reaches.
+    if (sd_box(p, half_size, r4) > 3.0 * sigma) return 0.0;
     float r_most = min(max(max(r4.x, r4.y), max(r4.z, r4.w)), least);
     if (abs(p.x) <= half_size.x - r_most - 3.0 * sigma || abs(p.y) <= half_size.y - r_most - 3.0 * sigma)
         return 0.25 * (erf_approx((p.x + half_size.x) * k) - erf_approx((p.x - half_size.x) * k)) *

@@ -71,11 +71,13 @@ LayerProgram program_for(const Quad& quad) {
 }
 
 struct GlassPasses::Parts {
-    engine::Program encode, down, blur, copy, decode;
+    engine::Program encode, down, blur, decode;
     GLint blur_sigma = -1, blur_level_count = -1;
     std::array<LayerProgramGl, layer_defines.size()> layers;
     engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
     engine::GlObject empty_vertex_array = engine::make_gl(engine::GlKind::vertex_array);
+    // Draws into the pyramid's level 0 and the canvas at once.
+    engine::GlObject encode_framebuffer = engine::make_gl(engine::GlKind::framebuffer);
     GlassPasses::StageDone stage_done;
 
     void done(std::string_view stage) const {
@@ -104,7 +106,6 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
     for (auto [define, label, into] : {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
                                        std::tuple{"PASS_DOWN", "glass_down", &parts->down},
                                        std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
-                                       std::tuple{"PASS_COPY", "glass_copy", &parts->copy},
                                        std::tuple{"PASS_DECODE", "glass_decode", &parts->decode}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     parts->blur_sigma = parts->blur.uniform("sigma");
@@ -140,9 +141,14 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(p.empty_vertex_array.id());
 
-    // The pyramid: level 0 is the picture so far in gamma space; each level halves the one above.
-    // Only the part the quads read is kept up to date.
-    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
+    // The pyramid: level 0 is the picture so far in gamma space, and so is the canvas the layers
+    // are painted on; each level halves the one above. Only the part the quads read is kept up to
+    // date.
+    glBindFramebuffer(GL_FRAMEBUFFER, p.encode_framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pyramid.texture.id(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, canvas.texture.id(), 0);
+    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, both);
     glViewport(0, 0, width, height);
     scissor(at_level(region.read, 0, width, height, 2), height);
     glUseProgram(p.encode.id());
@@ -181,14 +187,11 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     }
     p.done("blur");
 
-    // The layers, over a copy of level 0, in the canvas.
+    // The layers, over the picture, in the canvas.
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     glBindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer(0));
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);
-    glUseProgram(p.copy.id());
-    engine::draw_fullscreen_triangle();
-    p.done("copy");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::vec4 box(region.drawn.min_x, region.drawn.min_y, region.drawn.max_x, region.drawn.max_y);
