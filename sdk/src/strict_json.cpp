@@ -1,249 +1,75 @@
-// A small recursive reader: strict RFC 8259 grammar, positions in lines and columns, every
-// member kept so that duplicates can be refused by the typed readers above it.
+// Builds the strict value from the one tokenizer's events, turning their places in the text into
+// lines and columns as it goes (the events come in text order, so each byte is counted once).
 #include <velmor_sdk/strict_json.hpp>
-#include <engine/utf8.hpp>
 
-#include <cstdint>
-#include <optional>
+#include <engine/json/tokenizer.hpp>
 
 namespace velmor_sdk::strict {
 namespace {
 
-constexpr int depth_limit = 128;
-
-struct Fault {
-    std::string what;
-    Pos pos;
-};
-
-class Reader {
+class Builder {
 public:
-    explicit Reader(std::string_view text) : s_(text) {}
+    explicit Builder(std::string_view text) : counted_(text.data()) {}
 
-    engine::expected<Value, Fault> document() {
-        Value v;
-        if (auto f = value(v, 0)) return engine::unexpected(std::move(*f));
-        skip_space();
-        if (i_ < s_.size()) {
-            advance();
-            return engine::unexpected(Fault{"trailing characters", pos_});
+    Value root;
+
+    void null(engine::json::Span at) { scalar(Value::Kind::Null, at); }
+    void boolean(bool b, engine::json::Span at) { scalar(Value::Kind::Bool, at).boolean = b; }
+    void number(const engine::json::Number&, engine::json::Span at) {
+        scalar(Value::Kind::Number, at).text.assign(at.begin, at.end);
+    }
+    void string(std::string_view s, engine::json::Span at) { scalar(Value::Kind::String, at).text = s; }
+    void key(std::string_view k, engine::json::Span at) {
+        open_.back()->members.push_back(Member{std::string(k), pos_after(at.end), {}});
+    }
+    void begin_array(const char* at) { open(Value::Kind::Array, at); }
+    void end_array(const char* at) { close(at); }
+    void begin_object(const char* at) { open(Value::Kind::Object, at); }
+    void end_object(const char* at) { close(at); }
+
+private:
+    std::vector<Value*> open_;  // innermost last; only the innermost grows
+    const char* counted_;       // bytes before this are counted into pos_
+    Pos pos_;
+
+    // The place just after the byte before `end`.
+    Pos pos_after(const char* end) {
+        for (; counted_ < end; ++counted_) {
+            if (*counted_ == '\n') {
+                ++pos_.line;
+                pos_.column = 0;
+            } else {
+                ++pos_.column;
+            }
         }
+        return pos_;
+    }
+
+    Value& slot() {
+        if (open_.empty()) return root;
+        Value& container = *open_.back();
+        if (container.kind == Value::Kind::Array) return container.items.emplace_back();
+        return container.members.back().value;
+    }
+
+    Value& scalar(Value::Kind kind, engine::json::Span at) {
+        Value& v = slot();
+        v.kind = kind;
+        v.begin = pos_after(at.begin + 1);
+        v.end = pos_after(at.end);
         return v;
     }
 
-private:
-    std::string_view s_;
-    std::size_t i_ = 0;
-    Pos pos_;
-
-    bool more() const { return i_ < s_.size(); }
-    char peek() const { return s_[i_]; }
-    char advance() {
-        char c = s_[i_++];
-        if (c == '\n') {
-            ++pos_.line;
-            pos_.column = 0;
-        } else {
-            ++pos_.column;
-        }
-        return c;
-    }
-    void skip_space() {
-        while (more() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) advance();
-    }
-    std::optional<Fault> fail(std::string what) { return Fault{std::move(what), pos_}; }
-
-    std::optional<Fault> value(Value& out, int depth) {
-        skip_space();
-        if (!more()) return fail("EOF while parsing a value");
-        char c = advance();
-        out.begin = pos_;
-        switch (c) {
-        case 'n': return literal("ull", out, Value::Kind::Null, false);
-        case 't': return literal("rue", out, Value::Kind::Bool, true);
-        case 'f': return literal("alse", out, Value::Kind::Bool, false);
-        case '"':
-            out.kind = Value::Kind::String;
-            if (auto f = string_rest(out.text)) return f;
-            out.end = pos_;
-            return std::nullopt;
-        case '[':
-            if (depth >= depth_limit) return fail("recursion limit exceeded");
-            return array_rest(out, depth);
-        case '{':
-            if (depth >= depth_limit) return fail("recursion limit exceeded");
-            return object_rest(out, depth);
-        default:
-            if (c == '-' || (c >= '0' && c <= '9')) return number_rest(c, out);
-            return fail("expected value");
-        }
+    void open(Value::Kind kind, const char* at) {
+        Value& v = slot();
+        v.kind = kind;
+        v.begin = pos_after(at + 1);
+        open_.push_back(&v);
     }
 
-    std::optional<Fault> literal(std::string_view rest, Value& out, Value::Kind kind, bool b) {
-        for (char want : rest) {
-            if (!more()) return fail("EOF while parsing a value");
-            if (advance() != want) return fail("expected ident");
-        }
-        out.kind = kind;
-        out.boolean = b;
-        out.end = pos_;
-        return std::nullopt;
-    }
-
-    std::optional<Fault> number_rest(char first, Value& out) {
-        std::string text(1, first);
-        auto digit = [&] { return more() && peek() >= '0' && peek() <= '9'; };
-        auto digits = [&] {
-            bool any = false;
-            while (digit()) {
-                text += advance();
-                any = true;
-            }
-            return any;
-        };
-        if (first == '-') {
-            if (!more()) return fail("EOF while parsing a value");
-            if (!digit()) {
-                advance();
-                return fail("invalid number");
-            }
-            first = advance();
-            text += first;
-        }
-        if (first != '0') digits();
-        else if (digit()) {
-            advance();
-            return fail("invalid number");
-        }
-        if (more() && peek() == '.') {
-            text += advance();
-            if (!digits()) {
-                if (more()) advance();
-                return fail(more() ? "invalid number" : "EOF while parsing a value");
-            }
-        }
-        if (more() && (peek() == 'e' || peek() == 'E')) {
-            text += advance();
-            if (more() && (peek() == '+' || peek() == '-')) text += advance();
-            if (!digits()) {
-                if (more()) advance();
-                return fail("invalid number");
-            }
-        }
-        out.kind = Value::Kind::Number;
-        out.text = std::move(text);
-        out.end = pos_;
-        return std::nullopt;
-    }
-
-    std::optional<Fault> hex4(std::uint32_t& cp) {
-        cp = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (!more()) return fail("EOF while parsing a string");
-            char c = advance();
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0) return fail("invalid escape");
-            cp = cp * 16 + static_cast<std::uint32_t>(d);
-        }
-        return std::nullopt;
-    }
-
-    // After the opening quote; the text is already known to be UTF-8.
-    std::optional<Fault> string_rest(std::string& out) {
-        for (;;) {
-            if (!more()) return fail("EOF while parsing a string");
-            char c = advance();
-            if (c == '"') return std::nullopt;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return fail("control character (\\u0000-\\u001F) found while parsing a string");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (!more()) return fail("EOF while parsing a string");
-            char e = advance();
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                std::uint32_t cp;
-                if (auto f = hex4(cp)) return f;
-                if (cp >= 0xDC00 && cp <= 0xDFFF) return fail("lone leading surrogate in hex escape");
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    if (!more() || peek() != '\\') return fail("unexpected end of hex escape");
-                    advance();
-                    if (!more() || advance() != 'u') return fail("unexpected end of hex escape");
-                    std::uint32_t low;
-                    if (auto f = hex4(low)) return f;
-                    if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape");
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                }
-                engine::append_utf8(out, cp);
-                break;
-            }
-            default: return fail("invalid escape");
-            }
-        }
-    }
-
-    std::optional<Fault> array_rest(Value& out, int depth) {
-        out.kind = Value::Kind::Array;
-        skip_space();
-        if (more() && peek() == ']') {
-            advance();
-            out.end = pos_;
-            return std::nullopt;
-        }
-        for (;;) {
-            Value item;
-            if (auto f = value(item, depth + 1)) return f;
-            out.items.push_back(std::move(item));
-            skip_space();
-            if (!more()) return fail("EOF while parsing a list");
-            char c = advance();
-            if (c == ']') {
-                out.end = pos_;
-                return std::nullopt;
-            }
-            if (c != ',') return fail("expected `,` or `]`");
-        }
-    }
-
-    std::optional<Fault> object_rest(Value& out, int depth) {
-        out.kind = Value::Kind::Object;
-        skip_space();
-        if (more() && peek() == '}') {
-            advance();
-            out.end = pos_;
-            return std::nullopt;
-        }
-        for (;;) {
-            skip_space();
-            if (!more()) return fail("EOF while parsing an object");
-            if (advance() != '"') return fail("key must be a string");
-            Member m;
-            if (auto f = string_rest(m.key)) return f;
-            m.key_end = pos_;
-            skip_space();
-            if (!more()) return fail("EOF while parsing an object");
-            if (advance() != ':') return fail("expected `:`");
-            if (auto f = value(m.value, depth + 1)) return f;
-            out.members.push_back(std::move(m));
-            skip_space();
-            if (!more()) return fail("EOF while parsing an object");
-            char c = advance();
-            if (c == '}') {
-                out.end = pos_;
-                return std::nullopt;
-            }
-            if (c != ',') return fail("expected `,` or `}`");
-        }
+    void close(const char* at) {
+        open_.back()->end = pos_after(at + 1);
+        open_.pop_back();
     }
 };
 
@@ -274,9 +100,10 @@ std::string at(Pos pos) {
 }
 
 engine::expected<Value, std::string> parse(std::string_view text) {
-    auto read = Reader(text).document();
-    if (!read) return engine::unexpected(read.error().what + at(read.error().pos));
-    return std::move(read).value();
+    Builder builder(text);
+    auto read = engine::json::tokenize(text, builder);
+    if (!read) return engine::unexpected(std::move(read).error());
+    return std::move(builder.root);
 }
 
 } // namespace velmor_sdk::strict

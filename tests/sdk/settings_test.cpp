@@ -153,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsFault, testing::Values(
     Fault{R"({"url":"\q"})", "invalid escape at line 1 column 10"},
     Fault{"{\"url\":\"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10"},
     Fault{R"({"url":tru})", "expected ident at line 1 column 11"},
-    Fault{R"({"url":"\ud800"})", "unexpected end of hex escape at line 1 column 14"},
+    Fault{R"({"url":"\ud800"})", "lone leading surrogate in hex escape at line 1 column 15"},
+    Fault{R"({"url":"\udc00"})", "lone trailing surrogate in hex escape at line 1 column 15"},
+    Fault{R"({"url":"a",})", "trailing comma at line 1 column 12"},
+    Fault{R"({"agents":{"x":{"folder":"a"}},"tools":[1,]})", "trailing comma at line 1 column 43"},
     Fault{R"({"url":01})", "invalid number at line 1 column 9"}));
 
 TEST(SettingsFile, LoadWrapsFaultsWithThePathAndPassesReadErrorsOn) {
@@ -187,6 +190,24 @@ TEST(SettingsFile, LoadWrapsFaultsWithThePathAndPassesReadErrorsOn) {
 
     fs::create_directories(home.root() / "folder.json");
     EXPECT_FALSE(Settings::load(home.root() / "folder.json"));
+}
+
+// A file nested far past any settings record is refused with the place where it went too deep,
+// not read until the stack runs out.
+TEST(SettingsFile, DeepNestingIsRefusedWhereItGoesTooDeep) {
+    std::string objects;
+    for (int i = 0; i < 100'000; ++i) objects += "{\"a\":";
+    for (const std::string& deep : {"{\"agents\":" + std::string(100'000, '['), objects}) {
+        auto read = Settings::parse(deep);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error().find("recursion limit exceeded at line 1 column "), std::string::npos) << read.error();
+    }
+    sdk_test::TempHome home;
+    fs::path file = home.root() / "slot.json";
+    write_file(file, std::string(200'000, '[') + std::string(200'000, ']'));
+    auto loaded = Settings::load(file);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message, file.string() + " is not a settings file: recursion limit exceeded at line 1 column 129");
 }
 
 TEST(SettingsFile, SaveOfAPathThatIsNotUtf8FailsAndKeepsTheOldFile) {

@@ -1,6 +1,8 @@
 #pragma once
-// A strict JSON reader that keeps what a typed reader needs to explain a fault: every member in
-// order (duplicates included) and where each key and value ends, as line and column.
+// The strict JSON value: what a typed reader needs to explain a fault. It keeps every member in
+// order (duplicates included, for the reader to refuse) and where each key and value stands, as
+// line and column. It is read by the one JSON tokenizer, so its grammar, limits and fault texts
+// are those of every other JSON read here.
 #include <engine/expected.hpp>
 
 #include <cstddef>
@@ -42,6 +44,7 @@ struct Member {
 std::string at(Pos pos);
 
 // One JSON value followed by nothing but white space; the error is "{fault} at line L column C".
+// Nesting deeper than 128 levels is refused.
 engine::expected<Value, std::string> parse(std::string_view text);
 
 } // namespace velmor_sdk::strict

@@ -1,4 +1,4 @@
-#include "wire/json.hpp"
+#include <engine/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-using velmor_client::wire::Json;
+using engine::Json;
 
-TEST(WireJson, ReadsValuesAndWritesThemBackCompactly) {
+TEST(EngineJson, ReadsValuesAndWritesThemBackCompactly) {
     struct Case {
         std::string text;
         std::string compact;
@@ -41,7 +41,7 @@ TEST(WireJson, ReadsValuesAndWritesThemBackCompactly) {
     }
 }
 
-TEST(WireJson, KeepsIntegersApartFromFloats) {
+TEST(EngineJson, KeepsIntegersApartFromFloats) {
     EXPECT_EQ(Json::parse("2")->kind(), Json::Kind::Integer);
     EXPECT_EQ(Json::parse("2.0")->kind(), Json::Kind::Float);
     EXPECT_EQ(Json::parse("1e3")->kind(), Json::Kind::Float);
@@ -51,7 +51,7 @@ TEST(WireJson, KeepsIntegersApartFromFloats) {
     EXPECT_EQ(Json::parse("18446744073709551616")->kind(), Json::Kind::Float);
 }
 
-TEST(WireJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
+TEST(EngineJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
     struct Case {
         std::string text;
         std::string error;
@@ -77,7 +77,8 @@ TEST(WireJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
         {"\"\\ud800\"", "lone leading surrogate in hex escape at line 1 column 8"},
         {"\"\\udc00\"", "lone trailing surrogate in hex escape at line 1 column 8"},
         {"\"\xC3\x28\"", "invalid UTF-8 in string at line 1 column 1"},
-        {"01", "trailing characters at line 1 column 2"},
+        {"01", "invalid number at line 1 column 2"},
+        {"[-00]", "invalid number at line 1 column 4"},
         {"-", "EOF while parsing a value at line 1 column 1"},
         {"-a", "invalid number at line 1 column 2"},
         {"1.", "EOF while parsing a value at line 1 column 2"},
@@ -98,16 +99,46 @@ TEST(WireJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
     }
 }
 
-TEST(WireJson, BoundsNestingInsteadOfExhaustingTheStack) {
+TEST(EngineJson, BoundsNestingInsteadOfExhaustingTheStack) {
     EXPECT_TRUE(Json::parse(std::string(128, '[') + std::string(128, ']')));
     auto deep = Json::parse(std::string(129, '[') + std::string(129, ']'));
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error(), "recursion limit exceeded at line 1 column 129");
     EXPECT_FALSE(Json::parse(std::string(1'000'000, '[')));
     EXPECT_FALSE(Json::parse(std::string(500'000, '{') ));
+    std::string objects;
+    for (int i = 0; i < 129; ++i) objects += "{\"a\":";
+    EXPECT_EQ(Json::parse(objects).error(), "recursion limit exceeded at line 1 column 641");
 }
 
-TEST(WireJson, AKeyGivenTwiceKeepsItsLastValue) {
+// A value built in code may nest deeper than any text is read; it is still copied, compared,
+// written and destroyed without running out of stack.
+TEST(EngineJson, DeepValuesBuiltInCodeAreHandledWithoutRecursion) {
+    constexpr int depth = 300'000;  // far past what the stack holds of recursive frames
+    Json deep;
+    for (int i = 0; i < depth; ++i) {
+        if (i % 2 == 0) {
+            Json::Array elements;
+            elements.emplace_back(i);
+            elements.push_back(std::move(deep));
+            deep = Json(std::move(elements));
+        } else {
+            Json::Object members;
+            members.emplace_back("k", std::move(deep));
+            deep = Json(std::move(members));
+        }
+    }
+    Json copy = deep;
+    EXPECT_EQ(copy, deep);
+    const std::string text = copy.dump();
+    EXPECT_EQ(text.size(), deep.dump().size());
+    EXPECT_EQ(text.substr(0, 12), "{\"k\":[299998");
+    Json other = deep;
+    other = Json();
+    EXPECT_FALSE(copy == other);
+}
+
+TEST(EngineJson, AKeyGivenTwiceKeepsItsLastValue) {
     auto small = Json::parse(R"({"a":1,"b":2,"a":3})");
     ASSERT_TRUE(small);
     EXPECT_EQ(small->dump(), R"({"b":2,"a":3})");
@@ -121,7 +152,7 @@ TEST(WireJson, AKeyGivenTwiceKeepsItsLastValue) {
     EXPECT_EQ(*v->find("k7")->string(), "last");
 }
 
-TEST(WireJson, ObjectsCompareAsSetsOfMembers) {
+TEST(EngineJson, ObjectsCompareAsSetsOfMembers) {
     EXPECT_EQ(*Json::parse(R"({"a":1,"b":[1,2]})"), *Json::parse(R"({"b":[1,2],"a":1})"));
     EXPECT_FALSE(*Json::parse(R"({"a":1})") == *Json::parse(R"({"a":1,"b":2})"));
     EXPECT_FALSE(*Json::parse("[1,2]") == *Json::parse("[2,1]"));
