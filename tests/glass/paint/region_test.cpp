@@ -2,6 +2,7 @@
 // paints each record.
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/passes.hpp"
+#include "glass/paint/prepare.hpp"
 #include "glass/paint/region.hpp"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,34 @@ TEST(GlassRegion, LevelBoxesRoundOutward) {
     EXPECT_EQ(at_level(box, 1, 100, 80, 0), (PixelBox{2, 3, 11, 15}));
     EXPECT_EQ(at_level(box, 2, 100, 80, 2), (PixelBox{0, 0, 8, 10}));
     EXPECT_EQ(at_level(PixelBox{90, 70, 100, 80}, 3, 100, 80, 2), (PixelBox{9, 6, 12, 10}));
+}
+
+// Views share one list in view order; each keeps its own range; a view with nothing to show gets
+// none (and so no passes).
+TEST(PreparedFrame, ViewsShareOneListInTurn) {
+    const std::vector<Quad> first{layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 1),
+                                  layer_quad(Frost{.blur = 4}, box(20, 20, 60, 60), {}, 1, 1)};
+    const std::vector<Quad> hidden{layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 0)};
+    const std::vector<Quad> second{layer_quad(Ring{}, box(5, 5, 25, 25), {}, 1, 1)};
+    const std::vector<ViewList> lists{{7, first, 100, 80}, {8, {}, 100, 80}, {9, hidden, 100, 80}, {3, second, 50, 50}};
+    PreparedFrame frame;
+    prepare_frame(lists, frame);
+    ASSERT_EQ(frame.all.size(), 3u);
+    ASSERT_EQ(frame.views.size(), 2u);
+    ASSERT_TRUE(frame.find(7));
+    EXPECT_EQ(frame.find(7)->first, 0u);
+    EXPECT_EQ(frame.find(7)->end, 2u);
+    EXPECT_EQ(frame.find(7)->region.blurs.size(), 1u);
+    ASSERT_TRUE(frame.find(3));
+    EXPECT_EQ(frame.find(3)->first, 2u);
+    EXPECT_EQ(frame.find(3)->end, 3u);
+    EXPECT_EQ(frame.all[2], second[0]);
+    EXPECT_FALSE(frame.find(8));
+    EXPECT_FALSE(frame.find(9));
+    // The next frame starts afresh.
+    prepare_frame(std::vector<ViewList>{{3, second, 50, 50}}, frame);
+    EXPECT_EQ(frame.all.size(), 1u);
+    EXPECT_FALSE(frame.find(7));
 }
 
 TEST(GlassPrograms, OneProgramPerKindOfRecord) {
