@@ -15,6 +15,7 @@ App::App()
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
     };
+    sleeper_ = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
 }
 
 bool App::has_plugin(const TypeInfo& t) const {
@@ -75,16 +76,21 @@ expected<void, std::string> App::frame(double delta_seconds) {
 int App::run() {
     if (runner_) return runner_(*this);
     while (!exit_code_) {
+        const double began = clock_();
         if (auto r = update(); !r) {
             std::fprintf(stderr, "%s\n", r.error().c_str());
             return 1;
         }
         if (exit_code_) break;
-        const UpdateMode& mode = world_.resource<UpdateSettings>().current();
+        const UpdateSettings& settings = world_.resource<UpdateSettings>();
+        const UpdateMode& mode = settings.current();
         if (mode.kind == UpdateMode::Reactive) {
             if (waiter_) waiter_(mode.wait);
             else std::this_thread::sleep_for(mode.wait);
         }
+        // Events end a wait early; a stream of them (a moving pointer) must not outrun the limit.
+        const double left = began + settings.min_frame_seconds - clock_();
+        if (left > 0) sleeper_(left);
     }
     return *exit_code_;
 }
