@@ -128,7 +128,7 @@ void GlassFrame(benchmark::State& state) {
         glUseProgram(picture->id());
         engine::draw_fullscreen_triangle();
     });
-    (*renderer)->add_view_pass(engine::PassPhase::post_process, "glass", [&](engine::ViewContext& view) {
+    (*renderer)->add_view_pass(engine::PassPhase::glass, "glass", [&](engine::ViewContext& view) {
         if (!glass) return;
         glFinish();
         glass_start = clock::now();
@@ -156,7 +156,7 @@ void GlassFrame(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(quads.size());
     if (glass) {
         double fixed = 0;
-        for (const char* stage : {"encode", "down", "blur", "decode"}) {
+        for (const char* stage : {"pyramid", "blur", "decode"}) {
             fixed += seconds[stage];
             state.counters[std::string(stage) + "_cpu_ms"] = seconds[stage] / n * 1e3;
         }

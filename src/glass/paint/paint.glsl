@@ -1,8 +1,8 @@
 #version 330 core
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
-//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE (into the
-//     pyramid and the canvas at once), PASS_DOWN, PASS_BLUR, PASS_DECODE
+//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN (the
+//     blur pyramid's first and further levels), PASS_BLUR, PASS_DECODE
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
@@ -12,7 +12,8 @@
 // backdrop is read at (x, height - y). Colours are composited in gamma space: the scene is encoded
 // before it is blurred and painted over, and decoded once at the end.
 
-// The blur pyramid (in the layers pass), one level, or the canvas.
+// The blur pyramid (in the blur pass), the picture or one level (making the pyramid), or the
+// pyramid's level 0 with the layers painted on it (decoding).
 uniform sampler2D source;
 // How many levels the pyramid has (this GLSL has no query for it).
 uniform int level_count;
@@ -83,11 +84,7 @@ vec3 blurred(vec2 uv, float sigma) {
 #if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_DECODE) || defined(PASS_BLUR)
 
 in vec2 uv;
-layout(location = 0) out vec4 frag;
-#if defined(PASS_ENCODE)
-// The canvas the layers are painted on starts as the same picture.
-layout(location = 1) out vec4 canvas;
-#endif
+out vec4 frag;
 #if defined(PASS_BLUR)
 uniform float sigma;
 #endif
@@ -95,7 +92,6 @@ uniform float sigma;
 void main() {
 #if defined(PASS_ENCODE)
     frag = vec4(to_gamma(clamp(textureLod(source, uv, 0.0).rgb, 0.0, 1.0)), 1.0);
-    canvas = frag;
 #elif defined(PASS_DECODE)
     frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
 #elif defined(PASS_BLUR)
@@ -138,6 +134,8 @@ flat out vec4 v_optics;
 
 // The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
 uniform vec4 region;
+// The view's size in pixels.
+uniform vec2 view_size;
 
 // The largest rectangle (as a half size) at least m inside a rounded box of half size h and
 // corner radius r: clear of the corners along one axis or the other, or cut at their 45° points.
@@ -201,8 +199,7 @@ void main() {
         keep = vec4(max(keep.xy, rect.xy + p.yz - reach), min(keep.zw, rect.xy + p.yz + reach));
     }
     at = clamp(at, keep.xy, max(keep.xy, keep.zw));
-    vec2 size = vec2(textureSize(source, 0));
-    gl_Position = vec4(at.x / size.x * 2.0 - 1.0, 1.0 - at.y / size.y * 2.0, 0.0, 1.0);
+    gl_Position = vec4(at.x / view_size.x * 2.0 - 1.0, 1.0 - at.y / view_size.y * 2.0, 0.0, 1.0);
     v_rect = rect;
     v_radii = radii;
     v_clip = clip;
@@ -227,6 +224,10 @@ flat in vec4 v_under_tint;
 flat in vec4 v_optics;
 
 out vec4 frag;
+
+// The view's size in pixels. (The layers are painted on the pyramid's first level, so they never
+// sample it.)
+uniform vec2 view_size;
 
 // Signed distance from p (from the box centre, y down) to a box with per-corner radii (top left,
 // top right, bottom right, bottom left).
@@ -294,8 +295,7 @@ uniform sampler2D blurred_backdrop;
 
 // Pixels of the view (y down) to texture coordinates (y up).
 vec2 backdrop_uv(vec2 at) {
-    vec2 size = vec2(textureSize(source, 0));
-    return vec2(at.x / size.x, 1.0 - at.y / size.y);
+    return vec2(at.x / view_size.x, 1.0 - at.y / view_size.y);
 }
 
 
@@ -426,8 +426,7 @@ vec4 layer(vec2 at) {
 }
 
 void main() {
-    vec2 size = vec2(textureSize(source, 0));
-    vec2 at = vec2(gl_FragCoord.x, size.y - gl_FragCoord.y);
+    vec2 at = vec2(gl_FragCoord.x, view_size.y - gl_FragCoord.y);
     if (at.x < v_clip.x || at.y < v_clip.y || at.x > v_clip.z || at.y > v_clip.w) discard;
     frag = layer(at) * v_q.w;
 }

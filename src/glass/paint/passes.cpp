@@ -31,7 +31,7 @@ std::string first_line(const std::string& text) {
 
 struct LayerProgramGl {
     engine::Program program;
-    GLint region = -1;
+    GLint region = -1, view_size = -1;
 };
 
 void scissor(const PixelBox& box, int height) {
@@ -76,8 +76,6 @@ struct GlassPasses::Parts {
     std::array<LayerProgramGl, layer_defines.size()> layers;
     engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
     engine::GlObject empty_vertex_array = engine::make_gl(engine::GlKind::vertex_array);
-    // Draws into the pyramid's level 0 and the canvas at once.
-    engine::GlObject encode_framebuffer = engine::make_gl(engine::GlKind::framebuffer);
     GlassPasses::StageDone stage_done;
 
     void done(std::string_view stage) const {
@@ -119,6 +117,7 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
         layer.program.bind_sampler("source", 0);
         layer.program.bind_sampler("blurred_backdrop", 1);
         layer.region = layer.program.uniform("region");
+        layer.view_size = layer.program.uniform("view_size");
     }
     glUseProgram(0);
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
@@ -131,51 +130,30 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     const int width = view.target_width, height = view.target_height;
     if (width <= 0 || height <= 0 || mine.end <= mine.first) return;
     const GlassRegion& region = mine.region;
-    const int levels = pyramid_levels(width, height);
-    engine::CachedTexture& pyramid = view.textures.get({width, height, engine::TextureFormat::rgba16f, levels});
-    engine::CachedTexture& canvas = view.textures.get({width, height, engine::TextureFormat::rgba8, 1});
 
+    // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
+    // as their largest blur.
+    const PixelBox& read = region.read;
+    const engine::Backdrop backdrop =
+        view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y},
+                      region.top_level + 1, {&p.encode, &p.down});
+    engine::CachedTexture& pyramid = *backdrop.texture;
+    p.done("pyramid");
+
+    // Per blur deviation, the backdrop blurred by it on a coarse grid, where its glass reads.
+    // (The textures are all taken first: making one unbinds the pyramid.)
+    std::vector<engine::CachedTexture*> blurred;
+    for (const BlurGroup& group : region.blurs)
+        blurred.push_back(&view.textures.get(
+            {std::max(1, width >> group.level), std::max(1, height >> group.level), engine::TextureFormat::rgba16f, 1}));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(p.empty_vertex_array.id());
-
-    // The pyramid: level 0 is the picture so far in gamma space, and so is the canvas the layers
-    // are painted on; each level halves the one above. Only the part the quads read is kept up to
-    // date.
-    glBindFramebuffer(GL_FRAMEBUFFER, p.encode_framebuffer.id());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pyramid.texture.id(), 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, canvas.texture.id(), 0);
-    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(2, both);
-    glViewport(0, 0, width, height);
-    scissor(at_level(region.read, 0, width, height, 2), height);
-    glUseProgram(p.encode.id());
-    glBindTexture(GL_TEXTURE_2D, view.main_texture());
-    engine::draw_fullscreen_triangle();
-    p.done("encode");
-    glUseProgram(p.down.id());
-    for (int level = 1; level <= region.top_level && level < levels; ++level) {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        pyramid.sample_levels(level - 1, level - 1);
-        glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
-        glViewport(0, 0, w, h);
-        scissor(at_level(region.read, level, width, height, 2), h);
-        engine::draw_fullscreen_triangle();
-    }
-    pyramid.sample_all_levels();
-    p.done("down");
-
-    // Per blur deviation, the backdrop blurred by it on a coarse grid, where its glass reads.
-    // (Textures are all taken first: making one unbinds the pyramid.)
-    std::vector<engine::CachedTexture*> blurred;
-    for (const BlurGroup& group : region.blurs)
-        blurred.push_back(&view.textures.get(
-            {std::max(1, width >> group.level), std::max(1, height >> group.level), engine::TextureFormat::rgba16f, 1}));
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     glUseProgram(p.blur.id());
-    glUniform1i(p.blur_level_count, levels);
+    glUniform1i(p.blur_level_count, backdrop.levels);
     for (std::size_t g = 0; g < region.blurs.size(); ++g) {
         const BlurGroup& group = region.blurs[g];
         const int w = std::max(1, width >> group.level), h = std::max(1, height >> group.level);
@@ -187,9 +165,10 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     }
     p.done("blur");
 
-    // The layers, over the picture, in the canvas.
-    glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer(0));
+    // The layers, painted on the pyramid's level 0 (nothing reads it any more), which the
+    // programs never sample.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);
     glEnable(GL_BLEND);
@@ -208,6 +187,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         const LayerProgramGl& layer = p.layers[static_cast<std::size_t>(run.program)];
         glUseProgram(layer.program.id());
         glUniform4f(layer.region, box.x, box.y, box.z, box.w);
+        glUniform2f(layer.view_size, float(width), float(height));
         if (run.blur) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, blurred[static_cast<std::size_t>(run.blur - region.blurs.data())]->texture.id());
@@ -231,7 +211,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     p.done("layers");
 
     // Back into the view's picture, in its linear format, where the quads painted.
-    glBindTexture(GL_TEXTURE_2D, canvas.texture.id());
+    glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     view.main_framebuffer();
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);

@@ -52,7 +52,7 @@ protected:
             glClear(GL_COLOR_BUFFER_BIT);
             glDisable(GL_SCISSOR_TEST);
         });
-        renderer->add_view_pass(engine::PassPhase::post_process, "glass", [this](engine::ViewContext& view) {
+        renderer->add_view_pass(engine::PassPhase::glass, "glass", [this](engine::ViewContext& view) {
             if (quads.empty()) return;
             const auto region = glass_region(quads, view.target_width, view.target_height);
             if (!region) return;
