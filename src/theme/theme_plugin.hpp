@@ -5,6 +5,7 @@
 #include "theme/dark.hpp"
 
 #include <engine/app/app.hpp>
+#include <engine/render_plugin/components.hpp>
 
 namespace velmor_client::theme {
 
@@ -19,14 +20,17 @@ struct WindowAppearance {
 // frame; no answer by then is light, and a later answer switches.
 inline constexpr std::chrono::milliseconds first_answer_wait{150};
 
-// Starts the appearance watcher and adds `follow_window_theme` to PreUpdate, so that a frame's
-// systems all see the same palette.
+// Starts the appearance watcher, inserts the light clear colour and adds `follow_window_theme` to
+// PreUpdate, so that a frame's systems all see the same palette and the clear colour follows it.
 class ThemePlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;
     // Unless the look is pinned, waits for the desktop's first answer (first_answer_wait at most).
     void finish(engine::App& app) override;
 };
+
+// The clear colour of a look, as the renderer takes it.
+engine::ClearColor clear_color_of(bool dark);
 
 // While the choice is not pinned: the desktop's preference (light when unknown) becomes the
 // choice and DARK; nothing is written when they already agree.
