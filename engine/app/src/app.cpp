@@ -11,6 +11,7 @@ App::App()
     world_.init_resource<Time>();
     world_.init_resource<UpdateSettings>();
     world_.messages<AppExit>();
+    world_.messages<SceneError>();
     clock_ = [] {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -70,6 +71,8 @@ expected<void, std::string> App::frame(double delta_seconds) {
     exits_.read(world_, [&](const AppExit& e) {
         if (!exit_code_) exit_code_ = e.code;
     });
+    // A scene spawned by a command has no caller to hand its error to: it goes to the log.
+    scene_errors_.read(world_, [](const SceneError& e) { std::fprintf(stderr, "%s\n", e.message().c_str()); });
     return {};
 }
 

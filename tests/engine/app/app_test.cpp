@@ -121,6 +121,17 @@ TEST(App, MessagesReachReadersInLaterSchedulesAndTheNextFrameOnly) {
     EXPECT_EQ(log, (Log{"post 1", "post 2", "late 2", "post 3"}));
 }
 
+TEST(App, AScenesErrorGoesToTheLogWithTheScenesName) {
+    App app;
+    app.add_systems(Schedule::Update, system("spawn", [](World& w) {
+                        w.commands().spawn_scene(Scene().name("toolbar").child_of("no such panel"));
+                    }));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(run_headless(app, 1));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "The scene “toolbar” was not spawned: no entity is named “no such panel”\n");
+}
+
 } // namespace
 
 TEST(App, FramesAreHeldToTheLimitWhateverEndsTheWait) {
