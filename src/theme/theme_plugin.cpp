@@ -1,8 +1,11 @@
 #include "theme/theme_plugin.hpp"
 
+#include "glass/paint/painted_camera.hpp"
+#include "glass/paint/quad.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/render_plugin/components.hpp>
+#include <engine/ui/tree.hpp>
 
 namespace velmor_client::theme {
 
@@ -17,9 +20,16 @@ engine::ClearColor clear_color_of(bool dark) {
     return {engine::Color::srgb(c.r, c.g, c.b, c.a)};
 }
 
+void spawn_ui_camera(engine::World& world) {
+    const auto* tree = world.try_resource<engine::ui::UiTree>();
+    if (!tree) return;
+    world.spawn(glass::paint::Painter{}, glass::paint::PaintedCamera{tree->default_camera()});
+}
+
 void ThemePlugin::build(engine::App& app) {
     app.insert_resource(WindowAppearance{watch_appearance()});
     app.insert_resource(clear_color_of(false));
+    app.add_systems(engine::Schedule::Startup, engine::system(spawn_ui_camera_system, spawn_ui_camera));
     app.add_systems(engine::Schedule::PreUpdate, engine::system(follow_window_theme_system, [](engine::World& world) {
         const auto* appearance = world.try_resource<WindowAppearance>();
         const auto* choice = world.try_resource<ThemeChoice>();

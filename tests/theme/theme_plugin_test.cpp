@@ -3,6 +3,11 @@
 #include "theme/palette.hpp"
 #include "theme/theme_plugin.hpp"
 
+#include "glass/paint/painted_camera.hpp"
+#include "glass/paint/quad.hpp"
+
+#include <engine/ui_plugin/ui_plugin.hpp>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +17,7 @@
 namespace {
 
 using namespace velmor_client::theme;
+namespace glass = velmor_client::glass;
 
 struct Frame {
     std::optional<Appearance> desktop;  // what the desktop says before this frame, when it changes
@@ -62,6 +68,20 @@ TEST(ThemePlugin, TheLookFollowsTheDesktopUntilPinnedAndTheClearColourFollowsThe
         }
     }
     DARK = 0;
+}
+
+// The UI's default camera gets the glass painter at start-up, once.
+TEST(ThemePlugin, TheDefaultUiCameraPaintsGlass) {
+    engine::App app;
+    app.add_plugin(engine::UiPlugin{});
+    app.insert_resource(ThemeChoice{});
+    app.add_plugin(ThemePlugin{});
+    ASSERT_TRUE(engine::run_headless(app, 3));
+    std::vector<glass::paint::PaintedCamera> painted;
+    app.world().query<const glass::paint::Painter, const glass::paint::PaintedCamera>().each(
+        [&](const glass::paint::Painter&, const glass::paint::PaintedCamera& camera) { painted.push_back(camera); });
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].camera, app.world().resource<engine::ui::UiTree>().default_camera());
 }
 
 TEST(ThemePlugin, ClearColoursAreTheLooksOwn) {

@@ -75,7 +75,7 @@ protected:
         renderer->render(f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         auto picture = *renderer->read_image(image);
-        if (const char* dir = std::getenv("GLASS_SAVE"))
+        if (const char* dir = std::getenv("VELMOR_TEST_PICTURES"))
             (void)engine::save_picture(picture, std::string(dir) + "/" +
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                                     std::to_string(saved++) + ".png");
