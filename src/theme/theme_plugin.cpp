@@ -2,7 +2,9 @@
 
 #include "glass/paint/painted_camera.hpp"
 #include "glass/paint/quad.hpp"
+#include "theme/hairline.hpp"
 #include "theme/palette.hpp"
+#include "theme/pulse.hpp"
 
 #include <engine/render_plugin/components.hpp>
 #include <engine/ui/tree.hpp>
@@ -45,6 +47,9 @@ void ThemePlugin::build(engine::App& app) {
         if (world.resource_changed<ThemeChoice>())
             world.set_resource(clear_color_of(DARK.load(std::memory_order_relaxed) != 0));
     }));
+    app.add_systems(engine::Schedule::Update,
+                    engine::system(tint_hairlines_system, tint_hairlines).run_if(engine::resource_changed<ThemeChoice>()));
+    app.add_systems(engine::Schedule::Update, engine::system(pulse_glow_system, pulse_glow));
 }
 
 void ThemePlugin::finish(engine::App& app) {

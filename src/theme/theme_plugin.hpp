@@ -11,6 +11,8 @@ namespace velmor_client::theme {
 
 inline constexpr const char* follow_window_theme_system = "theme::follow_window_theme";
 inline constexpr const char* spawn_ui_camera_system = "theme::spawn_ui_camera";
+inline constexpr const char* tint_hairlines_system = "theme::tint_hairlines";
+inline constexpr const char* pulse_glow_system = "theme::pulse_glow";
 
 // The desktop's preference as the watcher keeps it.
 struct WindowAppearance {
@@ -22,8 +24,9 @@ struct WindowAppearance {
 inline constexpr std::chrono::milliseconds first_answer_wait{150};
 
 // Starts the appearance watcher, inserts the light clear colour, spawns the default UI camera's
-// glass painter at start-up and adds `follow_window_theme` to PreUpdate, so that a frame's systems
-// all see the same palette and the clear colour follows it.
+// glass painter at start-up, adds `follow_window_theme` to PreUpdate (so that a frame's systems all
+// see the same palette and the clear colour follows it), and to Update the recolouring of hairlines
+// (in frames where the choice changed) and the breathing glows.
 class ThemePlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;

@@ -4,12 +4,16 @@
 #include "theme/theme_plugin.hpp"
 
 #include "glass/paint/painted_camera.hpp"
+#include "theme/hairline.hpp"
+#include "theme/pulse.hpp"
 #include "glass/paint/quad.hpp"
 
+#include <engine/ui/entities.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +86,52 @@ TEST(ThemePlugin, TheDefaultUiCameraPaintsGlass) {
         [&](const glass::paint::Painter&, const glass::paint::PaintedCamera& camera) { painted.push_back(camera); });
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0].camera, app.world().resource<engine::ui::UiTree>().default_camera());
+}
+
+// Hairlines take the look's colour when the choice changes, and only then.
+TEST(ThemePlugin, HairlinesFollowTheChoice) {
+    engine::App app;
+    DARK = 0;
+    app.insert_resource(ThemeChoice{});
+    app.add_plugin(ThemePlugin{});
+    const engine::ui::Color own{1, 0, 0, 1};
+    const engine::Entity early = app.world().spawn(Hairline{}, engine::ui::BorderColor{own});
+    const auto border = [&](engine::Entity e) { return app.world().get<engine::ui::BorderColor>(e)->color; };
+    ASSERT_TRUE(app.update_by(0.1));
+    EXPECT_EQ(border(early), hairline_color(false));
+    const engine::Entity late = app.world().spawn(Hairline{}, engine::ui::BorderColor{own});
+    ASSERT_TRUE(app.update_by(0.1));
+    EXPECT_EQ(border(late), own) << "spawned after the change: its own colour";
+    ThemeChoice& choice = app.world().resource_mut<ThemeChoice>();
+    choose(choice, 1, true);
+    ASSERT_TRUE(app.update_by(0.1));
+    EXPECT_EQ(border(early), hairline_color(true));
+    EXPECT_EQ(border(late), hairline_color(true));
+    DARK = 0;
+}
+
+// A pulsing node's box shadow is one glow of its colour, breathing, at its spread and blur.
+TEST(ThemePlugin, PulsesBreathe) {
+    engine::App app;
+    app.add_plugin(ThemePlugin{});
+    const engine::Entity glow = app.world().spawn(Pulse{{0.2f, 0.4f, 1, 0.3f}, 0.8f, 3, 12});
+    std::vector<float> alphas;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(app.update_by(0.1));
+        const auto* shadows = app.world().get<engine::ui::BoxShadows>(glow);
+        ASSERT_TRUE(shadows);
+        ASSERT_EQ(shadows->list.size(), 1u);
+        const engine::ui::BoxShadow& s = shadows->list[0];
+        EXPECT_EQ(s.spread, engine::ui::Val::px(3));
+        EXPECT_EQ(s.blur, engine::ui::Val::px(12));
+        EXPECT_EQ(s.x_offset, engine::ui::Val::px(0));
+        EXPECT_EQ(s.color.b, 1);
+        EXPECT_EQ(s.color.a, pulse_alpha(0.8f, app.world().resource<engine::Time>().elapsed_seconds, glow.index));
+        alphas.push_back(s.color.a);
+    }
+    // Three seconds hold a whole breath.
+    EXPECT_NEAR(*std::min_element(alphas.begin(), alphas.end()), 0.55f * 0.8f, 0.02f);
+    EXPECT_NEAR(*std::max_element(alphas.begin(), alphas.end()), 0.8f, 0.02f);
 }
 
 TEST(ThemePlugin, ClearColoursAreTheLooksOwn) {

@@ -220,6 +220,44 @@ TEST_F(GlassPassesTest, DegenerateParametersAreGuarded) {
     }
 }
 
+// Shapes of the other kinds, each at a pixel where its colour must or must not be.
+TEST_F(GlassPassesTest, ShapesOfTheKinds) {
+    const Geometry g = box(40, 20, 120, 100);
+    const Color green{0, 1, 0, 1}, white{1, 1, 1, 1};
+    struct Case {
+        const char* what;
+        Layer layer;
+        int x, y;
+        int r, gr, b;
+    };
+    const Case cases[] = {
+        // Angle 180 runs from the top (from) down; with extent 0.5 the lower half is all "to".
+        // A pixel centre 1.5 px below the top is 3.75 % of the way.
+        {"gradient top", Gradient{white, green, 180, 0.5f}, 80, 21, 245, 255, 245},
+        {"gradient lower half", Gradient{white, green, 180, 0.5f}, 80, 70, 0, 255, 0},
+        {"gradient bottom", Gradient{white, green, 180, 0.5f}, 80, 98, 0, 255, 0},
+        // Bands wider than the shape fill it.
+        {"wide ring", Ring{green, 0, 90, 100, 0, 0}, 80, 60, 0, 255, 0},
+        {"wide arc", Arc{green, 0, 360, 100}, 80, 60, 0, 255, 0},
+        {"wide dashes", Dashes{green, 100, 4, 4}, 80, 21, 0, 255, 0},
+        // An arc covers its span only: centred at 3 o'clock, nothing at 9.
+        {"arc at its centre", Arc{green, 90, 60, 4}, 118, 60, 0, 255, 0},
+        {"arc opposite", Arc{green, 90, 60, 4}, 41, 50, 255, 0, 0},
+        // A glint is brightest at its centre (the pixel centre half a pixel off it on both axes,
+        // 3.5 % of the radius) and gone beyond its falloff.
+        {"glint centre", Glint{.sized = 1, .radius_x = 0.25f, .radius_y = 20, .centre_x = 0.5f, .centre_y = 0.5f,
+                               .falloff = 1, .color = green},
+         80, 60, 0, 246, 9},
+        {"glint beyond", Glint{.sized = 1, .radius_x = 0.25f, .radius_y = 20, .centre_x = 0.5f, .centre_y = 0.5f,
+                               .falloff = 1, .color = green},
+         80, 85, 0, 0, 255},
+    };
+    for (const auto& c : cases) {
+        const auto p = paint({quad(c.layer, g)});
+        expect_rgb(p, c.x, c.y, c.r, c.gr, c.b, 4, c.what);
+    }
+}
+
 // Nothing at opacity 0 shows; the region around nothing is nothing.
 TEST_F(GlassPassesTest, OpacityZeroPaintsNothing) {
     const Geometry g = box(40, 20, 120, 100);
