@@ -1,13 +1,12 @@
 #include "theme/theme_plugin.hpp"
 
-#include "glass/paint/painted_camera.hpp"
 #include "glass/paint/quad.hpp"
 #include "theme/hairline.hpp"
 #include "theme/palette.hpp"
 #include "theme/pulse.hpp"
 
 #include <engine/render_plugin/components.hpp>
-#include <engine/ui/tree.hpp>
+#include <engine/ui_plugin/ui_plugin.hpp>
 
 namespace velmor_client::theme {
 
@@ -23,9 +22,9 @@ engine::ClearColor clear_color_of(bool dark) {
 }
 
 void spawn_ui_camera(engine::World& world) {
-    const auto* tree = world.try_resource<engine::ui::UiTree>();
-    if (!tree) return;
-    world.spawn(glass::paint::Painter{}, glass::paint::PaintedCamera{tree->default_camera()});
+    const auto* camera = world.try_resource<engine::DefaultUiCamera>();
+    if (!camera || !world.alive(camera->entity) || world.has<glass::paint::Painter>(camera->entity)) return;
+    world.insert(camera->entity, glass::paint::Painter{});
 }
 
 void ThemePlugin::build(engine::App& app) {

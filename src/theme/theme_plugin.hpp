@@ -34,8 +34,8 @@ public:
     void finish(engine::App& app) override;
 };
 
-// At start-up: the glass painter of the UI's default camera, on which the glass of every ordinary
-// screen is painted.
+// At start-up: the glass painter of the UI's default camera (which the UI layer spawns), on which
+// the glass of every ordinary screen is painted.
 void spawn_ui_camera(engine::World& world);
 
 // The clear colour of a look, as the renderer takes it.

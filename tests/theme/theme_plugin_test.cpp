@@ -3,7 +3,6 @@
 #include "theme/palette.hpp"
 #include "theme/theme_plugin.hpp"
 
-#include "glass/paint/painted_camera.hpp"
 #include "theme/hairline.hpp"
 #include "theme/pulse.hpp"
 #include "glass/paint/quad.hpp"
@@ -81,11 +80,11 @@ TEST(ThemePlugin, TheDefaultUiCameraPaintsGlass) {
     app.insert_resource(ThemeChoice{});
     app.add_plugin(ThemePlugin{});
     ASSERT_TRUE(engine::run_headless(app, 3));
-    std::vector<glass::paint::PaintedCamera> painted;
-    app.world().query<const glass::paint::Painter, const glass::paint::PaintedCamera>().each(
-        [&](const glass::paint::Painter&, const glass::paint::PaintedCamera& camera) { painted.push_back(camera); });
+    std::vector<engine::Entity> painted;
+    app.world().query<const glass::paint::Painter>().each(
+        [&](engine::Entity e, const glass::paint::Painter&) { painted.push_back(e); });
     ASSERT_EQ(painted.size(), 1u);
-    EXPECT_EQ(painted[0].camera, app.world().resource<engine::ui::UiTree>().default_camera());
+    EXPECT_EQ(painted[0], app.world().resource<engine::DefaultUiCamera>().entity);
 }
 
 // Hairlines take the look's colour when the choice changes, and only then.

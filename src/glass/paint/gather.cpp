@@ -46,15 +46,22 @@ Under under_of(const engine::World& world, engine::Entity node) {
 }
 
 void gather_layers(engine::World& world) {
-    // The painters, by the index of the UI camera they paint for.
-    std::vector<Painter*> painters;
-    world.query<Painter, const PaintedCamera>().each([&](Painter& painter, const PaintedCamera& camera) {
-        painter.quads.clear();
-        if (painters.size() <= camera.camera.index) painters.resize(camera.camera.index + 1, nullptr);
-        painters[camera.camera.index] = &painter;
-    });
+    world.query<Painter>().each([](Painter& painter) { painter.quads.clear(); });
     const auto* tree = world.try_resource<engine::ui::UiTree>();
-    if (!tree || painters.empty()) return;
+    if (!tree) return;
+    // The painters by the UI's own cameras: each is the view of a camera entity.
+    std::vector<Painter*> painters(tree->camera_count(), nullptr);
+    bool any = false;
+    for (std::uint32_t i = 0; i < tree->camera_count(); ++i) {
+        const engine::ui::Camera& camera = tree->camera(engine::ui::CameraId{i});
+        if (!camera.entity || !camera.active) continue;
+        const engine::Entity e = engine::Entity::from_bits(*camera.entity);
+        if (world.has<Painter>(e)) {
+            painters[i] = world.get_mut<Painter>(e);
+            any = true;
+        }
+    }
+    if (!any) return;
     for (const engine::ui::NodeId id : tree->stack) {
         const engine::ui::Node* node = tree->find(id);
         if (!node || node->clipped_away || !node->inherited_visible) continue;

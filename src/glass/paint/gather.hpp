@@ -1,8 +1,8 @@
 #pragma once
 // Gathering, once a frame after the layout: the Surface of every visible UI node becomes one quad
-// per layer in the painter of the camera that draws the node, in the UI's stacking order.
+// per layer in the Painter of the UI camera (entity) that draws the node, in the UI's stacking
+// order. Nodes of a camera without a Painter are passed over.
 #include "glass/paint/layer_quad.hpp"
-#include "glass/paint/painted_camera.hpp"
 
 #include <engine/ecs.hpp>
 #include <engine/ui/tree.hpp>

@@ -8,7 +8,6 @@
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -22,19 +21,10 @@ struct Shared {
     bool uploaded = false;
 };
 
-// The view the UI is drawn on: the topmost active camera on the window (the last of equals).
-std::optional<std::uint64_t> ui_view(const engine::Frame& frame) {
-    const engine::CameraView* top = nullptr;
-    for (const engine::CameraView& camera : frame.cameras)
-        if (camera.active && !camera.target.image && (!top || camera.order >= top->order)) top = &camera;
-    if (!top) return std::nullopt;
-    return top->id;
-}
-
 engine::FrameHook glass_frame_hook(std::string shader) {
     auto shared = std::make_shared<Shared>();
     return [shared, shader = std::move(shader), installed = false, failed = false](
-               engine::World& world, engine::Renderer& renderer, engine::Frame& frame) mutable {
+               engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
         if (failed) return;
         if (!installed) {
             auto made = GlassPasses::create(shader);
@@ -47,34 +37,24 @@ engine::FrameHook glass_frame_hook(std::string shader) {
             // The passes live in the renderer's pass, so they go with it, while its GL context is there.
             std::shared_ptr<GlassPasses> passes = std::move(*made);
             renderer.add_view_pass(engine::PassPhase::glass, "glass", [shared, passes](engine::ViewContext& view) {
-                const ViewQuads* mine = shared->frame.find(view.camera.id);
-                if (!mine) return;
+                const auto range = shared->frame.find(view.camera.id);
+                if (!range) return;
+                const std::span<const Quad> all = shared->frame.all;
+                auto region = glass_region(all.subspan(range->first, range->end - range->first), view.target_width,
+                                           view.target_height);
+                if (!region) return;
                 if (!shared->uploaded) {
-                    passes->upload(shared->frame.all);
+                    passes->upload(all);
                     shared->uploaded = true;
                 }
-                passes->draw(view, shared->frame.all, *mine);
+                passes->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
             });
             installed = true;
         }
-        // Every UI camera is drawn on one view for now: its painters' lists in camera order.
-        std::vector<std::pair<engine::ui::CameraId, const Painter*>> painters;
-        world.query<const Painter, const PaintedCamera>().each(
-            [&](const Painter& painter, const PaintedCamera& camera) { painters.emplace_back(camera.camera, &painter); });
-        const auto* tree = world.try_resource<engine::ui::UiTree>();
-        std::stable_sort(painters.begin(), painters.end(), [&](const auto& a, const auto& b) {
-            const auto order = [&](engine::ui::CameraId id) {
-                return tree && id.index < tree->camera_count() ? tree->camera(id).order : 0;
-            };
-            return order(a.first) < order(b.first);
-        });
-        std::vector<Quad> quads;
-        for (const auto& [camera, painter] : painters) {
-            if (tree && camera.index < tree->camera_count() && !tree->camera(camera).active) continue;
-            quads.insert(quads.end(), painter->quads.begin(), painter->quads.end());
-        }
+        // Each camera with a painter is a view of its own, named by the camera entity.
         std::vector<ViewList> lists;
-        if (const auto view = ui_view(frame)) lists.push_back({*view, quads, frame.window_width, frame.window_height});
+        world.query<const Painter>().each(
+            [&](engine::Entity camera, const Painter& painter) { lists.push_back({camera.bits(), painter.quads}); });
         prepare_frame(lists, shared->frame);
         shared->uploaded = false;
     };

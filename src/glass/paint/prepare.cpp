@@ -1,23 +1,24 @@
 #include "glass/paint/prepare.hpp"
 
+#include <algorithm>
+
 namespace velmor_client::glass::paint {
 
-const ViewQuads* PreparedFrame::find(std::uint64_t view) const {
-    for (const View& v : views)
-        if (v.view == view) return &v.quads;
-    return nullptr;
+std::optional<PreparedFrame::Range> PreparedFrame::find(std::uint64_t view) const {
+    for (const auto& [id, range] : views)
+        if (id == view) return range;
+    return std::nullopt;
 }
 
 void prepare_frame(std::span<const ViewList> lists, PreparedFrame& into) {
     into.all.clear();
     into.views.clear();
     for (const ViewList& list : lists) {
-        if (list.quads.empty()) continue;
-        auto region = glass_region(list.quads, list.width, list.height);
-        if (!region) continue;
+        const bool shows = std::any_of(list.quads.begin(), list.quads.end(), [](const Quad& q) { return q.q.w > 0; });
+        if (!shows) continue;
         const std::size_t first = into.all.size();
         into.all.insert(into.all.end(), list.quads.begin(), list.quads.end());
-        into.views.push_back({list.view, ViewQuads{first, into.all.size(), std::move(*region)}});
+        into.views.push_back({list.view, {first, into.all.size()}});
     }
 }
 

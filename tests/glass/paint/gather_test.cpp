@@ -4,6 +4,7 @@
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/paint_plugin.hpp"
 
+#include <engine/render_plugin/components.hpp>
 #include <engine/ui/entities.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
@@ -39,7 +40,9 @@ protected:
         settings.headless_scale = scale;
         app.add_plugin(engine::UiPlugin{settings});
         app.add_plugin(PaintPlugin{});
-        camera = world().spawn(Painter{}, PaintedCamera{world().resource<UiTree>().default_camera()});
+        ASSERT_TRUE(app.startup());
+        camera = world().resource<engine::DefaultUiCamera>().entity;
+        world().insert(camera, Painter{});
     }
     engine::World& world() { return app.world(); }
     Entity node(Style style, Surface surface, Entity parent = {}) {
@@ -48,6 +51,7 @@ protected:
         return e;
     }
     const std::vector<Quad>& frame() {
+        EXPECT_TRUE(world().has<Painter>(camera));
         EXPECT_TRUE(app.update_by(1.0 / 60));
         return world().get<Painter>(camera)->quads;
     }
@@ -151,13 +155,32 @@ TEST_F(Gathering, WhatIsGathered) {
         EXPECT_EQ(frame().size(), c.quads) << c.what;
         world().despawn(e);
     }
-    // Nodes are gathered only into a painter of the camera that draws them.
+}
+
+// Each UI camera with a Painter gets the records of the nodes it draws; a camera without one,
+// none, however many layers its nodes have.
+TEST_F(Gathering, EachCameraItsOwnNodes) {
+    start();
+    engine::Camera lift;
+    lift.order = 2;
+    lift.projection = engine::Orthographic{};
+    const Entity other = world().spawn(engine::UiCamera{}, lift, Painter{});
+    const Entity bare = world().spawn(engine::UiCamera{}, engine::Camera{.order = 3, .projection = engine::Orthographic{}});
     node(box(0, 0, 40, 40), Surface{{Fill{white}}, 1});
+    const Entity lifted = node(box(0, 0, 40, 40), Surface{{Fill{white}, Ring{}}, 1});
+    world().insert(lifted, TargetCamera{other});
+    const Entity unpainted = node(box(0, 0, 40, 40), Surface{{Fill{white}, Ring{}, Shadow{}}, 1});
+    world().insert(unpainted, TargetCamera{bare});
     EXPECT_EQ(frame().size(), 1u);
-    world().remove<PaintedCamera>(camera);
-    EXPECT_EQ(frame().size(), 1u) << "a painter with no camera is left as it was";
-    world().insert(camera, PaintedCamera{CameraId{5}});
-    EXPECT_TRUE(frame().empty()) << "the camera that draws the node has no painter";
+    EXPECT_EQ(world().get<Painter>(other)->quads.size(), 2u);
+    // Without its painter the default camera's nodes are no longer gathered; the other camera's are.
+    world().remove<Painter>(camera);
+    ASSERT_TRUE(app.update_by(1.0 / 60));
+    EXPECT_EQ(world().get<Painter>(other)->quads.size(), 2u);
+    // A camera that stops drawing is emptied.
+    world().get_mut<engine::Camera>(other)->active = false;
+    ASSERT_TRUE(app.update_by(1.0 / 60));
+    EXPECT_TRUE(world().get<Painter>(other)->quads.empty());
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ protected:
         app.add_plugin(engine::RenderPlugin{});
         app.add_plugin(engine::UiPlugin{});
         app.add_plugin(PaintPlugin{std::move(shader)});
-        app.world().spawn(Painter{}, PaintedCamera{app.world().resource<ui::UiTree>().default_camera()});
+        ASSERT_TRUE(app.startup());
+        app.world().insert(app.world().resource<engine::DefaultUiCamera>().entity, Painter{});
         backdrop();
         dir = std::filesystem::temp_directory_path() /
               ("glass_paint_" + std::to_string(::getpid()) + "_" +

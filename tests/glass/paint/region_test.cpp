@@ -129,7 +129,7 @@ TEST(PreparedFrame, ViewsShareOneListInTurn) {
                                   layer_quad(Frost{.blur = 4}, box(20, 20, 60, 60), {}, 1, 1)};
     const std::vector<Quad> hidden{layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 0)};
     const std::vector<Quad> second{layer_quad(Ring{}, box(5, 5, 25, 25), {}, 1, 1)};
-    const std::vector<ViewList> lists{{7, first, 100, 80}, {8, {}, 100, 80}, {9, hidden, 100, 80}, {3, second, 50, 50}};
+    const std::vector<ViewList> lists{{7, first}, {8, {}}, {9, hidden}, {3, second}};
     PreparedFrame frame;
     prepare_frame(lists, frame);
     ASSERT_EQ(frame.all.size(), 3u);
@@ -137,7 +137,6 @@ TEST(PreparedFrame, ViewsShareOneListInTurn) {
     ASSERT_TRUE(frame.find(7));
     EXPECT_EQ(frame.find(7)->first, 0u);
     EXPECT_EQ(frame.find(7)->end, 2u);
-    EXPECT_EQ(frame.find(7)->region.blurs.size(), 1u);
     ASSERT_TRUE(frame.find(3));
     EXPECT_EQ(frame.find(3)->first, 2u);
     EXPECT_EQ(frame.find(3)->end, 3u);
@@ -145,7 +144,7 @@ TEST(PreparedFrame, ViewsShareOneListInTurn) {
     EXPECT_FALSE(frame.find(8));
     EXPECT_FALSE(frame.find(9));
     // The next frame starts afresh.
-    prepare_frame(std::vector<ViewList>{{3, second, 50, 50}}, frame);
+    prepare_frame(std::vector<ViewList>{{3, second}}, frame);
     EXPECT_EQ(frame.all.size(), 1u);
     EXPECT_FALSE(frame.find(7));
 }
