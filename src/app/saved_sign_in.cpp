@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -32,6 +36,23 @@ std::optional<std::string> text(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string()) return std::nullopt;
     return found->get<std::string>();
+}
+
+// An older sign-in file is found through the working folder, which may be anyone's: it is taken
+// only when it and its folder are the person's own and nobody else may write them. Otherwise it
+// is passed over with one line; a missing file is no news.
+bool trusted(const fs::path& older) {
+    struct stat file {}, folder {};
+    if (::stat(older.c_str(), &file) != 0) return false;
+    const fs::path parent = older.parent_path().empty() ? fs::path(".") : older.parent_path();
+    const uid_t me = ::geteuid();
+    const auto safe = [me](const struct stat& s) { return s.st_uid == me && (s.st_mode & (S_IWGRP | S_IWOTH)) == 0; };
+    if (::stat(parent.c_str(), &folder) == 0 && safe(file) && safe(folder)) return true;
+    std::fprintf(stderr,
+                 "Passed over %s: an older sign-in file is read only when it and its folder are yours and nobody "
+                 "else may write them.\n",
+                 older.c_str());
+    return false;
 }
 
 std::optional<Kept> kept_in(const nlohmann::json& object) {
@@ -93,6 +114,7 @@ std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std:
     if (fs::exists(marker(sign_in_file), ignored)) return std::nullopt;
 
     for (const char* older : {".velmor.json", "../kestrune/.velmor.json"}) {
+        if (!trusted(older)) continue;
         const nlohmann::json file = velmor_sdk::read_saved(older);
         const auto older_token = text(file, "person_token");
         auto address = kestrune ? kestrune : text(file, "url");
