@@ -40,7 +40,7 @@ std::optional<Error> refused(const Message& message) {
     return std::nullopt;
 }
 
-nlohmann::json read_saved(const std::filesystem::path& file) {
+engine::Json read_saved(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     std::ostringstream all;
@@ -48,8 +48,7 @@ nlohmann::json read_saved(const std::filesystem::path& file) {
     if (in.bad()) return nullptr;
     std::string content = std::move(all).str();
     if (!text::valid_utf8(content)) return nullptr;
-    nlohmann::json value = nlohmann::json::parse(content, nullptr, false);
-    return value.is_discarded() ? nlohmann::json(nullptr) : value;
+    return engine::Json::parse(content).value_or(nullptr);
 }
 
 } // namespace velmor_sdk

@@ -93,8 +93,8 @@ asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, N
     for (;;) {
         auto me = co_await client.get("/v1/me");
         if (me) {
-            auto given = me->is_object() ? me->find("org_slug") : me->end();
-            org = me->is_object() && given != me->end() && given->is_string() ? given->get<std::string>() : "org";
+            const std::string* given = me->text("org_slug");
+            org = given != nullptr ? *given : "org";
             // A slug with nothing file-worthy in it would leave files named ".json".
             if (hosting::slug(org).empty()) org = "org";
             break;
