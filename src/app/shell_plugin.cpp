@@ -5,7 +5,7 @@
 #include "theme/dark.hpp"
 
 #include <engine/render_plugin/window_plugin.hpp>
-#include <engine/ui/tree.hpp>
+#include <engine/ui/entities.hpp>
 #include <engine/window/clipboard.hpp>
 #include <engine/window/window.hpp>
 
@@ -13,21 +13,19 @@
 
 namespace velmor_client::app {
 
-Form form_of(engine::World& world) {
-    return Form(world.try_resource_mut<engine::ui::UiTree>(), world.try_resource<NodeTags>());
-}
+Form form_of(engine::World& world) { return Form(&world); }
 
-void on_tap(const NodeTags& tags, Presses& presses, engine::ui::NodeId node) {
-    if (const Tap* tap = tags.tap(node)) presses.taps.push_back(*tap);
+void on_tap(const engine::World& world, Presses& presses, engine::Entity target) {
+    for (engine::Entity at = target; at && world.alive(at); at = world.parent(at))
+        if (const Tap* tap = world.get<Tap>(at)) {
+            presses.taps.push_back(*tap);
+            return;
+        }
 }
 
 void watch_taps(engine::World& world) {
-    auto* tree = world.try_resource_mut<engine::ui::UiTree>();
-    if (!tree) return;
-    tree->observe_global(engine::ui::EventKind::Activate, [&world](engine::ui::UiTree&, engine::ui::Event& event) {
-        const auto* tags = world.try_resource<NodeTags>();
-        auto* presses = world.try_resource_mut<Presses>();
-        if (tags && presses) on_tap(*tags, *presses, event.target);
+    world.add_observer<engine::ui::Activate>([](engine::World& w, engine::On<engine::ui::Activate>& on) {
+        if (auto* presses = w.try_resource_mut<Presses>()) on_tap(w, *presses, on.original_target());
     });
 }
 
@@ -77,8 +75,8 @@ void find_clipboard(engine::World& world) {
 
 void ShellPlugin::build(engine::App& app) {
     app.init_resource<Presses>();
-    app.init_resource<NodeTags>();
-    app.add_systems(engine::Schedule::Startup, engine::system("app::watch_taps", watch_taps));
+    engine::ui::install_bridge(app.world());
+    watch_taps(app.world());
     app.add_systems(engine::Schedule::Startup, engine::system("app::find_clipboard", find_clipboard));
     app.add_systems(engine::Schedule::Update,
                     engine::chain({engine::system(apply_replies_system,

@@ -58,13 +58,15 @@ theme::ThemeChoice start_theme(const app::Args& args) {
 }
 
 void build_app(engine::App& application, const app::Args& args, app::AppState state) {
-    const engine::UpdateSettings modes = update_modes(args);
+    engine::UpdateSettings modes = update_modes(args);
 
     application.add_plugin(engine::WindowPlugin{primary_window(args)});
     application.add_plugin(engine::RenderPlugin{});
     application.add_plugin(engine::UiPlugin{});
     add_plugins(application, args);
 
+    // The window knows how fast frames may come (its swap waits for the display, or a 60th).
+    modes.min_frame_seconds = application.world().resource<engine::UpdateSettings>().min_frame_seconds;
     application.insert_resource(modes);
     application.insert_resource(start_theme(args));
     application.insert_resource(std::move(state));

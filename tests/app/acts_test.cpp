@@ -33,7 +33,7 @@ TEST_F(ActsTest, SendingFromTheComposer) {
         SCOPED_TRACE(c.name);
         LinkEnd link = signed_in();
         auto& s = state();
-        tags().fields.clear();
+        clear_fields();
         const auto composer = field(app::Field::Composer, c.text);
         s.mode = c.mode;
         s.open_id = c.open;
@@ -200,7 +200,7 @@ TEST_F(ActsTest, CreatingGroupsAndAgentsChecksTheForm) {
         SCOPED_TRACE(c.name);
         LinkEnd link = signed_in();
         auto& s = state();
-        tags().fields.clear();
+        clear_fields();
         field(app::Field::Title, c.title);
         field(app::Field::Handle, c.handle);
         field(app::Field::Name, c.agent_name);
@@ -270,7 +270,7 @@ TEST_F(ActsTest, InvitingAndCopyingTheLink) {
     s.dialog = Dialog::People{};
     press({Tap::Invite{}});
     EXPECT_EQ(s.notice, "Type the email of who to invite");
-    tree().get(email).editable->text = "kim@acme.example";
+    edit(email).text = "kim@acme.example";
     press({Tap::Invite{}});
     auto sent = drain(link.commands);
     ASSERT_EQ(sent.size(), 1u);
@@ -340,7 +340,7 @@ TEST_F(ActsTest, ThePaletteChoosesTwoFramesLater) {
     EXPECT_EQ(s.dialog, Dialog(Dialog::Palette{7})); // up from the first of eight rows wraps to the last
     press({Tap::Move{+1}});
     EXPECT_EQ(s.dialog, Dialog(Dialog::Palette{0}));
-    tree().get(search).editable->text = "@lau ";
+    edit(search).text = "@lau ";
     press({Tap::PaletteEnter{}});
     EXPECT_EQ(presses(), std::vector<Tap>{Tap::Go{0}});
     frames();
@@ -376,7 +376,7 @@ TEST_F(ActsTest, SmallActions) {
     // A line break goes into the focused composer at its caret.
     const auto composer = field(app::Field::Composer, "ab");
     focus(composer);
-    tree().get(composer).editable->caret = 1;
+    edit(composer).caret = 1;
     press({Tap::NewLine{}});
     EXPECT_EQ(text(composer), "a\nb");
 
@@ -386,11 +386,11 @@ TEST_F(ActsTest, SmallActions) {
         s.mode = app::ComposerMode::Conversation;
         s.open_id = open;
         press({Tap::Write{}});
-        EXPECT_EQ(tree().focus.node == composer, focused);
+        EXPECT_EQ(engine::ui::focused(app.world()) == composer, focused);
     }
     engine::ui::clear_focus(tree());
     press({Tap::Open{true, BOB}});
-    EXPECT_EQ(tree().focus.node, composer);
+    EXPECT_EQ(engine::ui::focused(app.world()), composer);
 
     // Stopping every turn here, and earlier messages keeping the view in place.
     drain(link.commands);
@@ -413,16 +413,40 @@ TEST_F(ActsTest, SmallActions) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://velmor.example/0.4.0"});
 }
 
-TEST_F(ActsTest, APressOnATaggedNodeBecomesItsTap) {
+TEST_F(ActsTest, AnActivationGivesOneTapOfTheNearestEntityThatCarriesOne) {
     signed_in();
-    app.update(); // Startup has run: the observer is in place
-    const auto button = tree().spawn();
-    const auto plain = tree().spawn();
-    tags().tag(button, Tap{Tap::NewGroup{}});
-    engine::ui::activate(tree(), plain);
-    EXPECT_TRUE(presses().empty());
-    engine::ui::activate(tree(), button);
-    EXPECT_EQ(presses(), std::vector<Tap>{Tap::NewGroup{}});
+    engine::World& w = app.world();
+    using engine::ui::UiNode;
+    // A panel with its own Tap holding, three levels down, a button with another, and a label in
+    // the button; beside them a node with none.
+    const auto panel = w.spawn(UiNode{}, Tap{Tap::Members{}});
+    const auto row = w.spawn(UiNode{});
+    const auto cell = w.spawn(UiNode{});
+    const auto button = w.spawn(UiNode{}, Tap{Tap::NewGroup{}});
+    const auto label = w.spawn(UiNode{});
+    const auto plain = w.spawn(UiNode{});
+    w.set_parent(row, panel);
+    w.set_parent(cell, row);
+    w.set_parent(button, cell);
+    w.set_parent(label, button);
+    const struct {
+        const char* what;
+        engine::Entity activated;
+        std::vector<Tap> taps;
+    } cases[] = {
+        {"a node with no Tap around it", plain, {}},
+        {"the button", button, {Tap::NewGroup{}}},
+        {"the label inside the button", label, {Tap::NewGroup{}}},
+        {"a cell inside the panel", cell, {Tap::Members{}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        presses().clear();
+        engine::ui::activate(tree(), engine::ui::node_id(w, c.activated));
+        EXPECT_EQ(presses(), c.taps);
+    }
+    presses().clear();
+    engine::ui::activate(tree(), engine::ui::node_id(w, button));
     frames();
     EXPECT_EQ(state().dialog, Dialog(Dialog::NewGroup{}));
 }

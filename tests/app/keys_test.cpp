@@ -67,19 +67,15 @@ TEST(KeysTest, KeyPressesBecomeTheFirstMatchingRowsTap) {
         SCOPED_TRACE(c.name);
         engine::App app;
         app.add_plugin(velmor_client::keys::KeysPlugin{});
-        app.insert_resource(engine::ui::UiTree{});
-        app.init_resource<app::NodeTags>();
+        engine::ui::install_bridge(app.world());
         app::AppState s = app::make_state(std::nullopt);
         if (c.where != Where::SignedOut) s.ledger.snapshot(std::move(*organization()));
         if (c.where == Where::Panel) s.dialog = Dialog::People{};
         if (c.where == Where::SignInPanel) s.dialog = Dialog::SignIn{std::nullopt, SignInStep::Address{true}};
         app.insert_resource(std::move(s));
         if (c.focused) {
-            auto& tree = app.world().resource_mut<engine::ui::UiTree>();
-            const auto node = tree.spawn();
-            tree.get(node).editable = engine::ui::EditableText();
-            app.world().resource_mut<app::NodeTags>().tag(node, app::Field{*c.focused, 0});
-            engine::ui::set_focus(tree, node, engine::ui::FocusCause::Pointer);
+            const auto field = app.world().spawn(engine::ui::UiNode{}, engine::ui::EditableText(), app::Field{*c.focused, 0});
+            engine::ui::set_focus(app.world(), field, engine::ui::FocusCause::Pointer);
         }
         app.world().send(engine::WindowEvent{c.key});
         ASSERT_TRUE(engine::run_headless(app, 2));

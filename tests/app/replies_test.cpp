@@ -125,8 +125,8 @@ TEST_F(RepliesTest, AFailedSendGivesItsTextBackWithoutLosingNewText) {
     for (const Case& c : cases) {
         LinkEnd link = signed_in();
         auto& s = state();
-        tags().fields.clear();
-        const auto composer = c.composer ? field(app::Field::Composer, c.typed) : engine::ui::NodeId{};
+        clear_fields();
+        const auto composer = c.composer ? field(app::Field::Composer, c.typed) : engine::Entity{};
         link.updates.send(U{failure("the kestrune said no", "lost words", "send that")});
         frames();
         EXPECT_EQ(s.notice, "Could not send that: the kestrune said no");
@@ -477,7 +477,7 @@ TEST_F(RepliesTest, StartUpRequestsWaitForTheFirstSnapshotAndApplyOnce) {
         s.mode = app::ComposerMode::Nothing;
         s.open_id = {};
         s.notice.reset();
-        tags().fields.clear();
+        clear_fields();
         const auto composer = field(app::Field::Composer);
         s.open_request = c.open;
         s.draft = "draft text";

@@ -1,5 +1,5 @@
 #pragma once
-// A headless shell: an App with the shell's and the keys' plugins, a UI tree whose queued edits
+// A headless shell: an App with the shell's and the keys' plugins, UI entities whose queued edits
 // the real UI update applies after the actions, and the workers' real handles whose other ends
 // the test holds. A small organization to work in: the signed-in admin "me", Ann and Bob, the
 // agents fox (mine) and owl (Ann's), a group "launch-plan", a direct message with Ann, a group
@@ -10,7 +10,9 @@
 #include "theme/dark.hpp"
 
 #include <engine/app/app.hpp>
+#include <engine/ecs/query.hpp>
 #include <engine/channel.hpp>
+#include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 
 #include <gtest/gtest.h>
@@ -142,21 +144,21 @@ protected:
         sign_in_file = root / "settings" / "sign-in.json";
         app.add_plugin(app::ShellPlugin{});
         app.add_plugin(velmor_client::keys::KeysPlugin{});
-        app.insert_resource(engine::ui::UiTree{});
         app.insert_resource(velmor_client::theme::ThemeChoice{});
         app::AppState s = app::make_state(sign_in_file);
         s.open_url = [this](const std::string& address) { opened.push_back(address); };
         app.insert_resource(std::move(s));
         // The UI's own update applies the queued edits after the shell's systems, as in the program.
         app.add_systems(engine::Schedule::PostUpdate, engine::system("ui", [](engine::World& w) {
+                            engine::ui::sync(w);
                             engine::ui::update(w.resource_mut<engine::ui::UiTree>());
+                            engine::ui::sync(w);
                         }));
     }
     void TearDown() override { fs::remove_all(root); }
 
     app::AppState& state() { return app.world().resource_mut<app::AppState>(); }
     engine::ui::UiTree& tree() { return app.world().resource_mut<engine::ui::UiTree>(); }
-    app::NodeTags& tags() { return app.world().resource_mut<app::NodeTags>(); }
     std::vector<Tap>& presses() { return app.world().resource_mut<app::Presses>().taps; }
 
     void frames(int n = 1) { ASSERT_TRUE(engine::run_headless(app, n, 1.0 / 60.0)); }
@@ -172,15 +174,18 @@ protected:
         frames();
     }
 
-    engine::ui::NodeId field(app::Field::Kind kind, std::string text = {}, std::uint8_t option = 0) {
-        engine::ui::NodeId node = tree().spawn();
-        tree().get(node).editable = engine::ui::EditableText(std::move(text));
-        tree().get(node).editable->multi_line = true;
-        tags().tag(node, app::Field{kind, option});
-        return node;
+    engine::Entity field(app::Field::Kind kind, std::string text = {}, std::uint8_t option = 0) {
+        engine::ui::EditableText edit(std::move(text));
+        edit.multi_line = true;
+        return app.world().spawn(engine::ui::UiNode{}, std::move(edit), app::Field{kind, option});
     }
-    std::string text(engine::ui::NodeId node) { return tree().get(node).editable->text; }
-    void focus(engine::ui::NodeId node) { engine::ui::set_focus(tree(), node, engine::ui::FocusCause::Pointer); }
+    engine::ui::EditableText& edit(engine::Entity field) { return *app.world().get_mut<engine::ui::EditableText>(field); }
+    // Despawns every field, as a view that goes away would.
+    void clear_fields() {
+        for (engine::Entity e : app.world().query<const app::Field>().entities()) app.world().despawn(e);
+    }
+    std::string text(engine::Entity field) { return app.world().get<engine::ui::EditableText>(field)->text; }
+    void focus(engine::Entity field) { engine::ui::set_focus(app.world(), field, engine::ui::FocusCause::Pointer); }
 
     LinkEnd with_link() {
         auto [cs, cr] = engine::make_channel<link::Command>();

@@ -53,7 +53,7 @@ TEST_F(SignInActsTest, AnswersToTheRunningAttempt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& s = state();
-        tags().fields.clear();
+        clear_fields();
         field(app::Field::Code, c.code);
         field(app::Field::Email, c.email);
         field(app::Field::Handle, c.handle);
@@ -85,11 +85,11 @@ TEST_F(SignInActsTest, MakingAnOrganizationAsksForWhatIsMissing) {
                               SignInStep::NoOrg{"me@acme.example", true}));
     press({Tap::Continue{}});
     EXPECT_EQ(s.dialog->get<Dialog::SignIn>()->status, "Its address needs a letter or a digit.");
-    tree().get(address).editable->text = "Acme-HQ";
+    edit(address).text = "Acme-HQ";
     press({Tap::Continue{}});
     EXPECT_EQ(s.dialog->get<Dialog::SignIn>()->status, "Say what your name is.");
-    tree().get(your_name).editable->text = "Me Myself";
-    tree().get(name).editable->text = "Acme HQ";
+    edit(your_name).text = "Me Myself";
+    edit(name).text = "Acme HQ";
     press({Tap::Continue{}});
     EXPECT_EQ(s.dialog->get<Dialog::SignIn>()->status, "Making your organization…");
     auto asked = drain(attempt.asks);
@@ -130,8 +130,8 @@ TEST_F(SignInActsTest, TheAddressStep) {
     EXPECT_EQ(s.dialog, panel("It needs the Kestrune's address, or the invite link you were sent.", SignInStep::Address{false}));
 
     // "Advanced" twice: the same step, the typed texts kept for the rebuilt panel.
-    tree().get(address).editable->text = "127.0.0.1:9";
-    tree().get(token).editable->text = "tok";
+    edit(address).text = "127.0.0.1:9";
+    edit(token).text = "tok";
     press({Tap::Advanced{}});
     EXPECT_EQ(s.dialog, panel(std::nullopt, SignInStep::Address{true}));
     press({Tap::Advanced{}});
@@ -147,7 +147,7 @@ TEST_F(SignInActsTest, TheAddressStep) {
     end_worker(s.link);
 
     // Without one, an attempt looks for the Kestrune (nothing listens there: it only fails).
-    tree().get(token).editable->text = "";
+    edit(token).text = "";
     press({Tap::Continue{}});
     EXPECT_TRUE(s.sign_in);
     EXPECT_EQ(s.dialog->get<Dialog::SignIn>()->status, "Looking for that Kestrune…");
@@ -171,7 +171,7 @@ TEST_F(SignInActsTest, TheFirstStepMailsACode) {
     frames();
     EXPECT_EQ(s.dialog, panel("Type the email your invite was sent to.", SignInStep::Email{}));
     EXPECT_FALSE(s.sign_in);
-    tree().get(email).editable->text = " me@acme.example";
+    edit(email).text = " me@acme.example";
     press({Tap::MailCode{}});
     EXPECT_EQ(s.typed_email, "me@acme.example");
     EXPECT_TRUE(s.sign_in);

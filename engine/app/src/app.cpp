@@ -11,10 +11,12 @@ App::App()
     world_.init_resource<Time>();
     world_.init_resource<UpdateSettings>();
     world_.messages<AppExit>();
+    world_.messages<SceneError>();
     clock_ = [] {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
     };
+    sleeper_ = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
 }
 
 bool App::has_plugin(const TypeInfo& t) const {
@@ -69,22 +71,29 @@ expected<void, std::string> App::frame(double delta_seconds) {
     exits_.read(world_, [&](const AppExit& e) {
         if (!exit_code_) exit_code_ = e.code;
     });
+    // A scene spawned by a command has no caller to hand its error to: it goes to the log.
+    scene_errors_.read(world_, [](const SceneError& e) { std::fprintf(stderr, "%s\n", e.message().c_str()); });
     return {};
 }
 
 int App::run() {
     if (runner_) return runner_(*this);
     while (!exit_code_) {
+        const double began = clock_();
         if (auto r = update(); !r) {
             std::fprintf(stderr, "%s\n", r.error().c_str());
             return 1;
         }
         if (exit_code_) break;
-        const UpdateMode& mode = world_.resource<UpdateSettings>().current();
+        const UpdateSettings& settings = world_.resource<UpdateSettings>();
+        const UpdateMode& mode = settings.current();
         if (mode.kind == UpdateMode::Reactive) {
             if (waiter_) waiter_(mode.wait);
             else std::this_thread::sleep_for(mode.wait);
         }
+        // Events end a wait early; a stream of them (a moving pointer) must not outrun the limit.
+        const double left = began + settings.min_frame_seconds - clock_();
+        if (left > 0) sleeper_(left);
     }
     return *exit_code_;
 }

@@ -47,7 +47,7 @@ void World::purge_observers() {
     }
 }
 
-void World::run_observers(std::uint32_t event_index, Entity at, TriggerBase& trigger) {
+void World::run_observers(std::uint32_t event_index, Entity at, TriggerBase& trigger, bool globals) {
     // Indices, not iterators: observers may add observers. Ones added now wait for the next event.
     if (at) {
         const auto* own = get<detail::EntityObservers>(at);
@@ -59,7 +59,7 @@ void World::run_observers(std::uint32_t event_index, Entity at, TriggerBase& tri
             if (r->alive && r->event_index == event_index) r->fn(*this, trigger);
         }
     }
-    if (event_index < global_observers_.size()) {
+    if (globals && event_index < global_observers_.size()) {
         const std::size_t n = global_observers_[event_index].size();
         for (std::size_t i = 0; i < n; ++i) {
             detail::ObserverRecord* r = global_observers_[event_index][i];
@@ -76,15 +76,16 @@ void World::dispatch(const TypeInfo& event, Entity target, TriggerBase& trigger,
     if (!target) {
         trigger.current = {};
         trigger.propagate = false;
-        run_observers(event.index, {}, trigger);
+        run_observers(event.index, {}, trigger, true);
     } else {
         // The parent is read before the observers run, so an observer that despawns the current
-        // entity does not cut the event off from the ancestors.
+        // entity does not cut the event off from the ancestors. Global observers see the event
+        // once, at its target: a bubbling event is one event, not one per ancestor.
         for (Entity at = target; at && alive(at);) {
             Entity up = parent(at);
             trigger.current = at;
             trigger.propagate = bubble;
-            run_observers(event.index, at, trigger);
+            run_observers(event.index, at, trigger, at == target);
             if (!trigger.propagate) break;
             at = up;
         }

@@ -148,6 +148,11 @@ private:
 
 } // namespace
 
+std::string SceneError::message() const {
+    const std::string what = scene.empty() ? std::string("A scene") : "The scene “" + scene + "”";
+    return what + " was not spawned: " + sentence;
+}
+
 expected<Entity, std::string> spawn_scene(World& world, const Scene& scene, Entity parent) {
     Flat root;
     flatten(scene, root);

@@ -87,6 +87,7 @@ bool World::erase_component(PoolBase& pool, Entity e, bool hooks) {
         if (!alive(e) || !pool.contains(e.index)) return true;
     }
     pool.erase(pool.slot(e.index));
+    note_removed(ti, e);
     EntityRecord& r = entities_[e.index];
     r.signature = signature_step(r.signature, ti, false);
     if (pool.wants_compaction()) {
@@ -129,6 +130,8 @@ void World::clamp_old_ticks() {
             clamp_tick(t.resource->changed);
         }
     }
+    for (std::uint32_t t : removal_types_)
+        for (auto& [e, tick] : types_[t].removed) clamp_tick(tick);
     for (auto& s : one_shots_)
         if (s) clamp_tick(s->last_run);
     if (in_system_) clamp_tick(last_run_);
@@ -212,6 +215,7 @@ void World::finish_despawn(Entity e) {
     for (std::uint32_t t : signatures_[entities_[e.index].signature].types) {
         PoolBase& p = *types_[t].pool;
         p.erase(p.slot(e.index));
+        note_removed(t, e);
         if (p.wants_compaction()) {
             if (iterating_ == 0) {
                 p.compact();
@@ -284,6 +288,28 @@ bool World::drop_resource(const TypeInfo& t) {
 void World::update_messages() {
     for (std::uint32_t t : message_types_)
         if (types_[t].resource && types_[t].update_messages) types_[t].update_messages(types_[t].resource->ptr);
+    for (std::uint32_t t : removal_types_) {
+        TypeSlot& s = types_[t];
+        s.removed.erase(s.removed.begin(), s.removed.begin() + static_cast<std::ptrdiff_t>(s.removed_older));
+        s.removed_older = s.removed.size();
+    }
+}
+
+// ---- removals
+
+void World::track_removals(const TypeInfo& t) {
+    TypeSlot& s = type_slot(t);
+    if (s.track_removed) return;
+    s.track_removed = true;
+    removal_types_.push_back(t.index);
+}
+
+std::vector<Entity> World::removed_of(const TypeInfo& t) {
+    track_removals(t);
+    std::vector<Entity> out;
+    for (const auto& [e, tick] : types_[t.index].removed)
+        if (tick_is_new(tick)) out.push_back(e);
+    return out;
 }
 
 // ---- commands

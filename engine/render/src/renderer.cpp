@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <variant>
 
@@ -27,6 +28,43 @@ struct Image {
     GlObject texture;
     GlObject framebuffer;
 };
+
+// An RGBA8 texture holding sRGB values (so sampling gives linear ones) with a framebuffer; the
+// pixels, when given, are `width` × `height` × 4 bytes, top row first.
+Image make_image(int width, int height, const std::uint8_t* pixels) {
+    Image image{std::max(width, 1), std::max(height, 1), make_gl(GlKind::texture), make_gl(GlKind::framebuffer)};
+    glBindTexture(GL_TEXTURE_2D, image.texture.id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> flipped;
+    if (pixels) {
+        // GL's rows run bottom up, as the window's and every target's do.
+        const std::size_t row = std::size_t(image.width) * 4;
+        flipped.resize(row * std::size_t(image.height));
+        for (int y = 0; y < image.height; ++y)
+            std::copy_n(pixels + std::size_t(y) * row, row, flipped.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels ? flipped.data() : nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, image.framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.texture.id(), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return image;
+}
+
+bool holds_pixels(const Picture& picture) {
+    return picture.width > 0 && picture.height > 0 &&
+           picture.rgba.size() == std::size_t(picture.width) * std::size_t(picture.height) * 4;
+}
+
+// A viewport given from the top left, as GL counts it (from the bottom left of a picture `height` high).
+void gl_viewport(const Viewport& v, int height) { glViewport(v.x, height - (v.y + v.height), v.width, v.height); }
+void gl_scissor(const Viewport& v, int height) { glScissor(v.x, height - (v.y + v.height), v.width, v.height); }
 
 struct RegisteredPass {
     PassPhase phase;
@@ -65,6 +103,8 @@ struct ViewContext::State {
     CachedTexture* depth = nullptr;
     int current = 0;
     bool cleared = false;
+    bool written = false;
+    const Program* copy = nullptr; // the default backdrop program
 
     GLuint bind_current() {
         const GLuint fbo = main[current]->framebuffer(0);
@@ -75,35 +115,90 @@ struct ViewContext::State {
 };
 
 ViewContext::ViewContext(const CameraView& cam, TextureCache& cache, State& state)
-    : camera(cam), textures(cache), state_(state) {}
+    : camera(cam), textures(cache), state_(&state) {}
 
-GLuint ViewContext::main_texture() const { return state_.main[state_.current]->texture.id(); }
+GLuint ViewContext::main_texture() const { return state_->main[state_->current]->texture.id(); }
 
-GLuint ViewContext::main_framebuffer() const { return state_.bind_current(); }
+GLuint ViewContext::main_framebuffer() const { return state_->bind_current(); }
 
 PostProcessWrite ViewContext::post_process_write() {
     const GLuint source = main_texture();
-    state_.current ^= 1;
-    const GLuint framebuffer = state_.bind_current();
+    state_->current ^= 1;
+    const GLuint framebuffer = state_->bind_current();
     return {source, main_texture(), framebuffer};
+}
+
+Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms programs, TextureFormat format) {
+    const int width = state_->width, height = state_->height;
+    levels = std::clamp(levels, 1, mip_levels_for(width, height, 16));
+    // Whole texels of the smallest level, so every level's part lines up with the one above.
+    const int unit = 1 << (levels - 1);
+    const int x0 = std::clamp(region.x, 0, width) / unit * unit;
+    const int y0 = std::clamp(region.y, 0, height) / unit * unit;
+    const int x1 = std::min((std::clamp(region.x + region.width, 0, width) + unit - 1) / unit * unit, width);
+    const int y1 = std::min((std::clamp(region.y + region.height, 0, height) + unit - 1) / unit * unit, height);
+    Backdrop out;
+    out.levels = levels;
+    out.region = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    CachedTexture& pyramid = textures.get({width, height, format, levels});
+    out.texture = &pyramid;
+    const Program& first = programs.first ? *programs.first : *state_->copy;
+    const Program& down = programs.down ? *programs.down : *state_->copy;
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    int level_width = width, level_height = height;
+    for (int level = 0; level < levels && out.region.width > 0 && out.region.height > 0; ++level) {
+        if (level > 0) {
+            level_width = std::max(1, level_width / 2);
+            level_height = std::max(1, level_height / 2);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
+        glViewport(0, 0, level_width, level_height);
+        const int step = 1 << level;
+        // The region from the top left of this level, turned to GL's bottom-left rows.
+        const int top = y0 / step, bottom = (y1 + step - 1) / step;
+        glScissor(x0 / step, level_height - bottom, (x1 + step - 1) / step - x0 / step, bottom - top);
+        if (level == 0) {
+            glUseProgram(first.id());
+            glBindTexture(GL_TEXTURE_2D, main_texture());
+        } else {
+            glUseProgram(down.id());
+            pyramid.sample_levels(level - 1, level - 1);
+        }
+        draw_fullscreen_triangle();
+    }
+    pyramid.sample_all_levels();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_SCISSOR_TEST);
+    main_framebuffer();
+    glViewport(0, 0, width, height);
+    return out;
 }
 
 struct Renderer::Parts {
     RenderSettings settings;
     TextureCache textures;
     std::vector<GpuMesh> meshes;
-    std::vector<std::variant<StandardMaterial, CustomMaterial>> materials;
+    std::vector<std::variant<std::monostate, StandardMaterial, CustomMaterial>> materials;
     std::vector<Image> images;
     std::vector<RegisteredPass> passes;
     std::vector<PendingScreenshot> screenshots;
     Program standard;
     GLint standard_model = -1, standard_view_projection = -1, standard_color = -1, standard_ambient = -1;
     Program output;
+    Program copy;
     GlObject empty_vertex_array;
 
-    void draw_view(ViewContext& view, const Frame& frame, ViewContext::State& state);
+    void clear_target(ViewContext::State& state, const CameraView& camera);
+    void draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state, const Viewport& v);
+    void run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state);
+    void composite(const ViewContext::State& from, ViewContext::State& onto, const Viewport& v, bool blend);
+    void draw_camera(const CameraView& camera, const Frame& frame, ViewContext::State& state);
     void write_output(ViewContext::State& state);
     void take_screenshots(const std::vector<std::unique_ptr<ViewContext::State>>& states, const Frame& frame);
+    ViewContext::State make_state(const RenderTarget& target, int width, int height);
 };
 
 Renderer::Renderer() : parts_(std::make_unique<Parts>()) {}
@@ -126,6 +221,10 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     if (!output) return unexpected(output.error());
     p.output = std::move(*output);
     p.output.bind_sampler("source", 0);
+    auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy");
+    if (!copy) return unexpected(copy.error());
+    p.copy = std::move(*copy);
+    p.copy.bind_sampler("source", 0);
     p.empty_vertex_array = make_gl(GlKind::vertex_array);
     return renderer;
 }
@@ -139,6 +238,10 @@ MeshHandle Renderer::add_mesh(const MeshData& mesh) {
 
 void Renderer::replace_mesh(MeshHandle handle, const MeshData& mesh) {
     if (handle.index < parts_->meshes.size()) parts_->meshes[handle.index] = upload_mesh(mesh);
+}
+
+void Renderer::remove_mesh(MeshHandle handle) {
+    if (handle.index < parts_->meshes.size()) parts_->meshes[handle.index] = GpuMesh{};
 }
 
 MaterialHandle Renderer::add_material(StandardMaterial material) {
@@ -160,6 +263,10 @@ expected<MaterialHandle, std::string> Renderer::add_material(const CustomMateria
     const MaterialHandle handle{static_cast<std::uint32_t>(parts_->materials.size() - 1)};
     set_uniforms(handle, desc.uniforms);
     return handle;
+}
+
+void Renderer::remove_material(MaterialHandle handle) {
+    if (handle.index < parts_->materials.size()) parts_->materials[handle.index] = std::monostate{};
 }
 
 StandardMaterial* Renderer::standard_material(MaterialHandle handle) {
@@ -184,23 +291,39 @@ bool Renderer::set_uniforms(MaterialHandle handle, std::span<const std::byte> by
 }
 
 ImageHandle Renderer::create_image(int width, int height) {
-    Image image{std::max(width, 1), std::max(height, 1), make_gl(GlKind::texture), make_gl(GlKind::framebuffer)};
-    glBindTexture(GL_TEXTURE_2D, image.texture.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, image.framebuffer.id());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.texture.id(), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    parts_->images.push_back(std::move(image));
+    parts_->images.push_back(make_image(width, height, nullptr));
     return {static_cast<std::uint32_t>(parts_->images.size() - 1)};
 }
 
+ImageHandle Renderer::add_picture(const Picture& picture) {
+    parts_->images.emplace_back();
+    const ImageHandle handle{static_cast<std::uint32_t>(parts_->images.size() - 1)};
+    replace_image(handle, picture);
+    return handle;
+}
+
+void Renderer::replace_image(ImageHandle handle, const Picture& picture) {
+    if (handle.index >= parts_->images.size()) return;
+    static const std::uint8_t white[4] = {255, 255, 255, 255};
+    Image& image = parts_->images[handle.index];
+    if (holds_pixels(picture)) image = make_image(picture.width, picture.height, picture.rgba.data());
+    else if (picture.width > 0 && picture.height > 0 && picture.rgba.empty()) image = make_image(picture.width, picture.height, nullptr);
+    else image = make_image(1, 1, white);
+}
+
+void Renderer::remove_image(ImageHandle handle) {
+    if (handle.index < parts_->images.size()) parts_->images[handle.index] = Image{};
+}
+
 expected<Picture, std::string> Renderer::read_image(ImageHandle handle) {
-    if (handle.index >= parts_->images.size()) return unexpected(std::string("There is no such image."));
+    if (handle.index >= parts_->images.size() || !parts_->images[handle.index].texture)
+        return unexpected(std::string("There is no such image."));
     const Image& image = parts_->images[handle.index];
     return read_framebuffer(image.framebuffer.id(), image.width, image.height);
+}
+
+GLuint Renderer::image_texture(ImageHandle handle) const {
+    return handle.index < parts_->images.size() ? parts_->images[handle.index].texture.id() : 0;
 }
 
 Picture Renderer::read_window(int width, int height) { return read_framebuffer(0, width, height); }
@@ -211,6 +334,19 @@ void Renderer::add_view_pass(PassPhase phase, std::string name, ViewPass pass) {
 
 void Renderer::request_screenshot(RenderTarget target, std::filesystem::path path, ScreenshotDone done) {
     parts_->screenshots.push_back({target, std::move(path), std::move(done)});
+}
+
+ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int width, int height) {
+    ViewContext::State state;
+    state.target = target;
+    state.width = width;
+    state.height = height;
+    const TextureDesc main{width, height, TextureFormat::rgba16f, 1};
+    state.main[0] = &textures.get(main);
+    state.main[1] = &textures.get(main);
+    state.depth = &textures.get({width, height, TextureFormat::depth24, 1});
+    state.copy = &copy;
+    return state;
 }
 
 void Renderer::render(const Frame& frame) {
@@ -227,63 +363,100 @@ void Renderer::render(const Frame& frame) {
             if (s->target == target) return s.get();
         int width = frame.window_width, height = frame.window_height;
         if (target.image) {
-            if (target.image->index >= p.images.size()) return nullptr;
+            if (target.image->index >= p.images.size() || !p.images[target.image->index].texture) return nullptr;
             width = p.images[target.image->index].width;
             height = p.images[target.image->index].height;
         }
         if (width <= 0 || height <= 0) return nullptr;
-        auto state = std::make_unique<ViewContext::State>();
-        state->target = target;
-        state->width = width;
-        state->height = height;
-        const TextureDesc main{width, height, TextureFormat::rgba16f, 1};
-        state->main[0] = &p.textures.get(main);
-        state->main[1] = &p.textures.get(main);
-        state->depth = &p.textures.get({width, height, TextureFormat::depth24, 1});
-        states.push_back(std::move(state));
+        states.push_back(std::make_unique<ViewContext::State>(p.make_state(target, width, height)));
         return states.back().get();
     };
 
     glBindVertexArray(p.empty_vertex_array.id());
-    for (const CameraView* camera : cameras) {
-        ViewContext::State* state = state_of(camera->target);
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        ViewContext::State* state = state_of(cameras[i]->target);
         if (!state) continue;
-        ViewContext view(*camera, p.textures, *state);
-        view.target_width = state->width;
-        view.target_height = state->height;
-        view.viewport = camera->viewport.value_or(Viewport{0, 0, state->width, state->height});
-        view.time = frame.time;
-        const glm::vec2 size(std::max(view.viewport.width, 1), std::max(view.viewport.height, 1));
-        view.view_projection = projection_matrix(camera->projection, size) * glm::inverse(camera->world);
-        p.draw_view(view, frame, *state);
+        p.draw_camera(*cameras[i], frame, *state);
+        // An image is finished once its last camera is: later cameras' passes may sample it.
+        const bool last = std::none_of(cameras.begin() + static_cast<std::ptrdiff_t>(i) + 1, cameras.end(),
+                                       [&](const CameraView* c) { return c->target == state->target; });
+        if (last && state->target.image) p.write_output(*state);
     }
-    for (auto& state : states) p.write_output(*state);
+    for (auto& state : states)
+        if (!state->written) p.write_output(*state);
     p.take_screenshots(states, frame);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     p.textures.end_frame();
 }
 
-void Renderer::Parts::draw_view(ViewContext& view, const Frame& frame, ViewContext::State& state) {
-    const CameraView& camera = view.camera;
-    view.main_framebuffer();
+void Renderer::Parts::clear_target(ViewContext::State& state, const CameraView& camera) {
+    if (state.cleared) return;
+    state.cleared = true;
+    Color c{0, 0, 0, 0};
+    if (camera.clear.mode == ClearColorConfig::Mode::renderer_default) c = settings.clear_color;
+    if (camera.clear.mode == ClearColorConfig::Mode::custom) c = camera.clear.color;
+    state.bind_current();
     glViewport(0, 0, state.width, state.height);
     glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, ViewContext::State& state) {
+    const Viewport full{0, 0, state.width, state.height};
+    const Viewport v = camera.viewport.value_or(full);
+    ViewContext view(camera, textures, state);
+    view.time = frame.time;
+    view.scale_factor = camera.scale_factor > 0 ? camera.scale_factor : 1.0f;
+    // The projection follows the viewport's size in target pixels, whatever resolution draws it.
+    const glm::vec2 size(std::max(v.width, 1), std::max(v.height, 1));
+    view.view_projection = projection_matrix(camera.projection, size) * glm::inverse(camera.world);
+
+    const bool first = !state.cleared;
+    clear_target(state, camera);
+    const float resolution = camera.resolution;
+    if (resolution > 0 && resolution < 1 && v.width > 0 && v.height > 0) {
+        const int width = std::max(1, static_cast<int>(std::ceil(static_cast<float>(v.width) * resolution)));
+        const int height = std::max(1, static_cast<int>(std::ceil(static_cast<float>(v.height) * resolution)));
+        ViewContext::State small = make_state(state.target, width, height);
+        // The first camera's own picture starts from the clear colour (it then replaces its part of
+        // the target); a later camera's starts transparent and is laid over what is there.
+        CameraView clear_as = camera;
+        if (!first) clear_as.clear = ClearColorConfig::no_clear();
+        clear_target(small, clear_as);
+        view.use_state(small);
+        view.target_width = width;
+        view.target_height = height;
+        view.viewport = {0, 0, width, height};
+        draw_items(view, frame, small, view.viewport);
+        run_passes(PassPhase::post_process, view, small);
+        composite(small, state, v, !first);
+        view.use_state(state);
+    } else {
+        view.target_width = state.width;
+        view.target_height = state.height;
+        view.viewport = v;
+        draw_items(view, frame, state, v);
+        run_passes(PassPhase::post_process, view, state);
+    }
+    view.target_width = state.width;
+    view.target_height = state.height;
+    view.viewport = v;
+    run_passes(PassPhase::glass, view, state);
+    run_passes(PassPhase::ui, view, state);
+}
+
+void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state,
+                                 const Viewport& v) {
+    const CameraView& camera = view.camera;
+    state.bind_current();
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!state.cleared) {
-        state.cleared = true;
-        Color c{0, 0, 0, 0};
-        if (camera.clear.mode == ClearColorConfig::Mode::renderer_default) c = settings.clear_color;
-        if (camera.clear.mode == ClearColorConfig::Mode::custom) c = camera.clear.color;
-        glClearColor(c.r, c.g, c.b, c.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const Viewport& v = view.viewport;
-    const int gl_y = state.height - (v.y + v.height);
-    glViewport(v.x, gl_y, v.width, v.height);
+    gl_viewport(v, state.height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, gl_y, v.width, v.height);
+    gl_scissor(v, state.height);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -294,6 +467,8 @@ void Renderer::Parts::draw_view(ViewContext& view, const Frame& frame, ViewConte
     for (const DrawItem& item : frame.items) {
         if ((item.layers & camera.layers) == 0) continue;
         if (item.mesh.index >= meshes.size() || item.material.index >= materials.size()) continue;
+        const GpuMesh& mesh = meshes[item.mesh.index];
+        if (!mesh.vertex_array) continue;
         auto& material = materials[item.material.index];
         if (const auto* standard_material = std::get_if<StandardMaterial>(&material)) {
             glUseProgram(standard.id());
@@ -302,35 +477,56 @@ void Renderer::Parts::draw_view(ViewContext& view, const Frame& frame, ViewConte
             const Color c = standard_material->base_color;
             glUniform4f(standard_color, c.r, c.g, c.b, c.a);
             glUniform3f(standard_ambient, settings.ambient.r, settings.ambient.g, settings.ambient.b);
+        } else if (const auto* custom = std::get_if<CustomMaterial>(&material)) {
+            glUseProgram(custom->program.id());
+            glUniformMatrix4fv(custom->model, 1, GL_FALSE, glm::value_ptr(item.world));
+            glUniformMatrix4fv(custom->view_projection, 1, GL_FALSE, view_projection);
+            glUniform1f(custom->time, frame.time);
+            glBindBufferBase(GL_UNIFORM_BUFFER, material_block_binding, custom->uniforms.id());
         } else {
-            const auto& custom = std::get<CustomMaterial>(material);
-            glUseProgram(custom.program.id());
-            glUniformMatrix4fv(custom.model, 1, GL_FALSE, glm::value_ptr(item.world));
-            glUniformMatrix4fv(custom.view_projection, 1, GL_FALSE, view_projection);
-            glUniform1f(custom.time, frame.time);
-            glBindBufferBase(GL_UNIFORM_BUFFER, material_block_binding, custom.uniforms.id());
+            continue; // removed
         }
-        meshes[item.mesh.index].draw();
+        mesh.draw();
     }
     glBindVertexArray(empty_vertex_array.id());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+}
 
-    for (PassPhase phase : {PassPhase::post_process, PassPhase::overlay}) {
-        for (const RegisteredPass& pass : passes) {
-            if (pass.phase != phase) continue;
-            view.main_framebuffer();
-            glViewport(0, 0, state.width, state.height);
-            pass.pass(view);
-            glBindVertexArray(empty_vertex_array.id());
-            glDisable(GL_BLEND);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_SCISSOR_TEST);
-        }
+void Renderer::Parts::run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state) {
+    for (const RegisteredPass& pass : passes) {
+        if (pass.phase != phase) continue;
+        view.main_framebuffer();
+        glViewport(0, 0, state.width, state.height);
+        pass.pass(view);
+        glBindVertexArray(empty_vertex_array.id());
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
     }
 }
 
+void Renderer::Parts::composite(const ViewContext::State& from, ViewContext::State& onto, const Viewport& v,
+                                bool blend) {
+    onto.bind_current();
+    gl_viewport(v, onto.height);
+    glDisable(GL_DEPTH_TEST);
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(copy.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.main[from.current]->texture.id());
+    draw_fullscreen_triangle();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+}
+
 void Renderer::Parts::write_output(ViewContext::State& state) {
+    state.written = true;
     GLuint framebuffer = 0;
     if (state.target.image) framebuffer = images[state.target.image->index].framebuffer.id();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -352,7 +548,7 @@ void Renderer::Parts::take_screenshots(const std::vector<std::unique_ptr<ViewCon
     for (PendingScreenshot& shot : pending) {
         expected<void, std::string> outcome;
         const bool drawn = std::any_of(states.begin(), states.end(), [&](const auto& s) { return s->target == shot.target; });
-        if (shot.target.image && shot.target.image->index >= images.size()) {
+        if (shot.target.image && (shot.target.image->index >= images.size() || !images[shot.target.image->index].texture)) {
             outcome = unexpected(std::string("The picture \"") + shot.path.string() +
                                  "\" cannot be saved: its image does not exist.");
         } else if (!drawn && !shot.target.image && (frame.window_width <= 0 || frame.window_height <= 0)) {

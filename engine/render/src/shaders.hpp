@@ -37,4 +37,14 @@ void main() {
 }
 )";
 
+// The picture as it is: compositing a smaller picture up, and the default backdrop levels.
+inline constexpr const char* copy_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() {
+    color = texture(source, uv);
+}
+)";
+
 } // namespace engine::shaders

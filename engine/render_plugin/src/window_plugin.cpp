@@ -27,6 +27,11 @@ void window_events(World& world) {
 
 } // namespace
 
+double frame_limit_seconds(bool vsync, int refresh_hz) {
+    if (vsync && refresh_hz > 0) return 0.9 / refresh_hz;
+    return 1.0 / 60.0;
+}
+
 void WindowPlugin::build(App& app) {
     app.add_message<WindowEvent>();
     auto opened = open_window(desc_);
@@ -40,9 +45,11 @@ void WindowPlugin::build(App& app) {
     primary.window = std::make_shared<Window>(std::move(*opened));
     primary.size = primary.window->physical_size();
     primary.scale_factor = primary.window->scale_factor();
+    const double limit = frame_limit_seconds(primary.window->vsync(), primary.window->refresh_rate());
     app.insert_resource(std::move(primary));
     app.add_systems(Schedule::PreUpdate, system(window_events_system, window_events));
     app.set_waiter([](std::chrono::milliseconds wait) { wait_for_events(wait); });
+    app.world().resource_mut<UpdateSettings>().min_frame_seconds = limit;
 }
 
 } // namespace engine

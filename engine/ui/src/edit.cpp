@@ -65,6 +65,14 @@ void erase_range(EditableText& e, std::size_t a, std::size_t b) {
 
 }  // namespace
 
+bool operator==(const EditableText& a, const EditableText& b) {
+    return a.text == b.text && a.caret == b.caret && a.anchor == b.anchor && a.preedit == b.preedit &&
+           a.preedit_caret == b.preedit_caret && a.lines == b.lines && a.line_count == b.line_count &&
+           a.layout_stale == b.layout_stale && a.scroll_x == b.scroll_x && a.scroll_y == b.scroll_y &&
+           a.multi_line == b.multi_line && a.read_only == b.read_only && a.mask == b.mask &&
+           a.placeholder == b.placeholder && !a.filter && !b.filter && a.queued == b.queued && a.version == b.version;
+}
+
 std::pair<std::size_t, std::size_t> EditableText::selection() const {
     if (!anchor) return {caret, caret};
     return {std::min(*anchor, caret), std::max(*anchor, caret)};

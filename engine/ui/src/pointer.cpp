@@ -137,7 +137,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
                 if (std::holds_alternative<Slider>(w.behaviour)) {
                     detail::slider_press(tree, widget, at);
                 } else {
-                    if (std::holds_alternative<Button>(w.behaviour)) w.pressed = true;
+                    w.pressed = true;  // buttons, checkboxes and radio buttons alike
                     p.held = widget;
                 }
             }

@@ -88,6 +88,39 @@ void UiTree::detach(NodeId child) {
     roots_.push_back(child);
 }
 
+void UiTree::make_root(NodeId node) {
+    if (!alive(node)) return;
+    if (alive(get(node).parent)) unlink(node);
+    else if (std::find(roots_.begin(), roots_.end(), node) != roots_.end()) return;
+    get(node).parent = NodeId{};
+    roots_.push_back(node);
+}
+
+void UiTree::set_children(NodeId parent, const std::vector<NodeId>& children) {
+    if (!alive(parent)) return;
+    std::vector<NodeId> list;
+    list.reserve(children.size());
+    for (NodeId c : children) {
+        if (!alive(c) || is_ancestor_or_self(c, parent)) continue;
+        if (get(c).parent != parent) {
+            unlink(c);
+            get(c).parent = parent;
+        }
+        list.push_back(c);
+    }
+    for (NodeId old : get(parent).children)
+        if (alive(old) && get(old).parent == parent && std::find(list.begin(), list.end(), old) == list.end())
+            get(old).parent = NodeId{};
+    get(parent).children = std::move(list);
+}
+
+void UiTree::loosen_children(NodeId parent) {
+    if (!alive(parent)) return;
+    for (NodeId c : get(parent).children)
+        if (alive(c)) get(c).parent = NodeId{};
+    get(parent).children.clear();
+}
+
 bool UiTree::is_ancestor_or_self(NodeId ancestor, NodeId node) const {
     for (NodeId n = node; alive(n); n = get(n).parent)
         if (n == ancestor) return true;

@@ -1,6 +1,7 @@
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui/window_input.hpp>
 
@@ -43,7 +44,11 @@ void ui_input(World& world, MessageReader<WindowEvent>& reader, float wheel_line
     if (!tree || !view) return;
     const TabNavigation* tab = world.try_resource<TabNavigation>();
     tree->tab_navigation = tab && tab->enabled;
+    if (events.empty()) return;
+    // Input works on the entities' latest values and hands back what it changed.
+    ui::sync(world);
     feed_ui(*tree, *view, events, wheel_line_px);
+    ui::sync(world);
 }
 
 void ui_layout(World& world, TextInputSync& text_input) {
@@ -57,7 +62,9 @@ void ui_layout(World& world, TextInputSync& text_input) {
         view->scale_factor = primary->scale_factor;
         view->focused = primary->focused;
     }
+    ui::sync(world);
     layout_ui(*tree, *view);
+    ui::sync(world);
     if (primary && primary->window) text_input.apply(*tree, *primary->window);
 }
 
@@ -93,6 +100,7 @@ void UiPlugin::build(App& app) {
         tree.add_camera(ui::Camera{.default_ui = true});
         app.insert_resource(std::move(tree));
     }
+    ui::install_bridge(world);
     if (!world.has_resource<UiText>()) {
         auto text = std::make_shared<text::TextSystem>();
         if (!settings_.default_font.empty())

@@ -9,6 +9,7 @@ namespace engine {
 struct Window::Parts {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool vsync = false;
 
     ~Parts() {
         if (context) SDL_GL_DeleteContext(context);
@@ -50,7 +51,8 @@ expected<Window, std::string> open_window(const WindowDesc& desc) {
     if (!parts->context)
         return unexpected(std::string("The window has no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(parts->window, parts->context);
-    SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
+    parts->vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!parts->vsync) SDL_GL_SetSwapInterval(0);
     return Window(std::move(parts));
 }
 
@@ -71,6 +73,14 @@ float Window::scale_factor() const {
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(parts_->window, title.c_str()); }
 
 void Window::present() { SDL_GL_SwapWindow(parts_->window); }
+
+bool Window::vsync() const { return parts_->vsync; }
+
+int Window::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(parts_->window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
 
 void Window::request_attention() { SDL_FlashWindow(parts_->window, SDL_FLASH_BRIEFLY); }
 

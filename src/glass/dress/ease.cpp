@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
@@ -49,60 +51,67 @@ Color ease_colour(Color current, Color target, float k) {
     const float a = ease_scalar(c.a, target.a, k);
     // Once it has faded out to an invisible target its hue is the target's, so that it equals it.
     if (a == 0.0f && target.a == 0.0f) return target;
-    const float d = std::max(a, 0.000001f);
+    const float inv = 1.0f / std::max(a, 0.000001f);
     auto channel = [&](float c0, float c1) {
-        const float v = (c0 * c.a + k * (c1 * target.a - c0 * c.a)) / d;
+        const float v = (c0 * c.a + k * (c1 * target.a - c0 * c.a)) * inv;
         return std::abs(v - c1) < SNAP ? c1 : v;
     };
     return {channel(c.r, target.r), channel(c.g, target.g), channel(c.b, target.b), a};
 }
 
-paint::Layer ease_layer(const paint::Layer& current, const paint::Layer& target, float k) {
-    return std::visit(
-        [&](const auto& t) -> paint::Layer {
+namespace {
+
+// `out` holds a copy of the target; the fields that ease are moved from the current layer's.
+void ease_into(const paint::Layer& current, paint::Layer& out, float k) {
+    std::visit(
+        [&](auto& t) {
             using T = std::decay_t<decltype(t)>;
             if constexpr (is_backdrop_v<T>) {
                 BackdropFields c{};
-                if (!backdrop_of(current, c)) return t;
-                T out = t;  // the tag and the optics come from the target
-                out.blur = ease_px(c.blur, t.blur, k);
-                out.saturation = ease_scalar(c.saturation, t.saturation, k);
-                out.brightness = ease_scalar(c.brightness, t.brightness, k);
-                out.tint = ease_colour(c.tint, t.tint, k);
-                return out;
+                if (!backdrop_of(current, c)) return;  // another kind: the target whole
+                t.blur = ease_px(c.blur, t.blur, k);
+                t.saturation = ease_scalar(c.saturation, t.saturation, k);
+                t.brightness = ease_scalar(c.brightness, t.brightness, k);
+                t.tint = ease_colour(c.tint, t.tint, k);
             } else {
                 const T* c = std::get_if<T>(&current);
-                if (!c) return t;
-                T out = t;
+                if (!c) return;
                 if constexpr (std::is_same_v<T, paint::Fill>) {
-                    out.color = ease_colour(c->color, t.color, k);
+                    t.color = ease_colour(c->color, t.color, k);
                 } else if constexpr (std::is_same_v<T, paint::Shadow> || std::is_same_v<T, paint::Inset>) {
-                    // An Inset's distance is taken from the target with the rest of `out`.
-                    out.color = ease_colour(c->color, t.color, k);
-                    out.x = ease_px(c->x, t.x, k);
-                    out.y = ease_px(c->y, t.y, k);
-                    out.blur = ease_px(c->blur, t.blur, k);
-                    out.spread = ease_px(c->spread, t.spread, k);
+                    // An Inset's distance stays the target's.
+                    t.color = ease_colour(c->color, t.color, k);
+                    t.x = ease_px(c->x, t.x, k);
+                    t.y = ease_px(c->y, t.y, k);
+                    t.blur = ease_px(c->blur, t.blur, k);
+                    t.spread = ease_px(c->spread, t.spread, k);
                 } else if constexpr (std::is_same_v<T, paint::Ring>) {
-                    out.color = ease_colour(c->color, t.color, k);
-                    out.spec = ease_scalar(c->spec, t.spec, k);
-                    out.counter = ease_scalar(c->counter, t.counter, k);
+                    t.color = ease_colour(c->color, t.color, k);
+                    t.spec = ease_scalar(c->spec, t.spec, k);
+                    t.counter = ease_scalar(c->counter, t.counter, k);
                 } else if constexpr (std::is_same_v<T, paint::Gradient>) {
-                    out.from = ease_colour(c->from, t.from, k);
-                    out.to = ease_colour(c->to, t.to, k);
+                    t.from = ease_colour(c->from, t.from, k);
+                    t.to = ease_colour(c->to, t.to, k);
                 } else if constexpr (std::is_same_v<T, paint::Glint>) {
-                    out.centre_x = ease_scalar(c->centre_x, t.centre_x, k);
-                    out.centre_y = ease_scalar(c->centre_y, t.centre_y, k);
-                    out.color = ease_colour(c->color, t.color, k);
+                    t.centre_x = ease_scalar(c->centre_x, t.centre_x, k);
+                    t.centre_y = ease_scalar(c->centre_y, t.centre_y, k);
+                    t.color = ease_colour(c->color, t.color, k);
                 } else if constexpr (std::is_same_v<T, paint::Arc> || std::is_same_v<T, paint::Dashes>) {
                     // taken whole
                 } else {
                     static_assert(unhandled<T>, "every layer kind has an easing rule");
                 }
-                return out;
             }
         },
-        target);
+        out);
+}
+
+} // namespace
+
+paint::Layer ease_layer(const paint::Layer& current, const paint::Layer& target, float k) {
+    paint::Layer out = target;
+    ease_into(current, out, k);
+    return out;
 }
 
 Eased eased(const paint::Surface& current, const Look& look, float k) {
@@ -113,7 +122,8 @@ Eased eased(const paint::Surface& current, const Look& look, float k) {
         return out;
     }
     out.opacity = ease_scalar(current.opacity, look.opacity, k);
-    for (std::size_t i = 0; i < look.layers.size(); ++i) out.layers.push(ease_layer(current.layers[i], look.layers[i], k));
+    out.layers = look.layers;
+    for (std::size_t i = 0; i < look.layers.size(); ++i) ease_into(current.layers[i], out.layers[i], k);
     return out;
 }
 
@@ -174,6 +184,32 @@ bool layers_equal(std::span<const paint::Layer> a, std::span<const paint::Layer>
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!layer_equal(a[i], b[i])) return false;
+    return true;
+}
+
+namespace {
+
+// The same bits in every field of the same kind: equal, unless a field is not a number (which
+// never equals). Looks hold no such values, so against a look this settles most resting layers
+// without comparing field by field.
+bool same_bits(const paint::Layer& a, const paint::Layer& b) {
+    if (a.index() != b.index()) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            static_assert(std::has_unique_object_representations_v<std::uint32_t> && sizeof(T) % 4 == 0,
+                          "layer kinds are runs of four-byte fields");
+            return std::memcmp(&x, std::get_if<T>(&b), sizeof(T)) == 0;
+        },
+        a);
+}
+
+} // namespace
+
+bool on_look(const paint::Surface& surface, const Look& look) {
+    if (!(surface.opacity == look.opacity) || surface.layers.size() != look.layers.size()) return false;
+    for (std::size_t i = 0; i < look.layers.size(); ++i)
+        if (!same_bits(surface.layers[i], look.layers[i]) && !layer_equal(surface.layers[i], look.layers[i])) return false;
     return true;
 }
 

@@ -36,6 +36,9 @@ void ease_layers(paint::Surface& surface, const Look& look, float k);
 // radii.
 bool layers_equal(std::span<const paint::Layer> a, std::span<const paint::Layer> b);
 
+// Whether the Surface already shows the look exactly; easing it then changes nothing.
+bool on_look(const paint::Surface& surface, const Look& look);
+
 // Whether storing `next` would change the Surface: its opacity or any layer differs.
 bool surface_differs(const paint::Surface& surface, const Eased& next);
 

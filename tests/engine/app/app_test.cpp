@@ -121,4 +121,57 @@ TEST(App, MessagesReachReadersInLaterSchedulesAndTheNextFrameOnly) {
     EXPECT_EQ(log, (Log{"post 1", "post 2", "late 2", "post 3"}));
 }
 
+TEST(App, AScenesErrorGoesToTheLogWithTheScenesName) {
+    App app;
+    app.add_systems(Schedule::Update, system("spawn", [](World& w) {
+                        w.commands().spawn_scene(Scene().name("toolbar").child_of("no such panel"));
+                    }));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(run_headless(app, 1));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "The scene “toolbar” was not spawned: no entity is named “no such panel”\n");
+}
+
 } // namespace
+
+TEST(App, FramesAreHeldToTheLimitWhateverEndsTheWait) {
+    // The clock is the test's: a frame's systems take `work`, an event ends the wait after `woken`.
+    struct Case {
+        const char* name;
+        bool focused;
+        double limit, work, woken;
+        std::vector<double> sleeps;
+    };
+    const double sixtieth = 1.0 / 60;
+    const Case cases[] = {
+        {"a quick frame sleeps out the rest", true, sixtieth, 0.005, 0, {sixtieth - 0.005, sixtieth - 0.005}},
+        {"a slow frame does not sleep", true, sixtieth, 0.030, 0, {}},
+        {"no limit, no sleep", true, 0, 0.001, 0, {}},
+        {"an event ending the wait early still meets the limit", false, sixtieth, 0.002, 0.004,
+         {sixtieth - 0.006, sixtieth - 0.006}},
+        {"a full wait is longer than the limit", false, sixtieth, 0.002, 0.250, {}},
+    };
+    for (const Case& c : cases) {
+        App app;
+        double now = 100;
+        std::vector<double> sleeps;
+        app.set_clock([&] { return now; });
+        app.set_waiter([&](std::chrono::milliseconds) { now += c.woken; });
+        app.set_sleeper([&](double s) {
+            sleeps.push_back(s);
+            now += s;
+        });
+        UpdateSettings& settings = app.world().resource_mut<UpdateSettings>();
+        settings.unfocused = UpdateMode::reactive(std::chrono::milliseconds(250));
+        settings.is_focused = c.focused;
+        settings.min_frame_seconds = c.limit;
+        int frames = 0;
+        app.add_systems(Schedule::Update, system("work", [&](World& w) {
+            now += c.work;
+            if (++frames == 3) w.send(AppExit{});
+        }));
+        EXPECT_EQ(app.run(), 0) << c.name;
+        ASSERT_EQ(sleeps.size(), c.sleeps.size()) << c.name;
+        for (std::size_t i = 0; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], c.sleeps[i], 1e-9) << c.name;
+    }
+}

@@ -33,7 +33,7 @@ struct Tree {
     }
 };
 
-TEST(Observers, BubbleUpWithOriginalAndCurrentTargetAndGlobalsAtEachStep) {
+TEST(Observers, BubbleUpWithOriginalAndCurrentTargetAndGlobalsOnceAtTheTarget) {
     Tree t;
     std::vector<Hit> hits;
     auto record = [&](std::string who) {
@@ -46,12 +46,13 @@ TEST(Observers, BubbleUpWithOriginalAndCurrentTargetAndGlobalsAtEachStep) {
     t.w.observe<Click>(t.root, record("root"));
     t.w.add_observer<Click>(record("global"));
     Click out = t.w.trigger(t.leaf, Click{});
-    EXPECT_EQ(hits, (std::vector<Hit>{{"leaf", t.leaf, t.leaf},
-                                      {"global", t.leaf, t.leaf},
-                                      {"global", t.leaf, t.mid},
-                                      {"root", t.leaf, t.root},
-                                      {"global", t.leaf, t.root}}));
-    EXPECT_EQ(out.hits, 5);  // the caller gets the event as the observers left it
+    EXPECT_EQ(hits, (std::vector<Hit>{{"leaf", t.leaf, t.leaf}, {"global", t.leaf, t.leaf}, {"root", t.leaf, t.root}}));
+    EXPECT_EQ(out.hits, 3);  // the caller gets the event as the observers left it
+
+    // Triggered on an ancestor, the global observer sees it there, once.
+    hits.clear();
+    t.w.trigger(t.mid, Click{});
+    EXPECT_EQ(hits, (std::vector<Hit>{{"global", t.mid, t.mid}, {"root", t.mid, t.root}}));
 }
 
 TEST(Observers, StopEndsTheBubblingAfterTheCurrentEntity) {

@@ -155,13 +155,16 @@ TEST(Scene, DeferredSpawnsReportFailuresAsMessages) {
     Entity parent = w.spawn();
     w.commands().spawn_scene(Scene().insert(Label{"ok"}), parent);
     w.commands().spawn_scene(Scene().child_of("nowhere"));
+    const Scene button = Scene().name("button").insert(Label{"b"});
+    w.commands().spawn_scene(Scene().base(button).child_of("nowhere"));  // named through its base
     w.flush();
     ASSERT_EQ(w.children(parent).size(), 1u);
     EXPECT_EQ(w.get<Label>(w.children(parent)[0])->text, "ok");
     MessageReader<SceneError> errors;
-    std::vector<std::string> sentences;
-    errors.read(w, [&](const SceneError& e) { sentences.push_back(e.sentence); });
-    EXPECT_EQ(sentences, (std::vector<std::string>{"no entity is named “nowhere”"}));
+    std::vector<std::string> lines;
+    errors.read(w, [&](const SceneError& e) { lines.push_back(e.message()); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"A scene was not spawned: no entity is named “nowhere”",
+                                               "The scene “button” was not spawned: no entity is named “nowhere”"}));
 }
 
 TEST(Scene, TheFirstErrorStopsResolution) {

@@ -71,6 +71,45 @@ TEST(World, ReplacingMarksChangedButNotAddedAndEqualWritesMarkNothing) {
     EXPECT_TRUE(w.is_added<Vel>(e));
 }
 
+TEST(World, RemovalsAreSeenOnceByASystemAndKeptForTwoFrames) {
+    World w;
+    w.track_removals<Pos>();
+    Entity a = w.spawn(Pos{}, Vel{}), b = w.spawn(Pos{}), c = w.spawn(Pos{});
+    Entity parent = w.spawn(Pos{});
+    w.set_parent(c, parent);
+    Tick seen = w.change_tick();  // what a system running now saw last; later writes are new
+    w.advance_tick();
+    w.remove<Pos>(a);
+    w.take<Pos>(b);
+    w.remove<Vel>(a);    // not tracked
+    w.despawn(parent);   // with its child c
+    {
+        World::SystemScope system(w, seen);
+        EXPECT_EQ(w.removed<Pos>(), (std::vector<Entity>{a, b, parent, c}));
+    }
+    seen = w.change_tick();
+    w.advance_tick();
+    {
+        World::SystemScope system(w, seen);  // the same system's next run: nothing new
+        EXPECT_TRUE(w.removed<Pos>().empty());
+    }
+    w.insert(a, Pos{});
+    w.remove<Pos>(a);   // gained and lost again: listed again
+    w.update_messages();
+    EXPECT_EQ(w.removed<Pos>().size(), 5u);  // outside systems, every kept removal
+    w.update_messages();
+    EXPECT_TRUE(w.removed<Pos>().empty());   // two frames later they are gone
+
+    // Asking starts the recording: a type never asked about is not recorded.
+    w.remove<Vel>(b);
+    Entity d = w.spawn(Vel{});
+    w.remove<Vel>(d);
+    EXPECT_TRUE(w.removed<Vel>().empty());
+    Entity e = w.spawn(Vel{});
+    w.despawn(e);
+    EXPECT_EQ(w.removed<Vel>(), std::vector<Entity>{e});
+}
+
 TEST(World, ResourcesTrackAddedAndChangedAndCompareBeforeWrite) {
     World w;
     EXPECT_FALSE(w.has_resource<Label>());

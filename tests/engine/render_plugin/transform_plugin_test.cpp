@@ -68,12 +68,17 @@ TEST(RenderPlugin, FrameHoldsTheCamerasAndOnlyTheVisibleMeshes) {
     Camera ui;
     ui.order = 1;
     ui.clear = ClearColorConfig::no_clear();
+    ui.resolution = 0.5f;
     const Entity eye = w.spawn(Camera{}, Transform::from_translation({0, 0, 10}));
     const Entity overlay = w.spawn(ui, Layers{2});
+    const Handle<MeshData> crest_mesh = w.resource_mut<Assets<MeshData>>().add(plane(1, 1));
+    const Handle<MeshData> hull = w.resource_mut<Assets<MeshData>>().add(cuboid({1, 1, 1}));
+    const Handle<StandardMaterial> paint = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{});
     const Entity wave = w.spawn(Transform::from_translation({3, 0, 0}), Visibility::hidden);
-    const Entity crest = w.spawn(Mesh3d{MeshHandle{4}}, MeshMaterial{MaterialHandle{5}});
+    const Entity crest = w.spawn(Mesh3d{crest_mesh}, StandardMaterial3d{paint});
     w.set_parent(crest, wave);
-    w.spawn(Mesh3d{MeshHandle{1}}, MeshMaterial{MaterialHandle{2}}, Transform::from_translation({0, 1, 0}), Layers{3});
+    const Entity boat = w.spawn(Mesh3d{hull}, StandardMaterial3d{paint}, Transform::from_translation({0, 1, 0}), Layers{3});
+    w.spawn(Mesh3d{hull}); // no material: not drawn
     ASSERT_TRUE(run_headless(app, 1, 0.5));
     EXPECT_EQ(renderer(w), nullptr);
 
@@ -85,16 +90,20 @@ TEST(RenderPlugin, FrameHoldsTheCamerasAndOnlyTheVisibleMeshes) {
     EXPECT_EQ(frame.cameras[1].id, overlay.bits());
     EXPECT_EQ(frame.cameras[1].layers, 2u);
     EXPECT_EQ(frame.cameras[1].clear.mode, ClearColorConfig::Mode::none);
-    ASSERT_EQ(frame.items.size(), 1u); // the crest is hidden with its wave
-    EXPECT_EQ(frame.items[0].mesh, MeshHandle{1});
-    EXPECT_EQ(frame.items[0].layers, 3u);
-    EXPECT_EQ(frame.items[0].world[3][1], 1);
+    EXPECT_EQ(frame.cameras[1].resolution, 0.5f);
+    EXPECT_TRUE(frame.items.empty()); // nothing is on a GPU
+
+    std::vector<MeshInstance> meshes = visible_meshes(w);
+    ASSERT_EQ(meshes.size(), 1u); // the crest is hidden with its wave
+    EXPECT_EQ(meshes[0].entity, boat);
+    EXPECT_EQ(meshes[0].layers, 3u);
+    EXPECT_EQ(meshes[0].world[3][1], 1);
 
     w.insert(wave, Visibility::inherited);
     ASSERT_TRUE(run_headless(app, 1));
-    frame = collect_frame(w);
-    ASSERT_EQ(frame.items.size(), 2u);
-    const DrawItem& moved = frame.items[0].mesh == MeshHandle{4} ? frame.items[0] : frame.items[1];
+    meshes = visible_meshes(w);
+    ASSERT_EQ(meshes.size(), 2u);
+    const MeshInstance& moved = meshes[0].entity == crest ? meshes[0] : meshes[1];
     EXPECT_EQ(moved.world[3][0], 3); // placed by its parent
 }
 

@@ -1,5 +1,6 @@
 // The UI inside an App without a window: window messages sent by hand reach picking, activation,
 // focus, editing and layout through the plugin's systems.
+#include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
@@ -72,6 +73,32 @@ TEST_F(UiApp, AClickActivatesTheNodeUnderThePointerAndBubblesToTheGlobalObserver
           PointerButtonInput{PointerButton::left, false, 150, 80}});
     step();
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(UiApp, EntitiesTakeInputThroughThePluginsSystems) {
+    World& w = app.world();
+    const Entity panel = w.spawn(ui::UiNode{}, box(10, 10, 200, 100));
+    const Entity button = w.spawn(ui::UiNode{}, box(20, 20, 50, 30), ui::Button{}, ui::HoverFlag{});
+    w.set_parent(button, panel);
+    int activations = 0;
+    w.observe<ui::Activate>(button, [&](World&, On<ui::Activate>&) { ++activations; });
+    // What the program's Update systems see while the button is held.
+    std::vector<std::pair<bool, bool>> held;  // pressed, hovered
+    app.add_systems(Schedule::Update, system("watch", [&](World& world) {
+                        held.emplace_back(world.has<ui::Pressed>(button), world.get<ui::HoverFlag>(button)->hovered);
+                    }));
+    step();
+    send({PointerMoved{40, 40}, PointerButtonInput{PointerButton::left, true, 40, 40}});
+    step();
+    send({PointerButtonInput{PointerButton::left, false, 40, 40}});
+    step();
+    EXPECT_EQ(held, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}, {false, true}}));
+    EXPECT_EQ(activations, 1);
+
+    // A style written in Update is laid out in the same frame.
+    app.add_systems(Schedule::Update, system("grow", [&](World& world) { world.set(button, box(20, 20, 80, 30)); }));
+    step();
+    EXPECT_EQ(ui::node_of(w, button)->computed.size, glm::vec2(80, 30));
 }
 
 TEST_F(UiApp, TabMovesTheFocusOnlyWithTheTabNavigationPlugin) {

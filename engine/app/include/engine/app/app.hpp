@@ -83,14 +83,18 @@ public:
     // The code of the first AppExit seen, once one was sent.
     std::optional<int> exit_code() const { return exit_code_; }
 
-    // Runs the runner (by default: frames until AppExit, pacing by UpdateSettings). An error
-    // is printed on standard error and gives 1.
+    // Runs the runner (by default: frames until AppExit, pacing by UpdateSettings: the mode's wait,
+    // then a sleep out to `min_frame_seconds` after the frame began). An error is printed on
+    // standard error and gives 1.
     int run();
     void set_runner(std::function<int(App&)> runner) { runner_ = std::move(runner); }
     // Seconds on a monotonic clock; replaceable so tests control time.
     void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
     // Called between frames in reactive mode; returns early when events arrive.
     void set_waiter(std::function<void(std::chrono::milliseconds)> waiter) { waiter_ = std::move(waiter); }
+    // Sleeps the given seconds between frames to keep them from running faster than the limit;
+    // replaceable so tests control time.
+    void set_sleeper(std::function<void(double)> sleeper) { sleeper_ = std::move(sleeper); }
 
 private:
     bool has_plugin(const TypeInfo& t) const;
@@ -104,9 +108,11 @@ private:
     std::optional<double> last_clock_;
     std::optional<int> exit_code_;
     MessageReader<AppExit> exits_;
+    MessageReader<SceneError> scene_errors_;  // printed at the end of each frame
     std::function<int(App&)> runner_;
     std::function<double()> clock_;
     std::function<void(std::chrono::milliseconds)> waiter_;
+    std::function<void(double)> sleeper_;
 };
 
 // Steps the app `frames` frames of `delta_seconds` each (stopping early on AppExit). Returns the

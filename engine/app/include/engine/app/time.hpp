@@ -33,6 +33,9 @@ struct UpdateSettings {
     UpdateMode focused = UpdateMode::continuous();
     UpdateMode unfocused = UpdateMode::continuous();
     bool is_focused = true;  // kept by the window layer
+    // The shortest a frame may be, in either mode: the loop sleeps out the rest (0: no limit). The
+    // window layer sets it to a 60th of a second unless the swap waits for the display.
+    double min_frame_seconds = 0;
 
     const UpdateMode& current() const { return is_focused ? focused : unfocused; }
 };

@@ -82,10 +82,11 @@ public:
     template <class T> void send(T message) {
         world_->queue([m = std::move(message)](World& w) mutable { w.send(std::move(m)); });
     }
-    // Spawns the scene at the flush; a failure is sent as a SceneError message.
+    // Spawns the scene at the flush; a failure is sent as a SceneError message carrying the
+    // scene's title.
     void spawn_scene(Scene scene, Entity parent = {}) {
         world_->queue([s = std::move(scene), parent](World& w) {
-            if (auto r = engine::spawn_scene(w, s, parent); !r) w.send(SceneError{r.error()});
+            if (auto r = engine::spawn_scene(w, s, parent); !r) w.send(SceneError{s.title(), r.error()});
         });
     }
     void run_system(SystemId id) {

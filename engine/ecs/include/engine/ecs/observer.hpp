@@ -1,7 +1,8 @@
 #pragma once
 // Events delivered to observers at once. A targeted event visits the target's observers and the
-// global ones, then, when the event type declares `static constexpr bool bubbles = true;`, does
-// the same for each ancestor in turn until an observer stops it or the root is passed.
+// global ones, then, when the event type declares `static constexpr bool bubbles = true;`, the
+// observers of each ancestor in turn until an observer stops it or the root is passed. Global
+// observers see an event once, at its target.
 #include <engine/ecs/type.hpp>
 
 #include <functional>

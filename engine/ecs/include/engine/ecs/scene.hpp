@@ -80,7 +80,17 @@ public:
             return edit(*static_cast<T*>(slot), ctx);
         });
     }
-    Scene& name(std::string n) { return insert(Name{std::move(n)}); }
+    Scene& name(std::string n) {
+        title_ = n;
+        return insert(Name{std::move(n)});
+    }
+    // The scene's name for messages: its own, else its first named base's; empty when none.
+    std::string title() const {
+        if (!title_.empty()) return title_;
+        for (const Scene& b : bases_)
+            if (std::string t = b.title(); !t.empty()) return t;
+        return {};
+    }
     Scene& child(Scene c) {
         children_.push_back(std::move(c));
         return *this;
@@ -129,11 +139,15 @@ private:
     std::vector<Scene> children_;
     std::vector<std::function<void(World&, Entity)>> observers_;
     Parent parent_;
+    std::string title_;
 };
 
-// What a deferred scene spawn reports when the scene does not resolve.
+// What a deferred scene spawn reports when the scene does not resolve; App prints each one.
 struct SceneError {
+    std::string scene;     // the scene's title, empty when it has none
     std::string sentence;
+    // One line for a log: "The scene “x” was not spawned: <sentence>".
+    std::string message() const;
 };
 
 // Spawns the scene at the top level (or under the scene's own parent), or under `parent`.

@@ -113,6 +113,15 @@ public:
         return t && tick_is_new(*t);
     }
 
+    // Removals of T (remove, take, despawn) are recorded once asked for, and kept for the frame
+    // they happen in and the next (update_messages() ends a frame).
+    template <class T> void track_removals() { track_removals(type_of<T>()); }
+    // Entities that lost T after the running system last ran (outside systems: every kept one), in
+    // the order of removal; an entity may be listed again after it got T back and lost it again.
+    // The first call starts the recording, so a system sees removals from its second run on
+    // unless the recording was started earlier.
+    template <class T> std::vector<Entity> removed() { return removed_of(type_of<T>()); }
+
     // ---- lifecycle hooks and required components
     template <class T> void on_add(Hook h) { add_hook(type_of<T>(), HookAdd, std::move(h)); }
     template <class T> void on_insert(Hook h) { add_hook(type_of<T>(), HookInsert, std::move(h)); }
@@ -250,6 +259,7 @@ public:
     void update_messages();
 
     // ---- observers
+    // Global: sees every event of the type once, at its target (untargeted events too).
     template <class E> ObserverId add_observer(std::function<void(World&, On<E>&)> fn) {
         return add_observer_erased(type_of<E>(), Entity{}, wrap_observer<E>(std::move(fn)));
     }
@@ -318,6 +328,9 @@ private:
         std::vector<std::pair<const TypeInfo*, std::function<void(World&, Entity)>>> required;
         std::optional<ResourceSlot> resource;
         void (*update_messages)(void*) = nullptr;
+        bool track_removed = false;
+        std::vector<std::pair<Entity, Tick>> removed;  // by removal, oldest first
+        std::size_t removed_older = 0;                 // entries before this are from the last frame
         bool has_hooks(HookKind k) const { return !hooks[k].empty(); }
     };
     struct EntityRecord {
@@ -371,6 +384,11 @@ private:
         r.signature = signature_step(r.signature, type_index, true);
     }
     bool erase_component(PoolBase& pool, Entity e, bool hooks = true);  // remove hooks run first
+    void note_removed(std::uint32_t type_index, Entity e) {
+        if (types_[type_index].track_removed) types_[type_index].removed.emplace_back(e, tick_);
+    }
+    void track_removals(const TypeInfo& t);
+    std::vector<Entity> removed_of(const TypeInfo& t);
     void compact_pending();
     std::uint32_t signature_step(std::uint32_t from, std::uint32_t type, bool add);
     void despawn_one(Entity e, std::vector<Entity>* children_out);
@@ -380,7 +398,7 @@ private:
 
     ObserverId add_observer_erased(const TypeInfo& event, Entity watched, ErasedObserver fn);
     void dispatch(const TypeInfo& event, Entity target, TriggerBase& trigger, bool bubble);
-    void run_observers(std::uint32_t event_index, Entity at, TriggerBase& trigger);
+    void run_observers(std::uint32_t event_index, Entity at, TriggerBase& trigger, bool globals);
     void purge_observers();
     template <class E> static ErasedObserver wrap_observer(std::function<void(World&, On<E>&)> fn) {
         return [fn = std::move(fn)](World& w, TriggerBase& t) { fn(w, static_cast<On<E>&>(t)); };
@@ -403,6 +421,7 @@ private:
     std::vector<detail::Task> commands_;
     bool flushing_ = false;
     std::vector<std::uint32_t> message_types_;
+    std::vector<std::uint32_t> removal_types_;
     std::unordered_map<std::uint32_t, std::unique_ptr<detail::ObserverRecord>> observers_;  // by id
     std::uint32_t next_observer_id_ = 1;
     std::vector<detail::ObserverRecord*> doomed_;  // removed, freed when no dispatch runs

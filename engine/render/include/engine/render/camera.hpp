@@ -51,6 +51,11 @@ struct CameraView {
     Projection projection = Perspective{};
     glm::mat4 world{1};         // the camera's placement; it looks down its -Z
     RenderTarget target;
+    // The share of the target's resolution the 3D content is drawn at (0 < resolution <= 1); below
+    // 1 it is drawn into a smaller picture and composited up, with linear filtering, before the
+    // glass and UI passes, which always draw at the target's full resolution.
+    float resolution = 1;
+    float scale_factor = 1;     // physical pixels per logical pixel, for the view's passes
 };
 
 } // namespace engine

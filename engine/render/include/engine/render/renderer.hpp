@@ -1,18 +1,22 @@
 #pragma once
-// The renderer: owns meshes, materials and offscreen images, and draws one frame from a plain
+// The renderer: owns meshes, materials and images on the GPU, and draws one frame from a plain
 // description of cameras and items. Every camera view runs, in camera order:
 //   1. the 3D pass (items sharing a layer with the camera, depth tested) into the view's linear
-//      RGBA16F main picture, which all cameras on one target share; only the first camera on a
-//      target in a frame clears it;
-//   2. the view passes of phase post_process (they read and replace the picture);
-//   3. the view passes of phase overlay (drawn over the picture, e.g. the UI).
-// Finally each target's picture is written to the window or image, sRGB encoded, and the
-// screenshots asked for are taken. See engine/render/RENDER.md.
+//      RGBA16F picture, which all cameras on one target share; only the first camera on a target
+//      in a frame clears it; a camera at a fraction of the resolution draws into a smaller picture
+//      of its own, composited up onto the target's;
+//   2. the view passes of phase post_process (they read and replace the 3D picture);
+//   3. the view passes of phase glass (they may sample a blurred copy of what the target holds);
+//   4. the view passes of phase ui (drawn over the picture).
+// An image target is written as soon as its last camera is done, so later cameras' passes can
+// sample it; the window is written last, then the screenshots asked for are taken. See
+// engine/render/RENDER.md.
 #include <engine/expected.hpp>
 #include <engine/render/camera.hpp>
 #include <engine/render/material.hpp>
 #include <engine/render/mesh.hpp>
 #include <engine/render/picture.hpp>
+#include <engine/render/program.hpp>
 #include <engine/render/texture_cache.hpp>
 
 #include <glm/mat4x4.hpp>
@@ -65,32 +69,59 @@ struct PostProcessWrite {
     GLuint destination_framebuffer = 0;
 };
 
+// Full-screen programs (fragment stages over `fullscreen_vertex_shader`, sampler `source` on
+// texture unit 0) that make a backdrop's levels. Null: a plain copy, which for the levels after the
+// first is a 2 × 2 box mean (one bilinear read at the corner the four texels share).
+struct BackdropPrograms {
+    const Program* first = nullptr; // level 0, reading the view's picture
+    const Program* down = nullptr;  // level i, reading level i − 1 (seen as its level 0)
+};
+
+// A copy of what a target holds, with mip levels each half the size of the one before: what the
+// glass passes blur from. The texture has the target's size (GL's y-up orientation, as the picture);
+// only `region`, scaled down per level, was drawn: reads outside it see whatever an earlier frame
+// left, so a caller asks for its region grown by how far its blur reaches.
+struct Backdrop {
+    CachedTexture* texture = nullptr; // samples all its levels; valid until the frame ends
+    int levels = 0;
+    Viewport region; // target pixels from the top left, whole texels of the smallest level
+};
+
 // What a view pass sees of the camera view it draws for.
 class ViewContext {
 public:
     const CameraView& camera;
-    int target_width = 0; // physical pixels of the view's target
+    int target_width = 0; // physical pixels of the picture the pass draws on
     int target_height = 0;
-    Viewport viewport;    // the camera's part of the target, from the top left
+    Viewport viewport;    // the camera's part of it, from the top left
+    float scale_factor = 1;
     glm::mat4 view_projection{1};
     float time = 0;
     TextureFormat main_format = TextureFormat::rgba16f;
     TextureCache& textures;
 
-    // The view's picture and the framebuffer drawing into it (with the view's depth).
+    // The view's picture (linear, premultiplied alpha) and the framebuffer drawing into it (with
+    // the view's depth). Never sample the picture while drawing into it.
     GLuint main_texture() const;
     GLuint main_framebuffer() const;
     // Swaps the view's pair of pictures; see PostProcessWrite.
     PostProcessWrite post_process_write();
+    // Copies `region` of the picture into a texture of `levels` levels (at most what halves down to
+    // one pixel), each made from the one before; see Backdrop. Leaves the view's framebuffer bound
+    // with the whole target as viewport, blending and scissor off.
+    Backdrop backdrop(Viewport region, int levels, BackdropPrograms programs = {},
+                      TextureFormat format = TextureFormat::rgba16f);
 
     struct State;
     ViewContext(const CameraView& camera, TextureCache& textures, State& state);
+    void use_state(State& state) { state_ = &state; }
 
 private:
-    State& state_;
+    State* state_;
 };
 
-enum class PassPhase { post_process, overlay };
+// Order of the passes inside one camera view; `overlay` is the old name of `ui`.
+enum class PassPhase { post_process, glass, ui, overlay = ui };
 using ViewPass = std::function<void(ViewContext&)>;
 using ScreenshotDone = std::function<void(expected<void, std::string>)>;
 
@@ -114,8 +145,21 @@ public:
     // Replaces a custom material's uniform bytes; false when the handle names no custom material.
     bool set_uniforms(MaterialHandle handle, std::span<const std::byte> bytes);
 
+    // Frees a mesh or material; drawing it afterwards draws nothing.
+    void remove_mesh(MeshHandle handle);
+    void remove_material(MaterialHandle handle);
+
+    // A blank image a camera can draw into (RGBA8 holding sRGB values, sampled as linear).
     ImageHandle create_image(int width, int height);
+    // An image holding a picture (8-bit sRGB RGBA); an empty or malformed picture gives a 1 × 1
+    // white image.
+    ImageHandle add_picture(const Picture& picture);
+    // Replaces the image's size and pixels (blank when the picture holds no pixels but a size).
+    void replace_image(ImageHandle handle, const Picture& picture);
+    void remove_image(ImageHandle handle);
     expected<Picture, std::string> read_image(ImageHandle image);
+    // The image's texture for sampling (linear values through its sRGB format); 0 when none.
+    GLuint image_texture(ImageHandle image) const;
     // What the window shows after the last frame (before it is presented).
     Picture read_window(int width, int height);
 

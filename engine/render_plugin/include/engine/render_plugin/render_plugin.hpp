@@ -1,10 +1,11 @@
 #pragma once
 // Draws every frame, in Last, what the world's cameras see of its meshes, through engine_render,
-// and shows it in the primary window. Adds the TransformPlugin. Add it after the WindowPlugin:
-// the renderer is made for the window before Startup, so start-up systems can add meshes and
-// materials through `renderer(world)`. Without a window (or when the renderer cannot start, which
-// prints its sentence and ends the app with code 1) the systems still run and draw nothing. Other
-// plugins take part in each frame's drawing through FrameHooks.
+// and shows it in the primary window. Adds the TransformPlugin and the asset stores (resources
+// Assets<MeshData>, Assets<StandardMaterial>, Assets<CustomMaterialDesc>, Assets<Picture>) and the
+// ClearColor and AmbientLight resources: systems make and change those with no GL, and each frame
+// the renderer uploads what changed. Add it after the WindowPlugin. Without a window (or when the
+// renderer cannot start, which prints its sentence and ends the app with code 1) the systems still
+// run and draw nothing. Other plugins take part in each frame's drawing through FrameHooks.
 #include <engine/app/app.hpp>
 #include <engine/render/renderer.hpp>
 #include <engine/render_plugin/components.hpp>
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -44,8 +47,51 @@ private:
 // The app's renderer, or null when there is none.
 Renderer* renderer(World& world);
 
-// The frame the render plugin would draw now: active cameras with their placement, and the
-// visible meshes. Needs no GL.
-Frame collect_frame(World& world);
+// The GPU copies of the world's assets, kept in step by the render system (a resource once a
+// renderer exists). A handle whose asset is gone, or failed to upload, has no copy.
+struct GpuAssets {
+    template <class G> struct Copy {
+        std::uint32_t generation = 0;
+        std::uint64_t revision = 0;
+        std::optional<G> gpu;
+    };
+    std::vector<Copy<MeshHandle>> meshes;
+    std::vector<Copy<MaterialHandle>> standard_materials;
+    std::vector<Copy<MaterialHandle>> custom_materials;
+    std::vector<Copy<ImageHandle>> images;
+    std::vector<std::string> custom_sources; // what each custom material's program was built from
+    std::uint64_t seen[4] = {0, 0, 0, 0};    // the stores' revisions at the last upload
+
+    std::optional<MeshHandle> mesh(Handle<MeshData> h) const { return find(meshes, h); }
+    std::optional<MaterialHandle> material(Handle<StandardMaterial> h) const { return find(standard_materials, h); }
+    std::optional<MaterialHandle> material(Handle<CustomMaterialDesc> h) const { return find(custom_materials, h); }
+    std::optional<ImageHandle> image(Handle<Picture> h) const { return find(images, h); }
+
+private:
+    template <class G, class T> static std::optional<G> find(const std::vector<Copy<G>>& copies, Handle<T> h) {
+        if (h.index >= copies.size() || copies[h.index].generation != h.generation) return std::nullopt;
+        return copies[h.index].gpu;
+    }
+};
+
+// Uploads the assets that changed since the last call (a sentence on standard error for a custom
+// material that does not build; its meshes are not drawn until it changes again).
+void upload_assets(World& world, Renderer& renderer, GpuAssets& gpu);
+
+// A visible mesh entity as the frame sees it, in asset terms.
+struct MeshInstance {
+    Entity entity;
+    Handle<MeshData> mesh;
+    std::optional<Handle<StandardMaterial>> standard;
+    std::optional<Handle<CustomMaterialDesc>> custom;
+    glm::mat4 world{1};
+    RenderLayers layers = default_layers;
+};
+// The meshes to draw now: visible, with a material and live assets. Needs no GL.
+std::vector<MeshInstance> visible_meshes(World& world);
+
+// The frame the render plugin would draw now: active cameras with their placement, and, given the
+// GPU copies, the visible meshes. Needs no GL.
+Frame collect_frame(World& world, const GpuAssets* gpu = nullptr);
 
 } // namespace engine

@@ -26,6 +26,11 @@ struct WindowFailed {
     std::string sentence;
 };
 
+// The shortest frame for a window: with a swap that waits for the display, a little under its
+// refresh period (the wait paces, the limit only catches a swap that does not wait); otherwise, or
+// when the rate is unknown, a 60th of a second.
+double frame_limit_seconds(bool vsync, int refresh_hz);
+
 class WindowPlugin : public Plugin {
 public:
     explicit WindowPlugin(WindowDesc desc = {}) : desc_(std::move(desc)) {}

@@ -21,6 +21,7 @@ struct TextEdit {
     std::string text;
     static TextEdit insert(std::string s) { return {Kind::Insert, std::move(s)}; }
     static TextEdit clear() { return {Kind::Clear, {}}; }
+    friend bool operator==(const TextEdit&, const TextEdit&) = default;
 };
 
 // Which characters typing and pasting may add; others are dropped one by one.
@@ -60,6 +61,10 @@ struct EditableText {
     // Maps a byte of `text` to the matching byte of display().
     std::size_t display_byte(std::size_t text_byte) const;
     std::size_t text_byte(std::size_t display_byte) const;
+
+    // Every field alike; filters count as equal only when both are empty (two functions cannot be
+    // compared, so a value with a filter is never taken for an unchanged one).
+    friend bool operator==(const EditableText& a, const EditableText& b);
 };
 
 // Inserts at the caret, replacing the selection; filtered, and line breaks follow multi_line.

@@ -82,12 +82,14 @@ struct TextBlock {
     text::LineBreak line_break = text::LineBreak::WordOrCharacter;
     text::Justify justify = text::Justify::Left;
     Color color{0, 0, 0, 1};
+    friend bool operator==(const TextBlock&, const TextBlock&) = default;
 };
 
 // An image drawn over the node's box; the renderer resolves the handle.
 struct ImageRef {
     std::uint32_t handle = 0;
     Color tint{1, 1, 1, 1};
+    friend bool operator==(const ImageRef&, const ImageRef&) = default;
 };
 
 // Caret, selection and composition colours of an editable text.
@@ -96,23 +98,31 @@ struct CursorStyle {
     Color selection{0.2f, 0.4f, 1.0f, 0.35f};
     Color composition{0.2f, 0.4f, 1.0f, 1};  // the line under text the input method is composing
     float width = 2;  // logical px, of the caret and the composition's line
+    friend bool operator==(const CursorStyle&, const CursorStyle&) = default;
 };
 
 struct TabGroup {
     int order = 0;
     bool modal = false;  // Tab stays inside while the focus is in it
+    friend bool operator==(const TabGroup&, const TabGroup&) = default;
 };
 
 // Headless behaviours. With self_update a widget writes the value it asks for itself; else it only
 // sends ValueChange and the program decides.
-struct Button {};
+struct Button {
+    friend bool operator==(const Button&, const Button&) = default;
+};
 struct Checkbox {
     bool self_update = true;
+    friend bool operator==(const Checkbox&, const Checkbox&) = default;
 };
 struct RadioGroup {
     bool self_update = true;
+    friend bool operator==(const RadioGroup&, const RadioGroup&) = default;
 };
-struct RadioButton {};
+struct RadioButton {
+    friend bool operator==(const RadioButton&, const RadioButton&) = default;
+};
 enum class TrackClick : std::uint8_t { Drag, Step, Snap };
 struct Slider {
     float value = 0, start = 0, end = 1;
@@ -122,8 +132,11 @@ struct Slider {
     bool self_update = true;  // writes new values itself; else only reports them
     bool dragging = false;
     float drag_offset = 0;  // pointer to thumb centre at the start of a drag, physical px
+    friend bool operator==(const Slider&, const Slider&) = default;
 };
-struct SliderThumb {};
+struct SliderThumb {
+    friend bool operator==(const SliderThumb&, const SliderThumb&) = default;
+};
 using Behaviour = std::variant<std::monostate, Button, Checkbox, RadioGroup, RadioButton, Slider>;
 
 // Computed by the layout, in physical pixels of the node's camera.

@@ -119,6 +119,14 @@ public:
     void add_child(NodeId parent, NodeId child);
     void insert_child(NodeId parent, std::size_t index, NodeId child);
     void detach(NodeId child);  // makes it a root
+    // Makes the node a root, whether it had a parent, was a root already or was loose.
+    void make_root(NodeId node);
+    // Makes `children` (in this order, dead ids skipped) the node's children; former children
+    // that are not among them become loose: no parent and no root, so neither laid out nor
+    // drawn until they are placed again.
+    void set_children(NodeId parent, const std::vector<NodeId>& children);
+    // Loosens every child of the node (see set_children).
+    void loosen_children(NodeId parent);
     const std::vector<NodeId>& roots() const { return roots_; }
     bool is_ancestor_or_self(NodeId ancestor, NodeId node) const;
     std::size_t node_count() const { return live_; }

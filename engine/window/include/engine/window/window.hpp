@@ -19,7 +19,7 @@ struct WindowDesc {
     std::optional<int> y;
     bool resizable = true;
     bool visible = true;
-    bool vsync = false;
+    bool vsync = true; // swap in step with the display where the driver offers it
 };
 
 struct PhysicalSize {
@@ -41,6 +41,10 @@ public:
     void set_title(const std::string& title);
     // Shows the finished frame.
     void present();
+    // Whether the driver took the request to swap in step with the display.
+    bool vsync() const;
+    // The display's refresh rate in hertz; 0 when unknown.
+    int refresh_rate() const;
     // Asks the desktop for the person's attention briefly (a flash of the task bar entry).
     void request_attention();
     // Text input (and with it the input method) on or off: on while an editable text has focus.

@@ -1,0 +1,261 @@
+// Camera views on shared targets: the glass hook between the 3D content and the UI, camera order,
+// cameras drawing at a fraction of the resolution, and images sampled by later passes.
+#include "gl_fixture.hpp"
+
+#include <engine/render/transform.hpp>
+
+#include <string>
+
+namespace engine::testing {
+namespace {
+
+constexpr int W = 64, H = 48;
+
+// Reads one level of the bound texture at the pixel's place, whatever the level's size.
+const char* const level_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+uniform float level;
+out vec4 color;
+void main() { color = vec4(textureLod(source, uv, level).rgb, 1.0); }
+)";
+
+// A smooth ramp across the view from the fragment's world place, and the mesh drawn with it.
+const char* const ramp_vertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 engine_model;
+uniform mat4 engine_view_proj;
+out vec2 place;
+void main() {
+    vec4 world = engine_model * vec4(position, 1.0);
+    place = world.xy;
+    gl_Position = engine_view_proj * world;
+}
+)";
+const char* const ramp_fragment = R"(#version 330 core
+in vec2 place;
+out vec4 color;
+void main() { color = vec4(0.2 + 0.6 * (place.x / 64.0 + 0.5), 0.3 + 0.4 * (place.y / 48.0 + 0.5), 0.25, 1.0); }
+)";
+
+class ViewsTest : public GlTest {
+protected:
+    CameraView ortho(std::uint64_t id, int order, ImageHandle image) const {
+        CameraView camera;
+        camera.id = id;
+        camera.order = order;
+        camera.target = RenderTarget::to_image(image);
+        camera.projection = Orthographic{.near = 0.1f, .far = 100, .scaling_mode = scaling::WindowSize{1}};
+        camera.world = Transform::from_translation({0, 0, 10}).matrix();
+        return camera;
+    }
+    DrawItem box(glm::vec3 size, glm::vec3 at, Color color) {
+        return DrawItem{renderer->add_mesh(cuboid(size)), renderer->add_material(StandardMaterial{color}),
+                        Transform::from_translation(at).matrix()};
+    }
+    Program program(const char* fragment) {
+        auto made = compile_program(fullscreen_vertex_shader, fragment, "test");
+        EXPECT_TRUE(made) << made.error();
+        made->bind_sampler("source", 0);
+        return std::move(*made);
+    }
+    // Fills a rectangle of the view's picture (top-left pixels) with one colour, as a UI would.
+    static void fill(ViewContext& view, Viewport r, Color c) {
+        view.main_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, view.target_height - (r.y + r.height), r.width, r.height);
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    static float linear_red(const Picture& p, int x, int y) { return srgb_to_linear(p.at(x, y)[0] / 255.0f); }
+    static float linear_blue(const Picture& p, int x, int y) { return srgb_to_linear(p.at(x, y)[2] / 255.0f); }
+};
+
+TEST_F(ViewsTest, GlassHookSeesTheFirstCamerasPictureAndTheUiLiesOverTheGlass) {
+    const ImageHandle image = renderer->create_image(W, H);
+    Frame f = frame();
+    // Listed out of order; the town-like camera (−1) draws red with a blue right half.
+    CameraView ui = ortho(2, 0, image);
+    ui.layers = 0;
+    ui.clear = ClearColorConfig::custom_color(Color::linear(0, 1, 0)); // not the first: clears nothing
+    CameraView town = ortho(1, -1, image);
+    town.clear = ClearColorConfig::custom_color(Color::linear(1, 0, 0));
+    f.cameras = {ui, town};
+    f.items.push_back(box({32, 48, 1}, {16, 0, 0}, Color::linear(0, 0, 1))); // pixels 32..63
+
+    const Program level = program(level_fragment);
+    std::vector<std::string> order;
+    Backdrop seen;
+    renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
+        order.push_back("ui " + std::to_string(view.camera.id));
+        if (view.camera.id == 2) fill(view, {28, 20, 8, 8}, Color::linear(1, 1, 1));
+    });
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        order.push_back("glass " + std::to_string(view.camera.id));
+        if (view.camera.id != 2) return;
+        EXPECT_EQ(view.target_width, W);
+        seen = view.backdrop({17, 9, 30, 30}, 4);
+        // The glass: level 3 of the pyramid (8-pixel texels) over the region, written back.
+        view.main_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(seen.region.x, H - (seen.region.y + seen.region.height), seen.region.width, seen.region.height);
+        glUseProgram(level.id());
+        glUniform1f(level.uniform("level"), 3.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, seen.texture->texture.id());
+        draw_fullscreen_triangle();
+    });
+    renderer->render(f);
+
+    EXPECT_EQ(order, (std::vector<std::string>{"glass 1", "ui 1", "glass 2", "ui 2"}));
+    EXPECT_EQ(seen.levels, 4);
+    // Grown to whole 8-pixel texels of the smallest level.
+    EXPECT_EQ(seen.region.x, 16);
+    EXPECT_EQ(seen.region.y, 8);
+    EXPECT_EQ(seen.region.width, 32);
+    EXPECT_EQ(seen.region.height, 32);
+
+    const Picture p = *renderer->read_image(image);
+    EXPECT_PIXEL_NEAR(p, 2, 2, 255, 0, 0, 1);    // the first camera's picture; the second cleared nothing
+    EXPECT_PIXEL_NEAR(p, 60, 2, 0, 0, 255, 1);
+    EXPECT_PIXEL_NEAR(p, 20, 12, 255, 0, 0, 2);  // glass far from the edge: red through the blur
+    EXPECT_PIXEL_NEAR(p, 43, 12, 0, 0, 255, 2);
+    for (int x : {30, 33}) {                      // glass by the edge: red and blue mixed
+        EXPECT_GT(linear_red(p, x, 12), 0.2f) << x;
+        EXPECT_GT(linear_blue(p, x, 12), 0.2f) << x;
+    }
+    EXPECT_PIXEL_NEAR(p, 31, 24, 255, 255, 255, 1); // the UI over the glass
+    EXPECT_PIXEL_NEAR(p, 31, 44, 255, 0, 0, 1);     // below the glass, untouched
+}
+
+TEST_F(ViewsTest, AHigherOrderCamerasUiDrawsOverALowerOnesWhateverTheListing) {
+    renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
+        if (view.camera.id == 1) fill(view, {0, 0, 40, H}, Color::linear(1, 1, 0));
+        if (view.camera.id == 2) fill(view, {20, 0, 44, H}, Color::linear(0, 1, 1));
+    });
+    for (bool reversed : {false, true}) {
+        const ImageHandle image = renderer->create_image(W, H);
+        Frame f = frame();
+        CameraView views = ortho(1, 1, image), lift = ortho(2, 2, image);
+        views.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 0));
+        f.cameras = reversed ? std::vector<CameraView>{lift, views} : std::vector<CameraView>{views, lift};
+        renderer->render(f);
+        const Picture p = *renderer->read_image(image);
+        SCOPED_TRACE(reversed ? "listed highest first" : "listed lowest first");
+        EXPECT_PIXEL_NEAR(p, 10, 10, 255, 255, 0, 1);
+        EXPECT_PIXEL_NEAR(p, 30, 10, 0, 255, 255, 1);
+    }
+}
+
+TEST_F(ViewsTest, HalfResolutionCompositedUpMatchesTheFullOneOnASmoothRamp) {
+    auto ramp = renderer->add_material(CustomMaterialDesc{"ramp", ramp_vertex, ramp_fragment, {}});
+    ASSERT_TRUE(ramp) << ramp.error();
+    const MeshHandle sheet = renderer->add_mesh(cuboid({W, H, 1}));
+    // A one-pixel dark line: sharp at full resolution, smeared at half.
+    const DrawItem line = box({1, H, 1}, {-10.5f, 0, 1}, Color::linear(0, 0, 0));
+    struct Case {
+        const char* name;
+        bool first; // the half-resolution camera is the first on its target
+    };
+    for (const Case c : {Case{"first on its target", true}, Case{"over another camera", false}}) {
+        const ImageHandle full = renderer->create_image(W, H), half = renderer->create_image(W, H);
+        Frame f = frame();
+        f.cameras.push_back(ortho(1, 0, full));
+        CameraView low = ortho(2, 0, half);
+        low.resolution = 0.5f;
+        if (!c.first) {
+            // Under it, a camera clearing to white; the half camera draws only the left half.
+            CameraView under = ortho(3, -1, half);
+            under.layers = 0;
+            under.clear = ClearColorConfig::custom_color(Color::linear(1, 1, 1));
+            f.cameras.push_back(under);
+            low.viewport = Viewport{0, 0, W / 2, H};
+            low.clear = ClearColorConfig::no_clear();
+        }
+        f.cameras.push_back(low);
+        f.items.push_back(DrawItem{sheet, *ramp, glm::mat4(1)});
+        f.items.push_back(line);
+        renderer->render(f);
+        const Picture a = *renderer->read_image(full), b = *renderer->read_image(half);
+        if (c.first) {
+            int worst = 0;
+            for (int y = 1; y < H - 1; ++y)
+                for (int x = 1; x < W - 1; ++x) {
+                    if (x >= 19 && x <= 23) continue; // about the line
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(a.at(x, y)[k] - b.at(x, y)[k]));
+                }
+            EXPECT_LE(worst, 4) << c.name;
+            EXPECT_GT(a.at(W - 2, 10)[0] - a.at(1, 10)[0], 100) << "the ramp spans the view";
+            EXPECT_PIXEL_NEAR(a, 21, 10, 0, 0, 0, 1);
+            EXPECT_GT(b.at(21, 10)[0], 30) << "half resolution blurs the line";
+        } else {
+            // The half camera's left half (a viewport of its own: the ramp shows from its middle).
+            EXPECT_GT(b.at(20, 10)[0], 60) << c.name;
+            EXPECT_LT(b.at(20, 10)[0], 250) << c.name;
+            EXPECT_PIXEL_NEAR(b, 50, 10, 255, 255, 255, 1); // the camera under it
+        }
+    }
+}
+
+TEST_F(ViewsTest, AnImageACameraDrewIsSampledByALaterCamerasPass) {
+    const ImageHandle first = renderer->create_image(16, 16), second = renderer->create_image(W, H);
+    Frame f = frame();
+    CameraView mirror = ortho(2, 1, second);
+    mirror.layers = 0;
+    CameraView drawn = ortho(1, 0, first);
+    drawn.clear = ClearColorConfig::custom_color(Color::srgb_hex(0xE07020));
+    f.cameras = {mirror, drawn};
+    const Program copy = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = texture(source, uv); }
+)");
+    renderer->add_view_pass(PassPhase::ui, "mirror", [&](ViewContext& view) {
+        if (view.camera.id != 2) return;
+        glUseProgram(copy.id());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, renderer->image_texture(first));
+        draw_fullscreen_triangle();
+    });
+    renderer->render(f);
+    const Picture p = *renderer->read_image(second);
+    EXPECT_PIXEL_NEAR(p, 30, 20, 0xE0, 0x70, 0x20, 1); // sampled as linear, stored as sRGB again
+}
+
+TEST_F(ViewsTest, PicturesUploadAsGivenAndBadOnesAreWhite) {
+    const Picture two_by_two{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 20, 40, 60, 255}};
+    const ImageHandle image = renderer->add_picture(two_by_two);
+    auto read = renderer->read_image(image);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rgba, two_by_two.rgba); // top row first, as given
+
+    struct Case {
+        const char* name;
+        Picture picture;
+        int width, height;
+        std::vector<std::uint8_t> first_pixel;
+    };
+    const Case cases[] = {
+        {"short of pixels", Picture{4, 4, {1, 2, 3}}, 1, 1, {255, 255, 255, 255}},
+        {"no size", Picture{}, 1, 1, {255, 255, 255, 255}},
+        {"size alone: blank", Picture{3, 5, {}}, 3, 5, {}},
+        {"another picture", Picture{1, 1, {9, 8, 7, 255}}, 1, 1, {9, 8, 7, 255}},
+    };
+    for (const Case& c : cases) {
+        renderer->replace_image(image, c.picture);
+        auto now = renderer->read_image(image);
+        ASSERT_TRUE(now) << c.name;
+        EXPECT_EQ(now->width, c.width) << c.name;
+        EXPECT_EQ(now->height, c.height) << c.name;
+        if (!c.first_pixel.empty())
+            EXPECT_EQ(std::vector<std::uint8_t>(now->rgba.begin(), now->rgba.begin() + 4), c.first_pixel) << c.name;
+    }
+    renderer->remove_image(image);
+    EXPECT_FALSE(renderer->read_image(image));
+    EXPECT_EQ(renderer->image_texture(image), 0u);
+}
+
+} // namespace
+} // namespace engine::testing
