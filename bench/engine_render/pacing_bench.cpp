@@ -1,8 +1,9 @@
 // How fast frames come and what they cost, in an App with the window and renderer, headless
 // (SDL_VIDEODRIVER=offscreen on Mesa's llvmpipe) at 1180 × 780: a scene standing in for a 3D
 // backdrop (a subdivided sheet under a custom material doing per-pixel work, and a few boxes)
-// under one camera. Focused: frames per second (the limit holds them to 60 unless the swap waits)
-// and cores busy; unfocused, waiting up to 250 ms for events between frames: cores busy.
+// under one camera, or the empty window. Focused: frames per second (the limit holds them to 60
+// unless the swap waits) and cores busy, also with the limit off for comparison; unfocused,
+// waiting up to 250 ms for events between frames: cores busy.
 #include <engine/ecs.hpp>
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
@@ -72,7 +73,14 @@ struct Measured {
     double cores = 0;
 };
 
-Measured run_for(bool focused, double seconds) {
+struct Run {
+    bool focused = true;
+    bool with_scene = true;
+    bool paced = true; // false: the limit off, as frames ran before pacing
+};
+
+Measured run_for(Run run, double seconds) {
+    const bool focused = run.focused;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     App app;
     WindowDesc desc;
@@ -83,7 +91,9 @@ Measured run_for(bool focused, double seconds) {
     app.add_plugin(RenderPlugin{});
     UpdateSettings& modes = app.world().resource_mut<UpdateSettings>();
     modes.unfocused = UpdateMode::reactive(std::chrono::milliseconds(250));
-    app.add_systems(Schedule::Startup, system("scene", scene));
+    if (!run.paced) modes.min_frame_seconds = 0;
+    if (run.with_scene) app.add_systems(Schedule::Startup, system("scene", scene));
+    else app.world().spawn(Camera{}); // the window cleared, nothing drawn
     // The first frames build programs and textures: measured from the third frame on.
     struct Clock {
         int frames = 0;
@@ -113,20 +123,23 @@ Measured run_for(bool focused, double seconds) {
     return out;
 }
 
-void Focused(benchmark::State& state) {
+void report(benchmark::State& state, Run run, double seconds) {
     Measured m;
-    for (auto _ : state) m = run_for(true, 3.0);
+    for (auto _ : state) m = run_for(run, seconds);
     state.counters["fps"] = m.frames_per_second;
     state.counters["cores"] = m.cores;
 }
-BENCHMARK(Focused)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void Unfocused(benchmark::State& state) {
-    Measured m;
-    for (auto _ : state) m = run_for(false, 4.0);
-    state.counters["fps"] = m.frames_per_second;
-    state.counters["cores"] = m.cores;
-}
-BENCHMARK(Unfocused)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+void FocusedScene(benchmark::State& state) { report(state, {true, true, true}, 3.0); }
+BENCHMARK(FocusedScene)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void FocusedEmptyWindow(benchmark::State& state) { report(state, {true, false, true}, 3.0); }
+BENCHMARK(FocusedEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void FocusedEmptyWindowUnpaced(benchmark::State& state) { report(state, {true, false, false}, 3.0); }
+BENCHMARK(FocusedEmptyWindowUnpaced)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void UnfocusedScene(benchmark::State& state) { report(state, {false, true, true}, 4.0); }
+BENCHMARK(UnfocusedScene)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

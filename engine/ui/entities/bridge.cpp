@@ -33,7 +33,9 @@ void put(Node& n, const BorderColor* v) { n.border_color = v ? v->color : Color{
 void put(Node& n, const BoxShadows* v) { n.shadows = v ? v->list : std::vector<BoxShadow>{}; }
 void put(Node& n, const UiImage* v) { n.image = v ? std::optional<ImageRef>(v->image) : std::nullopt; }
 void put(Node& n, const TabIndex* v) { n.tab_index = v ? std::optional<int>(v->value) : std::nullopt; }
-void put(Node& n, const TargetCamera* v) { n.target_camera = v ? std::optional<CameraId>(v->camera) : std::nullopt; }
+void put(Node& n, const TargetCamera* v) {
+    n.camera_entity = v ? std::optional<std::uint64_t>(v->camera.bits()) : std::nullopt;
+}
 void put(Node& n, const ScrollPosition* v) { n.scroll = v ? v->offset : glm::vec2(0); }
 void put(Node& n, const SliderThumb* v) { n.slider_thumb = v != nullptr; }
 void put(Node& n, const Checked* v) { n.checked = v != nullptr; }

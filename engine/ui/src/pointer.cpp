@@ -35,7 +35,7 @@ std::vector<NodeId> pick(const UiTree& tree, glm::vec2 point) {
     std::vector<NodeId> out;
     std::vector<std::uint32_t> cams;
     for (std::uint32_t i = 0; i < tree.camera_count(); ++i)
-        if (tree.camera(CameraId{i}).active) cams.push_back(i);
+        if (tree.camera(CameraId{i}).active && tree.camera(CameraId{i}).on_window) cams.push_back(i);
     std::stable_sort(cams.begin(), cams.end(), [&](std::uint32_t a, std::uint32_t b) {
         return tree.camera(CameraId{a}).order > tree.camera(CameraId{b}).order;
     });

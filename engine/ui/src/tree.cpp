@@ -138,6 +138,12 @@ CameraId UiTree::default_camera() const {
     return CameraId{0};
 }
 
+std::optional<CameraId> UiTree::camera_of(std::uint64_t entity) const {
+    for (std::uint32_t i = 0; i < cameras_.size(); ++i)
+        if (cameras_[i].entity == entity) return CameraId{i};
+    return std::nullopt;
+}
+
 void UiTree::observe(NodeId node, EventKind kind, Observer o) {
     if (!alive(node)) return;
     slots_[node.index].observers.emplace_back(kind, std::make_shared<Observer>(std::move(o)));

@@ -173,6 +173,11 @@ void update_layout(UiTree& tree) {
     for (NodeId root : roots) {
         Node& r = tree.get(root);
         CameraId cam_id = r.target_camera && r.target_camera->index < tree.camera_count() ? *r.target_camera : fallback;
+        if (r.camera_entity) {
+            const std::optional<CameraId> named = tree.camera_of(*r.camera_entity);
+            if (!named) continue;
+            cam_id = *named;
+        }
         const Camera cam = tree.camera(cam_id);
         if (r.style.display == Display::None) continue;
         Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch};

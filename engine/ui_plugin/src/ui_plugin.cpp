@@ -62,6 +62,7 @@ void ui_layout(World& world, TextInputSync& text_input) {
         view->scale_factor = primary->scale_factor;
         view->focused = primary->focused;
     }
+    sync_ui_cameras(world);
     ui::sync(world);
     layout_ui(*tree, *view);
     ui::sync(world);
@@ -85,10 +86,13 @@ void feed_ui(ui::UiTree& tree, UiView& view, const std::vector<WindowEvent>& eve
 
 void layout_ui(ui::UiTree& tree, const UiView& view) {
     if (tree.camera_count() == 0) tree.add_camera(ui::Camera{.default_ui = true});
-    ui::Camera& camera = tree.camera(tree.default_camera());
-    camera.physical_size = {static_cast<float>(std::max(view.size.width, 0)),
-                            static_cast<float>(std::max(view.size.height, 0))};
-    camera.scale_factor = view.scale_factor > 0 ? view.scale_factor : 1.0f;
+    for (std::uint32_t i = 0; i < tree.camera_count(); ++i) {
+        ui::Camera& camera = tree.camera(ui::CameraId{i});
+        if (camera.entity) continue; // sized from its entity
+        camera.physical_size = {static_cast<float>(std::max(view.size.width, 0)),
+                                static_cast<float>(std::max(view.size.height, 0))};
+        camera.scale_factor = view.scale_factor > 0 ? view.scale_factor : 1.0f;
+    }
     ui::update(tree);
 }
 
@@ -126,6 +130,20 @@ void UiPlugin::build(App& app) {
                         ui_layout(w, sync);
                     }));
     world.init_resource<FrameHooks>().hooks.push_back(ui_frame_hook());
+
+    // UI cameras draw UI, not meshes: no render layers unless given.
+    app.require<UiCamera, Camera>();
+    app.require<UiCamera, Layers>(Layers{0});
+}
+
+void UiPlugin::finish(App& app) {
+    // Spawned once every plugin is built, so the camera gets what the render plugin requires of one.
+    World& world = app.world();
+    if (world.has_resource<DefaultUiCamera>()) return;
+    Camera camera;
+    camera.order = 0;
+    camera.projection = Orthographic{};
+    app.insert_resource(DefaultUiCamera{world.spawn(UiCamera{.default_ui = true}, camera)});
 }
 
 } // namespace engine

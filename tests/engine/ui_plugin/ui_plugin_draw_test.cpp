@@ -1,12 +1,15 @@
-// The UI drawn by an App with a window: over the window's own clear when no camera draws there, and
-// over the topmost camera's 3D picture otherwise; read back from a screenshot of the window.
+// The UI drawn by an App with a window: each UI camera's nodes in its own view, in camera order
+// among the other cameras, over its glass; read back from a screenshot of the window.
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <engine/render/program.hpp>
 
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +98,7 @@ protected:
         EXPECT_NEAR(c_.b, (B), 3) << "blue at " << (x) << "," << (y);                                  \
     } while (0)
 
-TEST_F(UiDrawing, ABoxIsDrawnOnTheWindowWithNoCamera) {
+TEST_F(UiDrawing, ABoxIsDrawnOnTheWindowByTheDefaultUiCamera) {
     red_box();
     SDL_Surface* s = shoot();
     ASSERT_NE(s, nullptr);
@@ -108,27 +111,104 @@ TEST_F(UiDrawing, ABoxIsDrawnOnTheWindowWithNoCamera) {
     SDL_FreeSurface(s);
 }
 
-TEST_F(UiDrawing, TheBoxLiesOverTheTopmostCamerasPictureAndFollowsTheTree) {
-    // Two cameras on the window, each clearing nothing but the first: the UI goes over the last.
-    Camera under;
-    under.clear = ClearColorConfig::custom_color(Color::srgb_hex(0x0000FF));
-    Camera over;
-    over.order = 1;
-    over.clear = ClearColorConfig::no_clear();
-    app.world().spawn(under);
-    app.world().spawn(over);
-    const ui::NodeId box = red_box();
+TEST_F(UiDrawing, UiCamerasDrawInCameraOrderAmongTheOtherCameras) {
+    // Under everything a camera at −1 clearing blue; the default UI camera (0) with a red box; UI
+    // cameras at 1 (yellow) and 2 (green), each box overlapping the one below; and a camera at 3
+    // drawing a white mesh over all of them.
+    World& w = app.world();
+    Camera town;
+    town.order = -1;
+    town.clear = ClearColorConfig::custom_color(Color::srgb_hex(0x0000FF));
+    w.spawn(town, Layers{0});
+    Camera views, lift;
+    views.order = 1;
+    lift.order = 2;
+    const Entity lift_camera = w.spawn(UiCamera{}, lift); // spawned first, drawn later
+    const Entity views_camera = w.spawn(UiCamera{}, views);
+    Camera top;
+    top.order = 3;
+    top.projection = Orthographic{.near = 0.1f, .far = 100, .scaling_mode = scaling::WindowSize{1}};
+    w.spawn(top, Transform::from_translation({0, 0, 10}));
+    ASSERT_TRUE(run_headless(app, 1));
+    auto& meshes = w.resource_mut<Assets<MeshData>>();
+    const auto white = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::linear(1, 1, 1)});
+    // 4 × 4 pixels at the window's middle right: x 50..53, y 22..25.
+    w.spawn(Mesh3d{meshes.add(cuboid({4, 4, 1}))}, StandardMaterial3d{white}, Transform::from_translation({20, 0, 0}));
+
+    red_box(); // x 10..29, y 8..19
+    auto on = [&](Entity camera, float x, ui::Color c) {
+        ui::Style s;
+        s.position = ui::Position::Absolute;
+        s.left = ui::Val::px(x);
+        s.top = ui::Val::px(8);
+        s.width = ui::Val::px(20);
+        s.height = ui::Val::px(30);
+        return w.spawn(ui::UiNode{}, s, ui::BackgroundColor{c}, ui::TargetCamera{camera});
+    };
+    on(views_camera, 20, ui::Color{1, 1, 0, 1}); // x 20..39
+    on(lift_camera, 30, ui::Color{0, 1, 0, 1});  // x 30..49
     SDL_Surface* s = shoot();
     ASSERT_NE(s, nullptr);
-    EXPECT_PIXEL(s, 11, 9, 255, 0, 0);
-    EXPECT_PIXEL(s, 40, 30, 0, 0, 255);
+    EXPECT_PIXEL(s, 12, 10, 255, 0, 0);   // the default UI camera over the blue
+    EXPECT_PIXEL(s, 25, 10, 255, 255, 0); // order 1 over order 0
+    EXPECT_PIXEL(s, 35, 10, 0, 255, 0);   // order 2 over order 1
+    EXPECT_PIXEL(s, 45, 30, 0, 255, 0);
+    EXPECT_PIXEL(s, 51, 23, 255, 255, 255); // the camera at 3 over every UI camera
+    EXPECT_PIXEL(s, 60, 40, 0, 0, 255);   // no camera after the first cleared the window
     SDL_FreeSurface(s);
 
-    app.world().resource_mut<ui::UiTree>().get(box).background = ui::Color{0, 1, 0, 1};
+    // Turned off, a UI camera draws nothing; the tree's nodes follow from frame to frame.
+    w.get_mut<Camera>(lift_camera)->active = false;
     s = shoot();
     ASSERT_NE(s, nullptr);
-    EXPECT_PIXEL(s, 11, 9, 0, 255, 0);
+    EXPECT_PIXEL(s, 35, 10, 255, 255, 0);
+    EXPECT_PIXEL(s, 45, 30, 0, 0, 255);
     SDL_FreeSurface(s);
+}
+
+// A glass pass: the picture so far, inverted, over the region it is given.
+const char* const invert_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(1.0 - textureLod(source, uv, 0.0).rgb, 1.0); }
+)";
+
+TEST_F(UiDrawing, AUiCamerasGlassSeesTheCameraBeforeItAndItsNodesLieOverTheGlass) {
+    World& w = app.world();
+    Camera town;
+    town.order = -1;
+    town.clear = ClearColorConfig::custom_color(Color::srgb_hex(0x0000FF));
+    w.spawn(town, Layers{0});
+    ASSERT_TRUE(app.startup());
+    Renderer* r = renderer(w);
+    ASSERT_NE(r, nullptr);
+    auto invert = compile_program(fullscreen_vertex_shader, invert_fragment, "invert");
+    ASSERT_TRUE(invert) << invert.error();
+    invert->bind_sampler("source", 0);
+    const std::uint64_t ui_view = w.resource<DefaultUiCamera>().entity.bits();
+    std::vector<std::uint64_t> glassed;
+    r->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        glassed.push_back(view.camera.id);
+        if (view.camera.id != ui_view) return;
+        const Backdrop backdrop = view.backdrop({0, 0, 32, 24}, 2);
+        view.main_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, view.target_height - 24, 32, 24);
+        glUseProgram(invert->id());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, backdrop.texture->texture.id());
+        draw_fullscreen_triangle();
+    });
+    red_box(); // x 10..29, y 8..19: inside the glass
+    SDL_Surface* s = shoot();
+    ASSERT_NE(s, nullptr);
+    EXPECT_PIXEL(s, 2, 2, 255, 255, 0);   // the town's blue, inverted by the glass
+    EXPECT_PIXEL(s, 12, 10, 255, 0, 0);   // the UI over the glass
+    EXPECT_PIXEL(s, 40, 30, 0, 0, 255);   // beyond the glass
+    SDL_FreeSurface(s);
+    ASSERT_GE(glassed.size(), 2u);
+    EXPECT_EQ(glassed[glassed.size() - 1], ui_view); // the town's view came first
 }
 
 TEST_F(UiDrawing, TheWindowTakesTextInputOnlyWhileAWritableTextHasTheFocus) {

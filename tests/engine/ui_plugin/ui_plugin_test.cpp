@@ -185,5 +185,90 @@ TEST_F(UiApp, LayoutFollowsTheWindowsSizeAndScale) {
     EXPECT_EQ(pressed, std::vector<NodeId>{node});
 }
 
+TEST_F(UiApp, UiCamerasAreEntitiesSizedFromTheirTargetsAndPickedByOrder) {
+    World& w = app.world();
+    const Entity main = w.resource<DefaultUiCamera>().entity;
+    ASSERT_TRUE(w.has<Camera>(main));
+    EXPECT_EQ(w.get<Layers>(main)->bits, 0u) << "a UI camera draws no meshes";
+    Camera lift;
+    lift.order = 2;
+    const Entity over = w.spawn(UiCamera{}, lift);
+    Camera inset;
+    inset.order = 1;
+    inset.viewport = Viewport{100, 50, 300, 200};
+    const Entity corner = w.spawn(UiCamera{}, inset);
+    Camera offscreen;
+    offscreen.target = CameraTarget::to_image(w.init_resource<Assets<Picture>>().add(Picture{64, 32, {}}));
+    const Entity mirror = w.spawn(UiCamera{}, offscreen);
+    send({Resized{800, 600, 2}});
+    step();
+
+    struct Case {
+        Entity entity;
+        int order;
+        glm::vec2 origin, size;
+        float scale;
+        bool on_window, default_ui;
+    };
+    const Case cases[] = {
+        {main, 0, {0, 0}, {800, 600}, 2, true, true},
+        {over, 2, {0, 0}, {800, 600}, 2, true, false},          // every window camera follows the window
+        {corner, 1, {100, 50}, {300, 200}, 2, true, false},     // its viewport
+        {mirror, 0, {0, 0}, {64, 32}, 1, false, false},         // its image
+    };
+    for (const Case& c : cases) {
+        const auto id = tree().camera_of(c.entity.bits());
+        ASSERT_TRUE(id) << c.order;
+        const ui::Camera& camera = tree().camera(*id);
+        EXPECT_EQ(camera.order, c.order);
+        EXPECT_EQ(camera.origin, c.origin) << c.order;
+        EXPECT_EQ(camera.physical_size, c.size) << c.order;
+        EXPECT_EQ(camera.scale_factor, c.scale) << c.order;
+        EXPECT_EQ(camera.on_window, c.on_window) << c.order;
+        EXPECT_EQ(camera.default_ui, c.default_ui) << c.order;
+        EXPECT_TRUE(camera.active);
+    }
+
+    // Roots on each camera, all under the pointer: the highest order is picked first, and a root
+    // naming no camera lies on the default one. Roots name their camera by entity.
+    auto root = [&](std::optional<Entity> camera) {
+        const Entity e = w.spawn(ui::UiNode{}, box(0, 0, 200, 200), ui::Pickable::pass_through());
+        if (camera) w.insert(e, ui::TargetCamera{*camera});
+        return e;
+    };
+    const Entity low_e = root(std::nullopt), high_e = root(over), framed_e = root(corner), unseen_e = root(mirror);
+    step();
+    const NodeId low = ui::node_id(w, low_e), high = ui::node_id(w, high_e), framed = ui::node_id(w, framed_e);
+    EXPECT_EQ(tree().get(low).camera, tree().default_camera());
+    EXPECT_EQ(tree().get(high).camera, tree().camera_of(over.bits()));
+    EXPECT_EQ(ui::node_of(w, unseen_e)->camera, tree().camera_of(mirror.bits()));
+    EXPECT_EQ(tree().get(framed).computed.position, glm::vec2(100, 50)); // placed in its camera's view
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{high, framed, low})) << "an image's camera is not under the window's pointer";
+
+    // Turned off, or gone: its nodes are neither picked nor drawn, and the next camera takes its place.
+    w.get_mut<Camera>(over)->active = false;
+    step();
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{framed, low}));
+    const ui::CameraId freed = *tree().camera_of(corner.bits());
+    w.despawn(corner);
+    step();
+    EXPECT_FALSE(tree().camera_of(corner.bits()));
+    EXPECT_FALSE(tree().camera(freed).active);
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{low}));
+    // The freed camera serves the next one; the root that named the gone camera stays unshown.
+    Camera above;
+    above.order = 1;
+    const Entity next = w.spawn(UiCamera{}, above);
+    step();
+    EXPECT_EQ(tree().camera_of(next.bits()), freed);
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{low}));
+    EXPECT_EQ(tree().get(framed).computed.size, glm::vec2(0));
+    // Named afresh, it is shown on the new camera.
+    w.insert(framed_e, ui::TargetCamera{next});
+    step();
+    EXPECT_EQ(tree().get(framed).camera, freed);
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{framed, low}));
+}
+
 } // namespace
 } // namespace engine

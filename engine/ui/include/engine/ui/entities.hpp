@@ -54,8 +54,10 @@ struct TabIndex {
     int value = 0;  // negative: focusable by pointer only
     friend bool operator==(const TabIndex&, const TabIndex&) = default;
 };
+// On a root: the UI camera that draws it, named by its render camera entity (one with Camera and
+// UiCamera). Without it the default UI camera draws the root; with a camera that is gone, nothing.
 struct TargetCamera {
-    CameraId camera{};
+    Entity camera{};
     friend bool operator==(const TargetCamera&, const TargetCamera&) = default;
 };
 // Logical px; the layout clamps it to the content, the wheel moves it.

@@ -27,6 +27,10 @@ struct Node {
     bool hovered = false;                // the pointer is over the node or a descendant
     glm::vec2 scroll{0};                 // logical px, clamped by the layout to the content
     std::optional<CameraId> target_camera;  // on a root: its camera; else the default camera
+    // On a root: its camera named by the render camera's entity (its bits), resolved by the layout
+    // through `camera_of`; it wins over `target_camera`, and a name that resolves to no camera
+    // leaves the root neither laid out nor drawn.
+    std::optional<std::uint64_t> camera_entity;
     CameraId camera{};                   // the camera that draws the node (resolved by the layout)
     Color background{}, border_color{};
     std::vector<BoxShadow> shadows;
@@ -52,6 +56,8 @@ struct Camera {
     float scale_factor = 1;
     bool active = true;
     bool default_ui = false;    // draws the roots that name no camera
+    bool on_window = true;      // the window's pointer reaches it (not so for an image target)
+    std::optional<std::uint64_t> entity;  // the render camera (an entity's bits) whose view this is
 };
 
 enum class FocusCause : std::uint8_t { Pointer, Keyboard, Programmatic };
@@ -140,6 +146,8 @@ public:
     const Camera& camera(CameraId id) const { return cameras_.at(id.index); }
     std::size_t camera_count() const { return cameras_.size(); }
     CameraId default_camera() const;
+    // The camera whose view is the render camera `entity` (its bits), if any.
+    std::optional<CameraId> camera_of(std::uint64_t entity) const;
 
     void observe(NodeId node, EventKind kind, Observer o);
     void observe_global(EventKind kind, Observer o);

@@ -2,11 +2,12 @@
 // The UI layer inside an App. The UiTree is a resource; each frame, in PreUpdate, the window's
 // messages (pointer, wheel, keys, text, composition, resizes) become its input, so picking, hover,
 // presses and activation, focus and editable text work at the last frame's layout; in PostUpdate
-// the layout runs on the window's size and scale; the render plugin's frame then draws the UI over
-// the topmost camera on the window (or over a view of its own when no camera draws there), after
-// the 3D passes and before present. Without a window, input and layout still run: the view keeps
-// the settings' size until a Resized message says otherwise, so tests drive it with messages.
-// Add it with (after) the WindowPlugin and RenderPlugin, or alone for headless use.
+// the UI cameras are sized and the layout runs. A UI camera is a render camera: an entity with
+// `Camera` and `UiCamera`, drawn in camera order like any other, its UI nodes in the ui phase of its
+// own view (after its 3D content and glass passes). The plugin spawns the default UI camera (order
+// 0), which draws the roots that name no camera. Without a window, input and layout still run:
+// window cameras keep the settings' size until a Resized message says otherwise, so tests drive it
+// with messages. Add it with (after) the WindowPlugin and RenderPlugin, or alone for headless use.
 #include <engine/app/app.hpp>
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/text/layout.hpp>
@@ -21,6 +22,20 @@ namespace engine {
 
 inline constexpr const char* ui_input_system = "ui_input";
 inline constexpr const char* ui_layout_system = "ui_layout";
+
+// Makes a render camera (`Camera`, which it brings, with no render layers: it draws no meshes) a
+// UI camera: its view shows the UI nodes of the roots that name it, and with `default_ui` those of
+// the roots that name no camera. It is sized from its target: its viewport, else the window (every
+// window UI camera follows the window's size and scale), else its image.
+struct UiCamera {
+    bool default_ui = false;
+    friend bool operator==(const UiCamera&, const UiCamera&) = default;
+};
+
+// The UI camera the plugin spawned (order 0, default_ui).
+struct DefaultUiCamera {
+    Entity entity;
+};
 
 struct UiSettings {
     // The view without a window, in physical pixels, until a Resized message arrives.
@@ -49,6 +64,7 @@ class UiPlugin : public Plugin {
 public:
     explicit UiPlugin(UiSettings settings = {}) : settings_(std::move(settings)) {}
     void build(App& app) override;
+    void finish(App& app) override;
 
 private:
     UiSettings settings_;
@@ -68,8 +84,14 @@ public:
 // The window's messages as UI input, for one tree: resizes set `view`, the rest is fed.
 void feed_ui(ui::UiTree& tree, UiView& view, const std::vector<WindowEvent>& events, float wheel_line_px);
 
-// Sizes the tree's default camera from `view` and runs the UI's frame (queued edits, layout, hover).
+// Sizes the tree's cameras that no entity drives from `view` and runs the UI's frame (queued
+// edits, layout, hover).
 void layout_ui(ui::UiTree& tree, const UiView& view);
+
+// Brings the tree's cameras in step with the UI camera entities: one tree camera per entity, its
+// order, active flag, place and size; the camera of an entity gone (or no longer a UI camera)
+// turns inactive and is used again for the next new one.
+void sync_ui_cameras(World& world);
 
 // The hook that draws the UI in the render plugin's frame (added by UiPlugin).
 FrameHook ui_frame_hook();
