@@ -137,7 +137,7 @@ int run(const Run& args) {
             outcome.end(0);
         }
     });
-    say("connecting to " + record->url);
+    say("connecting to " + velmor_sdk::shown_address(record->url));
     asio::co_spawn(io, keep_connected(velmor_sdk::Client(record->url, *token), outcome), asio::detached);
     if (args.parent_pipe) asio::co_spawn(io, watch_parent(outcome), asio::detached);
     io.run();

@@ -8,6 +8,8 @@
 #include <boost/beast.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
+
 namespace velmor_sdk {
 
 namespace asio = boost::asio;
@@ -34,7 +36,7 @@ template <class Stream>
 asio::awaitable<Outcome> exchange(Stream& stream, http::request<http::string_body> req, std::size_t body_limit,
                                   std::string url) {
     auto fail = [&](const std::string& why) {
-        return engine::unexpected(TransportError{"error sending request for url (" + url + "): " + why});
+        return engine::unexpected(TransportError{"error sending request for url (" + shown_address(url) + "): " + why});
     };
     auto [wec, written] = co_await http::async_write(stream, req, tuple_awaitable);
     (void)written;
@@ -60,6 +62,16 @@ asio::awaitable<Outcome> exchange(Stream& stream, http::request<http::string_bod
 
 } // namespace
 
+std::string shown_address(std::string_view url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) return std::string(url);
+    const auto start = scheme + 3;
+    const auto end = std::min(url.find_first_of("/?#", start), url.size());
+    const auto at = url.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(url);
+    return std::string(url.substr(0, start)) + std::string(url.substr(start + at + 1));
+}
+
 std::optional<std::string_view> Response::header(std::string_view name) const {
     for (const auto& h : headers)
         if (same_name(h.name, name)) return std::string_view(h.value);
@@ -71,7 +83,7 @@ Http::Http(Settings settings) : settings_(std::make_shared<const Settings>(std::
 asio::awaitable<Outcome> Http::send(Request request) const {
     auto settings = settings_; // the exchange outlives no one's copy
     auto fail = [&](const std::string& why) {
-        return engine::unexpected(TransportError{"error sending request for url (" + request.url + "): " + why});
+        return engine::unexpected(TransportError{"error sending request for url (" + shown_address(request.url) + "): " + why});
     };
     auto address = parse_address(request.url, "http", "https");
     if (!address) co_return fail(address.error());

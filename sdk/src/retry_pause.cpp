@@ -1,10 +1,8 @@
 // The pause before a 429 is sent again, and the refusal on an open stream.
+#include "read_file.hpp"
 #include "text.hpp"
 
 #include <velmor_sdk/client.hpp>
-
-#include <fstream>
-#include <sstream>
 
 namespace velmor_sdk {
 
@@ -41,12 +39,9 @@ std::optional<Error> refused(const Message& message) {
 }
 
 engine::Json read_saved(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) return nullptr;
-    std::string content = std::move(all).str();
+    auto read = read_file(file);
+    if (!read) return nullptr;
+    const std::string& content = *read;
     if (!text::valid_utf8(content)) return nullptr;
     return engine::Json::parse(content).value_or(nullptr);
 }

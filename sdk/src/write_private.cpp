@@ -1,26 +1,18 @@
 // The owner-only atomic file writer: temporary sibling, 0600, all bytes, fsync, rename.
+#include "temporary.hpp"
+
 #include <velmor_sdk/secret.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 namespace velmor_sdk::secret {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Unique per process and per write, so two targets that share a stem (a.json, a.token) or two
-// threads never share a temporary file.
-fs::path temporary_for(const fs::path& target) {
-    static std::atomic<unsigned long> counter{0};
-    fs::path temp = target;
-    temp.replace_extension("tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
-    return temp;
-}
 
 engine::expected<void, IoError> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -51,6 +43,7 @@ engine::expected<void, IoError> write_private(const fs::path& path, std::string_
         fs::create_directories(parent, ec);
         if (ec) return engine::unexpected(IoError::from_errno(ec.value()));
     }
+    remove_stale_temporaries(path);
     fs::path temp = temporary_for(path);
     ::unlink(temp.c_str());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -8,8 +8,11 @@
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
 
+#include <locale.h>
+
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -122,11 +125,62 @@ ArgsExit usage_error(const std::string& program, const std::string& message) {
     return {2, "error: " + message + "\n\nUsage: " + program + " [OPTIONS]\n\nFor more information, try '--help'.\n"};
 }
 
-std::optional<float> read_float(const std::string& text) {
+// The picture is taken at most this many seconds in; anything later would mean rendering on for
+// days before the program could end.
+constexpr float latest_picture = 86400;
+
+// A decimal number as a 32-bit float. One too small for a float is still a number, rounded as
+// the float type rounds it (towards 0); one too large for it is none.
+engine::expected<float, std::string> read_float(const std::string& text) {
     float value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    if (text.empty() || end != text.data() + text.size() ||
+        (error != std::errc{} && error != std::errc::result_out_of_range))
+        return engine::unexpected(std::string("invalid float literal"));
+    if (error == std::errc{}) return value;
+    // from_chars leaves the value alone when out of range; the C library says which way it went.
+    static const locale_t c_numbers = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const float rounded = ::strtof_l(text.c_str(), nullptr, c_numbers);
+    if (std::isinf(rounded)) return engine::unexpected(std::string("number too large for a 32-bit float"));
+    return rounded;
+}
+
+// A number of the command line held to what the program can do with it.
+std::optional<std::string> out_of_bounds(const Option& option, float value) {
+    if (value < 0) return ": it cannot be negative";
+    if (option.name == "at" && value > latest_picture)
+        return ": the picture is taken at most " + std::to_string(int(latest_picture)) + " seconds in";
+    return std::nullopt;
+}
+
+// "-5" after a number's option is that number, as it is in "--width=-5", not an option.
+std::vector<std::string> negatives_joined(const std::vector<std::string>& arguments) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        out.push_back(arguments[i]);
+        if (i == 0 || i + 1 == arguments.size() || !arguments[i + 1].starts_with("-")) continue;
+        for (const Option& option : options) {
+            if (option.kind != Kind::Number || arguments[i] != "--" + std::string(option.name)) continue;
+            if (!read_float(arguments[i + 1])) break;
+            out.back() += "=" + arguments[++i];
+            break;
+        }
+    }
+    return out;
+}
+
+// A value given to the flag, as in "--host=yes": the flag takes none.
+std::optional<std::string> flag_value(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--") break;
+        for (const Option& option : options) {
+            const std::string head = "--" + std::string(option.name) + "=";
+            if (option.kind == Kind::Flag && arguments[i].starts_with(head))
+                return "unexpected value '" + arguments[i].substr(head.size()) + "' for '" + shown(option) +
+                       "' found; no more were expected";
+        }
+    }
+    return std::nullopt;
 }
 
 template <std::size_t N>
@@ -158,11 +212,13 @@ std::optional<std::string> environment(const char* name) {
     return std::string(value);
 }
 
-engine::expected<Args, ArgsExit> parse_args(const std::vector<std::string>& arguments, const Lookup& lookup) {
-    const std::string program = program_name(arguments);
-    for (std::size_t i = 1; i < arguments.size(); ++i)
-        if (!engine::unicode::valid_utf8(arguments[i]))
+engine::expected<Args, ArgsExit> parse_args(const std::vector<std::string>& given_arguments, const Lookup& lookup) {
+    const std::string program = program_name(given_arguments);
+    for (std::size_t i = 1; i < given_arguments.size(); ++i)
+        if (!engine::unicode::valid_utf8(given_arguments[i]))
             return engine::unexpected(usage_error(program, "invalid UTF-8 was detected"));
+    if (auto message = flag_value(given_arguments)) return engine::unexpected(usage_error(program, *message));
+    const std::vector<std::string> arguments = negatives_joined(given_arguments);
 
     // A value that looks like an option is taken for one, leaving the option before it empty.
     if (const Option* option = missing_value(arguments))
@@ -229,7 +285,8 @@ engine::expected<Args, ArgsExit> parse_args(const std::vector<std::string>& argu
         switch (option.kind) {
         case Kind::Number: {
             const auto number = read_float(*value);
-            if (!number) return invalid(": invalid float literal");
+            if (!number) return invalid(": " + number.error());
+            if (auto why = out_of_bounds(option, *number)) return invalid(*why);
             (option.name == "width" ? args.width : option.name == "height" ? args.height : args.at) = *number;
             break;
         }

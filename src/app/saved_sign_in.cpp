@@ -5,6 +5,10 @@
 #include <engine/json.hpp>
 #include <engine/utf8.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -31,6 +35,23 @@ void drop_marker(const fs::path& sign_in_file) {
 std::optional<std::string> text(const engine::Json& object, const char* key) {
     const std::string* found = object.text(key);
     return found != nullptr ? std::optional<std::string>(*found) : std::nullopt;
+}
+
+// An older sign-in file is found through the working folder, which may be anyone's: it is taken
+// only when it and its folder are the person's own and nobody else may write them. Otherwise it
+// is passed over with one line; a missing file is no news.
+bool trusted(const fs::path& older) {
+    struct stat file {}, folder {};
+    if (::stat(older.c_str(), &file) != 0) return false;
+    const fs::path parent = older.parent_path().empty() ? fs::path(".") : older.parent_path();
+    const uid_t me = ::geteuid();
+    const auto safe = [me](const struct stat& s) { return s.st_uid == me && (s.st_mode & (S_IWGRP | S_IWOTH)) == 0; };
+    if (::stat(parent.c_str(), &folder) == 0 && safe(file) && safe(folder)) return true;
+    std::fprintf(stderr,
+                 "Passed over %s: an older sign-in file is read only when it and its folder are yours and nobody "
+                 "else may write them.\n",
+                 older.c_str());
+    return false;
 }
 
 std::optional<Kept> kept_in(const engine::Json& object) {
@@ -91,6 +112,7 @@ std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std:
     if (fs::exists(marker(sign_in_file), ignored)) return std::nullopt;
 
     for (const char* older : {".velmor.json", "../kestrune/.velmor.json"}) {
+        if (!trusted(older)) continue;
         const engine::Json file = velmor_sdk::read_saved(older);
         const auto older_token = text(file, "person_token");
         auto address = kestrune ? kestrune : text(file, "url");

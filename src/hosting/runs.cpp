@@ -134,7 +134,10 @@ asio::awaitable<std::vector<Pair>> capture_env(std::chrono::steady_clock::durati
     const char* shell = std::getenv("SHELL");
     if (!shell || !*shell || utf8_lossy(shell) != shell) co_return std::vector<Pair>{};
     std::string marker(env_marker);
-    Command command{shell, {"-l", "-i", "-c", "printf '%s' " + marker + "; env -0; printf '%s' " + marker}, {}};
+    // The shell's start-up files, and whatever they start, must not see a token of ours.
+    Command command{shell,
+                    {"-l", "-i", "-c", "printf '%s' " + marker + "; env -0; printf '%s' " + marker},
+                    {{"VELMOR_TOKEN", std::nullopt}, {"VELMOR_RUNNER_TOKEN", std::nullopt}}};
     RunOptions options;
     options.out = true;
     options.cap = 4 * 1024 * 1024;

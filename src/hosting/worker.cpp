@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <velmor_sdk/within.hpp>
 
 #include "hosting/hosting.hpp"
 #include "hosting/host.hpp"
@@ -91,16 +92,19 @@ asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, N
 
     std::string org;
     for (;;) {
-        auto me = co_await client.get("/v1/me");
-        if (me) {
-            const std::string* given = me->text("org_slug");
+        // A stalled answer counts as no answer, so that hosting still starts once the Kestrune is back.
+        auto asked = co_await velmor_sdk::within(setup.times.limit, client.get("/v1/me"));
+        // An answer that is not a JSON object (a proxy's page, a torn body) is no answer either:
+        // naming the slot files after "org" on its word would lose the slots already here.
+        if (asked && *asked && (*asked)->is_object()) {
+            const std::string* given = (*asked)->text("org_slug");
             org = given != nullptr ? *given : "org";
             // A slug with nothing file-worthy in it would leave files named ".json".
             if (hosting::slug(org).empty()) org = "org";
             break;
         }
-        if (me.error().is(velmor_sdk::Error::Kind::Refused)) {
-            report_text(news, me.error().message(), phrase_host);
+        if (asked && !*asked && (*asked).error().is(velmor_sdk::Error::Kind::Refused)) {
+            report_text(news, (*asked).error().message(), phrase_host);
             co_return;
         }
         auto deadline = Clock::now() + setup.times.me_retry;

@@ -3,11 +3,7 @@
 #include <exception>
 #include <tuple>
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include "link/work.hpp"
 #include "wire/read.hpp"
@@ -19,15 +15,6 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-// The operation's result, or nothing when `limit` passed first (the operation is then cancelled).
-template <class T>
-asio::awaitable<std::optional<T>> within(std::chrono::milliseconds limit, asio::awaitable<T> operation) {
-    asio::steady_timer timer(co_await asio::this_coro::executor, limit);
-    auto first = co_await (std::move(operation) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    if (first.index() == 0) co_return std::move(std::get<0>(first));
-    co_return std::nullopt;
-}
-
 // Ends the joint wait of the snapshot requests, which then abandons the others.
 struct Abandon : std::exception {};
 
@@ -35,7 +22,7 @@ struct Abandon : std::exception {};
 // because another failed never speaks for the attempt.
 asio::awaitable<wire::Json> fetch(const velmor_sdk::Client& client, std::string path, std::chrono::milliseconds limit,
                             std::optional<velmor_sdk::Error>& first) {
-    std::string address = client.base() + path;
+    std::string address = velmor_sdk::shown_address(client.base() + path);
     auto answer = co_await within(limit, client.get(std::move(path)));
     if (answer && *answer) co_return std::move(**answer);
     if (!first)
@@ -49,13 +36,16 @@ asio::awaitable<wire::Json> fetch(const velmor_sdk::Client& client, std::string 
 engine::expected<Snapshot, Down> read_snapshot(const wire::Json& me, const wire::Json& directory,
                                                const wire::Json& runners, const wire::Json& conversations,
                                                const wire::Json& tasks) {
+    // Only an answer that reads as an object without a person says whose token it is; one that is
+    // not an object at all (a proxy's page, a torn body, one nested too deep) is a failed attempt,
+    // tried again.
+    if (me.is_object()) {
+        const wire::Json* person = me.find("person");
+        if (person == nullptr || person->is_null())
+            return engine::unexpected(Down::refused("that token is a runner's, not a person's"));
+    }
     Snapshot snapshot;
     auto failed = [](const std::string& why) { return engine::unexpected(Down::failed(unread(why))); };
-    // An answer that is no object did not read (not JSON, or nested too deep): a failed attempt,
-    // never a reason to give the token up.
-    const wire::Json* person = me.find("person");
-    if (me.is_object() && (person == nullptr || person->is_null()))
-        return engine::unexpected(Down::refused("that token is a runner's, not a person's"));
     auto read_me = wire::read_me(me);
     if (!read_me) return failed(read_me.error());
     snapshot.me = std::move(*read_me);

@@ -19,6 +19,7 @@ struct Timings {
     std::chrono::milliseconds silence{30000};        // a stream quiet this long is given up
     std::chrono::milliseconds open_limit{30000};     // connect and handshake of the stream
     std::chrono::milliseconds request_limit{30000};  // each snapshot request
+    std::chrono::milliseconds command_limit{30000};  // each command's calls, all together
     std::chrono::milliseconds delete_limit{90000};   // the front door's account deletion
     // Turns the reconnection wait that is due into the wait slept; tests record the due ones.
     std::function<std::chrono::milliseconds(std::chrono::milliseconds due)> pace;

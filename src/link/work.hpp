@@ -10,12 +10,15 @@
 #include <engine/channel.hpp>
 #include <engine/expected.hpp>
 #include <velmor_sdk/client.hpp>
+#include <velmor_sdk/within.hpp>
 
 #include "link/link.hpp"
 #include "link/messages.hpp"
 #include "wire/json.hpp"
 
 namespace velmor_client::link {
+
+using velmor_sdk::within;
 
 // A command's failure: the client's error, or a sentence of the link's own, shown unchanged.
 using Failure = std::variant<velmor_sdk::Error, std::string>;

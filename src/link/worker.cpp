@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -74,14 +75,47 @@ asio::awaitable<void> connection_loop(Worker& w) {
     }
 }
 
+// Joins the queue of commands taken but not yet performed. A read mark for a conversation that
+// already has one waiting raises that one instead: a flood of events would otherwise queue a
+// request each, when only the newest mark matters.
+void enqueue(std::deque<Command>& ready, Command command) {
+    if (const auto* mark = std::get_if<Command::MarkRead>(&command.value)) {
+        for (auto& waiting : ready) {
+            auto* earlier = std::get_if<Command::MarkRead>(&waiting.value);
+            if (!earlier || earlier->conversation != mark->conversation) continue;
+            earlier->seq = std::max(earlier->seq, mark->seq);
+            return;
+        }
+    }
+    ready.push_back(std::move(command));
+}
+
+// How long a command may take. A deletion through the front door has a longer time of its own.
+std::chrono::milliseconds limit_of(const Command& command, const Timings& t) {
+    const auto* deletion = std::get_if<Command::DeleteAccount>(&command.value);
+    if (deletion && deletion->front) return t.delete_limit + t.command_limit;
+    return t.command_limit;
+}
+
 asio::awaitable<void> command_loop(Worker& w, velmor_sdk::Wake& wake) {
+    std::deque<Command> ready;
     for (;;) {
-        auto command = co_await velmor_sdk::next(w.commands, wake);
-        if (!command) co_return;
-        Facts facts = facts_of(*command);
+        if (ready.empty()) {
+            auto first = co_await velmor_sdk::next(w.commands, wake);
+            if (!first) co_return;
+            ready.push_back(std::move(*first));
+        }
+        while (auto more = w.commands.try_take()) enqueue(ready, std::move(*more));
+        Command command = std::move(ready.front());
+        ready.pop_front();
+        Facts facts = facts_of(command);
+        const auto limit = limit_of(command, w.timings);
         Done done = engine::unexpected(Failure(std::string()));
         try {
-            done = co_await perform(w.client, w.updates, std::move(*command), w.timings);
+            // A command whose answer never comes must not hold up every command after it.
+            auto finished = co_await within(limit, perform(w.client, w.updates, std::move(command), w.timings));
+            if (finished) done = std::move(*finished);
+            else done = engine::unexpected(Failure(velmor_sdk::Error::unreachable("no answer within " + duration_text(limit))));
         } catch (const nlohmann::json::type_error& e) {
             // Bytes that are not UTF-8 cannot be written as JSON; nothing went out.
             done = engine::unexpected(Failure(e.id == 316 ? std::string("that text is not valid UTF-8, so it was not sent")

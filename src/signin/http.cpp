@@ -28,7 +28,7 @@ bool same_name(std::string_view a, std::string_view b) {
 
 // The client's sentence names the address; the person is shown only the cause.
 std::string without_address(const std::string& text, const std::string& url) {
-    const std::string head = "error sending request for url (" + url + "): ";
+    const std::string head = "error sending request for url (" + velmor_sdk::shown_address(url) + "): ";
     return text.rfind(head, 0) == 0 ? text.substr(head.size()) : text;
 }
 

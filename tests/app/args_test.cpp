@@ -113,6 +113,41 @@ TEST(AppArgs, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
     }
 }
 
+// Numbers and the flag read the same whichever way they are written, and a number is held to
+// what the program can do with it.
+TEST(AppArgs, NumbersAndTheFlagAsTheyAreWritten) {
+    const struct {
+        std::vector<std::string> words;
+        std::string message;  // empty: parses
+    } cases[] = {
+        {{"--width", "-5"}, "invalid value '-5' for '--width <WIDTH>': it cannot be negative"},
+        {{"--width=-5"}, "invalid value '-5' for '--width <WIDTH>': it cannot be negative"},
+        {{"--height", "-0.5"}, "invalid value '-0.5' for '--height <HEIGHT>': it cannot be negative"},
+        {{"--at", "inf"}, "invalid value 'inf' for '--at <AT>': the picture is taken at most 86400 seconds in"},
+        {{"--out", "x.png", "--at", "1e30"},
+         "invalid value '1e30' for '--at <AT>': the picture is taken at most 86400 seconds in"},
+        {{"--at", "1e60"}, "invalid value '1e60' for '--at <AT>': number too large for a 32-bit float"},
+        {{"--at", "-1"}, "invalid value '-1' for '--at <AT>': it cannot be negative"},
+        {{"--width", "-x"}, "a value is required for '--width <WIDTH>' but none was supplied"},
+        {{"--host=yes"}, "unexpected value 'yes' for '--host' found; no more were expected"},
+        {{"--host="}, "unexpected value '' for '--host' found; no more were expected"},
+        {{"--at", "1e-50"}, ""},
+        {{"--at", "86400"}, ""},
+        {{"--width", "0"}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto args = parse_args(line(c.words), Environment{});
+        if (c.message.empty()) {
+            ASSERT_TRUE(args) << c.words.back() << ": " << args.error().text;
+            continue;
+        }
+        ASSERT_FALSE(args) << c.words.back();
+        EXPECT_EQ(args.error().status, 2);
+        EXPECT_EQ(args.error().text.rfind("error: " + c.message + "\n", 0), 0u) << args.error().text;
+    }
+    EXPECT_EQ(parse_args(line({"--at", "1e-50"}), Environment{})->at, 0.0f);
+}
+
 TEST(AppArgs, HelpNamesEverythingButTheTokensValue) {
     const Environment env{{{"VELMOR_URL", "https://env.example"}, {"VELMOR_TOKEN", "secret-env-token"}}};
     const auto help = parse_args({"./vc", "--help"}, env);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,8 @@ protected:
         settings = root / "settings";
         fs::create_directories(root / "work/app");
         fs::create_directories(root / "work/kestrune");
+        // The older files are judged by their modes: written as a person's usual mask makes them.
+        previous_mask = ::umask(022);
         previous = fs::current_path();
         fs::current_path(root / "work/app");
         setenv("VELMOR_HOME", settings.c_str(), 1);
@@ -38,6 +41,7 @@ protected:
     void TearDown() override {
         fs::current_path(previous);
         fs::remove_all(root);
+        ::umask(previous_mask);
     }
 
     static void write(const fs::path& path, const std::string& bytes) {
@@ -55,6 +59,7 @@ protected:
     }
 
     fs::path root, settings, file, previous;
+    mode_t previous_mask = 022;
 };
 
 TEST_F(SavedSignInTest, SavedFileHoldsThePlaceNotTheToken) {
@@ -123,6 +128,48 @@ TEST_F(SavedSignInTest, FileStatesAtStartUp) {
         }
         if (c.sibling) {
             EXPECT_EQ(read("../kestrune/.velmor.json"), older_sibling) << c.state;
+        }
+    }
+}
+
+// An older sign-in file is found through the working folder, which may be anyone's: it is read
+// only when it and its folder are the person's and nobody else may write them; otherwise it is
+// passed over with one line on standard error.
+TEST_F(SavedSignInTest, OlderFilesOthersMayWriteArePassedOver) {
+    const std::string older = R"({"person_token":"tok","url":"https://k.example"})";
+    const struct {
+        const char* name;
+        const char* path;
+        mode_t folder_mode, file_mode;
+        bool read;
+    } cases[] = {
+        {"the person's alone", ".velmor.json", 0755, 0644, true},
+        {"the sibling's, the person's alone", "../kestrune/.velmor.json", 0700, 0600, true},
+        {"a file anyone may write", ".velmor.json", 0755, 0666, false},
+        {"a file the group may write", ".velmor.json", 0755, 0660, false},
+        {"in a folder anyone may write", ".velmor.json", 0777, 0644, false},
+        {"in the sibling, a folder the group may write", "../kestrune/.velmor.json", 0775, 0600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = c.path;
+        write(path, older);
+        ASSERT_EQ(::chmod(path.c_str(), c.file_mode), 0);
+        ASSERT_EQ(::chmod(path.parent_path().empty() ? "." : path.parent_path().c_str(), c.folder_mode), 0);
+        ::testing::internal::CaptureStderr();
+        const auto loaded = load_sign_in(file, std::nullopt, std::nullopt);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ::chmod(path.parent_path().empty() ? "." : path.parent_path().c_str(), 0755);
+        fs::remove(path);
+        if (c.read) {
+            EXPECT_EQ(loaded, (SavedSignIn{"https://k.example", "tok", std::pair{path, std::string("person_token")},
+                                           std::nullopt}));
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(loaded, std::nullopt);
+            EXPECT_EQ(said.rfind("Passed over " + path.string() + ": ", 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_EQ(said.back(), '\n');
         }
     }
 }

@@ -102,6 +102,27 @@ TEST(HostingChild, LoginShellCapture) {
     EXPECT_TRUE(run_on(io, hosting::capture_env(300ms)).empty());
 }
 
+// The login shell runs the person's start-up files and whatever they start: none of them sees a
+// token of ours, while the rest of our environment reaches it.
+TEST(HostingChild, TheLoginShellGetsNoToken) {
+    TempDir dir;
+    auto seen = dir.path() / "seen";
+    auto shell = dir.script("shell", "env > '" + seen.string() + "'; printf '__VELMOR_ENV__PATH=/x\\000__VELMOR_ENV__'");
+    ::setenv("SHELL", shell.c_str(), 1);
+    ::setenv("VELMOR_TOKEN", "person-secret", 1);
+    ::setenv("VELMOR_RUNNER_TOKEN", "runner-secret", 1);
+    ::setenv("VELMOR_TEST_KEEP", "kept", 1);
+    asio::io_context io;
+    auto pairs = run_on(io, hosting::capture_env(20s));
+    ::unsetenv("VELMOR_TOKEN");
+    ::unsetenv("VELMOR_RUNNER_TOKEN");
+    EXPECT_EQ(pairs, (std::vector<hosting::Pair>{{"PATH", "/x"}}));
+    auto env = hosting_test::read_file(seen);
+    EXPECT_NE(env.find("VELMOR_TEST_KEEP=kept\n"), std::string::npos) << env;
+    for (const char* secret : {"VELMOR_TOKEN=", "VELMOR_RUNNER_TOKEN=", "person-secret", "runner-secret"})
+        EXPECT_EQ(env.find(secret), std::string::npos) << secret;
+}
+
 // Runs a supervisor for one stand-in runner and gathers its events until `enough` says so.
 struct Watch {
     asio::io_context io;

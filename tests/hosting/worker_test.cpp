@@ -395,6 +395,31 @@ TEST(HostingWorker, StartsAndEndings) {
     }
 }
 
+// A first "/v1/me" whose answer never comes, or is no JSON object (a proxy's page), is a failed
+// attempt: asked again after the pause, and the slot files are named after the organization of
+// the answer that does come.
+TEST(HostingWorker, AFirstAnswerThatStallsOrDoesNotReadIsAskedAgain) {
+    const std::vector<std::pair<std::string, velmor_test::Reply>> firsts{
+        {"stalled", velmor_test::Reply::json(200, R"({"org_slug":"stalled"})").after(20s)},
+        {"not json", velmor_test::Reply::text(200, "<html>sign in to the wifi</html>")},
+        {"not an object", velmor_test::Reply::json(200, R"(["org_slug"])")},
+    };
+    for (const auto& [name, first] : firsts) {
+        SCOPED_TRACE(name);
+        Worker w;
+        w.setup.times.limit = 300ms;
+        w.office.server.script("GET", "/v1/me",
+                               {first, velmor_test::Reply::json(200, R"({"person":{"id":"p"},"org_slug":"Acme Corp"})")});
+        w.start();
+        ASSERT_TRUE(w.slots_until([](const auto&) { return true; }, 10s)) << "hosting starts";
+        EXPECT_EQ(w.office.count("GET", "/v1/me"), 2u);
+        w.ask(Ask::Start{1});
+        auto setting_up = w.slots_until([](const auto& slots) { return slot(slots, 1) != nullptr; });
+        ASSERT_TRUE(setting_up);
+        EXPECT_EQ(slot(*setting_up, 1)->path.filename(), "acme-corp.json");
+    }
+}
+
 // The version check alone: what the runner program prints and what the Kestrune answers,
 // each passed on unchanged or left missing.
 TEST(HostingWorker, VersionCheckAsATable) {

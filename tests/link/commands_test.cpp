@@ -1,5 +1,6 @@
 // Each command against the stand-in: the requests it makes, and the updates or the failure it
 // gives. The front door is the same stand-in, under its own paths.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -551,6 +552,74 @@ TEST(LinkCommands, AnAccountDeletionTheFrontDoorNeverAnswersFails) {
     EXPECT_EQ(failed.why.rfind("could not reach the kestrune (is it running?): ", 0), 0u) << failed.why;
     EXPECT_EQ(failed.what, "delete your account");
     EXPECT_EQ(front.count(), 1u);
+}
+
+// A command whose answer never comes ends as a failure once its time is up, and the commands
+// after it run: a stalled call anywhere in a command holds up nothing else.
+TEST(LinkCommands, ACommandWithoutAnAnswerFailsInTimeAndTheNextRuns) {
+    struct Case {
+        std::string name;
+        Command command;
+        std::string stalled;  // "METHOD /path" that never answers
+        std::string what;
+        std::optional<std::string> unsent;
+    };
+    const std::vector<Case> cases{
+        {"send", Command{Command::Send{"hello", {}, std::nullopt}}, "POST /v1/messages", "send that", "hello"},
+        {"page", Command{Command::Page{id(conversation), std::nullopt}}, "GET /v1/events", "read the conversation",
+         std::nullopt},
+        {"people, at its second call", Command{Command::People{}}, "GET /v1/invites", "read who is in the org",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kestrune server;
+        server.on("GET", "/v1/people", Reply::json(200, people_json().dump()));
+        server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()));
+        const auto space = c.stalled.find(' ');
+        server.on(c.stalled.substr(0, space), c.stalled.substr(space + 1), Reply::json(200, "{}").after(20s));
+        link::Timings timings;
+        timings.command_limit = 300ms;
+        App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+        app.link.ask(c.command);
+        app.link.ask(Command{Command::Runners{}});
+        auto update = app.next_answer(5s);
+        auto& failed = as<Update::Failed>(update);
+        EXPECT_EQ(failed.why, "could not reach the kestrune (is it running?): no answer within 300 ms");
+        EXPECT_EQ(failed.what, c.what);
+        EXPECT_EQ(failed.unsent, c.unsent);
+        EXPECT_EQ(name(app.next_answer(5s)), "Runners");
+    }
+}
+
+// Read marks of one conversation asked while one is on its way are merged: the newest goes next,
+// however many were asked.
+TEST(LinkCommands, ReadMarksOfAConversationAreMergedWhileOneIsOnItsWay) {
+    Kestrune server;
+    const std::string other = "0b7a1c8e-8b7e-4d1c-9a5e-2b1f6e1d0c02";
+    server.on("PUT", "/v1/conversations/" + conversation + "/read", Reply::json(200, "{}").after(300ms));
+    server.on("PUT", "/v1/conversations/" + other + "/read", Reply::json(200, "{}"));
+    server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()));
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    for (std::int64_t seq = 1; seq <= 200; ++seq) {
+        app.link.ask(Command{Command::MarkRead{id(conversation), seq}});
+        if (seq % 50 == 0) app.link.ask(Command{Command::MarkRead{id(other), seq}});
+    }
+    app.link.ask(Command{Command::Runners{}});
+    EXPECT_EQ(name(app.next_answer(10s)), "Runners");
+
+    std::map<std::string, std::vector<std::int64_t>> marks;
+    for (const auto& r : server.requests())
+        if (r.method == "PUT") marks[r.path()].push_back(json::parse(r.body).at("seq").get<std::int64_t>());
+    const auto& first = marks["/v1/conversations/" + conversation + "/read"];
+    ASSERT_FALSE(first.empty());
+    EXPECT_LE(first.size(), 2u) << "one on its way, the newest next";
+    EXPECT_EQ(first.back(), 200);
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    const auto& second = marks["/v1/conversations/" + other + "/read"];
+    ASSERT_FALSE(second.empty());
+    EXPECT_LE(second.size(), 2u);
+    EXPECT_EQ(second.back(), 200);
 }
 
 TEST(LinkCommands, CommandsRunOneAtATimeInTheOrderAsked) {

@@ -402,6 +402,12 @@ TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
              s.socket(0).text(hello(1));
          },
          "the kestrune said something this app cannot read: invalid type: null, expected a sequence"},
+        {"a \"/v1/me\" answer that is not JSON",
+         [](Kestrune& s) {
+             s.on("GET", "/v1/me", Reply::text(200, "<html>sign in to the wifi</html>"));
+             s.socket(0).text(hello(1));
+         },
+         "the kestrune said something this app cannot read: invalid type: null, expected struct Me"},
         {"one snapshot request failing",
          [](Kestrune& s) {
              s.on("GET", "/v1/conversations", Reply::json(500, R"({"error":"boom"})"));

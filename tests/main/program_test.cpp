@@ -115,8 +115,8 @@ TEST_F(Program, APictureThatCannotBeSavedEndsWithStatusOneAndASentence) {
         fs::path out;
         std::string says;
     } cases[] = {
-        {dir / "a-file" / "window.png", "could not be written."},
-        {dir / "missing" / "window.png", "could not be written."},
+        {dir / "a-file" / "window.png", "could not be written: Not a directory\n"},
+        {dir / "missing" / "window.png", "could not be written: No such file or directory\n"},
         {dir / "window.gif", "the extension \".gif\" is not one of png, jpg, jpeg, bmp or tga."},
         {dir / "window", "it has no file extension"},
     };

@@ -135,6 +135,24 @@ TEST_F(RunnerTest, LoginFailuresWriteNothing) {
     EXPECT_FALSE(fs::exists(home.path() / "evil.token"));
 }
 
+// An address may carry a user and a password; the runner's lines show it without them.
+TEST_F(RunnerTest, ItsLinesShowAddressesWithoutTheirUserInfo) {
+    const std::string with_user = "http://ada:pw-sekret@" + server.url().substr(std::string("http://").size());
+    ASSERT_EQ(run({"login", "--token-stdin", "--url", with_user, "--config", config.string()}, "rt-secret").code, 0);
+    auto ran = run({"run", "--config", config.string(), "--parent-pipe"}, std::string(), 10s);
+    EXPECT_NE(ran.err.find("connecting to " + server.url() + "\n"), std::string::npos) << ran.err;
+
+    const std::string gone = [] {
+        velmor_test::Kestrune closed;
+        return "http://ada:pw-sekret@" + closed.url().substr(std::string("http://").size());
+    }();
+    auto failed = run({"login", "--token-stdin", "--url", gone, "--config", (home.path() / "other.json").string()},
+                      "rt-secret");
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_NE(failed.err.find("could not reach the kestrune"), std::string::npos) << failed.err;
+    for (const auto* said : {&ran.err, &failed.err}) EXPECT_EQ(said->find("sekret"), std::string::npos) << *said;
+}
+
 TEST_F(RunnerTest, RunEndsWhenItsPipeClosesAndSaysSeventySevenWhenRefused) {
     ASSERT_EQ(login("rt-secret").code, 0);
     // Standard input is given and closed at once: the runner ends on its own, soon.

@@ -343,7 +343,9 @@ TEST(Client, TransportFailuresAreUnreachableAtOnce) {
         std::string url;
     };
     for (const Case& c : {Case{"http://127.0.0.1:" + port, "http://127.0.0.1:" + port + "/v1/me"},
-                          Case{"////", "/v1/me"}, Case{"http://name.invalid", "http://name.invalid/v1/me"}}) {
+                          Case{"////", "/v1/me"}, Case{"http://name.invalid", "http://name.invalid/v1/me"},
+                          // A user-info part may hold a password: it is never shown.
+                          Case{"http://ada:pw-sekret@127.0.0.1:" + port, "http://127.0.0.1:" + port + "/v1/me"}}) {
         Client client(c.base, "tok-sekret");
         client.set_pacing(pauses.pacing());
         auto result = run([&] { return client.get("/v1/me"); });
@@ -355,6 +357,18 @@ TEST(Client, TransportFailuresAreUnreachableAtOnce) {
         EXPECT_EQ(result.error().message().find("sekret"), std::string::npos);
     }
     EXPECT_TRUE(pauses.due.empty());
+}
+
+TEST(ShownAddress, LosesOnlyTheUserInfo) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://user:secret@host/x", "http://host/x"},
+        {"https://user@host:8443", "https://host:8443"},
+        {"http://a@b@host/p?q=c@d#e@f", "http://host/p?q=c@d#e@f"},
+        {"http://host/p?to=a@b", "http://host/p?to=a@b"},
+        {"ws://[::1]:9/s", "ws://[::1]:9/s"},
+        {"not an address @ all", "not an address @ all"},
+    };
+    for (const auto& [given, shown] : cases) EXPECT_EQ(velmor_sdk::shown_address(given), shown) << given;
 }
 
 TEST(Client, AHangUpBeforeTheAnswerIsUnreachableAndNotRetried) {

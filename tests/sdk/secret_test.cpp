@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -224,6 +225,49 @@ TEST(WritePrivate, KilledWritersNeverLeaveATornOrEmptyTarget) {
         ASSERT_EQ(content.size(), size) << "round " << round;
         ASSERT_TRUE(content == std::string(size, 'a') || content == std::string(size, 'b')) << "round " << round;
         ASSERT_EQ(mode_of(file), 0600u);
+    }
+}
+
+// A writer killed between writing its temporary file and the rename leaves that file behind,
+// owner-only but holding the token. The next write of the target clears it, and so does
+// forgetting the token; the temporary file of a writer that is still alive stays.
+TEST(WritePrivate, TemporaryFilesOfKilledWritersGoWithTheNextWriteOrTheForgetting) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> then;
+        bool target_left;
+    };
+    const std::vector<Case> cases{
+        {"the next write", [](const fs::path& f) { ASSERT_TRUE(velmor_sdk::secret::write_private(f, "new")); }, true},
+        {"forgetting", [](const fs::path& f) { ASSERT_TRUE(Kept::file(f).forget()); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdk_test::TempHome home;
+        const fs::path file = home.settings() / "person.token";
+        ASSERT_TRUE(velmor_sdk::secret::write_private(file, "old"));
+        auto left_behind = [&] {
+            auto names = names_in(file.parent_path());
+            return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n != "person.token"; });
+        };
+        std::mt19937 random(std::random_device{}());
+        for (int round = 0; round < 200 && left_behind() == 0; ++round) {
+            sdk_test::Child writer({VELMOR_SDK_HELPER, "write", file.string(), std::to_string(256 * 1024)});
+            ASSERT_TRUE(writer.started());
+            ASSERT_EQ(writer.line(std::chrono::seconds(20)), "writing");
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
+            writer.kill(SIGKILL);
+            writer.wait();
+        }
+        ASSERT_GT(left_behind(), 0) << "no writer was killed before its rename";
+        // Our parent is alive, so this one's writer may still rename it.
+        const std::string live = "person.tmp" + std::to_string(::getppid()) + "-0";
+        write_file(file.parent_path() / live, "a writer at work");
+        c.then(file);
+        std::vector<std::string> left{live};
+        if (c.target_left) left.push_back("person.token");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(names_in(file.parent_path()), left);
     }
 }
 

@@ -43,6 +43,10 @@ struct TransportError {
     std::string text;
 };
 
+// The address as it may be shown in a sentence or a log line: without its user-info part
+// ("http://user:secret@host/x" is shown as "http://host/x"), which may hold a password.
+std::string shown_address(std::string_view url);
+
 namespace tls { struct Config; }
 
 class Http {

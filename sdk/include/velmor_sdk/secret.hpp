@@ -42,7 +42,8 @@ struct Kept {
     engine::expected<std::optional<std::string>, IoError> load() const;
     // Stores the token at the place (a file gets the bytes unchanged, mode 0600).
     engine::expected<void, IoError> save(std::string_view token) const;
-    // Removes the token; a missing item or file is no failure.
+    // Removes the token; a missing item or file is no failure. A file's temporary siblings left by
+    // killed writers go with it.
     engine::expected<void, IoError> forget() const;
 
     // {"in": tag, then "item" or "path"}. Fails only for a path that is not UTF-8, with
@@ -66,6 +67,8 @@ Kept place(const std::string& name, const std::filesystem::path& folder);
 // Writes a whole file owner-only (0600) and atomically: missing parent folders are made, the
 // bytes go to a temporary sibling unique to this process and write, which is forced to disk and
 // renamed over the target. A reader sees the whole old or the whole new content, never a part.
+// Temporary siblings left by writers of the same stem that were killed before their rename are
+// removed first.
 engine::expected<void, IoError> write_private(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace velmor_sdk::secret

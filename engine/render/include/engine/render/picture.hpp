@@ -18,8 +18,10 @@ struct Picture {
     const std::uint8_t* at(int x, int y) const { return rgba.data() + (std::size_t(y) * width + x) * 4; }
 };
 
-// Saves as png, jpg/jpeg, bmp or tga, chosen by the extension (any case). Any other extension, or
-// a failed write, is an error sentence.
+// Saves as png, jpg/jpeg, bmp or tga, chosen by the extension (any case), through a temporary
+// sibling renamed over the target: the target holds the whole new picture or what it held before.
+// Any other extension is an error sentence, and so is a failed write, ending in the system's
+// reason after ": ".
 expected<void, std::string> save_picture(const Picture& picture, const std::filesystem::path& path);
 
 } // namespace engine
