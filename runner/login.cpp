@@ -50,11 +50,9 @@ velmor_sdk::Result ask_me(const velmor_sdk::Client& client) {
     return std::move(*out);
 }
 
-std::optional<std::string> text_at(const nlohmann::json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+std::optional<std::string> text_at(const engine::Json* object, const char* key) {
+    const std::string* text = object != nullptr ? object->text(key) : nullptr;
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 } // namespace
@@ -93,7 +91,7 @@ int login(const Login& args) {
         say(me.error().message());
         return 1;
     }
-    auto runner = me->is_object() && me->contains("runner") ? (*me)["runner"] : nlohmann::json();
+    const engine::Json* runner = me->find("runner");
     auto id = text_at(runner, "id");
     if (!id) {
         say("the kestrune did not say which runner this token belongs to");
@@ -122,7 +120,7 @@ int login(const Login& args) {
     record.url = client.base();
     record.runner = *id;
     record.name = text_at(runner, "name");
-    if (auto org = text_at(*me, "org_slug")) record.org = *org;
+    if (auto org = text_at(&*me, "org_slug")) record.org = *org;
     record.token = secret::place("runner-" + *id, settings::dir());
     if (auto kept = record.token.save(token); !kept) {
         say("could not keep the runner's token: " + kept.error().message);

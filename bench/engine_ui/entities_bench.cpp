@@ -1,6 +1,6 @@
 // UI nodes as entities: spawning and despawning a 1,000-node region, and one frame over a
 // 10,000-node tree driven through entities (sync, update, sync) beside the same tree driven
-// through the UiTree alone (update). Both frames print ms per frame.
+// through the UiTree alone (update), and the syncs alone.
 #include <engine/ecs.hpp>
 #include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
@@ -118,6 +118,20 @@ void FrameOver10000NodesAsEntities(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(t.node_count());
 }
 BENCHMARK(FrameOver10000NodesAsEntities)->Unit(benchmark::kMillisecond);
+
+// What the bridge adds to that frame: the two syncs over entities of which none changed.
+void TwoSyncsOver10000UnchangedEntities(benchmark::State& state) {
+    World w;
+    ui_world(w);
+    build_cards(10000, Entity{}, [&](const Style& s, Entity parent) { return spawn_node(w, s, parent); });
+    sync(w);
+    update(w.resource_mut<UiTree>());
+    for (auto _ : state) {
+        sync(w);
+        sync(w);
+    }
+}
+BENCHMARK(TwoSyncsOver10000UnchangedEntities)->Unit(benchmark::kMicrosecond);
 
 // The same tree and frame through the UiTree alone.
 void FrameOver10000NodesInTheTreeAlone(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The glass passes of one 1180 × 780 frame, headless (SDL_VIDEODRIVER=offscreen on Mesa's
 // llvmpipe): two sheets and 24 controls of glass (110 records) over a busy picture. Prints the
-// split of the glass's own time: the fixed cost (pyramid, copy, decode) and the layers.
+// glass's wall time and the split of its processor time (all threads): the fixed cost (encoding,
+// pyramid, blurs, decoding) and the layers.
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/passes.hpp"
 #include "glass/paint/shader_source.hpp"
@@ -103,24 +104,35 @@ void GlassFrame(benchmark::State& state) {
     const auto region = glass_region(quads, W, H);
     if (!region) return state.SkipWithError("the scene has no region");
 
+    // Each stage's processor time, all threads together (llvmpipe draws on several): steadier
+    // than the wall clock on a busy machine. The wall clock times the whole glass.
+    const auto processor = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     using clock = std::chrono::steady_clock;
     std::map<std::string, double> seconds;
-    clock::time_point mark;
+    double mark = 0;
+    clock::time_point glass_start;
+    double glass_wall = 0;
     (*passes)->on_stage([&](std::string_view stage) {
         glFinish();
-        const auto now = clock::now();
-        seconds[std::string(stage)] += std::chrono::duration<double>(now - mark).count();
+        const double now = processor();
+        seconds[std::string(stage)] += now - mark;
         mark = now;
+        if (stage == "decode") glass_wall += std::chrono::duration<double>(clock::now() - glass_start).count();
     });
     (*renderer)->add_view_pass(engine::PassPhase::post_process, "picture", [&](engine::ViewContext& view) {
         view.main_framebuffer();
         glUseProgram(picture->id());
         engine::draw_fullscreen_triangle();
     });
-    (*renderer)->add_view_pass(engine::PassPhase::post_process, "glass", [&](engine::ViewContext& view) {
+    (*renderer)->add_view_pass(engine::PassPhase::glass, "glass", [&](engine::ViewContext& view) {
         if (!glass) return;
         glFinish();
-        mark = clock::now();
+        glass_start = clock::now();
+        mark = processor();
         (*passes)->upload(quads);
         (*passes)->draw(view, quads, ViewQuads{0, quads.size(), *region});
     });
@@ -132,13 +144,7 @@ void GlassFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) (*renderer)->render(frame);
     glFinish();
     seconds.clear();
-    // All threads' processor time (llvmpipe draws on several): steadier than the wall clock on a
-    // busy machine.
-    const auto processor = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    };
+    glass_wall = 0;
     const double processor_start = processor();
     for (auto _ : state) {
         (*renderer)->render(frame);
@@ -146,14 +152,17 @@ void GlassFrame(benchmark::State& state) {
         glFinish();
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["all_threads_ms"] = (processor() - processor_start) / n * 1e3;
+    state.counters["frame_cpu_ms"] = (processor() - processor_start) / n * 1e3;
     state.counters["quads"] = static_cast<double>(quads.size());
     if (glass) {
-        const double fixed = seconds["pyramid"] + seconds["copy"] + seconds["decode"];
-        state.counters["glass_ms"] = (fixed + seconds["layers"]) / n * 1e3;
-        state.counters["fixed_ms"] = fixed / n * 1e3;
-        state.counters["pyramid_ms"] = seconds["pyramid"] / n * 1e3;
-        state.counters["layers_ms"] = seconds["layers"] / n * 1e3;
+        double fixed = 0;
+        for (const char* stage : {"pyramid", "blur", "decode"}) {
+            fixed += seconds[stage];
+            state.counters[std::string(stage) + "_cpu_ms"] = seconds[stage] / n * 1e3;
+        }
+        state.counters["glass_ms"] = glass_wall / n * 1e3;
+        state.counters["fixed_cpu_ms"] = fixed / n * 1e3;
+        state.counters["layers_cpu_ms"] = seconds["layers"] / n * 1e3;
     }
     passes->reset();
 }

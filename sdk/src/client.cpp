@@ -17,13 +17,13 @@ using nlohmann::json;
 
 namespace {
 
-std::string failure_text(const json& body) {
-    if (body.is_object()) {
-        auto it = body.find("error");
-        if (it != body.end() && it->is_string()) return it->get<std::string>();
-    }
-    return {};
+std::string failure_text(const engine::Json& body) {
+    const std::string* text = body.text("error");
+    return text != nullptr ? *text : std::string();
 }
+
+// A body that does not read counts as null.
+engine::Json read_body(std::string_view text) { return engine::Json::parse(text).value_or(nullptr); }
 
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -32,10 +32,9 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
-json body_json(const Response& answer) {
+engine::Json body_json(const Response& answer) {
     if (!answer.body_complete || answer.body.empty()) return nullptr;
-    json value = json::parse(answer.body, nullptr, false);
-    return value.is_discarded() ? json(nullptr) : value;
+    return read_body(answer.body);
 }
 
 // Visible ASCII and tabs only; anything else counts as no header.
@@ -60,7 +59,7 @@ asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_
         ++answers;
         const Response& answer = *outcome;
         auto after = retry_after(answer);
-        json body = body_json(answer);
+        engine::Json body = body_json(answer);
         std::uint16_t status = answer.status;
         if (status >= 200 && status <= 299) co_return body;
         if (status == 429 && answers < attempts && kept) {
@@ -91,11 +90,10 @@ bool Client::renew(const std::string& refused) const {
     std::lock_guard guard(cell_->lock);
     if (cell_->token != refused) return true;
     if (!saved_) return false;
-    json saved = read_saved(saved_->file);
-    if (!saved.is_object()) return false;
-    auto it = saved.find(saved_->key);
-    if (it == saved.end() || !it->is_string() || it->get<std::string>() == refused) return false;
-    cell_->token = it->get<std::string>();
+    const engine::Json saved = read_saved(saved_->file);
+    const std::string* newer = saved.text(saved_->key);
+    if (newer == nullptr || *newer == refused) return false;
+    cell_->token = *newer;
     return true;
 }
 
@@ -158,8 +156,7 @@ asio::awaitable<engine::expected<Stream, Error>> Client::open_stream(Client self
     if (opened) co_return std::move(opened->stream);
     StreamError e = std::move(opened).error();
     if (e.kind == StreamError::Kind::Http && e.status == 401) {
-        json body = e.body.empty() ? json(nullptr) : json::parse(e.body, nullptr, false);
-        co_return engine::unexpected(Error::refused(body.is_discarded() ? std::string() : failure_text(body)));
+        co_return engine::unexpected(Error::refused(failure_text(read_body(e.body))));
     }
     co_return engine::unexpected(Error::stream(std::move(e.text)));
 }

@@ -44,42 +44,53 @@ engine::expected<Kept, std::string> by_tag(const std::string& tag, const std::st
 
 } // namespace
 
-engine::expected<nlohmann::ordered_json, std::string> Kept::to_json() const {
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+engine::expected<engine::Json, std::string> Kept::to_json() const {
+    engine::Json::Object out;
     if (auto* k = std::get_if<Keychain>(&in)) {
-        out["in"] = "keychain";
-        out["item"] = k->item;
+        out.emplace_back("in", "keychain");
+        out.emplace_back("item", k->item);
     } else if (auto* f = std::get_if<File>(&in)) {
         std::string path = f->path.native();
         if (!text::valid_utf8(path)) return engine::unexpected(std::string("path contains invalid UTF-8 characters"));
-        out["in"] = "file";
-        out["path"] = path;
+        out.emplace_back("in", "file");
+        out.emplace_back("path", std::move(path));
     } else {
-        out["in"] = "env";
+        out.emplace_back("in", "env");
     }
-    return out;
+    return engine::Json(std::move(out));
 }
 
-engine::expected<Kept, std::string> Kept::from_json(const nlohmann::json& value) {
-    auto fail = [](std::string why) { return engine::unexpected(std::move(why)); };
-    if (!value.is_object()) return fail("invalid type: " + std::string(value.type_name()) + ", expected internally tagged enum Kept");
-    auto tag = value.find("in");
-    if (tag == value.end()) return fail("missing field `in`");
-    if (!tag->is_string()) return fail("invalid type: " + std::string(tag->type_name()) + ", expected variant identifier");
-    std::string name = tag->get<std::string>();
-    const char* field = name == "keychain" ? "item" : name == "file" ? "path" : nullptr;
-    std::string field_text;
-    bool has_field = false;
-    if (field) {
-        auto it = value.find(field);
-        if (it != value.end()) {
-            if (!it->is_string())
-                return fail("invalid type: " + std::string(it->type_name()) + ", expected a string");
-            field_text = it->get<std::string>();
-            has_field = true;
-        }
+namespace {
+
+// How a JSON value found is named where it is the wrong type.
+std::string type_name(const engine::Json& v) {
+    switch (v.kind()) {
+    case engine::Json::Kind::Null: return "null";
+    case engine::Json::Kind::Boolean: return "boolean";
+    case engine::Json::Kind::Integer:
+    case engine::Json::Kind::Unsigned:
+    case engine::Json::Kind::Float: return "number";
+    case engine::Json::Kind::String: return "string";
+    case engine::Json::Kind::Array: return "array";
+    case engine::Json::Kind::Object: return "object";
     }
-    return by_tag(name, has_field ? &field_text : nullptr, fail);
+    return "null";
+}
+
+} // namespace
+
+engine::expected<Kept, std::string> Kept::from_json(const engine::Json& value) {
+    auto fail = [](std::string why) { return engine::unexpected(std::move(why)); };
+    if (!value.is_object()) return fail("invalid type: " + type_name(value) + ", expected internally tagged enum Kept");
+    const engine::Json* tag = value.find("in");
+    if (tag == nullptr) return fail("missing field `in`");
+    if (!tag->is_string()) return fail("invalid type: " + type_name(*tag) + ", expected variant identifier");
+    const std::string& name = *tag->string();
+    const char* field = name == "keychain" ? "item" : name == "file" ? "path" : nullptr;
+    const engine::Json* field_value = field ? value.find(field) : nullptr;
+    if (field_value != nullptr && !field_value->is_string())
+        return fail("invalid type: " + type_name(*field_value) + ", expected a string");
+    return by_tag(name, field_value != nullptr ? field_value->string() : nullptr, fail);
 }
 
 engine::expected<Kept, std::string> Kept::read(const strict::Value& value) {

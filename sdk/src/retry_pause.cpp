@@ -38,13 +38,12 @@ std::optional<Error> refused(const Message& message) {
     return std::nullopt;
 }
 
-nlohmann::json read_saved(const std::filesystem::path& file) {
+engine::Json read_saved(const std::filesystem::path& file) {
     auto read = read_file(file);
     if (!read) return nullptr;
     const std::string& content = *read;
     if (!text::valid_utf8(content)) return nullptr;
-    nlohmann::json value = nlohmann::json::parse(content, nullptr, false);
-    return value.is_discarded() ? nlohmann::json(nullptr) : value;
+    return engine::Json::parse(content).value_or(nullptr);
 }
 
 } // namespace velmor_sdk

@@ -111,45 +111,50 @@ fs::path Settings::base() const {
     return out / (org && safe_component(*org) ? *org : std::string("agents"));
 }
 
-nlohmann::json Settings::describe() const {
-    using nlohmann::json;
+engine::Json Settings::describe() const {
+    using engine::Json;
     // Producing the forms fails only for text that is not UTF-8, which no reader or set() makes;
     // such a record describes itself with what can be shown.
     auto own = form(*this);
     auto fallback = form(Settings{});
-    json mine = own ? json(*own) : json::object();
-    json defaults = fallback ? json(*fallback) : json::object();
+    const Json mine = own ? std::move(*own) : Json(Json::Object());
+    const Json defaults = fallback ? std::move(*fallback) : Json(Json::Object());
+    auto member = [](const Json& of, const char* key, Json otherwise = nullptr) {
+        const Json* found = of.find(key);
+        return found != nullptr ? *found : otherwise;
+    };
     Settings plain;
     plain.org = org;
     std::string base_folder = plain.base().string();
 
-    json rows = json::array();
+    Json::Array rows;
     for (const auto& o : options()) {
-        json row = json::object();
-        row["key"] = o.key;
-        row["title"] = o.title;
-        row["help"] = o.help;
-        row["kind"] = o.kind;
-        row["flag"] = o.flag ? json(o.flag) : json(nullptr);
-        row["choices"] = json::array();
-        for (const char* c : o.choices) row["choices"].push_back(c);
-        row["value"] = mine.contains(o.key) ? mine[o.key] : json(nullptr);
-        row["default"] = defaults.contains(o.key) ? defaults[o.key] : json(nullptr);
+        Json::Array choices;
+        for (const char* c : o.choices) choices.emplace_back(c);
+        Json::Object row;
+        row.emplace_back("key", o.key);
+        row.emplace_back("title", o.title);
+        row.emplace_back("help", o.help);
+        row.emplace_back("kind", o.kind);
+        row.emplace_back("flag", o.flag ? Json(o.flag) : Json());
+        row.emplace_back("choices", std::move(choices));
+        row.emplace_back("value", member(mine, o.key));
         if (std::string_view(o.key) == "folder") {
-            row["default"] = text::valid_utf8(base_folder) ? json(base_folder) : json(nullptr);
+            row.emplace_back("default", text::valid_utf8(base_folder) ? Json(base_folder) : Json());
+        } else {
+            row.emplace_back("default", member(defaults, o.key));
         }
-        rows.push_back(std::move(row));
+        rows.emplace_back(std::move(row));
     }
-    auto optional = [&](const char* k) { return mine.contains(k) ? mine[k] : json(nullptr); };
-    json out = json::object();
-    out["options"] = std::move(rows);
-    out["url"] = text::valid_utf8(url) ? json(url) : json(nullptr);
-    out["runner"] = optional("runner");
-    out["name"] = optional("name");
-    out["org"] = optional("org");
-    out["token"] = mine.contains("token") ? mine["token"] : json(nullptr);
-    out["agents"] = mine.contains("agents") ? mine["agents"] : json::object();
-    return out;
+    Json::Object out;
+    out.emplace_back("options", std::move(rows));
+    out.emplace_back("url", text::valid_utf8(url) ? Json(url) : Json());
+    out.emplace_back("runner", member(mine, "runner"));
+    out.emplace_back("name", member(mine, "name"));
+    out.emplace_back("org", member(mine, "org"));
+    out.emplace_back("token", member(mine, "token"));
+    out.emplace_back("agents", member(mine, "agents", Json::Object()));
+    return Json(std::move(out));
 }
 
 } // namespace velmor_sdk::settings

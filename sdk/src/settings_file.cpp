@@ -175,40 +175,40 @@ engine::expected<Settings, IoError> Settings::load(const fs::path& path) {
 }
 
 // The record's JSON form: the file's members in the file's order, absent optionals left out.
-engine::expected<nlohmann::ordered_json, IoError> form(const Settings& s) {
+engine::expected<engine::Json, IoError> form(const Settings& s) {
     auto path_text = [](const fs::path& p) -> engine::expected<std::string, IoError> {
         if (!text::valid_utf8(p.native())) return engine::unexpected(IoError::invalid_data("path contains invalid UTF-8 characters"));
         return p.native();
     };
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    out["url"] = s.url;
-    if (s.runner) out["runner"] = *s.runner;
-    if (s.name) out["name"] = *s.name;
-    if (s.org) out["org"] = *s.org;
+    engine::Json::Object out;
+    out.emplace_back("url", s.url);
+    if (s.runner) out.emplace_back("runner", *s.runner);
+    if (s.name) out.emplace_back("name", *s.name);
+    if (s.org) out.emplace_back("org", *s.org);
     auto token = s.token.to_json();
     if (!token) return engine::unexpected(IoError::invalid_data(token.error()));
-    out["token"] = std::move(*token);
-    out["harness"] = s.harness;
-    if (s.model) out["model"] = *s.model;
-    out["sandbox"] = s.sandbox;
-    out["tools"] = s.tools;
-    out["keep_awake"] = s.keep_awake;
+    out.emplace_back("token", std::move(*token));
+    out.emplace_back("harness", s.harness);
+    if (s.model) out.emplace_back("model", *s.model);
+    out.emplace_back("sandbox", s.sandbox);
+    out.emplace_back("tools", s.tools);
+    out.emplace_back("keep_awake", s.keep_awake);
     if (s.folder) {
         auto f = path_text(*s.folder);
         if (!f) return engine::unexpected(std::move(f).error());
-        out["folder"] = *f;
+        out.emplace_back("folder", std::move(*f));
     }
-    nlohmann::ordered_json list = nlohmann::ordered_json::object();
+    engine::Json::Object list;
     for (const auto& [id, a] : s.agents) { // std::map: ascending byte order
-        nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-        if (a.handle) entry["handle"] = *a.handle;
+        engine::Json::Object entry;
+        if (a.handle) entry.emplace_back("handle", *a.handle);
         auto f = path_text(a.folder);
         if (!f) return engine::unexpected(std::move(f).error());
-        entry["folder"] = *f;
-        list[id] = std::move(entry);
+        entry.emplace_back("folder", std::move(*f));
+        list.emplace_back(id, std::move(entry));
     }
-    out["agents"] = std::move(list);
-    return out;
+    out.emplace_back("agents", std::move(list));
+    return engine::Json(std::move(out));
 }
 
 namespace {
@@ -232,7 +232,7 @@ engine::expected<std::string, IoError> Settings::text() const {
     auto f = form(*this);
     if (!f) return engine::unexpected(std::move(f).error());
     // Two-space indentation, ": " after keys, "{}" for an empty object, only quotes, reverse
-    // solidus and control characters escaped (lower-case hex): exactly the library's dump.
+    // solidus and control characters escaped (lower-case hex).
     return f->dump(2) + "\n";
 }
 

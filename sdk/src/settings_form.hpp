@@ -4,6 +4,6 @@
 
 namespace velmor_sdk::settings {
 
-engine::expected<nlohmann::ordered_json, IoError> form(const Settings& s);
+engine::expected<engine::Json, IoError> form(const Settings& s);
 
 } // namespace velmor_sdk::settings

@@ -13,15 +13,14 @@ const hosting::SlotView* slot_view(const AppState& s, std::uint32_t slot) {
     return at == s.slots.end() ? nullptr : &*at;
 }
 
-const nlohmann::json* member(const nlohmann::json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    const auto at = object.find(key);
-    return at == object.end() ? nullptr : &*at;
+std::optional<std::string> text_of(const engine::Json* object, const char* key) {
+    const std::string* text = object != nullptr ? object->text(key) : nullptr;
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-std::optional<std::string> text_of(const nlohmann::json* value) {
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
+const engine::Json::Array* options_of(const engine::Json& described) {
+    const engine::Json* options = described.find("options");
+    return options != nullptr ? options->array() : nullptr;
 }
 
 void add_runner(const AppState& s) {
@@ -50,25 +49,24 @@ void revoke(AppState& s, const Uuid& runner) {
 void save(const AppState& s, const Tap::Save& save, const Form& form) {
     const hosting::SlotView* view = slot_view(s, save.slot);
     if (!view) return;
-    const nlohmann::json* options = member(view->options, "options");
-    if (!options || !options->is_array() || save.option >= options->size()) return;
-    const auto key = text_of(member((*options)[save.option], "key"));
+    const engine::Json::Array* options = options_of(view->options);
+    if (!options || save.option >= options->size()) return;
+    const auto key = text_of(&(*options)[save.option], "key");
     if (!key) return;
     ask_hosting(s, hosting::Ask{hosting::Ask::Set{*key, form.text(Field::Option, save.option), save.slot}});
 }
 
-std::optional<std::string> starting_folder(const nlohmann::json& described, const Tap::Folder& f) {
+std::optional<std::string> starting_folder(const engine::Json& described, const Tap::Folder& f) {
     if (f.for_agent) {
-        const nlohmann::json* agents = member(described, "agents");
-        const nlohmann::json* agent = agents ? member(*agents, f.agent.to_string().c_str()) : nullptr;
-        return agent ? text_of(member(*agent, "folder")) : std::nullopt;
+        const engine::Json* agents = described.find("agents");
+        return text_of(agents ? agents->find(f.agent.to_string()) : nullptr, "folder");
     }
-    const nlohmann::json* options = member(described, "options");
-    if (!options || !options->is_array()) return std::nullopt;
-    for (const nlohmann::json& option : *options) {
-        if (text_of(member(option, "key")) != "folder") continue;
-        if (auto value = text_of(member(option, "value"))) return value;
-        return text_of(member(option, "default"));
+    const engine::Json::Array* options = options_of(described);
+    if (!options) return std::nullopt;
+    for (const engine::Json& option : *options) {
+        if (text_of(&option, "key") != "folder") continue;
+        if (auto value = text_of(&option, "value")) return value;
+        return text_of(&option, "default");
     }
     return std::nullopt;
 }

@@ -36,12 +36,11 @@ void take_slots(AppState& s, std::vector<hosting::SlotView> slots, float now) {
 }
 
 // An integer "protocol" of 2 or more: the Kestrune speaks a newer protocol than this program.
-bool newer_protocol(const std::optional<nlohmann::json>& kestrune) {
-    if (!kestrune || !kestrune->is_object()) return false;
-    const auto at = kestrune->find("protocol");
-    if (at == kestrune->end() || !at->is_number_integer()) return false;
-    if (at->is_number_unsigned()) return at->get<std::uint64_t>() >= 2;
-    return at->get<std::int64_t>() >= 2;
+bool newer_protocol(const std::optional<engine::Json>& kestrune) {
+    const engine::Json* protocol = kestrune ? kestrune->find("protocol") : nullptr;
+    if (protocol == nullptr) return false;
+    if (protocol->unsigned_integer() != nullptr) return true;  // past the signed range: far above 2
+    return protocol->integer() != nullptr && *protocol->integer() >= 2;
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include <velmor_sdk/client.hpp>
 
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
+#include <engine/utf8.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +32,9 @@ void drop_marker(const fs::path& sign_in_file) {
     fs::remove(marker(sign_in_file), ignored);
 }
 
-std::optional<std::string> text(const nlohmann::json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
+std::optional<std::string> text(const engine::Json& object, const char* key) {
+    const std::string* found = object.text(key);
+    return found != nullptr ? std::optional<std::string>(*found) : std::nullopt;
 }
 
 // An older sign-in file is found through the working folder, which may be anyone's: it is taken
@@ -55,10 +54,9 @@ bool trusted(const fs::path& older) {
     return false;
 }
 
-std::optional<Kept> kept_in(const nlohmann::json& object) {
-    if (!object.is_object()) return std::nullopt;
-    const auto found = object.find("token");
-    if (found == object.end()) return std::nullopt;
+std::optional<Kept> kept_in(const engine::Json& object) {
+    const engine::Json* found = object.find("token");
+    if (found == nullptr) return std::nullopt;
     auto kept = Kept::from_json(*found);
     if (!kept) return std::nullopt;
     return std::move(*kept);
@@ -82,12 +80,12 @@ engine::expected<void, velmor_sdk::IoError> save_sign_in(const fs::path& sign_in
 
     auto place_json = place.to_json();
     if (!place_json) return engine::unexpected(velmor_sdk::IoError::invalid_data(place_json.error()));
-    // nlohmann's object keeps its keys sorted, which is the byte order the file is written in.
-    nlohmann::json file = nlohmann::json::object();
-    if (front) file["front"] = *front;
-    file["token"] = nlohmann::json(*place_json);
-    file["url"] = address;
-    return velmor_sdk::secret::write_private(sign_in_file, file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // The keys in byte order; texts that are not UTF-8 are written with U+FFFD in their place.
+    engine::Json::Object file;
+    if (front) file.emplace_back("front", engine::to_utf8_lossy(*front));
+    file.emplace_back("token", std::move(*place_json));
+    file.emplace_back("url", engine::to_utf8_lossy(address));
+    return velmor_sdk::secret::write_private(sign_in_file, engine::Json(std::move(file)).dump());
 }
 
 std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std::optional<std::string>& kestrune,
@@ -97,7 +95,7 @@ std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std:
         return SavedSignIn{*kestrune, *token, std::nullopt, std::nullopt};
     }
 
-    const nlohmann::json saved = velmor_sdk::read_saved(sign_in_file);
+    const engine::Json saved = velmor_sdk::read_saved(sign_in_file);
     std::optional<std::string> saved_token = text(saved, "person_token");
     if (saved_token) {
         // The older form: moved into the token store and rewritten at once, when it can be.
@@ -115,7 +113,7 @@ std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std:
 
     for (const char* older : {".velmor.json", "../kestrune/.velmor.json"}) {
         if (!trusted(older)) continue;
-        const nlohmann::json file = velmor_sdk::read_saved(older);
+        const engine::Json file = velmor_sdk::read_saved(older);
         const auto older_token = text(file, "person_token");
         auto address = kestrune ? kestrune : text(file, "url");
         if (older_token && address)

@@ -12,7 +12,7 @@
 
 #include <velmor_sdk/client.hpp>
 
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -178,8 +178,8 @@ struct AppState {
     std::vector<wire::Invite> invites;
     std::optional<Invited> invited;
     std::vector<hosting::SlotView> slots;
-    std::optional<nlohmann::json> runner_version;
-    std::optional<nlohmann::json> kestrune_version;
+    std::optional<engine::Json> runner_version;
+    std::optional<engine::Json> kestrune_version;
 
     // Start-up requests.
     std::optional<std::string> open_request;

@@ -1,8 +1,10 @@
 #include "glass/glass_plugin.hpp"
 
+#include "glass/paint/paint_plugin.hpp"
+
 namespace velmor_client::glass {
 
-// The painter's plugin and the widgets' systems join here as they are built.
-void GlassPlugin::build(engine::App&) {}
+// The widgets' systems join here as they are built.
+void GlassPlugin::build(engine::App& app) { app.add_plugin(paint::PaintPlugin{}); }
 
 } // namespace velmor_client::glass

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 
 namespace velmor_client::hosting {
 
@@ -46,7 +46,7 @@ struct SlotView {
     std::string name;                    // the runner's name (the proposed one while setting up)
     std::vector<std::string> said;       // the runner's latest lines, oldest first, at most 12
     SlotState state;
-    nlohmann::json options;              // the settings form; null while setting up
+    engine::Json options;                // the settings form; null while setting up
     std::uint32_t slot = 0;
     std::optional<std::string> runner;   // the runner's id, hyphenated lower case
 };
@@ -54,7 +54,7 @@ struct SlotView {
 // The worker's reports.
 struct News {
     struct Slots { std::vector<SlotView> slots; };
-    struct Versions { std::optional<nlohmann::json> runner; std::optional<nlohmann::json> kestrune; };
+    struct Versions { std::optional<engine::Json> runner; std::optional<engine::Json> kestrune; };
     struct Failed { std::string why; std::string what; };
     std::variant<Slots, Versions, Failed> what;
 };

@@ -25,17 +25,15 @@ asio::awaitable<Result> post_owned(velmor_sdk::Client client, std::string path, 
 }
 
 // The answer of a call under the limit, or the sentence of why there is none.
-engine::expected<nlohmann::json, std::string> answer_of(std::optional<Result> got) {
+engine::expected<engine::Json, std::string> answer_of(std::optional<Result> got) {
     if (!got) return engine::unexpected(std::string(no_answer_text));
     if (!*got) return engine::unexpected(got->error().message());
     return std::move(**got);
 }
 
-std::optional<std::string> text_at(const nlohmann::json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+std::optional<std::string> text_at(const engine::Json& object, const char* key) {
+    const std::string* text = object.text(key);
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 // What a login that says it succeeded must have left: a settings file naming this runner.

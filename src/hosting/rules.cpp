@@ -87,15 +87,12 @@ std::string free(std::string_view base, const std::vector<std::string>& taken) {
     }
 }
 
-std::vector<std::string> runner_names(const nlohmann::json& answer) {
+std::vector<std::string> runner_names(const engine::Json& answer) {
     std::vector<std::string> names;
-    if (!answer.is_object()) return names;
-    auto list = answer.find("runners");
-    if (list == answer.end() || !list->is_array()) return names;
-    for (const auto& item : *list) {
-        if (!item.is_object()) continue;
-        auto name = item.find("name");
-        if (name != item.end() && name->is_string()) names.push_back(name->get<std::string>());
+    const engine::Json* list = answer.find("runners");
+    if (list == nullptr || !list->is_array()) return names;
+    for (const engine::Json& item : *list->array()) {
+        if (const std::string* name = item.text("name")) names.push_back(*name);
     }
     return names;
 }

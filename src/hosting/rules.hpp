@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 
 namespace velmor_client::hosting {
 
@@ -43,7 +43,7 @@ std::string base_name(std::string_view computer, std::uint32_t slot);
 std::string free(std::string_view base, const std::vector<std::string>& taken);
 
 // The "name" texts of the answer's "runners" array.
-std::vector<std::string> runner_names(const nlohmann::json& answer);
+std::vector<std::string> runner_names(const engine::Json& answer);
 
 // One entry of the login-shell listing as a (name, value) pair, or nothing for entries the
 // runner children must not inherit from the shell.

@@ -148,16 +148,16 @@ asio::awaitable<std::vector<Pair>> capture_env(std::chrono::steady_clock::durati
     co_return shell_listing(utf8_lossy(run->out));
 }
 
-asio::awaitable<std::optional<nlohmann::json>> runner_version(std::optional<Command> command) {
+asio::awaitable<std::optional<engine::Json>> runner_version(std::optional<Command> command) {
     if (!command) co_return std::nullopt;
     RunOptions options;
     options.out = true;
     options.err = true;
     auto run = co_await run_collect(std::move(*command), std::move(options));
     if (!run || !run->end) co_return std::nullopt;
-    auto value = nlohmann::json::parse(run->out, nullptr, false);
-    if (value.is_discarded()) co_return std::nullopt;
-    co_return value;
+    auto value = engine::Json::parse(run->out);
+    if (!value) co_return std::nullopt;
+    co_return std::move(*value);
 }
 
 } // namespace velmor_client::hosting

@@ -51,6 +51,6 @@ boost::asio::awaitable<LoginEnd> start_runner(Command command, std::string input
 boost::asio::awaitable<std::vector<Pair>> capture_env(std::chrono::steady_clock::duration limit);
 
 // The runner program's answer to "--version --json": its whole output as one JSON value.
-boost::asio::awaitable<std::optional<nlohmann::json>> runner_version(std::optional<Command> command);
+boost::asio::awaitable<std::optional<engine::Json>> runner_version(std::optional<Command> command);
 
 } // namespace velmor_client::hosting

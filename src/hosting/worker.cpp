@@ -97,9 +97,8 @@ asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, N
         // An answer that is not a JSON object (a proxy's page, a torn body) is no answer either:
         // naming the slot files after "org" on its word would lose the slots already here.
         if (asked && *asked && (*asked)->is_object()) {
-            const auto& me = **asked;
-            auto given = me.find("org_slug");
-            org = given != me.end() && given->is_string() ? given->get<std::string>() : "org";
+            const std::string* given = (*asked)->text("org_slug");
+            org = given != nullptr ? *given : "org";
             // A slug with nothing file-worthy in it would leave files named ".json".
             if (hosting::slug(org).empty()) org = "org";
             break;

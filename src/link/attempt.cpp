@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <nlohmann/json.hpp>
 
 #include "link/work.hpp"
 #include "wire/read.hpp"
@@ -13,7 +12,6 @@ namespace velmor_client::link {
 
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
-using nlohmann::json;
 
 namespace {
 
@@ -22,7 +20,7 @@ struct Abandon : std::exception {};
 
 // One snapshot request. Its failure is kept when it is the first, so that a request cancelled
 // because another failed never speaks for the attempt.
-asio::awaitable<json> fetch(const velmor_sdk::Client& client, std::string path, std::chrono::milliseconds limit,
+asio::awaitable<wire::Json> fetch(const velmor_sdk::Client& client, std::string path, std::chrono::milliseconds limit,
                             std::optional<velmor_sdk::Error>& first) {
     std::string address = velmor_sdk::shown_address(client.base() + path);
     auto answer = co_await within(limit, client.get(std::move(path)));
@@ -35,30 +33,32 @@ asio::awaitable<json> fetch(const velmor_sdk::Client& client, std::string path, 
 }
 
 // Reads the five answers into one snapshot, stopping at the first that does not read.
-engine::expected<Snapshot, Down> read_snapshot(const json& me, const json& directory, const json& runners,
-                                               const json& conversations, const json& tasks) {
+engine::expected<Snapshot, Down> read_snapshot(const wire::Json& me, const wire::Json& directory,
+                                               const wire::Json& runners, const wire::Json& conversations,
+                                               const wire::Json& tasks) {
     // Only an answer that reads as an object without a person says whose token it is; one that is
-    // not an object at all (a proxy's page, a torn body) is a failed attempt, tried again.
+    // not an object at all (a proxy's page, a torn body, one nested too deep) is a failed attempt,
+    // tried again.
     if (me.is_object()) {
-        auto person = me.find("person");
-        if (person == me.end() || person->is_null())
+        const wire::Json* person = me.find("person");
+        if (person == nullptr || person->is_null())
             return engine::unexpected(Down::refused("that token is a runner's, not a person's"));
     }
     Snapshot snapshot;
     auto failed = [](const std::string& why) { return engine::unexpected(Down::failed(unread(why))); };
-    auto read_me = wire::read_me(to_wire(me));
+    auto read_me = wire::read_me(me);
     if (!read_me) return failed(read_me.error());
     snapshot.me = std::move(*read_me);
-    auto actors = wire::list_actors(to_wire(directory), "actors");
+    auto actors = wire::list_actors(directory, "actors");
     if (!actors) return failed(actors.error());
     snapshot.actors = std::move(*actors);
-    auto read_runners = wire::list_runners(to_wire(runners), "runners");
+    auto read_runners = wire::list_runners(runners, "runners");
     if (!read_runners) return failed(read_runners.error());
     snapshot.runners = std::move(*read_runners);
-    auto read_conversations = wire::list_conversations(to_wire(conversations), "conversations");
+    auto read_conversations = wire::list_conversations(conversations, "conversations");
     if (!read_conversations) return failed(read_conversations.error());
     snapshot.conversations = std::move(*read_conversations);
-    auto read_tasks = wire::list_tasks(to_wire(tasks), "tasks");
+    auto read_tasks = wire::list_tasks(tasks, "tasks");
     if (!read_tasks) return failed(read_tasks.error());
     snapshot.tasks = std::move(*read_tasks);
     return snapshot;
@@ -68,7 +68,7 @@ engine::expected<Snapshot, Down> read_snapshot(const json& me, const json& direc
 asio::awaitable<std::optional<Down>> load(const velmor_sdk::Client& client, bool& delivered,
                                           const engine::Sender<Update>& updates, const Timings& timings) {
     const auto limit = timings.request_limit;
-    std::optional<std::tuple<json, json, json, json, json>> answers;
+    std::optional<std::tuple<wire::Json, wire::Json, wire::Json, wire::Json, wire::Json>> answers;
     std::optional<velmor_sdk::Error> first;
     try {
         answers = co_await (fetch(client, "/v1/me", limit, first) && fetch(client, "/v1/directory", limit, first) &&

@@ -33,17 +33,17 @@ json ids(const std::vector<Uuid>& list) {
 }
 
 // The whole answer read as one event.
-Done event_answer(const json& answer) {
-    auto event = wire::read_event(to_wire(answer));
+Done event_answer(const wire::Json& answer) {
+    auto event = wire::read_event(answer);
     if (!event) return fail_unread(event.error());
     return send(Update{Update::Event{std::move(*event)}});
 }
 
 // The new group's identifier from the answer's member "conversation".
-Done group_made(const json& answer) {
-    const json* member = answer.is_object() && answer.contains("conversation") ? &answer["conversation"] : nullptr;
+Done group_made(const wire::Json& answer) {
+    const wire::Json* member = answer.find("conversation");
     Uuid made;
-    auto read = wire::convert::to(member ? to_wire(*member) : wire::Json(), made);
+    auto read = wire::convert::to(member ? *member : wire::Json(), made);
     if (!read) return fail_unread(read.error());
     return send(Update{Update::GroupMade{made}});
 }
@@ -51,7 +51,7 @@ Done group_made(const json& answer) {
 asio::awaitable<Done> conversations(const velmor_sdk::Client& client) {
     auto answer = co_await client.get("/v1/conversations");
     if (!answer) co_return fail(std::move(answer).error());
-    auto list = wire::list_conversations(to_wire(*answer), "conversations");
+    auto list = wire::list_conversations(*answer, "conversations");
     if (!list) co_return fail_unread(list.error());
     co_return send(Update{Update::Conversations{std::move(*list)}});
 }
@@ -61,12 +61,12 @@ asio::awaitable<Done> conversations(const velmor_sdk::Client& client) {
 asio::awaitable<Done> people(const velmor_sdk::Client& client) {
     auto answer = co_await client.get("/v1/people");
     if (!answer) co_return fail(std::move(answer).error());
-    auto actors = wire::list_actors(to_wire(*answer), "people");
+    auto actors = wire::list_actors(*answer, "people");
     if (!actors) co_return fail_unread(actors.error());
     std::vector<wire::Invite> open;
     auto invites_answer = co_await client.get("/v1/invites");
     if (invites_answer) {
-        auto invites = wire::list_invites(to_wire(*invites_answer), "invites");
+        auto invites = wire::list_invites(*invites_answer, "invites");
         if (!invites) co_return fail_unread(invites.error());
         for (auto& invite : *invites)
             if (invite.state == "open") open.push_back(std::move(invite));
@@ -79,7 +79,7 @@ asio::awaitable<Done> people(const velmor_sdk::Client& client) {
 asio::awaitable<Done> runners(const velmor_sdk::Client& client) {
     auto answer = co_await client.get("/v1/runners");
     if (!answer) co_return fail(std::move(answer).error());
-    auto list = wire::list_runners(to_wire(*answer), "runners");
+    auto list = wire::list_runners(*answer, "runners");
     if (!list) co_return fail_unread(list.error());
     co_return send(Update{Update::Runners{std::move(*list)}});
 }
@@ -108,7 +108,7 @@ asio::awaitable<Done> page(const velmor_sdk::Client& client, Command::Page c) {
     auto answer = co_await client.get("/v1/events?conversation=" + c.conversation.to_string() +
                                       "&before=" + std::to_string(before) + "&limit=" + std::to_string(page_size));
     if (!answer) co_return fail(std::move(answer).error());
-    auto events = wire::list_events(to_wire(*answer), "events");
+    auto events = wire::list_events(*answer, "events");
     if (!events) co_return fail_unread(events.error());
     const bool more = events->size() == page_size;
     co_return send(Update{Update::Page{c.conversation, std::move(*events), more}});
@@ -132,7 +132,7 @@ asio::awaitable<Done> make_agent(const velmor_sdk::Client& client, Command::Make
     json body{{"handle", c.handle}, {"name", c.name}, {"runner", c.runner.to_string()}, {"instructions", c.instructions}};
     auto answer = co_await client.post("/v1/agents", std::move(body));
     if (!answer) co_return fail(std::move(answer).error());
-    auto actor = wire::read_actor(to_wire(*answer));
+    auto actor = wire::read_actor(*answer);
     if (!actor) co_return fail_unread(actor.error());
     co_return send(Update{Update::Agent{std::move(*actor)}});
 }
@@ -148,12 +148,10 @@ asio::awaitable<Done> invite(const velmor_sdk::Client& client, const engine::Sen
     json body{{"email", c.email}};
     auto answer = co_await client.post("/v1/invites", std::move(body));
     if (!answer) co_return fail(std::move(answer).error());
-    std::string code;
-    if (answer->is_object() && answer->contains("code") && (*answer)["code"].is_string())
-        code = (*answer)["code"].get<std::string>();
-    std::string email = c.email;
-    if (answer->is_object() && answer->contains("email") && (*answer)["email"].is_string())
-        email = (*answer)["email"].get<std::string>();
+    const std::string* given_code = answer->text("code");
+    const std::string code = given_code != nullptr ? *given_code : std::string();
+    const std::string* given_email = answer->text("email");
+    std::string email = given_email != nullptr ? *given_email : c.email;
 
     Delivery delivery;
     if (c.front) {
@@ -170,11 +168,13 @@ asio::awaitable<Done> invite(const velmor_sdk::Client& client, const engine::Sen
             co_return engine::unexpected(Failure("they are invited, but the mail did not go (" +
                                                  mailed.error().message() + "). Take the invite back and try again"));
         }
-        const bool said_no = mailed->is_object() && mailed->contains("mailed") && (*mailed)["mailed"] == json(false);
+        const wire::Json* mailed_flag = mailed->find("mailed");
+        const bool said_no = mailed_flag != nullptr && *mailed_flag == wire::Json(false);
         delivery = said_no ? Delivery{Delivery::NotMailed{}} : Delivery{Delivery::Mailed{}};
     } else {
         auto how = co_await client.get("/v1/sign-in");
-        if (how && how->is_object() && how->contains("oidc") && (*how)["oidc"].is_object())
+        const wire::Json* oidc = how ? how->find("oidc") : nullptr;
+        if (oidc != nullptr && oidc->is_object())
             delivery.value = Delivery::Address{client.base()};
         else
             delivery.value = Delivery::Link{client.base() + "/v1/sign-in#invite=" + code};
@@ -199,12 +199,11 @@ asio::awaitable<Done> delete_through(const velmor_sdk::Client& client, const Fro
     if (!answer) co_return fail(Error::unreachable(std::move(answer).error().text));
     if (answer->status >= 200 && answer->status <= 299) co_return send(Update{Update::AccountDeleted{}});
     std::string message;
-    json body = json::parse(answer->body, nullptr, false);
-    if (body.is_object()) {
-        if (body.contains("statusMessage") && body["statusMessage"].is_string())
-            message = body["statusMessage"].get<std::string>();
-        else if (body.contains("message") && body["message"].is_string())
-            message = body["message"].get<std::string>();
+    if (auto body = wire::Json::parse(answer->body)) {
+        if (const std::string* status_message = body->text("statusMessage"))
+            message = *status_message;
+        else if (const std::string* plain = body->text("message"))
+            message = *plain;
     }
     if (answer->status == 401) co_return fail(Error::refused(std::move(message)));
     co_return fail(Error::status(answer->status, std::move(message)));

@@ -1,7 +1,6 @@
 // The link's words: command phrases, the end of an attempt, and how a failed command is told.
 #include <array>
 
-#include <nlohmann/json.hpp>
 #include <velmor_sdk/error.hpp>
 
 #include "link/work.hpp"
@@ -59,33 +58,6 @@ std::optional<Update::Failed> report(const Facts& facts, const Failure& failure)
         return told(error->text());
     if (!error) return told(std::get<std::string>(failure));
     return told(error->message());
-}
-
-wire::Json to_wire(const nlohmann::json& value) {
-    using T = nlohmann::json::value_t;
-    switch (value.type()) {
-    case T::null:
-    case T::discarded: return wire::Json();
-    case T::boolean: return wire::Json(value.get<bool>());
-    case T::number_integer: return wire::Json(value.get<std::int64_t>());
-    case T::number_unsigned: return wire::Json(value.get<std::uint64_t>());
-    case T::number_float: return wire::Json(value.get<double>());
-    case T::string: return wire::Json(value.get_ref<const std::string&>());
-    case T::array: {
-        wire::Json::Array out;
-        out.reserve(value.size());
-        for (const auto& e : value) out.push_back(to_wire(e));
-        return wire::Json(std::move(out));
-    }
-    case T::object: {
-        wire::Json::Object out;
-        out.reserve(value.size());
-        for (const auto& [k, v] : value.items()) out.emplace_back(k, to_wire(v));
-        return wire::Json(std::move(out));
-    }
-    case T::binary: return wire::Json();
-    }
-    return wire::Json();
 }
 
 std::string duration_text(std::chrono::milliseconds limit) {

@@ -9,7 +9,6 @@
 #include <boost/asio/awaitable.hpp>
 #include <engine/channel.hpp>
 #include <engine/expected.hpp>
-#include <nlohmann/json_fwd.hpp>
 #include <velmor_sdk/client.hpp>
 #include <velmor_sdk/within.hpp>
 
@@ -44,8 +43,6 @@ boost::asio::awaitable<Down> open(const velmor_sdk::Client& client, std::optiona
 boost::asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Sender<Update>& updates,
                                      Command command, const Timings& timings);
 
-// A parsed answer in the form the record readers take.
-wire::Json to_wire(const nlohmann::json& value);
 // "N seconds" (or milliseconds when shorter than a second), for time-out texts.
 std::string duration_text(std::chrono::milliseconds limit);
 

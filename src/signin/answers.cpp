@@ -5,73 +5,60 @@ namespace velmor_client::signin {
 namespace asio = boost::asio;
 
 std::string text_of(const Json& value, const char* key) {
-    if (!value.is_object()) return {};
-    auto at = value.find(key);
-    return at != value.end() && at->is_string() ? at->get<std::string>() : std::string();
+    const std::string* text = value.text(key);
+    return text != nullptr ? *text : std::string();
 }
 
 bool true_of(const Json& value, const char* key) {
-    if (!value.is_object()) return false;
-    auto at = value.find(key);
-    return at != value.end() && at->is_boolean() && at->get<bool>();
+    const Json* at = value.find(key);
+    return at != nullptr && at->boolean() != nullptr && *at->boolean();
 }
 
-namespace {
-Json parse(const std::string& body) {
-    Json value = Json::parse(body, nullptr, false);
-    return value.is_discarded() ? Json() : value;
-}
-} // namespace
 
 asio::awaitable<engine::expected<Json, std::string>> answer(Http& http, Request request, const char* who) {
     auto reply = co_await http.send(std::move(request));
     if (!reply) co_return engine::unexpected(std::string("Could not reach ") + who + ": " + reply.error());
-    Json body = reply->complete ? parse(reply->body) : Json();
+    auto body = reply->complete ? Json::parse(reply->body) : engine::expected<Json, std::string>(Json());
     if (reply->status < 200 || reply->status > 299) {
         std::string detail;
-        if (body.is_object() && body.contains("error") && body["error"].is_string())
-            detail = ": " + body["error"].get<std::string>();
-        else if (body.is_object() && body.contains("message") && body["message"].is_string())
-            detail = ": " + body["message"].get<std::string>();
+        if (const std::string* error = body ? body->text("error") : nullptr)
+            detail = ": " + *error;
+        else if (const std::string* message = body ? body->text("message") : nullptr)
+            detail = ": " + *message;
         co_return engine::unexpected(std::string(who) + " answered " + std::to_string(reply->status) + detail);
     }
     if (!reply->complete) co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer broke off");
-    if (Json::parse(reply->body, nullptr, false).is_discarded())
-        co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer is not JSON");
-    co_return body;
+    if (!body) co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer is not JSON");
+    co_return std::move(*body);
 }
 
 asio::awaitable<engine::expected<Answered, std::string>> answer_kestrune(Http& http, Request request) {
     auto reply = co_await http.send(std::move(request));
     if (!reply) co_return engine::unexpected(reply.error());
-    co_return Answered{static_cast<std::uint16_t>(reply->status), reply->complete ? parse(reply->body) : Json()};
+    Json body = reply->complete ? Json::parse(reply->body).value_or(nullptr) : Json();
+    co_return Answered{static_cast<std::uint16_t>(reply->status), std::move(body)};
 }
 
 std::optional<std::string> said(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    auto message = value.find("message");
-    if (message != value.end() && message->is_string())
-        return message->get<std::string>().empty() ? std::nullopt : std::optional(message->get<std::string>());
-    auto status = value.find("statusMessage");
-    if (status != value.end() && status->is_string() && !status->get<std::string>().empty())
-        return status->get<std::string>();
+    if (const std::string* message = value.text("message"))
+        return message->empty() ? std::nullopt : std::optional(*message);
+    const std::string* status = value.text("statusMessage");
+    if (status != nullptr && !status->empty()) return *status;
     return std::nullopt;
 }
 
-std::vector<Org> org_list(const std::optional<std::vector<Json>>& elements, const std::optional<std::string>& url) {
-    std::vector<Org> orgs;
-    if (!elements) return orgs;
-    for (const auto& e : *elements)
-        orgs.push_back(Org{text_of(e, "id"), text_of(e, "slug"), text_of(e, "name"), url ? *url : text_of(e, "url")});
-    return orgs;
+Org org_of(const Json& value, const std::optional<std::string>& url) {
+    return Org{text_of(value, "id"), text_of(value, "slug"), text_of(value, "name"), url ? *url : text_of(value, "url")};
 }
 
 std::vector<Org> listed(const Json& value, const std::optional<std::string>& url) {
-    if (!value.is_array()) return org_list(std::nullopt, url);
-    return org_list(value.get<std::vector<Json>>(), url);
+    std::vector<Org> orgs;
+    if (const Json::Array* elements = value.array())
+        for (const Json& e : *elements) orgs.push_back(org_of(e, url));
+    return orgs;
 }
 
-std::string sorted_json(const Json& value) {
+std::string sorted_json(const nlohmann::json& value) {
     // nlohmann's default object keeps its keys in std::map order, which is byte order.
     return value.dump();
 }

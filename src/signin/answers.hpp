@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <engine/json.hpp>
 #include <nlohmann/json.hpp>
 
 #include "signin/http.hpp"
@@ -13,7 +14,8 @@
 
 namespace velmor_client::signin {
 
-using Json = nlohmann::json;
+// Answers are read into the one JSON value; bodies sent are written with nlohmann-json.
+using Json = engine::Json;
 
 // The member as a text, or the empty text when it is missing or not a JSON string.
 std::string text_of(const Json& value, const char* key);
@@ -34,10 +36,13 @@ boost::asio::awaitable<engine::expected<Answered, std::string>> answer_kestrune(
 // non-empty "statusMessage".
 std::optional<std::string> said(const Json& value);
 
-std::vector<Org> org_list(const std::optional<std::vector<Json>>& elements, const std::optional<std::string>& url);
+// The organizations of an array of objects (anything else lists none), each with `url` when
+// given, else its own "url".
 std::vector<Org> listed(const Json& value, const std::optional<std::string>& url);
+// The one organization of an object, read as one element of a list is.
+Org org_of(const Json& value, const std::optional<std::string>& url);
 
 // JSON text with the object members in ascending byte order of their keys.
-std::string sorted_json(const Json& value);
+std::string sorted_json(const nlohmann::json& value);
 
 } // namespace velmor_client::signin

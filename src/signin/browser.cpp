@@ -37,12 +37,10 @@ struct Endpoints {
     std::string token;
 };
 std::optional<Endpoints> endpoints_of(const Json& config) {
-    if (!config.is_object()) return std::nullopt;
-    auto authorization = config.find("authorization_endpoint");
-    auto token = config.find("token_endpoint");
-    if (authorization == config.end() || token == config.end() || !authorization->is_string() || !token->is_string())
-        return std::nullopt;
-    return Endpoints{authorization->get<std::string>(), token->get<std::string>()};
+    const std::string* authorization = config.text("authorization_endpoint");
+    const std::string* token = config.text("token_endpoint");
+    if (authorization == nullptr || token == nullptr) return std::nullopt;
+    return Endpoints{*authorization, *token};
 }
 
 engine::expected<std::string, std::string> authorization_address(const std::string& endpoint, const std::string& client_id,
@@ -67,8 +65,8 @@ Request token_request(const std::string& endpoint, const std::string& code, cons
 }
 
 std::optional<std::string> id_token_of(const Json& body) {
-    if (!body.is_object() || !body.contains("id_token") || !body["id_token"].is_string()) return std::nullopt;
-    return body["id_token"].get<std::string>();
+    const std::string* token = body.text("id_token");
+    return token != nullptr ? std::optional<std::string>(*token) : std::nullopt;
 }
 
 // The browser route: the person's typed code or the listener's code, whichever comes first.

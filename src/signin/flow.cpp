@@ -26,7 +26,7 @@ struct Proof {
 
 // GCC 12 miscompiles brace-initialised JSON inside coroutines, so bodies are made out here.
 std::string sign_in_body(const Proof& proof, const Org& current, const std::optional<std::string>& handle) {
-    Json body = Json::object();
+    nlohmann::json body = nlohmann::json::object();
     body["label"] = "Velmor app";
     body[proof.invite ? "invite" : "id_token"] = proof.text;
     if (!current.id.empty()) body["org"] = current.id;
@@ -35,15 +35,15 @@ std::string sign_in_body(const Proof& proof, const Org& current, const std::opti
 }
 
 std::string check_body(const std::string& code) {
-    Json body = Json::object();
+    nlohmann::json body = nlohmann::json::object();
     body["code"] = code;
     return sorted_json(body);
 }
 
 // Non-coroutine readers, so that no conditional temporaries live in a coroutine frame.
 std::vector<Org> orgs_member(const Json& answer, const std::optional<std::string>& url) {
-    if (!answer.is_object() || !answer.contains("orgs")) return {};
-    return listed(answer["orgs"], url);
+    const Json* orgs = answer.find("orgs");
+    return orgs != nullptr ? listed(*orgs, url) : std::vector<Org>();
 }
 
 // The failure sentences of the sign-in's answers.
@@ -57,8 +57,8 @@ std::string answered_status(unsigned status, const std::string& error) {
     return "The kestrune answered " + std::to_string(status) + (error.empty() ? std::string() : ": " + error);
 }
 std::optional<std::string> token_of(const Json& reply) {
-    if (!reply.is_object() || !reply.contains("token") || !reply["token"].is_string()) return std::nullopt;
-    return reply["token"].get<std::string>();
+    const std::string* token = reply.text("token");
+    return token != nullptr ? std::optional<std::string>(*token) : std::nullopt;
 }
 bool is_pick_within(const Ask& ask, std::size_t count, std::size_t& index) {
     const auto* pick = std::get_if<Ask::Pick>(&ask.what);
@@ -165,15 +165,14 @@ struct Oidc {
     std::string client_id;
 };
 std::optional<Oidc> oidc_of(const Json& holder) {
-    if (!holder.is_object()) return std::nullopt;
-    auto issuer = holder.find("issuer");
-    auto client = holder.find("client_id");
-    if (issuer == holder.end() || client == holder.end() || !issuer->is_string() || !client->is_string()) return std::nullopt;
-    return Oidc{issuer->get<std::string>(), client->get<std::string>()};
+    const std::string* issuer = holder.text("issuer");
+    const std::string* client = holder.text("client_id");
+    if (issuer == nullptr || client == nullptr) return std::nullopt;
+    return Oidc{*issuer, *client};
 }
 std::optional<Oidc> kestrune_oidc(const Json& answer) {
-    if (!answer.is_object() || !answer.contains("oidc")) return std::nullopt;
-    return oidc_of(answer["oidc"]);
+    const Json* oidc = answer.find("oidc");
+    return oidc != nullptr ? oidc_of(*oidc) : std::nullopt;
 }
 
 // Front door: its configuration, the sign-in at its issuer, its list of organizations.

@@ -65,21 +65,18 @@ bool coin() {
 
 // GCC 12 miscompiles brace-initialised JSON inside coroutines, so bodies are made out here.
 std::string two_members(const char* first, const std::string& a, const char* second, const std::string& b) {
-    Json body = Json::object();
+    nlohmann::json body = nlohmann::json::object();
     body[first] = a;
     body[second] = b;
     return sorted_json(body);
 }
 
 bool names_issuer(const Json& config, const std::string& issuer) {
-    if (!config.is_object() || !config.contains("issuer") || !config["issuer"].is_string()) return false;
-    return without_trailing_slashes(config["issuer"].get<std::string>()) == without_trailing_slashes(issuer);
+    const std::string* named = config.text("issuer");
+    return named != nullptr && without_trailing_slashes(*named) == without_trailing_slashes(issuer);
 }
 
-std::string callback_of(const Json& body) {
-    if (!body.is_object() || !body.contains("callbackUrl") || !body["callbackUrl"].is_string()) return {};
-    return body["callbackUrl"].get<std::string>();
-}
+std::string callback_of(const Json& body) { return text_of(body, "callbackUrl"); }
 
 // The callback address's state; nothing when it is no address or has none.
 std::optional<std::string> state_of(const std::string& callback) {

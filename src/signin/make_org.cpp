@@ -9,18 +9,17 @@ namespace {
 
 // "message" when it is a text (even empty), else "statusMessage" when that is a text.
 std::optional<std::string> server_text(const Json& body) {
-    if (!body.is_object()) return std::nullopt;
-    if (body.contains("message") && body["message"].is_string()) return body["message"].get<std::string>();
-    if (body.contains("statusMessage") && body["statusMessage"].is_string()) return body["statusMessage"].get<std::string>();
+    if (const std::string* message = body.text("message")) return *message;
+    if (const std::string* status = body.text("statusMessage")) return *status;
     return std::nullopt;
 }
 
 // GCC 12 miscompiles brace-initialised JSON inside coroutines, so the body is made out here.
 std::string org_body(const Ask::MakeOrg& make) {
-    Json person = Json::object();
+    nlohmann::json person = nlohmann::json::object();
     person["handle"] = make.handle;
     person["name"] = make.person_name;
-    Json body = Json::object();
+    nlohmann::json body = nlohmann::json::object();
     body["name"] = make.org_name;
     body["person"] = person;
     body["slug"] = make.slug ? *make.slug : slug_for(make.org_name);
@@ -28,15 +27,8 @@ std::string org_body(const Ask::MakeOrg& make) {
 }
 
 std::vector<Org> orgs_member(const Json& answer) {
-    if (!answer.is_object() || !answer.contains("orgs")) return {};
-    return listed(answer["orgs"], std::nullopt);
-}
-
-// The organization made, read as one element of a list is.
-Org made_org(const Json& answer) {
-    Json one = Json::array();
-    one.push_back(answer);
-    return listed(one, std::nullopt).front();
+    const Json* orgs = answer.find("orgs");
+    return orgs != nullptr ? listed(*orgs, std::nullopt) : std::vector<Org>();
 }
 
 std::string made_too_soon(unsigned status) {
@@ -75,7 +67,7 @@ asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::st
         }
         const unsigned status = made->status;
         if (status >= 200 && status <= 299) {
-            const Org org = made_org(made->body);
+            const Org org = org_of(made->body, std::nullopt);
             if (org.url.empty())
                 co_return fail("Velmor made the organization but did not say where it is. Sign in again to find it.");
             co_return org;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 
 #include <engine/base64.hpp>
 
@@ -158,11 +158,9 @@ std::string mailbox(std::string_view id_token) {
     payload = payload.substr(0, payload.find('.'));
     auto bytes = engine::base64::decode_url(payload);
     if (!bytes) return fallback;
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return fallback;
-    auto email = value.find("email");
-    if (email == value.end() || !email->is_string()) return fallback;
-    return email->get<std::string>();
+    const auto value = engine::Json::parse(*bytes);
+    const std::string* email = value ? value->text("email") : nullptr;
+    return email != nullptr ? *email : fallback;
 }
 
 std::string slug_for(std::string_view name) {

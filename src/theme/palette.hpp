@@ -196,6 +196,14 @@ constexpr Color kind_ink(std::uint8_t kind, bool dark) {
     default: return dark ? Color{0.78f, 0.83f, 0.96f, 0.6f} : Color{0.17f, 0.18f, 0.23f, 0.652f};
     }
 }
+// What the window is cleared to behind everything, opaque.
+constexpr Color clear_color(bool dark) { return dark ? hex(0x141833) : hex(0xF4F4F5); }
+
+// The border of nodes marked as hairlines.
+constexpr Color hairline_color(bool dark) {
+    return dark ? Color{0.72f, 0.80f, 1.00f, 0.04f} : Color{0.12f, 0.14f, 0.26f, 0.072f};
+}
+
 inline Color kind_fill(std::uint8_t kind) { return kind_fill(kind, DARK.load(std::memory_order_relaxed) != 0); }
 inline Color kind_ink(std::uint8_t kind) { return kind_ink(kind, DARK.load(std::memory_order_relaxed) != 0); }
 

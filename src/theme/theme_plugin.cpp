@@ -1,5 +1,13 @@
 #include "theme/theme_plugin.hpp"
 
+#include "glass/paint/quad.hpp"
+#include "theme/hairline.hpp"
+#include "theme/palette.hpp"
+#include "theme/pulse.hpp"
+
+#include <engine/render_plugin/components.hpp>
+#include <engine/ui_plugin/ui_plugin.hpp>
+
 namespace velmor_client::theme {
 
 void follow_window_theme(ThemeChoice& choice, Appearance appearance) {
@@ -8,18 +16,39 @@ void follow_window_theme(ThemeChoice& choice, Appearance appearance) {
     if (choice.dark != dark) choose(choice, dark, false);
 }
 
+engine::ClearColor clear_color_of(bool dark) {
+    const Color c = clear_color(dark);
+    return {engine::Color::srgb(c.r, c.g, c.b, c.a)};
+}
+
+void spawn_ui_camera(engine::World& world) {
+    const auto* camera = world.try_resource<engine::DefaultUiCamera>();
+    if (!camera || !world.alive(camera->entity) || world.has<glass::paint::Painter>(camera->entity)) return;
+    world.insert(camera->entity, glass::paint::Painter{});
+}
+
 void ThemePlugin::build(engine::App& app) {
     app.insert_resource(WindowAppearance{watch_appearance()});
+    app.insert_resource(clear_color_of(false));
+    app.add_systems(engine::Schedule::Startup, engine::system(spawn_ui_camera_system, spawn_ui_camera));
     app.add_systems(engine::Schedule::PreUpdate, engine::system(follow_window_theme_system, [](engine::World& world) {
         const auto* appearance = world.try_resource<WindowAppearance>();
         const auto* choice = world.try_resource<ThemeChoice>();
-        if (!appearance || !appearance->watch.cell || !choice || choice->pinned) return;
-        const Appearance now = appearance->watch.cell->load();
-        ThemeChoice next = *choice;
-        follow_window_theme(next, now);
-        // Written only on a change, so that the theme's other systems see a change only then.
-        if (next != *choice) world.resource_mut<ThemeChoice>() = next;
+        if (!choice) return;
+        if (appearance && appearance->watch.cell && !choice->pinned) {
+            ThemeChoice next = *choice;
+            follow_window_theme(next, appearance->watch.cell->load());
+            // Written only on a change, so that the theme's other systems see a change only then.
+            if (next != *choice) world.resource_mut<ThemeChoice>() = next;
+        }
+        // Whoever changed the choice (this system, the shell's action, start-up), the clear colour
+        // follows in the same frame.
+        if (world.resource_changed<ThemeChoice>())
+            world.set_resource(clear_color_of(DARK.load(std::memory_order_relaxed) != 0));
     }));
+    app.add_systems(engine::Schedule::Update,
+                    engine::system(tint_hairlines_system, tint_hairlines).run_if(engine::resource_changed<ThemeChoice>()));
+    app.add_systems(engine::Schedule::Update, engine::system(pulse_glow_system, pulse_glow));
 }
 
 void ThemePlugin::finish(engine::App& app) {

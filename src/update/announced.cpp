@@ -4,7 +4,7 @@
 
 #include <engine/base64.hpp>
 #include <engine/unicode.hpp>
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 #include <openssl/evp.h>
 
 #include <memory>
@@ -36,13 +36,12 @@ std::optional<Release> announced(std::string_view feed, std::string_view signatu
     // Nothing of the feed is read before its bytes are known to be ours.
     if (!verified(feed, *signature_bytes, *key_bytes)) return std::nullopt;
 
-    const auto json = nlohmann::json::parse(feed, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    const auto version = json.find("version");
-    const auto url = json.find("url");
-    if (version == json.end() || !version->is_string() || url == json.end() || !url->is_string())
-        return std::nullopt;
-    Release release{version->get<std::string>(), url->get<std::string>()};
+    const auto json = engine::Json::parse(feed);
+    if (!json) return std::nullopt;
+    const std::string* version = json->text("version");
+    const std::string* url = json->text("url");
+    if (version == nullptr || url == nullptr) return std::nullopt;
+    Release release{*version, *url};
     if (!newer(release.version, running) || !release.url.starts_with("https://")) return std::nullopt;
     return release;
 }

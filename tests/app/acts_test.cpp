@@ -300,9 +300,9 @@ TEST_F(ActsTest, HostingRequestsAndTheirSlots) {
     hosting::SlotView one, three;
     one.slot = 1;
     three.slot = 3;
-    three.options = nlohmann::json::parse(R"({
+    three.options = engine::Json::parse(R"({
         "options": [{"key": "model", "value": "big"}, {"key": "folder", "value": null, "default": "/srv/runner"}],
-        "agents": {")" + FOX.to_string() + R"(": {"folder": "/srv/fox"}}})");
+        "agents": {")" + FOX.to_string() + R"(": {"folder": "/srv/fox"}}})").value();
     s.slots = {one, three};
     field(app::Field::Option, "small", 0);
     std::vector<std::optional<fs::path>> starts;

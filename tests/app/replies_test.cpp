@@ -348,13 +348,14 @@ TEST_F(RepliesTest, ANewerKestruneIsToldOncePerConnection) {
         HostingEnd hosting = with_hosting();
         s.kestrune_version.reset();
         s.notice.reset();
-        hosting.news.send({hosting::News::Versions{nlohmann::json{{"version", "0.3.1"}}, nlohmann::json::parse(c.answer)}});
+        hosting.news.send({hosting::News::Versions{engine::Json::parse(R"({"version":"0.3.1"})").value(),
+                                                   engine::Json::parse(c.answer).value()}});
         frames();
         EXPECT_EQ(s.notice.has_value(), c.notice);
         EXPECT_TRUE(s.kestrune_version && s.runner_version);
         // Once known, the same answer again says nothing.
         s.notice.reset();
-        hosting.news.send({hosting::News::Versions{std::nullopt, nlohmann::json::parse(c.answer)}});
+        hosting.news.send({hosting::News::Versions{std::nullopt, engine::Json::parse(c.answer).value()}});
         frames();
         EXPECT_FALSE(s.notice);
         EXPECT_FALSE(s.runner_version);

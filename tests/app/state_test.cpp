@@ -64,7 +64,7 @@ TEST_F(StateTest, ConnectStartsOverWithoutTouchingDialogOrConversation) {
     s.mode = app::ComposerMode::Conversation;
     s.open_id = LAUNCH;
     s.slots.resize(1);
-    s.kestrune_version = nlohmann::json{{"protocol", 1}};
+    s.kestrune_version = engine::Json::parse(R"({"protocol":1})").value();
     // A closed port on this computer: the worker only ever fails to connect.
     app::connect(s, app::ConnectRequest{"http://127.0.0.1:9/", "token", std::nullopt, "https://front.example"});
     EXPECT_TRUE(first.commands.closed()); // the earlier worker's queue closed

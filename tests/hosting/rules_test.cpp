@@ -78,7 +78,7 @@ TEST(HostingRules, RunnerNames) {
              {R"({"runners":{"name":"a"}})", {}},
              {R"({})", {}},
              {R"([])", {}}}) {
-        EXPECT_EQ(hosting::runner_names(nlohmann::json::parse(c.answer)), c.names) << c.answer;
+        EXPECT_EQ(hosting::runner_names(engine::Json::parse(c.answer).value()), c.names) << c.answer;
     }
 }
 

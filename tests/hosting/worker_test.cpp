@@ -383,8 +383,12 @@ TEST(HostingWorker, StartsAndEndings) {
             return versions.has_value();
         });
         ASSERT_TRUE(versions);
-        EXPECT_EQ(versions->runner.value_or(nullptr).value("version", ""), "0.3.1");
-        EXPECT_EQ(versions->kestrune.value_or(nullptr).value("version", ""), "9.1.0");
+        auto version = [](const std::optional<engine::Json>& answer) {
+            const std::string* text = answer ? answer->text("version") : nullptr;
+            return text != nullptr ? *text : std::string();
+        };
+        EXPECT_EQ(version(versions->runner), "0.3.1");
+        EXPECT_EQ(version(versions->kestrune), "9.1.0");
 
         w.handle.reset();
         EXPECT_TRUE(w.office.server.socket(0).wait_closed(5s)) << "dropping the handle stops the runners";
@@ -422,21 +426,25 @@ TEST(HostingWorker, VersionCheckAsATable) {
     struct Case {
         std::string name;
         std::optional<std::string> body;  // the stand-in runner's script; none: no runner program
-        unsigned kestrune;
-        std::optional<nlohmann::json> runner, answer;
+        std::optional<velmor_test::Reply> kestrune;  // none: the office's own answer
+        std::optional<engine::Json> runner, answer;
     };
-    auto kestrune = nlohmann::json::parse(R"({"version":"9.1.0","protocol":3})");
+    auto kestrune = engine::Json::parse(R"({"version":"9.1.0","protocol":3})").value();
     std::vector<Case> cases{
-        {"no-program", std::nullopt, 200, std::nullopt, kestrune},
-        {"exit-1", "printf '{\"version\":\"1.2.3\"}\\n'; echo oops >&2; exit 1", 200,
-         nlohmann::json{{"version", "1.2.3"}}, kestrune},
-        {"greeting", "echo hello; echo '{\"version\":\"1.2.3\"}'", 200, std::nullopt, kestrune},
-        {"kestrune-404", "echo ' 7 '", 404, nlohmann::json(7), std::nullopt},
+        {"no-program", std::nullopt, std::nullopt, std::nullopt, kestrune},
+        {"exit-1", "printf '{\"version\":\"1.2.3\"}\\n'; echo oops >&2; exit 1", std::nullopt,
+         engine::Json::parse(R"({"version":"1.2.3"})").value(), kestrune},
+        {"greeting", "echo hello; echo '{\"version\":\"1.2.3\"}'", std::nullopt, std::nullopt, kestrune},
+        {"kestrune-404", "echo ' 7 '", velmor_test::Reply::json(404, "{}"), engine::Json(7), std::nullopt},
+        // Nested past what is read, from either side: each counts as an answer that does not read.
+        {"nested-too-deep", "echo '" + std::string(100'000, '[') + std::string(100'000, ']') + "'",
+         velmor_test::Reply::json(200, R"({"version":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}"),
+         std::nullopt, engine::Json()},
     };
     for (const auto& c : cases) {
         TempDir dir;
         Office office;
-        if (c.kestrune != 200) office.server.on("GET", "/v1/version", velmor_test::Reply::json(c.kestrune, "{}"));
+        if (c.kestrune) office.server.on("GET", "/v1/version", *c.kestrune);
         std::optional<hosting::Command> command;
         if (c.body) command = hosting::Command{dir.script("runner", *c.body), {"--version", "--json"}, {}};
         auto [tx, rx] = engine::make_channel<hosting::News>();

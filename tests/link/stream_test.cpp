@@ -337,6 +337,45 @@ TEST(LinkStream, ARefusalWithoutANewerTokenEndsTheLink) {
     }
 }
 
+// Answers nested far deeper than any record are refused like any answer that does not read: the
+// attempt or the command fails with a sentence, and the worker goes on with the next command.
+TEST(LinkStream, AnswersNestedTooDeepFailWithASentenceAndTheWorkerGoesOn) {
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string unread = "the kestrune said something this app cannot read: ";
+    struct Case {
+        const char* path;
+        std::string answer;
+        bool snapshot;  // read for the snapshot; else for a page of the conversation
+    };
+    const std::vector<Case> cases = {
+        {"/v1/me", R"({"person":)" + deep + "}", true},
+        {"/v1/me", deep, true},
+        {"/v1/directory", R"({"actors":)" + deep + "}", true},
+        {"/v1/events", R"({"events":)" + deep + "}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.answer.substr(0, 12));
+        Kestrune server;
+        serve_workspace(server);
+        server.on("GET", c.path, Reply::json(200, c.answer));
+        auto paced = std::make_shared<Paced>();
+        App app(link::connect(velmor_sdk::Client(server.url(), "tok"), quick(paced)));
+        EXPECT_EQ(name(app.next()), "Connecting");
+        if (c.snapshot) {
+            server.socket(0).text(hello(1));
+            auto down = app.next();
+            EXPECT_EQ(as<Update::Down>(down).why.rfind(unread, 0), 0u) << as<Update::Down>(down).why;
+        } else {
+            app.link.ask(link::Command{link::Command::Page{id(conversation), std::nullopt}});
+            auto failed = as<Update::Failed>(app.next_answer());
+            EXPECT_EQ(failed.why.rfind(unread, 0), 0u) << failed.why;
+            EXPECT_EQ(failed.what, "read the conversation");
+        }
+        app.link.ask(link::Command{link::Command::Runners{}});
+        EXPECT_EQ(name(app.next_answer()), "Runners");
+    }
+}
+
 // A stand-in that accepts and then says nothing costs one failed attempt, never the worker.
 TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
     struct Case {

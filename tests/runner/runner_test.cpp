@@ -121,7 +121,11 @@ TEST_F(RunnerTest, LoginFailuresWriteNothing) {
              {"refused", "wrong", "", "the kestrune refused the token: unknown token"},
              {"empty", " \n", "", "no token came on standard input"},
              {"a person's", "rt-secret", R"({"person":{"id":"p"}})", "the kestrune did not say which runner this token belongs to"},
-             {"odd id", "rt-secret", R"({"runner":{"id":"../../evil"}})", "the kestrune named this runner with an id that is not a UUID"}}) {
+             {"odd id", "rt-secret", R"({"runner":{"id":"../../evil"}})", "the kestrune named this runner with an id that is not a UUID"},
+             // Nested past what is read: an answer that does not read, not a crash.
+             {"nested too deep", "rt-secret",
+              R"({"runner":{"id":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}}",
+              "the kestrune did not say which runner this token belongs to"}}) {
         if (!c.me.empty()) server.on("GET", "/v1/me", Reply::json(200, c.me));
         auto ran = login(c.token);
         EXPECT_EQ(ran.code, 1) << c.name;

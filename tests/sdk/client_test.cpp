@@ -54,7 +54,7 @@ TEST(Client, GetSendsBearerAndReturnsJson) {
     EXPECT_EQ(client.base(), server.url());
     auto result = run([&] { return client.get("/v1/me?x=1"); });
     ASSERT_TRUE(result) << result.error().message();
-    EXPECT_EQ(*result, json({{"id", "p1"}}));
+    EXPECT_EQ(*result, engine::Json::parse(R"({"id":"p1"})").value());
     auto seen = server.request(0);
     EXPECT_EQ(seen.method, "GET");
     EXPECT_EQ(seen.target, "/v1/me?x=1");
@@ -80,7 +80,7 @@ TEST(Client, PutAndDeleteUseTheirMethods) {
     EXPECT_TRUE(run([&] { return client.put("/v1/conversations/c/read", json::object()); }));
     auto deleted = run([&] { return client.delete_("/v1/conversations/c/members/m"); });
     ASSERT_TRUE(deleted);
-    EXPECT_EQ(*deleted, nullptr);
+    EXPECT_TRUE(deleted->is_null());
     EXPECT_EQ(server.request(0).body, "{}");
     EXPECT_EQ(server.request(1).method, "DELETE");
     EXPECT_EQ(server.request(1).body, "");
@@ -90,7 +90,7 @@ TEST(Client, PutAndDeleteUseTheirMethods) {
 
 struct Answer {
     Reply reply;
-    std::optional<json> value; // success with this value, else the error's sentence below
+    std::optional<std::string> value; // success with this value (as JSON text), else the error's sentence below
     const char* sentence;
     Error::Kind kind;
 };
@@ -106,7 +106,7 @@ TEST_P(ClientAnswer, BodyAndStatusDecide) {
     auto result = run([&] { return client.get("/v1/x"); });
     if (GetParam().value) {
         ASSERT_TRUE(result) << result.error().message();
-        EXPECT_EQ(*result, *GetParam().value);
+        EXPECT_EQ(*result, engine::Json::parse(*GetParam().value).value());
         return;
     }
     ASSERT_FALSE(result);
@@ -116,10 +116,13 @@ TEST_P(ClientAnswer, BodyAndStatusDecide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClientAnswer, testing::Values(
-    Answer{Reply::json(200, ""), json(nullptr), nullptr, {}},
-    Answer{Reply::text(200, "plain words"), json(nullptr), nullptr, {}},
-    Answer{Reply::json(200, "[1,"), json(nullptr), nullptr, {}},
-    Answer{Reply::json(200, "[1,2]"), json({1, 2}), nullptr, {}},
+    Answer{Reply::json(200, ""), "null", nullptr, {}},
+    Answer{Reply::text(200, "plain words"), "null", nullptr, {}},
+    Answer{Reply::json(200, "[1,"), "null", nullptr, {}},
+    Answer{Reply::json(200, "[1,2]"), "[1,2]", nullptr, {}},
+    // Nested past what is read: refused like any text that does not read, never followed down.
+    Answer{Reply::json(200, std::string(100'000, '[') + std::string(100'000, ']')), "null", nullptr, {}},
+    Answer{Reply::json(500, std::string(100'000, '{') + "}"), std::nullopt, "500 ", Error::Kind::Status},
     Answer{Reply::json(500, R"({"error":"the disk is full"})"), std::nullopt, "500 the disk is full", Error::Kind::Status},
     Answer{Reply::text(404, "<html>nope</html>"), std::nullopt, "404 ", Error::Kind::Status},
     Answer{Reply::json(400, R"({"error":42})"), std::nullopt, "400 ", Error::Kind::Status},
@@ -428,7 +431,7 @@ TEST(Client, RequestsAndTheStreamKeepTheClientAsItWasWhenTheyWereMade) {
         EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
     });
     ASSERT_TRUE(got) << got.error().message();
-    EXPECT_EQ(*got, json({{"from", 1}}));
+    EXPECT_EQ(*got, engine::Json::parse(R"({"from":1})").value());
     EXPECT_EQ(second.count(), 0u);
     ASSERT_EQ(first.count(), 2u);
     EXPECT_EQ(first.request(0).header("authorization"), "Bearer tok-1");

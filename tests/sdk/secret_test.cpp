@@ -19,7 +19,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using velmor_sdk::IoError;
 using velmor_sdk::secret::Kept;
 
@@ -46,7 +45,7 @@ TEST(KeptJson, WritesTheTagFirstThenTheField) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "path contains invalid UTF-8 characters");
     for (const Kept& k : {Kept::keychain("x"), Kept::file("/p"), Kept::env()})
-        EXPECT_EQ(Kept::from_json(json::parse(k.to_json()->dump())).value(), k);
+        EXPECT_EQ(Kept::from_json(engine::Json::parse(k.to_json()->dump()).value()).value(), k);
 }
 
 struct Reading {
@@ -61,7 +60,7 @@ class KeptReading : public testing::TestWithParam<Reading> {};
 
 TEST_P(KeptReading, FromParsedAndFromStrictJsonAgree) {
     const Reading& r = GetParam();
-    auto loose = Kept::from_json(json::parse(r.text));
+    auto loose = Kept::from_json(engine::Json::parse(r.text).value());
     auto strict_value = velmor_sdk::strict::parse(r.text);
     ASSERT_TRUE(strict_value);
     auto strict = Kept::read(*strict_value);

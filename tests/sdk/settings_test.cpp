@@ -17,7 +17,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using velmor_sdk::IoError;
 using velmor_sdk::secret::Kept;
 using velmor_sdk::settings::Agent;
@@ -323,47 +322,56 @@ TEST(SettingsDescribe, OptionsInOrderWithValuesAndDefaults) {
     s.folder = "/srv/agents";
     s.sandbox = false;
     s.agents["a"] = Agent{"ada", "/srv/agents/ada"};
-    json d = s.describe();
-    const json& options = d["options"];
+    const engine::Json d = s.describe();
+    auto at = [](const engine::Json& v, std::string_view key) -> const engine::Json& {
+        static const engine::Json none;
+        const engine::Json* found = v.find(key);
+        return found != nullptr ? *found : none;
+    };
+    auto parsed = [](std::string_view text) { return engine::Json::parse(text).value(); };
+    const engine::Json::Array& options = *at(d, "options").array();
     ASSERT_EQ(options.size(), 7u);
     std::vector<std::string> keys;
-    for (const auto& o : options) keys.push_back(o["key"]);
+    for (const auto& o : options) keys.push_back(*o.text("key"));
     EXPECT_EQ(keys, (std::vector<std::string>{"url", "sandbox", "tools", "harness", "model", "folder", "keep_awake"}));
-    EXPECT_EQ(options[0]["title"], "Kestrune");
-    EXPECT_EQ(options[0]["kind"], "text");
-    EXPECT_EQ(options[0]["flag"], "--url");
-    EXPECT_EQ(options[0]["value"], "https://k");
-    EXPECT_EQ(options[0]["default"], "");
-    EXPECT_EQ(options[1]["flag"], "--unrestricted");
-    EXPECT_EQ(options[1]["value"], false);
-    EXPECT_EQ(options[1]["default"], true);
-    EXPECT_EQ(options[3]["kind"], "choice");
-    EXPECT_EQ(options[3]["choices"], json({"claude", "codex", "gemini", "opencode", "mock"}));
-    EXPECT_EQ(options[4]["value"], nullptr);
-    EXPECT_EQ(options[4]["default"], nullptr);
-    EXPECT_EQ(options[5]["flag"], nullptr);
-    EXPECT_EQ(options[5]["kind"], "folder");
-    EXPECT_EQ(options[5]["value"], "/srv/agents");
-    EXPECT_EQ(options[5]["default"], (home.root() / "Velmor" / "acme").string());
-    EXPECT_EQ(options[6]["title"], "Keep this computer awake");
-    EXPECT_EQ(options[6]["help"], "The computer does not go to sleep while an agent is working on a task.");
+    EXPECT_EQ(at(options[0], "title"), "Kestrune");
+    EXPECT_EQ(at(options[0], "kind"), "text");
+    EXPECT_EQ(at(options[0], "flag"), "--url");
+    EXPECT_EQ(at(options[0], "value"), "https://k");
+    EXPECT_EQ(at(options[0], "default"), "");
+    EXPECT_EQ(at(options[1], "flag"), "--unrestricted");
+    EXPECT_EQ(at(options[1], "value"), false);
+    EXPECT_EQ(at(options[1], "default"), true);
+    EXPECT_EQ(at(options[3], "kind"), "choice");
+    EXPECT_EQ(at(options[3], "choices"), parsed(R"(["claude", "codex", "gemini", "opencode", "mock"])"));
+    EXPECT_EQ(at(options[4], "value"), nullptr);
+    EXPECT_EQ(at(options[4], "default"), nullptr);
+    EXPECT_EQ(at(options[5], "flag"), nullptr);
+    EXPECT_EQ(at(options[5], "kind"), "folder");
+    EXPECT_EQ(at(options[5], "value"), "/srv/agents");
+    EXPECT_EQ(at(options[5], "default"), (home.root() / "Velmor" / "acme").string());
+    EXPECT_EQ(at(options[6], "title"), "Keep this computer awake");
+    EXPECT_EQ(at(options[6], "help"), "The computer does not go to sleep while an agent is working on a task.");
     for (std::size_t i = 0; i < 7; ++i) {
         if (i != 3) {
-            EXPECT_EQ(options[i]["choices"], json::array()) << i;
+            EXPECT_EQ(at(options[i], "choices"), parsed("[]")) << i;
         }
+        EXPECT_NE(options[i].find("value"), nullptr) << i; // present, null when unset
     }
-    EXPECT_EQ(d["url"], "https://k");
-    EXPECT_EQ(d["runner"], nullptr);
-    EXPECT_EQ(d["org"], "acme");
-    EXPECT_EQ(d["token"], json({{"in", "env"}}));
-    EXPECT_EQ(d["agents"], json({{"a", {{"handle", "ada"}, {"folder", "/srv/agents/ada"}}}}));
+    EXPECT_EQ(at(d, "url"), "https://k");
+    EXPECT_EQ(at(d, "runner"), nullptr);
+    EXPECT_NE(d.find("runner"), nullptr);
+    EXPECT_EQ(at(d, "org"), "acme");
+    EXPECT_EQ(at(d, "token"), parsed(R"({"in":"env"})"));
+    EXPECT_EQ(at(d, "agents"), parsed(R"({"a":{"handle":"ada","folder":"/srv/agents/ada"}})"));
 
-    json plain = Settings{}.describe();
-    EXPECT_EQ(plain["options"][5]["value"], nullptr);
-    EXPECT_EQ(plain["options"][5]["default"], (home.root() / "Velmor" / "agents").string());
-    EXPECT_EQ(plain["options"][3]["value"], "claude");
-    EXPECT_EQ(plain["agents"], json::object());
-    EXPECT_EQ(plain["org"], nullptr);
+    const engine::Json plain = Settings{}.describe();
+    const engine::Json::Array& plain_options = *at(plain, "options").array();
+    EXPECT_EQ(at(plain_options[5], "value"), nullptr);
+    EXPECT_EQ(at(plain_options[5], "default"), (home.root() / "Velmor" / "agents").string());
+    EXPECT_EQ(at(plain_options[3], "value"), "claude");
+    EXPECT_EQ(at(plain, "agents"), parsed("{}"));
+    EXPECT_EQ(at(plain, "org"), nullptr);
 }
 
 TEST(SettingsLock, CreatesTheFolderAndTheLockFileBesideTheSettings) {

@@ -173,6 +173,13 @@ TEST(Palette, StatusKindColours) {
     }
 }
 
+TEST(Palette, ClearAndHairlineColours) {
+    expect_near(clear_color(false), rgba(0xF4F4F5), "clear light");
+    expect_near(clear_color(true), rgba(0x141833), "clear dark");
+    expect_near(hairline_color(false), {0.12f, 0.14f, 0.26f, 0.072f}, "hairline light");
+    expect_near(hairline_color(true), {0.72f, 0.80f, 1.00f, 0.04f}, "hairline dark");
+}
+
 // Any non-zero value of the flag is dark, for the palette and the kind colours alike.
 TEST(Palette, TheDarkFlagSelects) {
     const std::uint8_t before = DARK.load();

@@ -17,7 +17,7 @@ bool pass_filters(const World& w, const std::vector<Filter>& filters, Entity e) 
             if (s == npos || !w.tick_is_new(p->changed[s])) return false;
             break;
         case FilterKind::Added:
-            if (s == npos || !w.tick_is_new(p->added[s])) return false;
+            if (s == npos || !w.tick_is_new(p->added(s))) return false;
             break;
         }
     }

@@ -36,7 +36,6 @@ Entity World::spawn() {
         entities_.push_back({});
     }
     EntityRecord& r = entities_[index];
-    r.alive = true;
     r.signature = 0;
     ++living_;
     return {index, r.generation};
@@ -46,7 +45,7 @@ std::vector<Entity> World::all_entities() const {
     std::vector<Entity> out;
     out.reserve(living_);
     for (std::uint32_t i = 0; i < entities_.size(); ++i)
-        if (entities_[i].alive) out.push_back({i, entities_[i].generation});
+        if (entities_[i].alive()) out.push_back({i, entities_[i].generation});
     return out;
 }
 
@@ -115,14 +114,14 @@ std::optional<Tick> World::component_tick(const TypeInfo& t, Entity e, bool adde
     if (!p || !alive(e)) return std::nullopt;
     std::uint32_t s = p->slot(e.index);
     if (s == npos) return std::nullopt;
-    return added ? p->added[s] : p->changed[s];
+    return added ? p->added(s) : p->changed[s];
 }
 
 void World::clamp_old_ticks() {
     last_tick_check_ = tick_;
     for (TypeSlot& t : types_) {
         if (t.pool) {
-            for (Tick& a : t.pool->added) clamp_tick(a);
+            t.pool->for_each_added_tick([&](Tick& a) { clamp_tick(a); });
             for (Tick& c : t.pool->changed) clamp_tick(c);
         }
         if (t.resource) {
@@ -226,8 +225,7 @@ void World::finish_despawn(Entity e) {
         }
     }
     EntityRecord& r = entities_[e.index];
-    r.signature = 0;
-    r.alive = false;
+    r.signature = npos;
     ++r.generation;
     free_.push_back(e.index);
     --living_;

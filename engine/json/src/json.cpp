@@ -198,8 +198,14 @@ bool dump_head(const Json& v, std::string& out) {
 
 } // namespace
 
-std::string Json::dump() const {
+std::string Json::dump(int indent) const {
     std::string out;
+    // A new line and the indentation of the given depth, when written with indentation.
+    auto line = [&out, indent](std::size_t depth) {
+        if (indent < 0) return;
+        out += '\n';
+        out.append(depth * static_cast<std::size_t>(indent), ' ');
+    };
     // The open containers, each with the index of its next element.
     std::vector<std::pair<const Json*, std::size_t>> open;
     if (dump_head(*this, out)) open.emplace_back(this, 0);
@@ -209,18 +215,20 @@ std::string Json::dump() const {
         const Object* o = container->object();
         const std::size_t size = a != nullptr ? a->size() : o->size();
         if (next == size) {
-            out += a != nullptr ? ']' : '}';
             open.pop_back();
+            line(open.size());
+            out += a != nullptr ? ']' : '}';
             continue;
         }
         open.back().second = next + 1;
         if (next > 0) out += ',';
+        line(open.size());
         const Json* element = nullptr;
         if (a != nullptr) {
             element = &(*a)[next];
         } else {
             dump_string((*o)[next].first, out);
-            out += ':';
+            out += indent < 0 ? ":" : ": ";
             element = &(*o)[next].second;
         }
         if (dump_head(*element, out)) open.emplace_back(element, 0);

@@ -188,11 +188,11 @@ void push(World& world, UiTree& tree, UiBridge& bridge) {
     for (const Mirror& m : bridge.mirrors) {
         PoolBase* pool = world.find_pool(*m.type);
         if (!pool) continue;
-        const std::size_t n = pool->entities.size();
+        const std::size_t n = pool->owners.size();
         for (std::size_t s = 0; s < n; ++s) {
-            const Entity e = pool->entities[s];
-            if (e.index == npos || (bridge.ever_synced && !newer(pool->changed[s], since, now))) continue;
-            if (NodeId id = bridge.node(tree, e)) m.put(tree.get(id), pool->at(static_cast<std::uint32_t>(s)));
+            if (pool->owners[s] == npos || (bridge.ever_synced && !newer(pool->changed[s], since, now))) continue;
+            if (NodeId id = bridge.node(tree, world.entity_at(pool->owners[s])))
+                m.put(tree.get(id), pool->at(static_cast<std::uint32_t>(s)));
         }
     }
     // Nodes whose place was left open: under their parent's node, else roots.
@@ -206,11 +206,10 @@ void push(World& world, UiTree& tree, UiBridge& bridge) {
     }
     // Children lists that changed, and those that gained a loose child back.
     if (PoolBase* pool = world.find_pool(type_of<Children>())) {
-        const std::size_t n = pool->entities.size();
-        for (std::size_t s = 0; s < n; ++s) {
-            const Entity e = pool->entities[s];
-            if (e.index != npos && (!bridge.ever_synced || newer(pool->changed[s], since, now))) parents.push_back(e);
-        }
+        const std::size_t n = pool->owners.size();
+        for (std::size_t s = 0; s < n; ++s)
+            if (pool->owners[s] != npos && (!bridge.ever_synced || newer(pool->changed[s], since, now)))
+                parents.push_back(world.entity_at(pool->owners[s]));
     }
     const Parts p{&tree, &bridge};
     for (Entity e : parents)

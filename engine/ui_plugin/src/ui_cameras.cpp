@@ -47,7 +47,7 @@ void sync_ui_cameras(World& world) {
     for (std::uint32_t i = 0; i < tree->camera_count(); ++i) {
         ui::Camera& camera = tree->camera(ui::CameraId{i});
         if (!camera.entity) continue;
-        const Entity e{static_cast<std::uint32_t>(*camera.entity), static_cast<std::uint32_t>(*camera.entity >> 32)};
+        const Entity e = Entity::from_bits(*camera.entity);
         if (world.alive(e) && world.has<UiCamera>(e) && world.has<Camera>(e)) continue;
         camera = ui::Camera{};
         camera.active = false;

@@ -7,6 +7,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <engine/expected.hpp>
+#include <engine/json.hpp>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -21,7 +22,10 @@
 
 namespace velmor_sdk {
 
-using Result = engine::expected<nlohmann::json, Error>;
+// A successful request gives the answer's body read as JSON, or null when it is empty or does not
+// read (not JSON, or nested too deep). Bodies sent are written with nlohmann-json, which refuses
+// text that is not UTF-8.
+using Result = engine::expected<engine::Json, Error>;
 
 // Turns the pause a retry is due into the pause actually slept. The default sleeps it as it is;
 // tests record it and sleep less.
@@ -84,6 +88,6 @@ std::chrono::milliseconds spread_at(std::chrono::system_clock::time_point now);
 // The server's refusal of the token on an open stream: a close with code 4001.
 std::optional<Error> refused(const Message& message);
 // A JSON file's content, or null when it is missing, unreadable, not UTF-8 or not JSON.
-nlohmann::json read_saved(const std::filesystem::path& file);
+engine::Json read_saved(const std::filesystem::path& file);
 
 } // namespace velmor_sdk

@@ -4,7 +4,7 @@
 #include <velmor_sdk/io_error.hpp>
 
 #include <engine/expected.hpp>
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -48,11 +48,11 @@ struct Kept {
 
     // {"in": tag, then "item" or "path"}. Fails only for a path that is not UTF-8, with
     // "path contains invalid UTF-8 characters".
-    engine::expected<nlohmann::ordered_json, std::string> to_json() const;
+    engine::expected<engine::Json, std::string> to_json() const;
     // Reads the tagged object: "in" anywhere, required, one of the three tags; the variant's
     // field required and a string; other keys ignored. The error is a description without a
     // position (no duplicate keys can be seen in an already parsed value).
-    static engine::expected<Kept, std::string> from_json(const nlohmann::json& value);
+    static engine::expected<Kept, std::string> from_json(const engine::Json& value);
     // The same from a positioned value of the strict reader: duplicates are refused and the
     // error ends with " at line L column C".
     static engine::expected<Kept, std::string> read(const strict::Value& value);

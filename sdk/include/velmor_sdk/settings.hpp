@@ -6,7 +6,7 @@
 #include <velmor_sdk/secret.hpp>
 
 #include <engine/expected.hpp>
-#include <nlohmann/json.hpp>
+#include <engine/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -55,7 +55,7 @@ struct Settings {
     // The agents folder: `folder`, else VELMOR_AGENTS, else $HOME/Velmor/<org or "agents">.
     std::filesystem::path base() const;
     // The description of every option for the runner-options panel.
-    nlohmann::json describe() const;
+    engine::Json describe() const;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -1,8 +1,8 @@
 #version 330 core
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
-//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN,
-//     PASS_COPY, PASS_DECODE
+//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN (the
+//     blur pyramid's first and further levels), PASS_BLUR, PASS_DECODE
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
@@ -12,202 +12,29 @@
 // backdrop is read at (x, height - y). Colours are composited in gamma space: the scene is encoded
 // before it is blurred and painted over, and decoded once at the end.
 
-// The blur pyramid (in the layers pass), one level, or the canvas.
+// The blur pyramid (in the blur pass), the picture or one level (making the pyramid), or the
+// pyramid's level 0 with the layers painted on it (decoding).
 uniform sampler2D source;
 // How many levels the pyramid has (this GLSL has no query for it).
 uniform int level_count;
 
 const float TAU = 6.2831853;
 
+// The sRGB curve through square roots instead of a power (which software GL makes dear): within a
+// quarter of an 8-bit step of 1.055 c^(1/2.4) − 0.055.
 vec3 to_gamma(vec3 c) {
-    return mix(1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(curve, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
 }
 
 vec3 to_linear(vec3 c) {
     return mix(pow((c + 0.055) / 1.055, vec3(2.4)), c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
 }
 
-#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_COPY) || defined(PASS_DECODE)
-
-in vec2 uv;
-out vec4 frag;
-
-void main() {
-#if defined(PASS_ENCODE)
-    frag = vec4(to_gamma(clamp(textureLod(source, uv, 0.0).rgb, 0.0, 1.0)), 1.0);
-#elif defined(PASS_DECODE)
-    frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
-#elif defined(PASS_COPY)
-    frag = vec4(textureLod(source, uv, 0.0).rgb, 1.0);
-#else
-    // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
-    vec2 t = 1.0 / vec2(textureSize(source, 0));
-    vec3 c = 4.0 * textureLod(source, uv, 0.0).rgb;
-    c += textureLod(source, uv + t * vec2(-1.0, -1.0), 0.0).rgb;
-    c += textureLod(source, uv + t * vec2(1.0, -1.0), 0.0).rgb;
-    c += textureLod(source, uv + t * vec2(-1.0, 1.0), 0.0).rgb;
-    c += textureLod(source, uv + t * vec2(1.0, 1.0), 0.0).rgb;
-    frag = vec4(c / 8.0, 1.0);
-#endif
-}
-
-#elif defined(QUAD_VERTEX)
-
-layout(location = 0) in vec4 rect;
-layout(location = 1) in vec4 radii;
-layout(location = 2) in vec4 clip;
-layout(location = 3) in vec4 color;
-layout(location = 4) in vec4 p;
-layout(location = 5) in vec4 q;
-layout(location = 6) in vec4 under;
-layout(location = 7) in vec4 under_tint;
-layout(location = 8) in vec4 optics;
-
-flat out vec4 v_rect;
-flat out vec4 v_radii;
-flat out vec4 v_clip;
-flat out vec4 v_color;
-flat out vec4 v_p;
-flat out vec4 v_q;
-flat out vec4 v_under;
-flat out vec4 v_under_tint;
-flat out vec4 v_optics;
-
-// The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
-uniform vec4 region;
-
-// How far inside the node nothing of this layer shows, as a half size around its centre (0: it
-// may show everywhere). Shadows never show inside the node; insets, rims, arcs and dashes only
-// near its edge. The record is drawn as a frame around this hole, so the hole costs nothing.
-vec2 hole_of(int kind) {
-    float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
-    vec2 hole = vec2(0.0);
-    if (kind == 1) hole = rect.zw - r - 1.0;
-    else if (kind == 2) hole = rect.zw - max(q.x + q.y, 0.0) - r - (1.5 * p.w + 1.0) - abs(p.yz);
-    else if (kind == 3 || kind == 6 || kind == 7) hole = rect.zw - p.w - r - 1.0;
-    return min(hole.x, hole.y) > 0.0 ? hole : vec2(0.0);
-}
-
-void main() {
-    // 24 vertices: four bands (top, bottom, left, right) around the hole; without a hole the top
-    // and bottom bands are the two halves and the side bands are empty.
-    const vec2 unit[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
-    int kind = int(p.x);
-    vec2 margin = vec2(1.0);
-    if (kind == 1) margin = abs(p.yz) + p.w * 1.5 + max(q.x, 0.0) + 1.0;
-    vec2 outer = rect.zw + margin;
-    vec2 hole = min(hole_of(kind), outer);
-    int band = gl_VertexID / 6;
-    vec2 lo = vec2(-outer.x, -outer.y), hi = vec2(outer.x, -hole.y);
-    if (band == 1) {
-        lo = vec2(-outer.x, hole.y);
-        hi = outer;
-    } else if (band == 2) {
-        lo = vec2(-outer.x, -hole.y);
-        hi = vec2(-hole.x, hole.y);
-    } else if (band == 3) {
-        lo = vec2(hole.x, -hole.y);
-        hi = vec2(outer.x, hole.y);
-    }
-    vec2 at = rect.xy + mix(lo, hi, unit[gl_VertexID % 6]);
-    // Clip in geometry: what the clip or the region removes is never shaded. The shapes are
-    // worked out from the pixel's place, not from the corners, so nothing is stretched.
-    vec4 keep = vec4(max(clip.xy, region.xy), min(clip.zw, region.zw));
-    if (kind == 5) {
-        // A glint shows only within its ellipse.
-        vec2 reach = vec2(p.w, q.x) * max(q.y, 0.0);
-        keep = vec4(max(keep.xy, rect.xy + p.yz - reach), min(keep.zw, rect.xy + p.yz + reach));
-    }
-    at = clamp(at, keep.xy, max(keep.xy, keep.zw));
-    vec2 size = vec2(textureSize(source, 0));
-    gl_Position = vec4(at.x / size.x * 2.0 - 1.0, 1.0 - at.y / size.y * 2.0, 0.0, 1.0);
-    v_rect = rect;
-    v_radii = radii;
-    v_clip = clip;
-    v_color = color;
-    v_p = p;
-    v_q = q;
-    v_under = under;
-    v_under_tint = under_tint;
-    v_optics = optics;
-}
-
-#else // a layer's fragment stage
-
-flat in vec4 v_rect;
-flat in vec4 v_radii;
-flat in vec4 v_clip;
-flat in vec4 v_color;
-flat in vec4 v_p;
-flat in vec4 v_q;
-flat in vec4 v_under;
-flat in vec4 v_under_tint;
-flat in vec4 v_optics;
-
-out vec4 frag;
-
-// Signed distance from p (from the box centre, y down) to a box with per-corner radii (top left,
-// top right, bottom right, bottom left).
-float sd_box(vec2 p, vec2 half_size, vec4 r4) {
-    float r = p.x > 0.0 ? (p.y > 0.0 ? r4.z : r4.y) : (p.y > 0.0 ? r4.w : r4.x);
-    vec2 q = abs(p) - half_size + r;
-    return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;
-}
-
-// Square corners stay square.
-vec4 grown(vec4 r, float by) {
-    return mix(vec4(0.0), max(r + by, 0.0), vec4(greaterThan(r, vec4(0.0))));
-}
-
-float erf_approx(float x) {
-    float t = 1.0 / (1.0 + 0.3275911 * abs(x));
-    float y = 1.0 - (((((1.061405429 * t - 1.453152027) * t) + 1.421413741) * t - 0.284496736) * t + 0.254829592) *
-                        t * exp(-x * x);
-    return sign(x) * y;
-}
-
-// The part of a rounded box that covers the pixel after a Gaussian blur of deviation sigma: the
-// blur's rows within three deviations, eight of them, each across the box's width at that row.
-float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
-    if (min(half_size.x, half_size.y) <= 0.0) return 0.0;
-    if (sigma < 0.25) return clamp(0.5 - sd_box(p, half_size, r4), 0.0, 1.0);
-    float start = clamp(-3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
-    float end = clamp(3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
-    float k = 0.70710678 / sigma;
-    // Three deviations away from every corner on one axis, the rows the blur reaches all span the
-    // box alike (or reach past its sides either way): the sum is a product of two erf spans.
-    float least = min(half_size.x, half_size.y);
-    float r_most = min(max(max(r4.x, r4.y), max(r4.z, r4.w)), least);
-    if (abs(p.x) <= half_size.x - r_most - 3.0 * sigma || abs(p.y) <= half_size.y - r_most - 3.0 * sigma)
-        return 0.25 * (erf_approx((p.x + half_size.x) * k) - erf_approx((p.x - half_size.x) * k)) *
-               (erf_approx(end * k) - erf_approx(start * k));
-    float dy = (end - start) / 8.0;
-    float sum = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float t = start + dy * (float(i) + 0.5);
-        float y = p.y - t;
-        vec2 r = y <= 0.0 ? vec2(r4.x, r4.y) : vec2(r4.w, r4.z); // left, right
-        r = min(r, vec2(least));
-        vec2 into = max(r - (half_size.y - abs(y)), 0.0);
-        vec2 ends = half_size.x - r + sqrt(max(r * r - into * into, 0.0));
-        float row = 0.5 * (erf_approx((p.x + ends.x) * k) - erf_approx((p.x - ends.y) * k));
-        sum += row * exp(-t * t / (2.0 * sigma * sigma)) * dy;
-    }
-    return sum / (2.50662827 * sigma);
-}
-
-// What band of width w just inside the edge covers, given the distance d and the inside.
-float band_of(float d, float inside, float w) {
-    return inside - clamp(0.5 - (d + w), 0.0, 1.0);
-}
-
-vec3 filtered(vec3 c, float saturation, float brightness) {
-    float grey = dot(c, vec3(0.213, 0.715, 0.072));
-    vec3 vivid = clamp(mix(vec3(grey), c, saturation), 0.0, 1.0);
-    return clamp(vivid * brightness, 0.0, 1.0);
-}
-
-#if defined(LAYER_FROST) || defined(LAYER_GLASS)
+// Reading the blur pyramid (bound whole in the blur pass).
 
 // One pyramid level read as a cubic B-spline from four bilinear taps.
 vec3 smooth_level(vec2 uv, int level) {
@@ -254,13 +81,236 @@ vec3 blurred(vec2 uv, float sigma) {
     return mix(read_level(uv, l), read_level(uv, l + 1), t);
 }
 
+#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_DECODE) || defined(PASS_BLUR)
+
+in vec2 uv;
+out vec4 frag;
+#if defined(PASS_BLUR)
+uniform float sigma;
+#endif
+
+void main() {
+#if defined(PASS_ENCODE)
+    frag = vec4(to_gamma(clamp(textureLod(source, uv, 0.0).rgb, 0.0, 1.0)), 1.0);
+#elif defined(PASS_DECODE)
+    frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
+#elif defined(PASS_BLUR)
+    // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
+    // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
+    frag = vec4(blurred(uv, sigma), 1.0);
+#else
+    // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
+    vec2 t = 1.0 / vec2(textureSize(source, 0));
+    vec3 c = 4.0 * textureLod(source, uv, 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(-1.0, -1.0), 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(1.0, -1.0), 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(-1.0, 1.0), 0.0).rgb;
+    c += textureLod(source, uv + t * vec2(1.0, 1.0), 0.0).rgb;
+    frag = vec4(c / 8.0, 1.0);
+#endif
+}
+
+#elif defined(QUAD_VERTEX)
+
+layout(location = 0) in vec4 rect;
+layout(location = 1) in vec4 radii;
+layout(location = 2) in vec4 clip;
+layout(location = 3) in vec4 color;
+layout(location = 4) in vec4 p;
+layout(location = 5) in vec4 q;
+layout(location = 6) in vec4 under;
+layout(location = 7) in vec4 under_tint;
+layout(location = 8) in vec4 optics;
+
+flat out vec4 v_rect;
+flat out vec4 v_radii;
+flat out vec4 v_clip;
+flat out vec4 v_color;
+flat out vec4 v_p;
+flat out vec4 v_q;
+flat out vec4 v_under;
+flat out vec4 v_under_tint;
+flat out vec4 v_optics;
+
+// The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
+uniform vec4 region;
+// The view's size in pixels.
+uniform vec2 view_size;
+
+// The largest rectangle (as a half size) at least m inside a rounded box of half size h and
+// corner radius r: clear of the corners along one axis or the other, or cut at their 45° points.
+vec2 inner_rect(vec2 h, float r, float m) {
+    vec2 a = vec2(h.x - r, h.y) - m;
+    vec2 b = vec2(h.x, h.y - r) - m;
+    vec2 c = h - 0.29289322 * r - m;
+    vec2 best = vec2(0.0);
+    if (min(a.x, a.y) > 0.0) best = a;
+    if (min(b.x, b.y) > 0.0 && b.x * b.y > best.x * best.y) best = b;
+    if (min(c.x, c.y) > 0.0 && c.x * c.y > best.x * best.y) best = c;
+    return best;
+}
+
+// How far inside the node nothing of this layer shows, as a half size around its centre (0: it
+// may show everywhere). Shadows never show inside the node; insets, rims, arcs and dashes only
+// near its edge. The record is drawn as a frame around this hole, so the hole costs nothing.
+vec2 hole_of(int kind) {
+    float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
+    vec2 hole = vec2(0.0);
+    if (kind == 1) {
+        hole = inner_rect(rect.zw, r, 1.0);
+    } else if (kind == 2) {
+        // Where the offset copy, shrunk by spread and distance, covers the pixel beyond the
+        // blur's reach (three deviations, half the blur each).
+        hole = inner_rect(rect.zw - max(q.x + q.y, 0.0), r, 1.5 * p.w + 1.0) - abs(p.yz);
+    } else if (kind == 3 || kind == 6 || kind == 7) {
+        hole = inner_rect(rect.zw, r, p.w + 1.0);
+    }
+    return min(hole.x, hole.y) > 0.0 ? hole : vec2(0.0);
+}
+
+void main() {
+    // 24 vertices: four bands (top, bottom, left, right) around the hole; without a hole the top
+    // and bottom bands are the two halves and the side bands are empty.
+    const vec2 unit[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    int kind = int(p.x);
+    vec2 margin = vec2(1.0);
+    if (kind == 1) margin = abs(p.yz) + p.w * 1.5 + max(q.x, 0.0) + 1.0;
+    vec2 outer = rect.zw + margin;
+    vec2 hole = min(hole_of(kind), outer);
+    int band = gl_VertexID / 6;
+    vec2 lo = vec2(-outer.x, -outer.y), hi = vec2(outer.x, -hole.y);
+    if (band == 1) {
+        lo = vec2(-outer.x, hole.y);
+        hi = outer;
+    } else if (band == 2) {
+        lo = vec2(-outer.x, -hole.y);
+        hi = vec2(-hole.x, hole.y);
+    } else if (band == 3) {
+        lo = vec2(hole.x, -hole.y);
+        hi = vec2(outer.x, hole.y);
+    }
+    vec2 at = rect.xy + mix(lo, hi, unit[gl_VertexID % 6]);
+    // Clip in geometry: what the clip or the region removes is never shaded. The shapes are
+    // worked out from the pixel's place, not from the corners, so nothing is stretched.
+    vec4 keep = vec4(max(clip.xy, region.xy), min(clip.zw, region.zw));
+    if (kind == 5) {
+        // A glint shows only within its ellipse.
+        vec2 reach = vec2(p.w, q.x) * max(q.y, 0.0);
+        keep = vec4(max(keep.xy, rect.xy + p.yz - reach), min(keep.zw, rect.xy + p.yz + reach));
+    }
+    at = clamp(at, keep.xy, max(keep.xy, keep.zw));
+    gl_Position = vec4(at.x / view_size.x * 2.0 - 1.0, 1.0 - at.y / view_size.y * 2.0, 0.0, 1.0);
+    v_rect = rect;
+    v_radii = radii;
+    v_clip = clip;
+    v_color = color;
+    v_p = p;
+    v_q = q;
+    v_under = under;
+    v_under_tint = under_tint;
+    v_optics = optics;
+}
+
+#else // a layer's fragment stage
+
+flat in vec4 v_rect;
+flat in vec4 v_radii;
+flat in vec4 v_clip;
+flat in vec4 v_color;
+flat in vec4 v_p;
+flat in vec4 v_q;
+flat in vec4 v_under;
+flat in vec4 v_under_tint;
+flat in vec4 v_optics;
+
+out vec4 frag;
+
+// The view's size in pixels. (The layers are painted on the pyramid's first level, so they never
+// sample it.)
+uniform vec2 view_size;
+
+// Signed distance from p (from the box centre, y down) to a box with per-corner radii (top left,
+// top right, bottom right, bottom left).
+float sd_box(vec2 p, vec2 half_size, vec4 r4) {
+    float r = p.x > 0.0 ? (p.y > 0.0 ? r4.z : r4.y) : (p.y > 0.0 ? r4.w : r4.x);
+    vec2 q = abs(p) - half_size + r;
+    return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;
+}
+
+// Square corners stay square.
+vec4 grown(vec4 r, float by) {
+    return mix(vec4(0.0), max(r + by, 0.0), vec4(greaterThan(r, vec4(0.0))));
+}
+
+// The error function within 5e-4 (a fiftieth of an 8-bit step), by a polynomial alone: software
+// GL pays dearly for the exponential of the more exact forms, and the shade calls this 16 times.
+float erf_approx(float x) {
+    float a = abs(x);
+    float d = 1.0 + a * (0.278393 + a * (0.230389 + a * (0.000972 + a * 0.078108)));
+    d *= d;
+    return sign(x) * (1.0 - 1.0 / (d * d));
+}
+
+// The part of a rounded box that covers the pixel after a Gaussian blur of deviation sigma: the
+// blur's rows within three deviations, eight of them, each across the box's width at that row.
+float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
+    if (min(half_size.x, half_size.y) <= 0.0) return 0.0;
+    if (sigma < 0.25) return clamp(0.5 - sd_box(p, half_size, r4), 0.0, 1.0);
+    float start = clamp(-3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
+    float end = clamp(3.0 * sigma, p.y - half_size.y, p.y + half_size.y);
+    float k = 0.70710678 / sigma;
+    // Three deviations away from every corner on one axis, the rows the blur reaches all span the
+    // box alike (or reach past its sides either way): the sum is a product of two erf spans.
+    float least = min(half_size.x, half_size.y);
+    // Beyond three deviations from the shape nothing of it reaches.
+    if (sd_box(p, half_size, r4) > 3.0 * sigma) return 0.0;
+    float r_most = min(max(max(r4.x, r4.y), max(r4.z, r4.w)), least);
+    if (abs(p.x) <= half_size.x - r_most - 3.0 * sigma || abs(p.y) <= half_size.y - r_most - 3.0 * sigma)
+        return 0.25 * (erf_approx((p.x + half_size.x) * k) - erf_approx((p.x - half_size.x) * k)) *
+               (erf_approx(end * k) - erf_approx(start * k));
+    float dy = (end - start) / 8.0;
+    float sum = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        float t = start + dy * (float(i) + 0.5);
+        float y = p.y - t;
+        vec2 r = y <= 0.0 ? vec2(r4.x, r4.y) : vec2(r4.w, r4.z); // left, right
+        r = min(r, vec2(least));
+        vec2 into = max(r - (half_size.y - abs(y)), 0.0);
+        vec2 ends = half_size.x - r + sqrt(max(r * r - into * into, 0.0));
+        float row = 0.5 * (erf_approx((p.x + ends.x) * k) - erf_approx((p.x - ends.y) * k));
+        sum += row * exp(-t * t / (2.0 * sigma * sigma)) * dy;
+    }
+    return sum / (2.50662827 * sigma);
+}
+
+// What band of width w just inside the edge covers, given the distance d and the inside.
+float band_of(float d, float inside, float w) {
+    return inside - clamp(0.5 - (d + w), 0.0, 1.0);
+}
+
+#if defined(LAYER_FROST) || defined(LAYER_GLASS)
+
+// The backdrop blurred by this layer's deviation (the blur pass's picture).
+uniform sampler2D blurred_backdrop;
+
 // Pixels of the view (y down) to texture coordinates (y up).
 vec2 backdrop_uv(vec2 at) {
-    vec2 size = vec2(textureSize(source, 0));
-    return vec2(at.x / size.x, 1.0 - at.y / size.y);
+    return vec2(at.x / view_size.x, 1.0 - at.y / view_size.y);
+}
+
+
+vec3 backdrop(vec2 at) {
+    return textureLod(blurred_backdrop, backdrop_uv(at), 0.0).rgb;
 }
 
 #endif
+
+vec3 filtered(vec3 c, float saturation, float brightness) {
+    float grey = dot(c, vec3(0.213, 0.715, 0.072));
+    vec3 vivid = clamp(mix(vec3(grey), c, saturation), 0.0, 1.0);
+    return clamp(vivid * brightness, 0.0, 1.0);
+}
+
 
 vec4 layer(vec2 at) {
     vec2 o = at - v_rect.xy;
@@ -347,7 +397,6 @@ vec4 layer(vec2 at) {
     return vec4(rgb, a) * inside;
 #elif defined(LAYER_FROST) || defined(LAYER_GLASS)
     if (inside <= 0.0) discard;
-    float sigma = p.y;
 #if defined(LAYER_GLASS)
     float least = min(half_size.x, half_size.y);
     float depth = clamp(-d / least, 0.0, 1.0);
@@ -356,17 +405,17 @@ vec4 layer(vec2 at) {
                       sd_box(o + vec2(0.0, 0.5), half_size, v_radii) - sd_box(o - vec2(0.0, 0.5), half_size, v_radii));
     // The floor on the length keeps a flat middle from turning into invalid values.
     vec2 bend = slope / max(length(slope), 1e-3) * rim * v_optics.x * least * 0.48;
-    vec3 c = blurred(backdrop_uv(at + bend), sigma);
+    vec3 c = backdrop(at + bend);
     if (v_optics.y > 0.0) {
         float away = v_optics.y * 7.5;
-        c.r = blurred(backdrop_uv(at + bend * (1.0 + away)), sigma).r;
-        c.b = blurred(backdrop_uv(at + bend * (1.0 - away)), sigma).b;
+        c.r = backdrop(at + bend * (1.0 + away)).r;
+        c.b = backdrop(at + bend * (1.0 - away)).b;
     }
     float shine = clamp((exp(-abs(d) / 2.8) * 0.34 + pow(rim, 4.0) * 0.16) * v_optics.z, 0.0, 0.48);
     c = clamp(c + shine, 0.0, 1.0);
     c = mix(c, vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), v_optics.w * 0.08);
 #else
-    vec3 c = blurred(backdrop_uv(at), sigma);
+    vec3 c = backdrop(at);
 #endif
     c = filtered(c, p.z, p.w);
     c = mix(c, color.rgb, color.a);
@@ -377,8 +426,7 @@ vec4 layer(vec2 at) {
 }
 
 void main() {
-    vec2 size = vec2(textureSize(source, 0));
-    vec2 at = vec2(gl_FragCoord.x, size.y - gl_FragCoord.y);
+    vec2 at = vec2(gl_FragCoord.x, view_size.y - gl_FragCoord.y);
     if (at.x < v_clip.x || at.y < v_clip.y || at.x > v_clip.z || at.y > v_clip.w) discard;
     frag = layer(at) * v_q.w;
 }

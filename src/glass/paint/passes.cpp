@@ -31,7 +31,7 @@ std::string first_line(const std::string& text) {
 
 struct LayerProgramGl {
     engine::Program program;
-    GLint level_count = -1, region = -1;
+    GLint region = -1, view_size = -1;
 };
 
 void scissor(const PixelBox& box, int height) {
@@ -71,7 +71,8 @@ LayerProgram program_for(const Quad& quad) {
 }
 
 struct GlassPasses::Parts {
-    engine::Program encode, down, copy, decode;
+    engine::Program encode, down, blur, decode;
+    GLint blur_sigma = -1, blur_level_count = -1;
     std::array<LayerProgramGl, layer_defines.size()> layers;
     engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
     engine::GlObject empty_vertex_array = engine::make_gl(engine::GlKind::vertex_array);
@@ -102,9 +103,11 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
     };
     for (auto [define, label, into] : {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
                                        std::tuple{"PASS_DOWN", "glass_down", &parts->down},
-                                       std::tuple{"PASS_COPY", "glass_copy", &parts->copy},
+                                       std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
                                        std::tuple{"PASS_DECODE", "glass_decode", &parts->decode}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
+    parts->blur_sigma = parts->blur.uniform("sigma");
+    parts->blur_level_count = parts->blur.uniform("level_count");
     const std::string vertex = with_define(shader, "QUAD_VERTEX");
     for (std::size_t i = 0; i < layer_defines.size(); ++i) {
         auto made = engine::compile_program(vertex, with_define(shader, layer_defines[i]), "glass_quad_fragment");
@@ -112,8 +115,9 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
         LayerProgramGl& layer = parts->layers[i];
         layer.program = std::move(*made);
         layer.program.bind_sampler("source", 0);
-        layer.level_count = layer.program.uniform("level_count");
+        layer.program.bind_sampler("blurred_backdrop", 1);
         layer.region = layer.program.uniform("region");
+        layer.view_size = layer.program.uniform("view_size");
     }
     glUseProgram(0);
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
@@ -126,71 +130,88 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     const int width = view.target_width, height = view.target_height;
     if (width <= 0 || height <= 0 || mine.end <= mine.first) return;
     const GlassRegion& region = mine.region;
-    const int levels = pyramid_levels(width, height);
-    engine::CachedTexture& pyramid = view.textures.get({width, height, engine::TextureFormat::rgba16f, levels});
-    engine::CachedTexture& canvas = view.textures.get({width, height, engine::TextureFormat::rgba8, 1});
 
+    // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
+    // as their largest blur.
+    const PixelBox& read = region.read;
+    const engine::Backdrop backdrop =
+        view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y},
+                      region.top_level + 1, {&p.encode, &p.down});
+    engine::CachedTexture& pyramid = *backdrop.texture;
+    p.done("pyramid");
+
+    // Per blur deviation, the backdrop blurred by it on a coarse grid, where its glass reads.
+    // (The textures are all taken first: making one unbinds the pyramid.)
+    std::vector<engine::CachedTexture*> blurred;
+    for (const BlurGroup& group : region.blurs)
+        blurred.push_back(&view.textures.get(
+            {std::max(1, width >> group.level), std::max(1, height >> group.level), engine::TextureFormat::rgba16f, 1}));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(p.empty_vertex_array.id());
-
-    // The pyramid: level 0 is the picture so far in gamma space; each level halves the one above.
-    // Only the part the quads read is kept up to date.
-    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
-    glViewport(0, 0, width, height);
-    scissor(at_level(region.read, 0, width, height, 2), height);
-    glUseProgram(p.encode.id());
-    glBindTexture(GL_TEXTURE_2D, view.main_texture());
-    engine::draw_fullscreen_triangle();
-    glUseProgram(p.down.id());
-    for (int level = 1; level <= region.top_level && level < levels; ++level) {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        pyramid.sample_levels(level - 1, level - 1);
-        glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
+    glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
+    glUseProgram(p.blur.id());
+    glUniform1i(p.blur_level_count, backdrop.levels);
+    for (std::size_t g = 0; g < region.blurs.size(); ++g) {
+        const BlurGroup& group = region.blurs[g];
+        const int w = std::max(1, width >> group.level), h = std::max(1, height >> group.level);
+        glBindFramebuffer(GL_FRAMEBUFFER, blurred[g]->framebuffer(0));
         glViewport(0, 0, w, h);
-        scissor(at_level(region.read, level, width, height, 2), h);
+        scissor(at_level(group.box, group.level, width, height, 2), h);
+        glUniform1f(p.blur_sigma, group.sigma);
         engine::draw_fullscreen_triangle();
     }
-    pyramid.sample_all_levels();
-    p.done("pyramid");
+    p.done("blur");
 
-    // The layers, over a copy of level 0, in the canvas.
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.framebuffer(0));
+    // The layers, painted on the pyramid's level 0 (nothing reads it any more), which the
+    // programs never sample.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);
-    glUseProgram(p.copy.id());
-    engine::draw_fullscreen_triangle();
-    p.done("copy");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::vec4 box(region.drawn.min_x, region.drawn.min_y, region.drawn.max_x, region.drawn.max_y);
-    // Neighbouring records of one program go in one draw.
+    // Neighbouring records of one program (and one blur) go in one draw.
+    struct Run {
+        LayerProgram program = LayerProgram::Skip;
+        const BlurGroup* blur = nullptr;
+        bool operator==(const Run&) const = default;
+    };
     std::size_t run_start = mine.first;
-    LayerProgram run = LayerProgram::Skip;
+    Run run;
     const auto flush = [&](std::size_t end) {
-        if (run == LayerProgram::Skip || end <= run_start) return;
-        const LayerProgramGl& layer = p.layers[static_cast<std::size_t>(run)];
+        if (run.program == LayerProgram::Skip || end <= run_start) return;
+        const LayerProgramGl& layer = p.layers[static_cast<std::size_t>(run.program)];
         glUseProgram(layer.program.id());
-        glUniform1i(layer.level_count, levels);
         glUniform4f(layer.region, box.x, box.y, box.z, box.w);
+        glUniform2f(layer.view_size, float(width), float(height));
+        if (run.blur) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, blurred[static_cast<std::size_t>(run.blur - region.blurs.data())]->texture.id());
+            glActiveTexture(GL_TEXTURE0);
+        }
         p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
     };
     for (std::size_t i = mine.first; i < mine.end; ++i) {
-        const LayerProgram next = program_for(all[i]);
+        const Run next{program_for(all[i]), region.blur_of(all[i])};
         if (next == run) continue;
         flush(i);
         run = next;
         run_start = i;
     }
     flush(mine.end);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glBindVertexArray(p.empty_vertex_array.id());
     p.done("layers");
 
     // Back into the view's picture, in its linear format, where the quads painted.
-    glBindTexture(GL_TEXTURE_2D, canvas.texture.id());
+    glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     view.main_framebuffer();
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);

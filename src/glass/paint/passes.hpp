@@ -37,7 +37,7 @@ public:
     // Paints the view's records over its picture, within its region only.
     void draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine);
 
-    // For measuring: called after each stage of draw() ("pyramid", "copy", "layers", "decode").
+    // For measuring: called after each stage of draw() ("pyramid", "blur", "layers", "decode").
     using StageDone = std::function<void(std::string_view stage)>;
     void on_stage(StageDone done);
 

@@ -36,9 +36,4 @@ struct Painter {
     std::vector<Quad> quads;
 };
 
-// The render side's copy of a camera's painter list, taken every frame.
-struct Gathered {
-    std::vector<Quad> quads;
-};
-
 }  // namespace velmor_client::glass::paint

@@ -48,11 +48,28 @@ int level_read(float sigma, int levels) {
     return std::min(l + 1, top);
 }
 
+int blur_grid_level(float sigma, int levels) { return std::max(level_read(sigma, levels) - 3, 0); }
+
+bool reads_backdrop(const Quad& quad) {
+    return quad.q.w > 0 && static_cast<int>(quad.p.x) == 0 && quad.p.y >= 0 && !(quad.under.w > 0);
+}
+
+const BlurGroup* GlassRegion::blur_of(const Quad& quad) const {
+    if (!reads_backdrop(quad)) return nullptr;
+    for (const BlurGroup& group : blurs)
+        if (group.sigma == quad.p.y) return &group;
+    return nullptr;
+}
+
 std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, int height) {
     const int levels = pyramid_levels(width, height);
     bool any = false;
-    Span drawn{}, read{};
-    int top_level = 0;
+    Span drawn{};
+    struct Group {
+        float sigma;
+        Span reads;
+    };
+    std::vector<Group> groups;
     for (const Quad& quad : quads) {
         if (!(quad.q.w > 0)) continue;
         const int kind = static_cast<int>(quad.p.x);
@@ -64,25 +81,34 @@ std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, 
         span = {std::max(span.min_x, quad.clip.x), std::max(span.min_y, quad.clip.y), std::min(span.max_x, quad.clip.z),
                 std::min(span.max_y, quad.clip.w)};
         if (span.empty()) continue;
-        Span reads = span;
-        // Only glass over the real backdrop reads the pyramid beyond its own pixels.
-        const bool backdrop = kind == 0 && quad.p.y >= 0 && !(quad.under.w > 0);
-        if (backdrop) {
-            const int level = level_read(quad.p.y, levels);
-            top_level = std::max(top_level, level);
-            // Building level l reads up to 2^(l+1) − 2 px around it; reading it smoothly 2 × 2^l more.
-            float reach = 4.0f * float(1 << level) + 2.0f;
-            if (quad.optics.x > 0)
-                reach += quad.optics.x * std::min(quad.rect.z, quad.rect.w) * 0.48f * (1.0f + quad.optics.y * 7.5f);
-            reads = grow(span, reach);
-        }
         drawn = any ? unite(drawn, span) : span;
-        read = any ? unite(read, reads) : reads;
         any = true;
+        if (!reads_backdrop(quad)) continue;
+        // Bent glass reads up to its bend (stretched by dispersion) beyond its own pixels.
+        Span reads = span;
+        if (quad.optics.x > 0)
+            reads = grow(span, quad.optics.x * std::min(quad.rect.z, quad.rect.w) * 0.48f *
+                                   (1.0f + std::abs(quad.optics.y) * 7.5f) + 1.0f);
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.sigma == quad.p.y; });
+        if (same == groups.end()) groups.push_back({quad.p.y, reads});
+        else same->reads = unite(same->reads, reads);
     }
     if (!any) return std::nullopt;
-    GlassRegion region{pixels(drawn, width, height), pixels(read, width, height), top_level};
+    GlassRegion region;
+    region.drawn = pixels(drawn, width, height);
     if (region.drawn.empty()) return std::nullopt;
+    Span read = drawn;
+    for (const Group& g : groups) {
+        BlurGroup group{g.sigma, blur_grid_level(g.sigma, levels), pixels(g.reads, width, height)};
+        const int top = level_read(g.sigma, levels);
+        region.top_level = std::max(region.top_level, top);
+        // Building level l reads up to 2^(l+1) − 2 px around it, reading it smoothly 2 × 2^l more,
+        // and the grid is read a texel beyond what its quads cover.
+        const float reach = 4.0f * float(1 << top) + 2.0f * float(1 << group.level) + 2.0f;
+        read = unite(read, grow(g.reads, reach));
+        region.blurs.push_back(group);
+    }
+    region.read = pixels(read, width, height);
     return region;
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace velmor_client::glass::paint {
 
@@ -15,10 +16,22 @@ struct PixelBox {
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
+// The glass over the real backdrop with one blur deviation reads the backdrop blurred by it, made
+// once per frame on a grid coarser than the view (the blur is smooth, so little is lost).
+struct BlurGroup {
+    float sigma = 0;  // px
+    int level = 0;    // the grid's pyramid level: its size is the view's halved this many times
+    PixelBox box;     // view pixels its quads read (bent glass reads beyond its own)
+};
+
 struct GlassRegion {
     PixelBox drawn;   // where the quads paint: copied into the canvas and decoded back
     PixelBox read;    // what the pyramid must hold correctly: drawn and everything blurred into it
     int top_level = 0;  // the coarsest pyramid level any quad reads
+    std::vector<BlurGroup> blurs;
+
+    // The group of a record over the real backdrop; none for any other.
+    const BlurGroup* blur_of(const Quad& quad) const;
 };
 
 // The pyramid's level count for a view: halvings down to a 1-pixel side, at most 8.
@@ -26,6 +39,13 @@ int pyramid_levels(int width, int height);
 
 // The coarsest level blurred() reads for a Gaussian deviation of sigma px.
 int level_read(float sigma, int levels);
+
+// The level of the grid the deviation's blurred backdrop is made on: two finer than the finer of
+// the two levels it mixes, so that reading it bilinearly stays within about 1 % of the smooth read.
+int blur_grid_level(float sigma, int levels);
+
+// Whether a record paints the real backdrop (Frost or Glass with no glass under it).
+bool reads_backdrop(const Quad& quad);
 
 // The quads' region in a width × height view; none when nothing would show (no quads, all at
 // opacity 0, or all clipped away).

@@ -127,6 +127,52 @@ TEST(Query, ChangedAndAddedFiltersAndMutMarksOnlyRealWrites) {
     EXPECT_EQ(w.query<const Pos>().changed<Pos>().count(), 3u);
 }
 
+TEST(Query, AddedTicksHoldThroughCompactionAndAVeryLongSession) {
+    World w;
+    // Three batches at three ticks; most of the first two go, so the pool squeezes its holes.
+    std::vector<std::vector<Entity>> batches(3);
+    std::vector<Tick> before(3);
+    for (auto& batch : batches) {
+        before[&batch - batches.data()] = w.change_tick();
+        w.advance_tick();
+        for (int i = 0; i < 60; ++i) batch.push_back(w.spawn(Pos{float(i), 0}));
+    }
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 60; ++i)
+            if (i % 10 != 0) w.despawn(batches[b][i]);
+    auto added_since = [&](Tick seen) {
+        World::SystemScope scope(w, seen);
+        return w.query<const Pos>().added<Pos>().count();
+    };
+    const std::size_t kept = 6;
+    const struct {
+        const char* what;
+        int batch;
+        std::size_t added;
+    } cases[] = {
+        {"since before the first batch", 0, kept + kept + 60},
+        {"since before the second", 1, kept + 60},
+        {"since before the third", 2, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(added_since(before[c.batch]), c.added);
+    }
+    // An entity of the first batch still reads as added after that batch only.
+    {
+        World::SystemScope scope(w, before[1]);
+        EXPECT_FALSE(w.is_added<Pos>(batches[0][10]));
+        EXPECT_TRUE(w.is_added<Pos>(batches[2][5]));
+    }
+    // Far later (the clock clamps old ticks on the way), everything is old and a new one is new.
+    w.skip_ticks(3'000'000'000ull);
+    const Tick now = w.change_tick();
+    w.advance_tick();
+    Entity late = w.spawn(Pos{});
+    World::SystemScope scope(w, now);
+    EXPECT_EQ(w.query<const Pos>().added<Pos>().entities(), std::vector<Entity>{late});
+}
+
 TEST(Query, OnlyOptionalsVisitsEveryLivingEntity) {
     World w;
     Entity a = w.spawn();

@@ -41,6 +41,14 @@ TEST(EngineJson, ReadsValuesAndWritesThemBackCompactly) {
     }
 }
 
+TEST(EngineJson, WritesWithIndentationWhenAsked) {
+    const Json v = Json::parse(R"({"a":[1,{"b":[],"c":"x\ty"}],"d":{},"e":null})").value();
+    EXPECT_EQ(v.dump(2), "{\n  \"a\": [\n    1,\n    {\n      \"b\": [],\n      \"c\": \"x\\ty\"\n    }\n  ],\n"
+                         "  \"d\": {},\n  \"e\": null\n}");
+    EXPECT_EQ(Json::parse("[]")->dump(4), "[]");
+    EXPECT_EQ(Json::parse("[true]")->dump(0), "[\ntrue\n]");
+}
+
 TEST(EngineJson, KeepsIntegersApartFromFloats) {
     EXPECT_EQ(Json::parse("2")->kind(), Json::Kind::Integer);
     EXPECT_EQ(Json::parse("2.0")->kind(), Json::Kind::Float);

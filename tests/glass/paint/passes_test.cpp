@@ -52,7 +52,7 @@ protected:
             glClear(GL_COLOR_BUFFER_BIT);
             glDisable(GL_SCISSOR_TEST);
         });
-        renderer->add_view_pass(engine::PassPhase::post_process, "glass", [this](engine::ViewContext& view) {
+        renderer->add_view_pass(engine::PassPhase::glass, "glass", [this](engine::ViewContext& view) {
             if (quads.empty()) return;
             const auto region = glass_region(quads, view.target_width, view.target_height);
             if (!region) return;
@@ -75,7 +75,7 @@ protected:
         renderer->render(f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         auto picture = *renderer->read_image(image);
-        if (const char* dir = std::getenv("GLASS_SAVE"))
+        if (const char* dir = std::getenv("VELMOR_TEST_PICTURES"))
             (void)engine::save_picture(picture, std::string(dir) + "/" +
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                                     std::to_string(saved++) + ".png");
@@ -126,17 +126,19 @@ TEST_F(GlassPassesTest, ClearFrostLeavesTheBackdropAndReadsItUprightInsideTheCli
 TEST_F(GlassPassesTest, BlurIsAGaussianOfTheGivenDeviation) {
     constexpr float sigma = 8;
     const auto p = paint({quad(Frost{.blur = sigma, .tint = no_tint}, box(10, 10, 150, 110))});
-    // At one deviation from the edge a Gaussian mixes in 15.9 % of the far side.
-    const float far_side = 0.1587f * 255;
+    // Across the edge the red share follows the Gaussian's distribution function: about 84 % one
+    // deviation above it, 16 % one below (pixel centres lie half a pixel below their row's top).
     const int x = W / 2;
-    EXPECT_NEAR(red(p, x, int(edge - sigma)), 255 - far_side, 10);
-    EXPECT_NEAR(blue(p, x, int(edge - sigma)), far_side, 10);
-    EXPECT_NEAR(red(p, x, int(edge + sigma)), far_side, 10);
-    EXPECT_NEAR(blue(p, x, int(edge + sigma)), 255 - far_side, 10);
-    // Half way across the edge, and untouched far from it.
-    EXPECT_NEAR(red(p, x, edge), 127, 16);
+    for (int y = edge - 20; y <= edge + 20; ++y) {
+        const float above = (float(edge) - (float(y) + 0.5f)) / sigma;
+        const float share = 0.5f * (1 + std::erf(above / std::sqrt(2.0f)));
+        EXPECT_NEAR(red(p, x, y), 255 * share, 6) << "row " << y - edge;
+        EXPECT_NEAR(blue(p, x, y), 255 * (1 - share), 6) << "row " << y - edge;
+    }
+    // Far from the edge the picture is as it was; along the edge it is the same everywhere.
     expect_rgb(p, x, 20, 255, 0, 0, 3);
     expect_rgb(p, x, 100, 0, 0, 255, 3);
+    for (int along : {30, 60, 130}) EXPECT_NEAR(red(p, along, edge - 4), red(p, x, edge - 4), 2) << along;
 }
 
 TEST_F(GlassPassesTest, ShadowPaintsOnlyOutsideItsNode) {
@@ -166,6 +168,33 @@ TEST_F(GlassPassesTest, RingWithoutGlintsIsAFlatBand) {
     expect_rgb(p, 80, 18, 255, 0, 0, 1);
 }
 
+// Glass bends what lies behind it near its rim only, and adds light there; its middle is Frost.
+TEST_F(GlassPassesTest, GlassBendsNearItsRim) {
+    const Geometry g = box(20, edge - 40, 140, edge + 4, 12);
+    const auto frost = paint({quad(Frost{.blur = 0, .tint = no_tint}, g)});
+    const auto glass = paint({quad(Glass{.amount = 1, .index = 1.5f, .blur = 0, .tint = no_tint}, g)});
+    const auto shiny = paint({quad(Glass{.amount = 1, .index = 1.5f, .shine = 1, .blur = 0, .tint = no_tint}, g)});
+    // The middle, far from the rim: as Frost shows it.
+    expect_rgb(glass, 80, edge - 18, red(frost, 80, edge - 18), 0, blue(frost, 80, edge - 18), 2);
+    // Near the rim the backdrop is read from further out: just above the edge, 5 px from the
+    // panel's bottom, Glass shows the blue below the edge where Frost shows red.
+    EXPECT_GT(red(frost, 80, edge - 1), 250);
+    EXPECT_GT(blue(glass, 80, edge - 1), 200);
+    // Shine lightens the rim.
+    EXPECT_GT(shiny.at(80, edge - 39)[1], glass.at(80, edge - 39)[1] + 20);
+}
+
+// Glass inside glass shows the outer glass's tint, filtered, under its own tint.
+TEST_F(GlassPassesTest, GlassInGlassIsPaintedFromTheOuterTint) {
+    const Under outer{true, {14, 1, 1, 1}, {0, 1, 0, 0.5f}};
+    const Quad inner = layer_quad(Frost{.blur = 3, .saturation = 1, .brightness = 1, .tint = {0, 0, 0, 0}},
+                                  box(40, 20, 120, 100), outer, 1, 1);
+    const auto p = paint({inner});
+    // Half-alpha green over the backdrop; no trace of the real backdrop's blur.
+    expect_rgb(p, 80, 30, 255 / 2, 255 / 2, 0, 2);
+    expect_rgb(p, 80, 90, 0, 255 / 2, 255 / 2, 2);
+}
+
 // Parameters that would divide by zero paint something sound rather than invalid values.
 TEST_F(GlassPassesTest, DegenerateParametersAreGuarded) {
     const Geometry g = box(40, 20, 120, 100);
@@ -188,6 +217,44 @@ TEST_F(GlassPassesTest, DegenerateParametersAreGuarded) {
     for (const auto& c : cases) {
         const auto p = paint({quad(c.layer, g)});
         expect_rgb(p, c.x, c.y, c.r, c.gr, c.b, 2, c.what);
+    }
+}
+
+// Shapes of the other kinds, each at a pixel where its colour must or must not be.
+TEST_F(GlassPassesTest, ShapesOfTheKinds) {
+    const Geometry g = box(40, 20, 120, 100);
+    const Color green{0, 1, 0, 1}, white{1, 1, 1, 1};
+    struct Case {
+        const char* what;
+        Layer layer;
+        int x, y;
+        int r, gr, b;
+    };
+    const Case cases[] = {
+        // Angle 180 runs from the top (from) down; with extent 0.5 the lower half is all "to".
+        // A pixel centre 1.5 px below the top is 3.75 % of the way.
+        {"gradient top", Gradient{white, green, 180, 0.5f}, 80, 21, 245, 255, 245},
+        {"gradient lower half", Gradient{white, green, 180, 0.5f}, 80, 70, 0, 255, 0},
+        {"gradient bottom", Gradient{white, green, 180, 0.5f}, 80, 98, 0, 255, 0},
+        // Bands wider than the shape fill it.
+        {"wide ring", Ring{green, 0, 90, 100, 0, 0}, 80, 60, 0, 255, 0},
+        {"wide arc", Arc{green, 0, 360, 100}, 80, 60, 0, 255, 0},
+        {"wide dashes", Dashes{green, 100, 4, 4}, 80, 21, 0, 255, 0},
+        // An arc covers its span only: centred at 3 o'clock, nothing at 9.
+        {"arc at its centre", Arc{green, 90, 60, 4}, 118, 60, 0, 255, 0},
+        {"arc opposite", Arc{green, 90, 60, 4}, 41, 50, 255, 0, 0},
+        // A glint is brightest at its centre (the pixel centre half a pixel off it on both axes,
+        // 3.5 % of the radius) and gone beyond its falloff.
+        {"glint centre", Glint{.sized = 1, .radius_x = 0.25f, .radius_y = 20, .centre_x = 0.5f, .centre_y = 0.5f,
+                               .falloff = 1, .color = green},
+         80, 60, 0, 246, 9},
+        {"glint beyond", Glint{.sized = 1, .radius_x = 0.25f, .radius_y = 20, .centre_x = 0.5f, .centre_y = 0.5f,
+                               .falloff = 1, .color = green},
+         80, 85, 0, 0, 255},
+    };
+    for (const auto& c : cases) {
+        const auto p = paint({quad(c.layer, g)});
+        expect_rgb(p, c.x, c.y, c.r, c.gr, c.b, 4, c.what);
     }
 }
 

@@ -2,6 +2,7 @@
 // paints each record.
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/passes.hpp"
+#include "glass/paint/prepare.hpp"
 #include "glass/paint/region.hpp"
 
 #include <gtest/gtest.h>
@@ -75,12 +76,77 @@ TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {
     EXPECT_EQ(inner->top_level, 0);
 }
 
+// Glass over the real backdrop is grouped by blur deviation; each group's grid is two levels finer
+// than the finer level its deviation mixes, and covers what its quads read.
+TEST(GlassRegion, BlurGroups) {
+    constexpr int W = 1180, H = 780;
+    EXPECT_EQ(blur_grid_level(14, 8), 2);  // mixes levels 4 and 5
+    EXPECT_EQ(blur_grid_level(30, 8), 3);  // 5 and 6
+    EXPECT_EQ(blur_grid_level(3, 8), 0);
+    EXPECT_EQ(blur_grid_level(0, 8), 0);
+    const Under below{true, {14, 1, 1, 1}, {1, 1, 1, 0.5f}};
+    const std::vector<Quad> quads{
+        layer_quad(Frost{.blur = 14}, box(100, 100, 200, 150), {}, 1, 1),
+        layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 1),
+        layer_quad(Glass{.amount = 0.5f, .index = 1.5f, .blur = 30}, box(300, 100, 400, 140), {}, 1, 1),
+        layer_quad(Frost{.blur = 14}, box(500, 500, 520, 520), {}, 1, 1),
+        layer_quad(Frost{.blur = 30}, box(130, 110, 150, 120), below, 1, 1),  // inside other glass
+        layer_quad(Frost{.blur = 50}, box(600, 600, 700, 700), {}, 1, 0),     // at opacity 0
+    };
+    const auto region = glass_region(quads, W, H);
+    ASSERT_TRUE(region);
+    ASSERT_EQ(region->blurs.size(), 2u);
+    EXPECT_EQ(region->blurs[0].sigma, 14);
+    EXPECT_EQ(region->blurs[0].level, 2);
+    EXPECT_EQ(region->blurs[0].box, (PixelBox{99, 99, 521, 521}));
+    EXPECT_EQ(region->blurs[1].sigma, 30);
+    EXPECT_EQ(region->blurs[1].level, 3);
+    // Bent glass reads beyond what it draws (a pixel round it) by its greatest bend,
+    // 20 px × 0.5 × (1.5 − 1) / 1.5 × 0.48 = 1.6 px, and a pixel more.
+    EXPECT_EQ(region->blurs[1].box, (PixelBox{296, 96, 404, 144}));
+    EXPECT_EQ(region->top_level, 6);
+    EXPECT_EQ(region->blur_of(quads[0]), &region->blurs[0]);
+    EXPECT_EQ(region->blur_of(quads[3]), &region->blurs[0]);
+    EXPECT_EQ(region->blur_of(quads[2]), &region->blurs[1]);
+    for (std::size_t i : {1, 4, 5}) EXPECT_EQ(region->blur_of(quads[i]), nullptr) << i;
+    // The pyramid holds everything the groups read, and more than what is drawn.
+    EXPECT_LE(region->read.min_x, region->drawn.min_x);
+    EXPECT_GT(region->read.max_y, 521 + 64);
+}
+
 TEST(GlassRegion, LevelBoxesRoundOutward) {
     const PixelBox box{5, 7, 21, 30};
     EXPECT_EQ(at_level(box, 0, 100, 80, 0), box);
     EXPECT_EQ(at_level(box, 1, 100, 80, 0), (PixelBox{2, 3, 11, 15}));
     EXPECT_EQ(at_level(box, 2, 100, 80, 2), (PixelBox{0, 0, 8, 10}));
     EXPECT_EQ(at_level(PixelBox{90, 70, 100, 80}, 3, 100, 80, 2), (PixelBox{9, 6, 12, 10}));
+}
+
+// Views share one list in view order; each keeps its own range; a view with nothing to show gets
+// none (and so no passes).
+TEST(PreparedFrame, ViewsShareOneListInTurn) {
+    const std::vector<Quad> first{layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 1),
+                                  layer_quad(Frost{.blur = 4}, box(20, 20, 60, 60), {}, 1, 1)};
+    const std::vector<Quad> hidden{layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 0)};
+    const std::vector<Quad> second{layer_quad(Ring{}, box(5, 5, 25, 25), {}, 1, 1)};
+    const std::vector<ViewList> lists{{7, first}, {8, {}}, {9, hidden}, {3, second}};
+    PreparedFrame frame;
+    prepare_frame(lists, frame);
+    ASSERT_EQ(frame.all.size(), 3u);
+    ASSERT_EQ(frame.views.size(), 2u);
+    ASSERT_TRUE(frame.find(7));
+    EXPECT_EQ(frame.find(7)->first, 0u);
+    EXPECT_EQ(frame.find(7)->end, 2u);
+    ASSERT_TRUE(frame.find(3));
+    EXPECT_EQ(frame.find(3)->first, 2u);
+    EXPECT_EQ(frame.find(3)->end, 3u);
+    EXPECT_EQ(frame.all[2], second[0]);
+    EXPECT_FALSE(frame.find(8));
+    EXPECT_FALSE(frame.find(9));
+    // The next frame starts afresh.
+    prepare_frame(std::vector<ViewList>{{3, second}}, frame);
+    EXPECT_EQ(frame.all.size(), 1u);
+    EXPECT_FALSE(frame.find(7));
 }
 
 TEST(GlassPrograms, OneProgramPerKindOfRecord) {

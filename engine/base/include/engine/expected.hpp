@@ -43,6 +43,9 @@ public:
     template <class U> T value_or(U&& fallback) const& {
         return has_value() ? value() : T(std::forward<U>(fallback));
     }
+    template <class U> T value_or(U&& fallback) && {
+        return has_value() ? std::move(*this).value() : T(std::forward<U>(fallback));
+    }
 
 private:
     std::variant<T, E> v_;

@@ -87,8 +87,11 @@ public:
     // The text under `key` of an object; nothing when absent, not a string, or this is no object.
     const std::string* text(std::string_view key) const;
 
-    // Compact JSON text of the value.
-    std::string dump() const;
+    // JSON text of the value: compact, or with each member and element on a line of its own,
+    // indented by `indent` spaces a level, ": " after keys, and "{}" and "[]" for empty ones.
+    // Only quotes, backslashes and control characters are escaped (lower-case hex); other bytes
+    // are written as they are.
+    std::string dump(int indent = -1) const;
 
     // Objects compare as sets of members; everything else by kind and value.
     friend bool operator==(const Json& a, const Json& b);

@@ -2,18 +2,28 @@
 // One pool per component type: a sparse set (entity index -> slot) over a dense array kept in
 // insertion order. Removal leaves a hole instead of swapping, so iteration order never depends on
 // what was removed; holes are squeezed out (order kept) once they outnumber the living.
+#include <engine/ecs/grow_array.hpp>
 #include <engine/ecs/type.hpp>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+// When slots got their component: slots are filled in order and the clock never goes back, so the
+// ticks rise with the slot and are kept as runs, one per tick that added anything.
+struct AddedRun {
+    std::uint32_t slot = 0;  // the run's first slot
+    Tick tick = 0;
+};
+
 struct PoolBase {
     const TypeInfo* type = nullptr;
-    std::vector<std::uint32_t> sparse;   // entity index -> slot, npos when absent
-    std::vector<Entity> entities;        // slot -> owner; a hole has index npos
-    std::vector<Tick> added, changed;    // slot -> ticks
+    GrowArray<std::uint32_t> sparse;     // entity index -> slot, npos when absent
+    GrowArray<std::uint32_t> owners;     // slot -> the owner's entity index; npos for a hole
+    GrowArray<Tick> changed;             // slot -> tick
+    GrowArray<AddedRun> added_runs;      // by slot
     std::uint32_t holes = 0;
 
     virtual ~PoolBase() = default;
@@ -25,52 +35,69 @@ struct PoolBase {
         return index < sparse.size() ? sparse[index] : npos;
     }
     bool contains(std::uint32_t index) const { return slot(index) != npos; }
-    std::size_t live() const { return entities.size() - holes; }
-    bool wants_compaction() const { return holes > 32 && holes * 2 > entities.size(); }
+    std::size_t live() const { return owners.size() - holes; }
+    bool wants_compaction() const { return holes > 32 && holes * 2 > owners.size(); }
+    // The tick at which the slot got its component.
+    Tick added(std::uint32_t s) const {
+        const AddedRun* after = std::upper_bound(added_runs.begin(), added_runs.end(), s,
+                                                 [](std::uint32_t slot, const AddedRun& r) { return slot < r.slot; });
+        return (after - 1)->tick;
+    }
+    template <class F> void for_each_added_tick(F&& f) {
+        for (AddedRun& r : added_runs) f(r.tick);
+    }
 
 protected:
-    void link(Entity e, Tick tick) {
-        if (e.index >= sparse.size()) sparse.resize(std::max<std::size_t>(e.index + 1, sparse.size() * 2), npos);
-        sparse[e.index] = static_cast<std::uint32_t>(entities.size());
-        entities.push_back(e);
-        added.push_back(tick);
+    // Owners are kept as indices: the world holds the generations, and a million components
+    // cost four bytes less each.
+    void link(std::uint32_t index, Tick tick) {
+        if (index >= sparse.size()) sparse.resize(index + 1, npos);
+        const auto s = static_cast<std::uint32_t>(owners.size());
+        sparse[index] = s;
+        if (added_runs.empty() || added_runs.back().tick != tick) added_runs.push_back({s, tick});
+        owners.push_back(index);
         changed.push_back(tick);
     }
     void unlink(std::uint32_t s) {
-        sparse[entities[s].index] = npos;
-        entities[s].index = npos;
+        sparse[owners[s]] = npos;
+        owners[s] = npos;
         ++holes;
     }
     // Moves the living entries forward in order; `move_value(from, to)` moves the payload.
     template <class MoveValue> std::size_t squeeze(MoveValue&& move_value) {
-        std::size_t out = 0;
-        for (std::size_t in = 0; in < entities.size(); ++in) {
-            if (entities[in].index == npos) continue;
+        std::size_t out = 0, run = 0;
+        GrowArray<AddedRun> runs;
+        for (std::size_t in = 0; in < owners.size(); ++in) {
+            if (owners[in] == npos) continue;
+            while (run + 1 < added_runs.size() && added_runs[run + 1].slot <= in) ++run;
+            if (runs.empty() || runs.back().tick != added_runs[run].tick)
+                runs.push_back({static_cast<std::uint32_t>(out), added_runs[run].tick});
             if (in != out) {
                 move_value(in, out);
-                entities[out] = entities[in];
-                added[out] = added[in];
+                owners[out] = owners[in];
                 changed[out] = changed[in];
-                sparse[entities[out].index] = static_cast<std::uint32_t>(out);
+                sparse[owners[out]] = static_cast<std::uint32_t>(out);
             }
             ++out;
         }
-        entities.resize(out);
-        added.resize(out);
-        changed.resize(out);
+        owners.truncate(out);
+        changed.truncate(out);
+        added_runs = std::move(runs);
         holes = 0;
         return out;
     }
 };
 
 template <class T> struct Pool final : PoolBase {
-    std::vector<T> data;
+    // Plain values grow in place like the bookkeeping arrays; others need their moves.
+    static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+    std::conditional_t<plain, GrowArray<T>, std::vector<T>> data;
 
     Pool() { type = &type_of<T>(); }
     void* at(std::uint32_t s) override { return &data[s]; }
 
     T& push(Entity e, T value, Tick tick) {
-        link(e, tick);
+        link(e.index, tick);
         data.push_back(std::move(value));
         return data.back();
     }
@@ -80,7 +107,8 @@ template <class T> struct Pool final : PoolBase {
     }
     void compact() override {
         std::size_t n = squeeze([&](std::size_t from, std::size_t to) { data[to] = std::move(data[from]); });
-        data.erase(data.begin() + static_cast<std::ptrdiff_t>(n), data.end());
+        if constexpr (plain) data.truncate(n);
+        else data.erase(data.begin() + static_cast<std::ptrdiff_t>(n), data.end());
     }
 };
 

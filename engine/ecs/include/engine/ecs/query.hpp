@@ -128,20 +128,21 @@ public:
             // Raw columns in locals keep the loop tight; they are reloaded only when the callback
             // grew a pool (the world's layout version moved).
             PoolBase* driver = std::get<D>(pools);
-            const std::size_t n = driver->entities.size();
+            const std::size_t n = driver->owners.size();
             std::tuple<detail::Column<typename detail::Param<Ps>::C>...> cols;
-            const Entity* ents = nullptr;
+            const std::uint32_t* owners = nullptr;
             std::uint64_t version = 0;
             auto load = [&] {
                 load_columns(cols, pools, std::index_sequence_for<Ps...>{});
-                ents = driver->entities.data();
+                owners = driver->owners.data();
                 version = world_->layout_version();
             };
             load();
             auto loop = [&](auto filtered) {
                 for (std::size_t i = 0; i < n; ++i) {
-                    const Entity e = ents[i];
-                    if (e.index == npos) continue;
+                    const std::uint32_t index = owners[i];
+                    if (index == npos) continue;
+                    const Entity e{index, world_->generation_at(index)};
                     visit_columns<decltype(filtered)::value>(fn, cols, e, static_cast<std::uint32_t>(i), now,
                                                              std::index_sequence_for<Ps...>{});
                     if (world_->layout_version() != version) load();
@@ -210,10 +211,12 @@ private:
         };
         if constexpr (D < N) {
             PoolBase* driver = std::get<D>(pools);
-            const std::size_t n = driver->entities.size();
+            const std::size_t n = driver->owners.size();
             for (std::size_t i = 0; i < n; ++i) {
-                const Entity e = driver->entities[i];
-                if (e.index != npos && matches(e, static_cast<std::uint32_t>(i))) fn(e);
+                const std::uint32_t index = driver->owners[i];
+                if (index == npos) continue;
+                const Entity e{index, world_->generation_at(index)};
+                if (matches(e, static_cast<std::uint32_t>(i))) fn(e);
             }
         } else {
             for (Entity e : world_->all_entities())

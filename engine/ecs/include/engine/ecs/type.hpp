@@ -28,6 +28,10 @@ struct Entity {
     friend constexpr bool operator==(Entity, Entity) = default;
     friend constexpr auto operator<=>(Entity, Entity) = default;
     constexpr std::uint64_t bits() const { return (std::uint64_t{generation} << 32) | index; }
+    // The entity whose bits() these are.
+    static constexpr Entity from_bits(std::uint64_t bits) {
+        return {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+    }
 };
 
 class World;

@@ -48,9 +48,15 @@ public:
         return e;
     }
     bool alive(Entity e) const {
-        return e.index < entities_.size() && entities_[e.index].alive &&
+        return e.index < entities_.size() && entities_[e.index].alive() &&
                entities_[e.index].generation == e.generation;
     }
+    // The living entity at an index, or null; pools name their owners by index.
+    Entity entity_at(std::uint32_t index) const {
+        return index < entities_.size() && entities_[index].alive() ? Entity{index, entities_[index].generation} : Entity{};
+    }
+    // The generation of a living entity's index (queries rebuild handles with it).
+    std::uint32_t generation_at(std::uint32_t index) const { return entities_[index].generation; }
     // Despawns the entity and all its descendants; entities already gone are skipped.
     void despawn(Entity e);
     // Despawns only this entity; its children lose their parent link.
@@ -333,10 +339,11 @@ private:
         std::size_t removed_older = 0;                 // entries before this are from the last frame
         bool has_hooks(HookKind k) const { return !hooks[k].empty(); }
     };
+    // Eight bytes: a million entities are eight megabytes of records, all of it touched.
     struct EntityRecord {
         std::uint32_t generation = 0;
-        std::uint32_t signature = 0;
-        bool alive = false;
+        std::uint32_t signature = npos;  // npos while the slot is free
+        bool alive() const { return signature != npos; }
     };
     struct Signature {
         std::vector<std::uint32_t> types;  // sorted type indices
@@ -405,7 +412,7 @@ private:
     }
 
     std::vector<TypeSlot> types_;
-    std::vector<EntityRecord> entities_;
+    GrowArray<EntityRecord> entities_;
     std::vector<std::uint32_t> free_;
     std::size_t living_ = 0;
     std::vector<Signature> signatures_;

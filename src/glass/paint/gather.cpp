@@ -1,0 +1,83 @@
+#include "glass/paint/gather.hpp"
+
+#include "glass/paint/layer_quad.hpp"
+#include "glass/paint/place.hpp"
+
+#include <engine/ui/entities.hpp>
+
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace velmor_client::glass::paint {
+
+namespace {
+
+template <class>
+inline constexpr bool unhandled = false;
+
+}  // namespace
+
+Under under_of(const engine::World& world, engine::Entity node) {
+    for (engine::Entity up = world.parent(node); up; up = world.parent(up)) {
+        const Surface* surface = world.get<Surface>(up);
+        if (!surface) continue;
+        for (const Layer& layer : surface->layers) {
+            Under under;
+            const bool backdrop = std::visit(
+                [&](const auto& l) {
+                    using L = std::decay_t<decltype(l)>;
+                    if constexpr (std::is_same_v<L, Frost> || std::is_same_v<L, Glass>) {
+                        under = {true, {l.blur, l.saturation, l.brightness, 1}, {l.tint.r, l.tint.g, l.tint.b, l.tint.a}};
+                        return true;
+                    } else if constexpr (std::is_same_v<L, Fill> || std::is_same_v<L, Shadow> || std::is_same_v<L, Inset> ||
+                                         std::is_same_v<L, Ring> || std::is_same_v<L, Gradient> ||
+                                         std::is_same_v<L, Glint> || std::is_same_v<L, Arc> || std::is_same_v<L, Dashes>) {
+                        return false;
+                    } else {
+                        static_assert(unhandled<L>, "a layer kind that is neither backdrop nor not");
+                    }
+                },
+                layer);
+            if (backdrop) return under;
+        }
+    }
+    return {};
+}
+
+void gather_layers(engine::World& world) {
+    world.query<Painter>().each([](Painter& painter) { painter.quads.clear(); });
+    const auto* tree = world.try_resource<engine::ui::UiTree>();
+    if (!tree) return;
+    // The painters by the UI's own cameras: each is the view of a camera entity.
+    std::vector<Painter*> painters(tree->camera_count(), nullptr);
+    bool any = false;
+    for (std::uint32_t i = 0; i < tree->camera_count(); ++i) {
+        const engine::ui::Camera& camera = tree->camera(engine::ui::CameraId{i});
+        if (!camera.entity || !camera.active) continue;
+        const engine::Entity e = engine::Entity::from_bits(*camera.entity);
+        if (world.has<Painter>(e)) {
+            painters[i] = world.get_mut<Painter>(e);
+            any = true;
+        }
+    }
+    if (!any) return;
+    for (const engine::ui::NodeId id : tree->stack) {
+        const engine::ui::Node* node = tree->find(id);
+        if (!node || node->clipped_away || !node->inherited_visible) continue;
+        if (node->camera.index >= painters.size() || !painters[node->camera.index]) continue;
+        const engine::Entity entity = engine::ui::entity_of(world, id);
+        if (!entity) continue;
+        const Surface* surface = world.get<Surface>(entity);
+        if (!surface || surface->layers.empty()) continue;
+        const auto placed = place(node->computed, node->global_transform, node->clip);
+        if (!placed) continue;
+        const Under under = under_of(world, entity);
+        std::vector<Quad>& quads = painters[node->camera.index]->quads;
+        quads.reserve(quads.size() + surface->layers.size());
+        for (const Layer& layer : surface->layers)
+            quads.push_back(layer_quad(layer, placed->geometry, under, placed->scale, surface->opacity));
+    }
+}
+
+}  // namespace velmor_client::glass::paint

@@ -1,0 +1,72 @@
+#include "glass/paint/paint_plugin.hpp"
+
+#include "glass/paint/gather.hpp"
+#include "glass/paint/passes.hpp"
+#include "glass/paint/prepare.hpp"
+#include "glass/paint/shader_source.hpp"
+
+#include <engine/render_plugin/render_plugin.hpp>
+#include <engine/ui_plugin/ui_plugin.hpp>
+
+#include <cstdio>
+#include <memory>
+
+namespace velmor_client::glass::paint {
+
+namespace {
+
+// What the frame hook hands the view pass; CPU data only.
+struct Shared {
+    PreparedFrame frame;
+    bool uploaded = false;
+};
+
+engine::FrameHook glass_frame_hook(std::string shader) {
+    auto shared = std::make_shared<Shared>();
+    return [shared, shader = std::move(shader), installed = false, failed = false](
+               engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
+        if (failed) return;
+        if (!installed) {
+            auto made = GlassPasses::create(shader);
+            if (!made) {
+                // Said once; the program goes on without glass.
+                std::fprintf(stderr, "%s\n", made.error().c_str());
+                failed = true;
+                return;
+            }
+            // The passes live in the renderer's pass, so they go with it, while its GL context is there.
+            std::shared_ptr<GlassPasses> passes = std::move(*made);
+            renderer.add_view_pass(engine::PassPhase::glass, "glass", [shared, passes](engine::ViewContext& view) {
+                const auto range = shared->frame.find(view.camera.id);
+                if (!range) return;
+                const std::span<const Quad> all = shared->frame.all;
+                auto region = glass_region(all.subspan(range->first, range->end - range->first), view.target_width,
+                                           view.target_height);
+                if (!region) return;
+                if (!shared->uploaded) {
+                    passes->upload(all);
+                    shared->uploaded = true;
+                }
+                passes->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
+            });
+            installed = true;
+        }
+        // Each camera with a painter is a view of its own, named by the camera entity.
+        std::vector<ViewList> lists;
+        world.query<const Painter>().each(
+            [&](engine::Entity camera, const Painter& painter) { lists.push_back({camera.bits(), painter.quads}); });
+        prepare_frame(lists, shared->frame);
+        shared->uploaded = false;
+    };
+}
+
+}  // namespace
+
+void PaintPlugin::build(engine::App& app) {
+    app.add_systems(engine::Schedule::PostUpdate,
+                    engine::system(gather_layers_system, gather_layers).after(engine::ui_layout_system));
+    app.world().init_resource<engine::FrameHooks>().hooks.push_back(
+        glass_frame_hook(shader_ ? *shader_ : std::string(paint_shader())));
+}
+
+}  // namespace velmor_client::glass::paint
