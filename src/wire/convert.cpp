@@ -1,5 +1,7 @@
 #include "wire/convert.hpp"
 
+#include <engine/utf8.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -40,9 +42,11 @@ constexpr std::string_view u32_text = "an unsigned 32-bit integer";
 
 std::string escaped(const std::string& s) {
     constexpr std::size_t most = 64;
+    // Cut at a character boundary.
+    const std::size_t cut = s.size() > most ? engine::utf8_char_start(s, most) : s.size();
     std::string out;
     std::size_t i = 0;
-    for (; i < s.size() && i < most; ++i) {
+    for (; i < cut; ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (s[i] == '"' || s[i] == '\\') {
             out += '\\';
@@ -56,12 +60,7 @@ std::string escaped(const std::string& s) {
             out += s[i];
         }
     }
-    if (i < s.size()) {
-        // Cut at a character boundary.
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        out += "...";
-    }
+    if (cut < s.size()) out += "...";
     return out;
 }
 
