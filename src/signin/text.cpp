@@ -14,14 +14,10 @@
 #include <engine/base64.hpp>
 #include <engine/unicode.hpp>
 #include <engine/utf8.hpp>
+#include <velmor_sdk/address.hpp>
 
 namespace velmor_client::signin {
 namespace {
-
-std::string_view strip_slashes(std::string_view text) {
-    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
-    return text;
-}
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -71,7 +67,7 @@ bool loopback(std::string_view typed) {
 std::string_view trim(std::string_view text) { return engine::unicode::trim_white_space(text); }
 
 std::string address(std::string_view typed) {
-    std::string_view text = strip_slashes(trim(typed));
+    std::string_view text = velmor_sdk::without_trailing_slashes(trim(typed));
     if (text.find("://") != std::string_view::npos) return std::string(text);
     return (loopback(text) ? "http://" : "https://") + std::string(text);
 }
@@ -81,11 +77,11 @@ std::optional<InviteLink> invite_link(std::string_view typed) {
     constexpr std::string_view mark = "#invite=";
     auto at = text.find(mark);
     if (at == std::string_view::npos) return std::nullopt;
-    std::string_view head = strip_slashes(text.substr(0, at));
+    std::string_view head = velmor_sdk::without_trailing_slashes(text.substr(0, at));
     constexpr std::string_view sign_in = "/v1/sign-in";
     while (head.size() >= sign_in.size() && head.substr(head.size() - sign_in.size()) == sign_in)
         head.remove_suffix(sign_in.size());
-    head = strip_slashes(head);
+    head = velmor_sdk::without_trailing_slashes(head);
     std::string_view code = trim(text.substr(at + mark.size()));
     if (head.empty() || code.empty()) return std::nullopt;
     return InviteLink{std::string(head), std::string(code)};
