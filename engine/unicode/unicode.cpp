@@ -1,4 +1,5 @@
 #include <engine/unicode.hpp>
+#include <engine/utf8.hpp>
 
 #include <utility>
 
@@ -6,7 +7,6 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/locid.h>
-#include <unicode/utf8.h>
 
 namespace engine::unicode {
 
@@ -14,13 +14,9 @@ namespace {
 
 // Decodes the scalar at `i` and advances; a negative result marks an ill-formed sequence.
 UChar32 next(std::string_view text, std::size_t& i) {
-    UChar32 c;
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    auto at = static_cast<int32_t>(i);
-    U8_NEXT(s, at, length, c);
-    i = static_cast<std::size_t>(at);
-    return c;
+    const Utf8Char c = decode_utf8(text, i);
+    i += c.length;
+    return c.valid ? static_cast<UChar32>(c.scalar) : -1;
 }
 
 icu::UnicodeString from_utf8(std::string_view text) {
@@ -44,17 +40,7 @@ std::string normalize(std::string_view text, const icu::Normalizer2* (*instance)
 
 } // namespace
 
-bool valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        if (next(text, i) < 0) return false;
-    }
-    return true;
-}
+bool valid_utf8(std::string_view text) { return is_utf8(text); }
 
 std::size_t count_scalars(std::string_view text) {
     std::size_t count = 0;

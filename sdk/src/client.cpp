@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include <velmor_sdk/address.hpp>
 #include <velmor_sdk/client.hpp>
 #include <velmor_sdk/tls.hpp>
 
@@ -77,7 +78,7 @@ asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_
 Client::Client(std::string base, std::string token, std::optional<Saved> saved)
     : base_(std::move(base)), saved_(std::move(saved)),
       http_(std::make_shared<const Http>(tls::client())), cell_(std::make_shared<Cell>()) {
-    while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    base_ = std::string(without_trailing_slashes(base_));
     cell_->token = std::move(token);
 }
 

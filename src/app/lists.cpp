@@ -5,6 +5,7 @@
 #include "wire/conversation_time.hpp"
 
 #include <engine/unicode.hpp>
+#include <engine/utf8.hpp>
 
 #include <algorithm>
 #include <array>
@@ -40,16 +41,6 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// The code point at `i` and the byte after it; ill-formed bytes count as one non-space character.
-std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t i) {
-    const auto b = std::uint8_t(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 1;
-    if (n == 1 || i + n > s.size()) return {b < 0x80 ? char32_t(b) : char32_t(0xFFFD), i + 1};
-    char32_t c = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (std::uint8_t(s[i + k]) & 0x3F);
-    return {c, i + n};
-}
-
 bool starts_at(std::string_view t, std::size_t at, std::string_view q) {
     return t.size() - at >= q.size() && std::memcmp(t.data() + at, q.data(), q.size()) == 0;
 }
@@ -65,9 +56,9 @@ bool some_word_begins(std::string_view t, std::string_view q) {
             if ((b == ' ' || (b >= 9 && b <= 13)) && starts_at(t, i, q)) return true;
             continue;
         }
-        const auto [c, next] = decode(t, i);
-        i = next;
-        if (engine::unicode::is_white_space(c) && starts_at(t, i, q)) return true;
+        const engine::Utf8Char c = engine::decode_utf8(t, i);
+        i += c.length;
+        if (c.valid && engine::unicode::is_white_space(c.scalar) && starts_at(t, i, q)) return true;
     }
     return false;
 }

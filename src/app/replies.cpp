@@ -1,29 +1,12 @@
 #include "app/replies_parts.hpp"
 
 #include <engine/unicode.hpp>
+#include <engine/utf8.hpp>
 #include <velmor/build_info.hpp>
 
 namespace velmor_client::app {
 
 namespace {
-
-// A path as text for the worker: bytes that are not UTF-8 become U+FFFD.
-std::string lossy_text(const std::string& bytes) {
-    if (engine::unicode::valid_utf8(bytes)) return bytes;
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = std::uint8_t(bytes[i]);
-        const std::size_t n = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
-        if (n && i + n <= bytes.size() && engine::unicode::valid_utf8(std::string_view(bytes).substr(i, n))) {
-            out.append(bytes, i, n);
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
 
 void expire_notice(AppState& s, float now) {
     if (s.notice && s.notice_until < now) {
@@ -68,10 +51,10 @@ void folder_pick(AppState& s) {
     if (!folder) return;
     if (pick.for_agent) {
         const wire::Actor* agent = s.ledger.actor(pick.agent);
-        ask_hosting(s, hosting::Ask{hosting::Ask::Folder{agent ? agent->handle : std::string{}, lossy_text(folder->string()),
+        ask_hosting(s, hosting::Ask{hosting::Ask::Folder{agent ? agent->handle : std::string{}, engine::to_utf8_lossy(folder->string()),
                                                          pick.agent.to_string(), pick.slot}});
     } else {
-        ask_hosting(s, hosting::Ask{hosting::Ask::Set{"folder", lossy_text(folder->string()), pick.slot}});
+        ask_hosting(s, hosting::Ask{hosting::Ask::Set{"folder", engine::to_utf8_lossy(folder->string()), pick.slot}});
     }
 }
 

@@ -59,7 +59,7 @@ std::string computer_from(const std::optional<std::string>& env,
                           const std::optional<std::string>& machine_info,
                           const std::optional<std::string>& host_name) {
     std::string name;
-    if (env && !env->empty() && utf8_lossy(*env) == *env) {
+    if (env && !env->empty() && engine::to_utf8_lossy(*env) == *env) {
         name = *env;
     } else if (machine_info) {
         name = *machine_info;
@@ -81,12 +81,12 @@ std::string computer() {
     if (std::ifstream file{"/etc/machine-info"}) {
         std::stringstream text;
         text << file.rdbuf();
-        if (auto p = pretty_hostname(text.str()); p && utf8_lossy(*p) == *p) pretty = p;
+        if (auto p = pretty_hostname(text.str()); p && engine::to_utf8_lossy(*p) == *p) pretty = p;
     }
     std::optional<std::string> host;
     char buffer[HOST_NAME_MAX + 1] = {};
     if (gethostname(buffer, sizeof buffer - 1) == 0) {
-        auto h = trim(utf8_lossy(buffer));
+        auto h = trim(engine::to_utf8_lossy(buffer));
         if (!h.empty()) host = h;
     }
     return computer_from(env, pretty, host);

@@ -22,9 +22,8 @@ std::string slug(std::string_view text) {
             continue;
         }
         // One "-" per character, not per byte.
-        std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
         out += '-';
-        i += n;
+        i += engine::decode_utf8(text, i).length;
     }
     auto first = out.find_first_not_of('-');
     if (first == std::string::npos) return {};
@@ -167,7 +166,7 @@ std::optional<std::string> read_uuid(std::string_view t) {
 }
 
 std::string said_line(std::string_view bytes, bool more) {
-    auto text = utf8_lossy(bytes);
+    auto text = engine::to_utf8_lossy(bytes);
     return first_chars(more ? text : trim_end(text), 500);
 }
 

@@ -127,12 +127,12 @@ asio::awaitable<LoginEnd> start_runner(Command command, std::string input,
     if (run->timed_out) co_return LoginEnd{false, true, no_answer_text};
     if (!run->end) co_return LoginEnd{false, false, run->end.error()};
     if (run->end->success()) co_return LoginEnd{true, false, {}};
-    co_return LoginEnd{false, false, trim(utf8_lossy(run->err))};
+    co_return LoginEnd{false, false, trim(engine::to_utf8_lossy(run->err))};
 }
 
 asio::awaitable<std::vector<Pair>> capture_env(std::chrono::steady_clock::duration limit) {
     const char* shell = std::getenv("SHELL");
-    if (!shell || !*shell || utf8_lossy(shell) != shell) co_return std::vector<Pair>{};
+    if (!shell || !*shell || engine::to_utf8_lossy(shell) != shell) co_return std::vector<Pair>{};
     std::string marker(env_marker);
     // The shell's start-up files, and whatever they start, must not see a token of ours.
     Command command{shell,
@@ -145,7 +145,7 @@ asio::awaitable<std::vector<Pair>> capture_env(std::chrono::steady_clock::durati
     options.limit = limit;
     auto run = co_await run_collect(std::move(command), std::move(options));
     if (!run || run->timed_out || !run->end) co_return std::vector<Pair>{};
-    co_return shell_listing(utf8_lossy(run->out));
+    co_return shell_listing(engine::to_utf8_lossy(run->out));
 }
 
 asio::awaitable<std::optional<engine::Json>> runner_version(std::optional<Command> command) {

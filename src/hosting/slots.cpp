@@ -72,7 +72,7 @@ void Host::find() {
     std::set<std::uint32_t> found;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        auto name = utf8_lossy(it->path().filename().native());
+        auto name = engine::to_utf8_lossy(it->path().filename().native());
         constexpr std::string_view json = ".json";
         if (name.size() < json.size() || name.compare(name.size() - json.size(), json.size(), json) != 0) continue;
         if (auto n = slot_of_stem(std::string_view(name).substr(0, name.size() - json.size()), org_slug)) found.insert(*n);

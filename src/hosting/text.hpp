@@ -1,14 +1,13 @@
 #pragma once
-// Text helpers for what children and the file system hand us: bytes that should be UTF-8.
+// Text helpers for what children and the file system hand us: bytes that should be UTF-8 (made
+// so with engine::to_utf8_lossy).
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace velmor_client::hosting {
+#include <engine/utf8.hpp>
 
-// Decodes bytes as UTF-8, each invalid sequence replaced by U+FFFD (as many as a strict decoder
-// finds: the maximal subparts of ill-formed sequences).
-std::string utf8_lossy(std::string_view bytes);
+namespace velmor_client::hosting {
 
 // Unicode White_Space removed at both ends, or at the end only.
 std::string trim(std::string_view text);

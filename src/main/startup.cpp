@@ -12,6 +12,7 @@
 #include "platform/desktop/opener.hpp"
 #include "update/watch.hpp"
 
+#include <velmor_sdk/address.hpp>
 #include <velmor_sdk/settings.hpp>
 
 #include <engine/render_plugin/render_plugin.hpp>
@@ -26,7 +27,7 @@ app::AppState start_state(const app::Args& args, const std::filesystem::path& si
     app::AppState state = app::make_state(sign_in_file);
     state.open_request = args.open;
     state.draft = args.draft;
-    state.front = without_trailing_slashes(args.front);
+    state.front = std::string(velmor_sdk::without_trailing_slashes(args.front));
 
     state.update_slot = update::watch_ours();
     state.host_here = args.host;

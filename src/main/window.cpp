@@ -31,9 +31,5 @@ engine::UpdateSettings update_modes(const app::Args& args) {
     return settings;
 }
 
-std::string without_trailing_slashes(std::string address) {
-    while (!address.empty() && address.back() == '/') address.pop_back();
-    return address;
-}
 
 } // namespace velmor_client::main

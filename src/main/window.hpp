@@ -20,7 +20,4 @@ engine::WindowDesc primary_window(const app::Args& args);
 // A picture to take keeps frames coming in the background too.
 engine::UpdateSettings update_modes(const app::Args& args);
 
-// The address without any slash at its end ("https://x//" gives "https://x", "/" gives "").
-std::string without_trailing_slashes(std::string address);
-
 } // namespace velmor_client::main

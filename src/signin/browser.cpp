@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <velmor_sdk/address.hpp>
 
 #include "signin/attempt.hpp"
 #include "signin/form.hpp"
@@ -13,11 +14,6 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 namespace {
-
-std::string without_trailing_slashes(std::string text) {
-    while (!text.empty() && text.back() == '/') text.pop_back();
-    return text;
-}
 
 // Which of two ready sources is looked at first; chosen afresh at every wake-up.
 bool coin() {
@@ -96,7 +92,7 @@ asio::awaitable<Step<std::string>> wait_for_code(Attempt& attempt, Back& back) {
 
 asio::awaitable<Step<std::string>> browser(Attempt& attempt, std::optional<std::string> email, std::string issuer,
                                            std::string client_id, std::optional<std::string> login_done) {
-    Request discover = get(without_trailing_slashes(issuer) + "/.well-known/openid-configuration");
+    Request discover = get(std::string(velmor_sdk::without_trailing_slashes(issuer)) + "/.well-known/openid-configuration");
     auto discovery = co_await answer(*attempt.http, std::move(discover), "the sign-in service");
     if (!discovery) co_return fail(discovery.error());
     const std::optional<Endpoints> endpoints = endpoints_of(*discovery);

@@ -2,6 +2,8 @@
 #include "signin/form.hpp"
 #include "signin/text.hpp"
 
+#include <velmor_sdk/address.hpp>
+
 // The coroutines of the sign-in keep every argument of a co_await in a named local and build no
 // conditional temporaries in their frames: GCC 12 destroys such temporaries twice.
 namespace velmor_client::signin {
@@ -9,11 +11,6 @@ namespace velmor_client::signin {
 namespace asio = boost::asio;
 
 namespace {
-
-std::string without_trailing_slashes(std::string text) {
-    while (!text.empty() && text.back() == '/') text.pop_back();
-    return text;
-}
 
 // How many identical "which organization" answers in a row end the attempt, so that a Kestrune
 // that keeps asking with one organization cannot hold the attempt in a loop.
@@ -253,7 +250,7 @@ asio::awaitable<Step<bool>> at_kestrune(Attempt& attempt, std::string kestrune) 
 asio::awaitable<Step<bool>> flow(Start start, Attempt& attempt) {
     const Start::FrontDoor* door = std::get_if<Start::FrontDoor>(&start.how);
     if (door) {
-        std::string front = without_trailing_slashes(door->front);
+        std::string front(velmor_sdk::without_trailing_slashes(door->front));
         std::string email = door->email;
         co_return co_await through_front_door(attempt, std::move(front), std::move(email));
     }

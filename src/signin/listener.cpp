@@ -10,6 +10,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/url/parse.hpp>
+#include <engine/utf8.hpp>
 
 #include "signin/form.hpp"
 
@@ -24,33 +25,6 @@ namespace {
 constexpr std::size_t head_limit = 16384;
 constexpr std::size_t read_size = 2048;
 constexpr std::string_view not_waiting = "This is not the sign-in Velmor is waiting for.";
-
-// Invalid UTF-8 becomes U+FFFD, one per offending byte.
-std::string as_utf8(std::string_view bytes) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-        bool ok = len > 0 && i + len <= bytes.size();
-        for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (ok && len >= 3) {
-            auto second = static_cast<unsigned char>(bytes[i + 1]);
-            if (b == 0xE0 && second < 0xA0) ok = false;      // overlong
-            if (b == 0xED && second >= 0xA0) ok = false;     // surrogate
-            if (b == 0xF0 && second < 0x90) ok = false;      // overlong
-            if (b == 0xF4 && second >= 0x90) ok = false;     // beyond U+10FFFF
-        }
-        if (!ok) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(bytes.substr(i, len));
-        i += len;
-    }
-    return out;
-}
 
 std::string signed_in_page(bool in_bundle) {
     std::string page =
@@ -86,7 +60,7 @@ std::optional<std::string> accepted_code(std::string_view method, std::string_vi
 
 Judged judge(std::string_view request, std::string_view state, const std::optional<std::string>& login_done,
              bool in_bundle) {
-    std::string text = as_utf8(request);
+    std::string text = engine::to_utf8_lossy(request);
     std::string_view line = text;
     line = line.substr(0, line.find('\n'));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

@@ -4,6 +4,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
+#include <velmor_sdk/address.hpp>
 
 #include "signin/attempt.hpp"
 #include "signin/form.hpp"
@@ -14,11 +15,6 @@ namespace velmor_client::signin {
 namespace asio = boost::asio;
 
 namespace {
-
-std::string without_trailing_slashes(std::string text) {
-    while (!text.empty() && text.back() == '/') text.pop_back();
-    return text;
-}
 
 std::string lower(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,7 +69,8 @@ std::string two_members(const char* first, const std::string& a, const char* sec
 
 bool names_issuer(const Json& config, const std::string& issuer) {
     const std::string* named = config.text("issuer");
-    return named != nullptr && without_trailing_slashes(*named) == without_trailing_slashes(issuer);
+    return named != nullptr &&
+           velmor_sdk::without_trailing_slashes(*named) == velmor_sdk::without_trailing_slashes(issuer);
 }
 
 std::string callback_of(const Json& body) { return text_of(body, "callbackUrl"); }

@@ -12,49 +12,12 @@
 #include <engine/json.hpp>
 
 #include <engine/base64.hpp>
+#include <engine/unicode.hpp>
+#include <engine/utf8.hpp>
+#include <velmor_sdk/address.hpp>
 
 namespace velmor_client::signin {
 namespace {
-
-// The Unicode White_Space code points.
-bool white(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-// The code point starting at text[at] and its length in bytes; a malformed byte is one
-// non-space unit of its own.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    std::size_t len = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
-    if (len == 0 || at + len > text.size()) return {0xFFFD, 1};
-    char32_t c = len == 1 ? byte : byte & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) {
-        auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return {0xFFFD, 1};
-        c = (c << 6) | (next & 0x3F);
-    }
-    return {c, len};
-}
-
-// Length in bytes of the white space that ends the text.
-std::size_t white_tail(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0) {
-        std::size_t start = end - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-        auto [c, len] = decode(text, start);
-        if (start + len != end || !white(c)) break;
-        end = start;
-    }
-    return text.size() - end;
-}
-
-std::string_view strip_slashes(std::string_view text) {
-    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
-    return text;
-}
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -101,18 +64,10 @@ bool loopback(std::string_view typed) {
 
 } // namespace
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty()) {
-        auto [c, len] = decode(text, 0);
-        if (!white(c)) break;
-        text.remove_prefix(len);
-    }
-    text.remove_suffix(white_tail(text));
-    return text;
-}
+std::string_view trim(std::string_view text) { return engine::unicode::trim_white_space(text); }
 
 std::string address(std::string_view typed) {
-    std::string_view text = strip_slashes(trim(typed));
+    std::string_view text = velmor_sdk::without_trailing_slashes(trim(typed));
     if (text.find("://") != std::string_view::npos) return std::string(text);
     return (loopback(text) ? "http://" : "https://") + std::string(text);
 }
@@ -122,11 +77,11 @@ std::optional<InviteLink> invite_link(std::string_view typed) {
     constexpr std::string_view mark = "#invite=";
     auto at = text.find(mark);
     if (at == std::string_view::npos) return std::nullopt;
-    std::string_view head = strip_slashes(text.substr(0, at));
+    std::string_view head = velmor_sdk::without_trailing_slashes(text.substr(0, at));
     constexpr std::string_view sign_in = "/v1/sign-in";
     while (head.size() >= sign_in.size() && head.substr(head.size() - sign_in.size()) == sign_in)
         head.remove_suffix(sign_in.size());
-    head = strip_slashes(head);
+    head = velmor_sdk::without_trailing_slashes(head);
     std::string_view code = trim(text.substr(at + mark.size()));
     if (head.empty() || code.empty()) return std::nullopt;
     return InviteLink{std::string(head), std::string(code)};
@@ -143,9 +98,10 @@ std::optional<std::string> mailed_code(std::string_view typed) {
     if (text.size() >= 25 && all_unreserved) return std::nullopt;
     std::string code;
     for (std::size_t at = 0; at < text.size();) {
-        auto [c, len] = decode(text, at);
-        if (!white(c) && c != '-') code.append(text.substr(at, len));
-        at += len;
+        const engine::Utf8Char c = engine::decode_utf8(text, at);
+        const bool white = c.valid && engine::unicode::is_white_space(c.scalar);
+        if (!white && c.scalar != '-') code.append(text.substr(at, c.length));
+        at += c.length;
     }
     return code;
 }

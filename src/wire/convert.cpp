@@ -1,5 +1,7 @@
 #include "wire/convert.hpp"
 
+#include <engine/utf8.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -40,9 +42,11 @@ constexpr std::string_view u32_text = "an unsigned 32-bit integer";
 
 std::string escaped(const std::string& s) {
     constexpr std::size_t most = 64;
+    // Cut at a character boundary.
+    const std::size_t cut = s.size() > most ? engine::utf8_char_start(s, most) : s.size();
     std::string out;
     std::size_t i = 0;
-    for (; i < s.size() && i < most; ++i) {
+    for (; i < cut; ++i) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (s[i] == '"' || s[i] == '\\') {
             out += '\\';
@@ -56,12 +60,7 @@ std::string escaped(const std::string& s) {
             out += s[i];
         }
     }
-    if (i < s.size()) {
-        // Cut at a character boundary.
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        out += "...";
-    }
+    if (cut < s.size()) out += "...";
     return out;
 }
 
@@ -161,39 +160,41 @@ Done to_enum(const Json& value, std::span<const std::string_view> names, bool ca
     return engine::unexpected("unknown variant `" + escaped(*s) + "`, expected " + listed(names));
 }
 
-Done fields(const Json& value, const Shape& shape, void* record, Field field) {
+Done fields(const Json& value, const Record& record, void* out) {
+    const std::span<const Field> all = record.fields;
     if (const Json::Object* members = value.object()) {
-        std::uint32_t seen = 0;
+        std::uint32_t seen = 0;  // bit i: fields[i] was read; no record has more than 32 fields
         for (const Json::Member& m : *members) {
-            for (std::size_t i = 0; i < shape.keys.size(); ++i) {
-                if (m.first != shape.keys[i]) continue;
-                Done done = field(record, i, m.second);
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (m.first != all[i].key) continue;
+                Done done = all[i].read(m.second, out);
                 if (!done) return done;
-                seen |= 1u << i;
+                seen |= std::uint32_t(1) << i;
                 break;
             }
         }
-        for (std::size_t i = 0; i < shape.keys.size(); ++i) {
-            if ((shape.required >> i & 1u) != 0 && (seen >> i & 1u) == 0) {
-                return engine::unexpected("missing field `" + std::string(shape.keys[i]) + "`");
-            }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].required && (seen >> i & 1) == 0) return engine::unexpected("missing field `" + std::string(all[i].key) + "`");
         }
         return {};
     }
     if (const Json::Array* elements = value.array()) {
-        if (elements->size() < shape.minimum || elements->size() > shape.keys.size()) {
-            const std::string_view expected =
-                shape.array_description.empty() ? std::string_view("fewer elements in array") : shape.array_description;
-            return engine::unexpected("invalid length " + std::to_string(elements->size()) + ", expected " +
-                                      std::string(expected));
+        std::size_t minimum = 0;  // up to the last required field
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].required) minimum = i + 1;
+        if (elements->size() < minimum || elements->size() > all.size()) {
+            const std::string expected = minimum == 0 ? std::string("fewer elements in array")
+                                                      : "struct " + std::string(record.name) + " with " +
+                                                            std::to_string(all.size()) + " elements";
+            return engine::unexpected("invalid length " + std::to_string(elements->size()) + ", expected " + expected);
         }
         for (std::size_t i = 0; i < elements->size(); ++i) {
-            Done done = field(record, i, (*elements)[i]);
+            Done done = all[i].read((*elements)[i], out);
             if (!done) return done;
         }
         return {};
     }
-    return invalid_type(value, shape.description);
+    return invalid_type(value, "struct " + std::string(record.name));
 }
 
 } // namespace velmor_client::wire::convert

@@ -89,19 +89,42 @@ template <class T> Done to(const Json& value, std::vector<T>& out) {
     return {};
 }
 
-// What a record's reader needs to know of its fields: the keys in field order, which are
-// required when reading an object, and how many elements the array form must and may have.
-struct Shape {
-    std::string_view description;        // "struct Actor"
-    std::string_view array_description;  // "struct Actor with 11 elements"; empty when none
-    std::span<const std::string_view> keys;
-    std::uint32_t required;  // bit i: keys[i] must be present in an object
-    std::size_t minimum;     // fewest elements of the array form
+namespace detail {
+template <class M> struct MemberOf;
+template <class R, class T> struct MemberOf<T R::*> {
+    using Record = R;
+};
+} // namespace detail
+
+// One field of a record: its key, where its value goes, and whether an object must have it.
+struct Field {
+    std::string_view key;
+    Done (*read)(const Json& value, void* record);
+    bool required;
 };
 
-// Converts the value of field `index` into the record at `record`.
-using Field = Done (*)(void* record, std::size_t index, const Json& value);
+// Reads a field's value into the record's member `Member`.
+template <auto Member> Done into(const Json& value, void* record) {
+    using Record = typename detail::MemberOf<decltype(Member)>::Record;
+    return to(value, static_cast<Record*>(record)->*Member);
+}
 
-Done fields(const Json& value, const Shape& shape, void* record, Field field);
+// A record as its reader sees it: its name ("Actor") and its fields in field order. From these
+// follow what an error calls it ("struct Actor"), which keys an object must have, and how many
+// elements the array form must have (up to the last required field) and may have (all of them).
+struct Record {
+    std::string_view name;
+    std::span<const Field> fields;
+};
+
+Done fields(const Json& value, const Record& record, void* out);
+
+// The whole record, or the first fault.
+template <class R> engine::expected<R, std::string> read_record(const Json& value, const Record& record) {
+    R out{};
+    Done done = fields(value, record, &out);
+    if (!done) return engine::unexpected(std::move(done).error());
+    return out;
+}
 
 } // namespace velmor_client::wire::convert

@@ -1,46 +1,12 @@
 #include "wire/date_time.hpp"
 #include "wire/shown.hpp"
 
+#include <chrono>
 #include <cstdio>
 
 namespace velmor_client::wire {
 
 namespace {
-
-// Days from 1970-01-01 to the given proleptic Gregorian date (Howard Hinnant's algorithm).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-struct Civil {
-    std::int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-Civil civil_from_days(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
-}
-
-bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned days_in_month(std::int64_t y, unsigned m) {
-    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap(y) ? 29 : days[m - 1];
-}
 
 engine::unexpected<std::string> fault(std::string_view text, std::string_view why) {
     return engine::unexpected("invalid date-time `" + shown(text) + "`: " + std::string(why));
@@ -76,9 +42,9 @@ engine::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
         return fault(text, form);
     }
     if (month < 1 || month > 12) return fault(text, "month out of range");
-    if (day < 1 || static_cast<unsigned>(day) > days_in_month(year, static_cast<unsigned>(month))) {
-        return fault(text, "day out of range");
-    }
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return fault(text, "day out of range");
     if (hour > 23) return fault(text, "hour out of range");
     if (minute > 59) return fault(text, "minute out of range");
     if (second > 60) return fault(text, "second out of range");
@@ -115,7 +81,7 @@ engine::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
     }
     if (i != text.size()) return fault(text, "unexpected text after the offset");
 
-    const std::int64_t days = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
     // A leap second (:60) counts as the first instant of the next minute.
     const std::int64_t seconds =
         days * 86400 + hour * 3600 + minute * 60 + second - static_cast<std::int64_t>(offset_minutes) * 60;
@@ -125,12 +91,12 @@ engine::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
 }
 
 std::string DateTime::to_string() const {
-    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
-    const std::int64_t in_day = seconds - days * 86400;
-    const Civil c = civil_from_days(days);
+    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
+    const std::int64_t in_day = seconds - std::int64_t(days.time_since_epoch().count()) * 86400;
+    const std::chrono::year_month_day date(days);
     char buffer[48];
-    int n = std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld",
-                          static_cast<long long>(c.year), c.month, c.day, static_cast<long long>(in_day / 3600),
+    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld", int(date.year()),
+                          unsigned(date.month()), unsigned(date.day()), static_cast<long long>(in_day / 3600),
                           static_cast<long long>(in_day / 60 % 60), static_cast<long long>(in_day % 60));
     std::string out(buffer, static_cast<std::size_t>(n));
     if (nanos != 0) {

@@ -1,5 +1,7 @@
 #include "wire/shown.hpp"
 
+#include <engine/utf8.hpp>
+
 namespace velmor_client::wire {
 
 std::string shown(std::string_view text) {
@@ -7,8 +9,7 @@ std::string shown(std::string_view text) {
     std::size_t cut = text.size();
     if (cut > most) {
         // Never end inside a character: the line is shown to the person and must stay UTF-8.
-        cut = most;
-        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+        cut = engine::utf8_char_start(text, most);
     }
     std::string out;
     for (char c : text.substr(0, cut)) {

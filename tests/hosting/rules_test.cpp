@@ -142,7 +142,7 @@ TEST(HostingRules, UuidsLinesAndEnds) {
     EXPECT_EQ(hosting::said_line("x" + std::string(2047, ' '), true), "x" + std::string(499, ' '));
     EXPECT_EQ(hosting::said_line("x" + std::string(2047, ' '), false), "x");
     EXPECT_EQ(hosting::said_line("\xff" "ok"), "\xef\xbf\xbd" "ok");
-    EXPECT_EQ(hosting::utf8_lossy("a\xe2\x82" "b"), "a\xef\xbf\xbd" "b") << "a cut sequence is one replacement";
+    EXPECT_EQ(engine::to_utf8_lossy("a\xe2\x82" "b"), "a\xef\xbf\xbd" "b") << "a cut sequence is one replacement";
     EXPECT_EQ(hosting::first_chars("éé", 1), "é");
 
     EXPECT_EQ(hosting::end_text(1, 0, false), "exit status: 1");

@@ -11,6 +11,7 @@
 #include "view/view_plugin.hpp"
 
 #include <engine/ui_plugin/ui_plugin.hpp>
+#include <velmor_sdk/address.hpp>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(FrontAddress, EveryTrailingSlashGoes) {
                  {"https://door.example/a/", "https://door.example/a"},
                  {"/", ""},
                  {"", ""}};
-    for (const auto& c : cases) EXPECT_EQ(main::without_trailing_slashes(c.given), c.kept) << c.given;
+    for (const auto& c : cases) EXPECT_EQ(velmor_sdk::without_trailing_slashes(c.given), c.kept) << c.given;
 }
 
 TEST(Plugins, TheShowModeChoosesWhatJoinsTheCommonOnes) {

@@ -1,5 +1,7 @@
 #include "shaper.hpp"
 
+#include <engine/utf8.hpp>
+
 #include <cmath>
 #include <functional>
 
@@ -12,25 +14,9 @@ std::size_t WordKeyHash::operator()(const WordKey& k) const noexcept {
 }
 
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-    auto at = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-    if (b0 < 0x80) { ++i; return b0; }
-    if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && cont(1)) {
-        char32_t c = (char32_t(b0 & 0x1F) << 6) | at(1);
-        i += 2;
-        return c;
-    }
-    if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-        char32_t c = (char32_t(b0 & 0x0F) << 12) | (at(1) << 6) | at(2);
-        if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) { i += 3; return c; }
-    }
-    if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-        char32_t c = (char32_t(b0 & 0x07) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
-        if (c >= 0x10000 && c <= 0x10FFFF) { i += 4; return c; }
-    }
-    ++i;
-    return 0xFFFD;
+    const Utf8Char c = decode_utf8(s, i);
+    i += c.length;
+    return c.scalar;
 }
 
 TextSystem::Cache::Cache() : buffer(hb_buffer_create()) {}

@@ -7,35 +7,20 @@ namespace engine::ui {
 
 namespace {
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t next_char(const std::string& s, std::size_t i) {
+std::size_t next_char(std::string_view s, std::size_t i) {
     if (i >= s.size()) return s.size();
-    ++i;
-    while (i < s.size() && continuation(s[i])) ++i;
-    return i;
+    return i + decode_utf8(s, i).length;
 }
-std::size_t prev_char(const std::string& s, std::size_t i) {
+std::size_t prev_char(std::string_view s, std::size_t i) {
     if (i == 0) return 0;
-    i = std::min(i, s.size()) - 1;
-    while (i > 0 && continuation(s[i])) --i;
-    return i;
+    return utf8_char_start(s, std::min(i, s.size()) - 1);
 }
 
+// The character at `i`, read by the one decoder; `i` moves past it.
 char32_t decode(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t c = len == 1 ? b : (b & (0x7F >> len));
-    for (int k = 1; k < len; ++k) {
-        if (!continuation(s[i + k])) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    i += len;
-    return (len == 1 && b >= 0x80) ? 0xFFFD : c;
+    const Utf8Char c = decode_utf8(s, i);
+    i += c.length;
+    return c.scalar;
 }
 
 bool word_char(char c) { return !(c == ' ' || c == '\t' || c == '\n'); }
@@ -196,7 +181,7 @@ void commit_preedit(EditableText& e, std::string_view committed) {
 
 void move_caret(EditableText& e, std::size_t byte, bool extend) {
     byte = std::min(byte, e.text.size());
-    while (byte > 0 && byte < e.text.size() && continuation(e.text[byte])) --byte;
+    if (byte < e.text.size()) byte = utf8_char_start(e.text, byte);
     if (extend) {
         if (!e.anchor) e.anchor = e.caret;
     } else {

@@ -1,5 +1,6 @@
 #include <engine/ui/window_input.hpp>
 
+#include <engine/utf8.hpp>
 #include <engine/window/clipboard.hpp>
 
 #include <string_view>
@@ -20,14 +21,11 @@ constexpr Named named_keys[] = {
     {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},  {" ", Key::Space},
 };
 
+// The key's character when its name is one well-formed character, nothing more; else 0.
 char32_t first_character(std::string_view s) {
     if (s.empty()) return 0;
-    const auto b = static_cast<unsigned char>(s[0]);
-    const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || static_cast<int>(s.size()) != len) return 0;  // one character, nothing more
-    char32_t c = len == 1 ? b : (b & (0x7F >> len));
-    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return c;
+    const Utf8Char c = decode_utf8(s, 0);
+    return c.valid && c.length == s.size() ? c.scalar : 0;
 }
 
 MouseButton button_of(PointerButton b, bool& known) {
@@ -89,10 +87,7 @@ bool feed(UiTree& tree, const WindowEvent& event, float line_px) {
     } else if (const auto* ime = std::get_if<ImeEditing>(&event)) {
         // The cursor comes in characters; the composition keeps bytes.
         std::size_t byte = 0;
-        for (int c = 0; c < ime->cursor && byte < ime->text.size(); ++c) {
-            ++byte;
-            while (byte < ime->text.size() && (static_cast<unsigned char>(ime->text[byte]) & 0xC0) == 0x80) ++byte;
-        }
+        for (int c = 0; c < ime->cursor && byte < ime->text.size(); ++c) byte += decode_utf8(ime->text, byte).length;
         ime_preedit(tree, ime->text, byte);
     }
     return false;
