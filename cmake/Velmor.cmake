@@ -1,5 +1,6 @@
 # Shared build helpers: the dependencies every area may link, the build facts, tests and benches.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/Embed.cmake)
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)

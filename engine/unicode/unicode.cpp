@@ -121,6 +121,12 @@ std::string lower(std::string_view text) {
     return to_utf8(s);
 }
 
+std::string upper(std::string_view text) {
+    icu::UnicodeString s = from_utf8(text);
+    s.toUpper(icu::Locale::getRoot());
+    return to_utf8(s);
+}
+
 std::string nfd(std::string_view text) { return normalize(text, &icu::Normalizer2::getNFDInstance); }
 
 std::string nfkd(std::string_view text) { return normalize(text, &icu::Normalizer2::getNFKDInstance); }

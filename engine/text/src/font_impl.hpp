@@ -7,13 +7,15 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 namespace engine::text {
 
 struct Face {
-    std::vector<std::uint8_t> bytes;  // FreeType reads from these for the face's whole life
+    std::vector<std::uint8_t> owned;  // the file's bytes when Fonts keeps a copy
+    std::span<const std::uint8_t> bytes;  // FreeType reads from these for the face's whole life
     FT_Face ft = nullptr;
     hb_face_t* hb = nullptr;
     FaceMetrics metrics;
@@ -27,6 +29,7 @@ struct Fonts::Impl {
     FT_Library library = nullptr;
     std::vector<Face> faces;
 
+    expected<FontId, std::string> add(Face face);
     float clamp_weight(const Face& f, float weight) const;
     // A HarfBuzz font at units-per-em scale with the weight axis set.
     hb_font_t* hb_font(FontId id, float weight);

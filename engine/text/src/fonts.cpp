@@ -28,10 +28,21 @@ Fonts::~Fonts() {
 }
 
 expected<FontId, std::string> Fonts::add(std::vector<std::uint8_t> bytes) {
-    if (bytes.empty()) return unexpected(std::string("The font file is empty."));
     Face face;
-    face.bytes = std::move(bytes);
-    if (FT_New_Memory_Face(impl_->library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()), 0,
+    face.owned = std::move(bytes);
+    face.bytes = face.owned;
+    return impl_->add(std::move(face));
+}
+
+expected<FontId, std::string> Fonts::add_static(std::span<const std::uint8_t> bytes) {
+    Face face;
+    face.bytes = bytes;
+    return impl_->add(std::move(face));
+}
+
+expected<FontId, std::string> Fonts::Impl::add(Face face) {
+    if (face.bytes.empty()) return unexpected(std::string("The font file is empty."));
+    if (FT_New_Memory_Face(library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()), 0,
                            &face.ft) != 0)
         return unexpected(std::string("The font file could not be read as a TrueType, OpenType, WOFF or WOFF2 font."));
     if (!FT_IS_SCALABLE(face.ft)) {
@@ -63,11 +74,11 @@ expected<FontId, std::string> Fonts::add(std::vector<std::uint8_t> bytes) {
                     m.weight_max = mm->axis[i].maximum / 65536.0f;
                 }
             }
-            FT_Done_MM_Var(impl_->library, mm);
+            FT_Done_MM_Var(library, mm);
         }
     }
-    impl_->faces.push_back(std::move(face));
-    return FontId{static_cast<std::uint32_t>(impl_->faces.size() - 1)};
+    faces.push_back(std::move(face));
+    return FontId{static_cast<std::uint32_t>(faces.size() - 1)};
 }
 
 expected<FontId, std::string> Fonts::add_file(const std::string& path) {

@@ -83,20 +83,31 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
         std::size_t para_end = end;
         if (para_end > i && text[para_end - 1] == '\r') --para_end;
         std::size_t w = i;
+        // Wrapping lines break where the Unicode line-breaking rules allow; unwrapped ones are cut
+        // into words at spaces only, which is cheaper and shapes the same.
+        std::vector<std::size_t>& cuts = cache_->cuts;
+        if (wrap && fonts_.size() > 0) cache_->breaker.breaks(text.substr(i, para_end - i), cuts);
+        std::size_t next_cut = 0;
         while (w < para_end && fonts_.size() > 0) {
-            // A word: its letters, then the spaces after it.
             std::size_t k = w;
-            while (k < para_end && text[k] != ' ' && text[k] != '\t') {
-                std::size_t probe = k;
-                const char32_t c = next_codepoint(text, probe);
-                if (c == 0xA0 || c == 0x3000) break;
-                k = probe;
-            }
-            while (k < para_end && (text[k] == ' ' || text[k] == '\t')) ++k;
-            if (k == w) {  // a lone wide space
-                std::size_t probe = k;
-                next_codepoint(text, probe);
-                k = probe;
+            if (wrap) {
+                // A piece between two break opportunities, with the spaces before the second.
+                while (next_cut < cuts.size() && i + cuts[next_cut] <= w) ++next_cut;
+                k = next_cut < cuts.size() ? i + cuts[next_cut] : para_end;
+            } else {
+                // A word: its letters, then the spaces after it.
+                while (k < para_end && text[k] != ' ' && text[k] != '\t') {
+                    std::size_t probe = k;
+                    const char32_t c = next_codepoint(text, probe);
+                    if (c == 0xA0 || c == 0x3000) break;
+                    k = probe;
+                }
+                while (k < para_end && (text[k] == ' ' || text[k] == '\t')) ++k;
+                if (k == w) {  // a lone wide space
+                    std::size_t probe = k;
+                    next_codepoint(text, probe);
+                    k = probe;
+                }
             }
             const std::string_view word = text.substr(w, k - w);
             const ShapedWord& shaped = cache_->shape(fonts_, word, face, font.weight);
@@ -132,6 +143,21 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
         b.start_line(static_cast<std::uint32_t>(i));
     }
 
+    const bool cut = req.max_lines > 0 && out.lines.size() > req.max_lines;
+    if (cut) {
+        out.glyphs.resize(out.lines[req.max_lines].first_glyph);
+        out.lines.resize(req.max_lines);
+    }
+    if (req.ellipsis && fonts_.size() > 0) {
+        const float limit = (req.max_width && std::isfinite(*req.max_width)) ? std::max(*req.max_width, 0.0f) : INFINITY;
+        // Only the last line can have lines cut after it; any line can be too wide when unwrapped.
+        for (std::size_t k = 0; k < out.lines.size(); ++k) {
+            const bool last_line = k + 1 == out.lines.size();
+            if ((last_line && cut) || out.lines[k].width > limit + slack) {
+                ellipsize(out, k, text, face, font, limit);
+            }
+        }
+    }
     for (const auto& l : out.lines) out.width = std::max(out.width, l.width);
     out.height = static_cast<float>(out.lines.size()) * lh;
     if (req.justify == Justify::Center) {
@@ -142,6 +168,52 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
         }
     }
     return out;
+}
+
+void TextSystem::ellipsize(TextLayout& out, std::size_t index, std::string_view text, FontId face, const TextFont& font,
+                           float limit) {
+    LayoutLine& line = out.lines[index];
+    const float size = out.size;
+    const ShapedWord& dots = cache_->shape(fonts_, "\u2026", face, font.weight);
+    float dots_width = 0;
+    for (const auto& g : dots.glyphs) dots_width += g.advance * size + (g.cluster_start ? font.letter_spacing : 0);
+    auto is_space = [&](std::uint32_t byte) { return byte < text.size() && (text[byte] == ' ' || text[byte] == '\t'); };
+    // Whole clusters come off the end, trailing spaces too, until the dots fit after what is left.
+    std::uint32_t end = line.end_glyph;
+    std::uint32_t cut_byte = line.end_byte;
+    auto pen_after = [&](std::uint32_t e) {
+        return e > line.first_glyph ? out.glyphs[e - 1].x + out.glyphs[e - 1].advance : line.left;
+    };
+    while (end > line.first_glyph && (pen_after(end) + dots_width > limit + 0.01f || is_space(out.glyphs[end - 1].byte))) {
+        const std::uint32_t byte = out.glyphs[end - 1].byte;
+        while (end > line.first_glyph && out.glyphs[end - 1].byte == byte) --end;
+        cut_byte = byte;
+    }
+    float pen = pen_after(end);
+    // The glyphs after the line move up to close the gap (only the last line has none).
+    std::vector<PlacedGlyph> tail(out.glyphs.begin() + line.end_glyph, out.glyphs.end());
+    out.glyphs.resize(end);
+    for (const auto& g : dots.glyphs) {
+        PlacedGlyph p;
+        p.font = g.font;
+        p.glyph = g.glyph;
+        p.x = pen + g.x_offset * size;
+        p.baseline = line.baseline - g.y_offset * size;
+        p.advance = g.advance * size + (g.cluster_start ? font.letter_spacing : 0);
+        p.byte = cut_byte;
+        out.glyphs.push_back(p);
+        pen += p.advance;
+    }
+    const auto shift = static_cast<std::int64_t>(out.glyphs.size()) - static_cast<std::int64_t>(line.end_glyph);
+    line.end_glyph = static_cast<std::uint32_t>(out.glyphs.size());
+    line.end_byte = std::max(cut_byte, line.start_byte);
+    line.width = pen - line.left;
+    line.ellipsis = true;
+    out.glyphs.insert(out.glyphs.end(), tail.begin(), tail.end());
+    for (std::size_t k = index + 1; k < out.lines.size(); ++k) {
+        out.lines[k].first_glyph = static_cast<std::uint32_t>(out.lines[k].first_glyph + shift);
+        out.lines[k].end_glyph = static_cast<std::uint32_t>(out.lines[k].end_glyph + shift);
+    }
 }
 
 TextSystem::Size TextSystem::measure(std::string_view text, const LayoutRequest& request) {

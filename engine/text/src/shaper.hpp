@@ -3,7 +3,9 @@
 #include "font_impl.hpp"
 
 #include <engine/text/layout.hpp>
+#include <engine/unicode.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,9 +37,31 @@ struct WordKeyHash {
     std::size_t operator()(const WordKey& k) const noexcept;
 };
 
+struct LayoutKey {
+    std::string text;
+    LayoutRequest request;
+    friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+};
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& k) const noexcept;
+};
+// Two generations: lookups promote from the older one; when the newer fills up it becomes the
+// older and the oldest go. What was used since the last turn-over is always kept.
+struct LayoutCache {
+    static constexpr std::size_t generation_size = 4096;
+    using Map = std::unordered_map<LayoutKey, std::shared_ptr<const TextLayout>, LayoutKeyHash>;
+    Map current, previous;
+    std::uint64_t fonts_generation = 0;
+    std::shared_ptr<const TextLayout> find(const LayoutKey& key);
+    void put(LayoutKey key, std::shared_ptr<const TextLayout> layout);
+};
+
 struct TextSystem::Cache {
+    LayoutCache layouts;
     std::unordered_map<WordKey, ShapedWord, WordKeyHash> words;
     hb_buffer_t* buffer = nullptr;
+    unicode::LineBreaker breaker;
+    std::vector<std::size_t> cuts;  // break offsets of the paragraph being laid out
     std::uint64_t fonts_generation = 0;
     Cache();
     ~Cache();

@@ -58,7 +58,26 @@ struct UiPainter::Parts {
     std::unordered_map<text::GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_height = 0;
     bool atlas_full = false;
-    std::vector<GlObject> images;  // index = handle
+    std::vector<GlObject> images;  // textures; 0 is the plain white picture
+    // Textures of the tree's pictures, by picture; a picture gone and another at its address is
+    // told apart by the weak pointer.
+    struct Uploaded {
+        std::weak_ptr<const Picture> source;
+        std::uint32_t texture = 0;
+    };
+    std::unordered_map<const Picture*, Uploaded> uploaded;
+
+    std::uint32_t upload(const Picture& picture);
+    // The texture of an ImageRef handle, uploading the picture on first use.
+    std::uint32_t texture_of(const UiImages& store, std::uint32_t handle) {
+        const std::shared_ptr<const Picture> picture = store.get(handle);
+        if (!picture) return 0;
+        auto it = uploaded.find(picture.get());
+        if (it != uploaded.end() && !it->second.source.expired()) return it->second.texture;
+        const std::uint32_t texture = upload(*picture);
+        uploaded[picture.get()] = Uploaded{picture, texture};
+        return texture;
+    }
     UiDrawList scratch;
     GLint target_size = -1;
 
@@ -120,11 +139,11 @@ expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
-    p->add_image(Picture{1, 1, {255, 255, 255, 255}});
+    parts.upload(Picture{1, 1, {255, 255, 255, 255}});
     return p;
 }
 
-std::uint32_t UiPainter::add_image(const Picture& picture) {
+std::uint32_t UiPainter::Parts::upload(const Picture& picture) {
     GlObject tex = make_gl(GlKind::texture);
     glBindTexture(GL_TEXTURE_2D, tex.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -139,8 +158,8 @@ std::uint32_t UiPainter::add_image(const Picture& picture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
-    parts_->images.push_back(std::move(tex));
-    return static_cast<std::uint32_t>(parts_->images.size() - 1);
+    images.push_back(std::move(tex));
+    return static_cast<std::uint32_t>(images.size() - 1);
 }
 
 std::size_t UiPainter::atlas_glyphs() const { return parts_->glyphs.size(); }
@@ -219,8 +238,7 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
             rect(q, -half, half, 0);
             set4(q.uv, 0, 0, 1, 1);
             linear(n.image->tint, q.fill);
-            const std::uint32_t h = n.image->handle < p.images.size() ? n.image->handle : 0;
-            push(q, h);
+            push(q, p.texture_of(tree.images, n.image->handle));
         }
 
         if (!n.text_layout || !tree.text) continue;

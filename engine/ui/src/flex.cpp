@@ -53,7 +53,10 @@ void Ctx::prepare(NodeId root) {
         bool free = !(n.text || n.editable) && st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
         for (NodeId k : n.children) free = free && scratch[k.index].avail_free;
         sc.avail_free = free;
-        sc.leaf = n.children.empty() && !n.text && !n.editable;
+        sc.image.reset();
+        if (n.children.empty() && !n.text && !n.editable && n.image)
+            if (auto px = tree.images.size(n.image->handle)) sc.image = *px * scale;
+        sc.leaf = n.children.empty() && !n.text && !n.editable && !sc.image;
         sc.text = n.children.empty() && (n.text || n.editable);
         const bool edges_pct = pct(st.margin) || pct(st.padding) || pct(st.border);
         sc.pct_w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) || edges_pct;
@@ -101,6 +104,19 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         // An empty box: its padding and border, or its own size.
         result = {size.w ? *size.w : cw(pbx), size.h ? *size.h : ch(pby)};
         if (perform) sc.content = {pad.r + border.r, pad.b + border.b};
+    } else if (sc.image) {
+        // An image: its picture's size, or the picture's aspect ratio to the one side given.
+        const glm::vec2 natural = *sc.image;
+        float w = natural.x, h = natural.y;
+        if (size.w && !size.h && natural.x > 0) {
+            w = std::max(*size.w - pbx, 0.0f);
+            h = w * natural.y / natural.x;
+        } else if (size.h && !size.w && natural.y > 0) {
+            h = std::max(*size.h - pby, 0.0f);
+            w = h * natural.x / natural.y;
+        }
+        result = {size.w ? *size.w : cw(w + pbx), size.h ? *size.h : ch(h + pby)};
+        if (perform) sc.content = result;
     } else if (st.display == Display::Grid) {
         result = grid(id, size, parent, avail, perform, pad, border);
     } else if (sc.text && tree.text) {
@@ -117,8 +133,11 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         req.justify = block.justify;
         req.max_width = wrap;
         std::string shown;
-        if (n.editable) {
-            if (n.editable->lines) req.line_break = text::LineBreak::None;
+        if (!n.editable) {
+            req.max_lines = block.max_lines;
+            req.ellipsis = block.ellipsis;
+        } else {
+            // Visible lines set the height only: whether the text wraps is the block's breaking.
             shown = n.editable->display();
             if (shown.empty()) shown = n.editable->placeholder.empty() ? std::string() : n.editable->placeholder;
         }

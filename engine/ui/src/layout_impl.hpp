@@ -38,7 +38,9 @@ struct Scratch {
     // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
     // under different available sizes give the same answer and share the cache.
     bool avail_free = false;
-    bool leaf = false;  // no children and no text
+    bool leaf = false;  // no children, no text and no registered image
+    // No children and no text, with a registered image: its size in physical px when laid out.
+    std::optional<glm::vec2> image;
     bool text = false;  // no children but a text or an editable text
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;

@@ -2,6 +2,7 @@
 #include <engine/ui/interact.hpp>
 
 #include <engine/ui/layout.hpp>
+#include <engine/unicode.hpp>
 
 #include "widgets.hpp"
 
@@ -89,6 +90,16 @@ void caret_to_point(UiTree& tree, NodeId id, glm::vec2 point, bool extend) {
     move_caret(e, e.text_byte(byte), extend);
 }
 
+// A double click selects the word at the caret, by the Unicode word boundaries; in a masked field,
+// whose words must not show, the whole text.
+void select_word(EditableText& e) {
+    if (e.text.empty()) return;
+    const auto [start, end] = e.mask ? std::pair<std::size_t, std::size_t>{0, e.text.size()} : unicode::word_at(e.text, e.caret);
+    if (end <= start) return;
+    move_caret(e, start, false);
+    move_caret(e, end, true);
+}
+
 }  // namespace
 
 void pointer_move(UiTree& tree, glm::vec2 point) {
@@ -103,7 +114,7 @@ void pointer_leave(UiTree& tree) {
     refresh_hover(tree);
 }
 
-void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
+void pointer_button(UiTree& tree, MouseButton button, bool pressed, int clicks) {
     auto& p = tree.pointer;
     // A release outside the window still ends what the press began (pressed marks, drags).
     if (!p.position && pressed) return;
@@ -128,8 +139,9 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed) {
             else clear_focus(tree);
             p.selecting = NodeId{};
             if (focusable && tree.get(focusable).editable) {
-                caret_to_point(tree, focusable, at, p.modifiers.shift);
-                p.selecting = focusable;
+                caret_to_point(tree, focusable, at, p.modifiers.shift && clicks < 2);
+                if (clicks == 2 && !p.modifiers.shift) select_word(*tree.get(focusable).editable);
+                else p.selecting = focusable;
             }
             const NodeId widget = detail::widget_of(tree, target);
             if (widget && !tree.get(widget).disabled) {

@@ -67,7 +67,7 @@ bool feed(UiTree& tree, const WindowEvent& event, float line_px) {
         const MouseButton button = button_of(b->button, known);
         if (!known) return false;
         pointer_move(tree, {b->x, b->y});
-        pointer_button(tree, button, b->pressed);
+        pointer_button(tree, button, b->pressed, b->clicks);
     } else if (std::holds_alternative<PointerLeft>(event)) {
         pointer_leave(tree);
     } else if (const auto* w = std::get_if<WheelInput>(&event)) {

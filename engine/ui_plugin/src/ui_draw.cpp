@@ -44,7 +44,7 @@ FrameHook ui_frame_hook() {
         }
         input->tree = world.try_resource<ui::UiTree>();
         const UiView* ui_view = world.try_resource<UiView>();
-        input->caret_visible = !ui_view || ui_view->focused;
+        input->caret_visible = !ui_view || (ui_view->focused && ui_view->caret_shown);
     };
 }
 

@@ -1,11 +1,15 @@
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <engine/render_plugin/window_plugin.hpp>
+#include <engine/app/time.hpp>
+#include <engine/ui/caret.hpp>
 #include <engine/ui/entities.hpp>
 #include <engine/ui/interact.hpp>
 #include <engine/ui/window_input.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace engine {
 
@@ -27,8 +31,13 @@ struct TextInputSync {
             known = true;
         }
         if (!want) return;
-        const glm::ivec4 box{static_cast<int>(focused->computed.position.x), static_cast<int>(focused->computed.position.y),
-                             static_cast<int>(focused->computed.size.x), static_cast<int>(focused->computed.size.y)};
+        // The candidates go beside the caret, not the field: in a long text the caret can be far
+        // from the field's corner.
+        const std::optional<ui::Rect> caret = ui::caret_rect(tree, tree.focus.node);
+        if (!caret) return;
+        const glm::ivec4 box{static_cast<int>(std::floor(caret->min.x)), static_cast<int>(std::floor(caret->min.y)),
+                             static_cast<int>(std::ceil(caret->max.x - caret->min.x)),
+                             static_cast<int>(std::ceil(caret->max.y - caret->min.y))};
         if (box != area) {
             window.set_text_input_area(box.x, box.y, box.z, box.w);
             area = box;
@@ -51,7 +60,7 @@ void ui_input(World& world, MessageReader<WindowEvent>& reader, float wheel_line
     ui::sync(world);
 }
 
-void ui_layout(World& world, TextInputSync& text_input) {
+void ui_layout(World& world, TextInputSync& text_input, ui::CaretBlink& blink) {
     ui::UiTree* tree = world.try_resource_mut<ui::UiTree>();
     UiView* view = world.try_resource_mut<UiView>();
     if (!tree || !view) return;
@@ -66,6 +75,8 @@ void ui_layout(World& world, TextInputSync& text_input) {
     ui::sync(world);
     layout_ui(*tree, *view);
     ui::sync(world);
+    const Time* time = world.try_resource<Time>();
+    view->caret_shown = blink.update(*tree, time ? time->elapsed_seconds : 0.0);
     if (primary && primary->window) text_input.apply(*tree, *primary->window);
 }
 
@@ -107,9 +118,13 @@ void UiPlugin::build(App& app) {
     ui::install_bridge(world);
     if (!world.has_resource<UiText>()) {
         auto text = std::make_shared<text::TextSystem>();
-        if (!settings_.default_font.empty())
-            if (auto added = text->fonts().add_file(settings_.default_font); !added)
-                std::fprintf(stderr, "%s\n", added.error().c_str());
+        bool loaded = false;
+        if (!settings_.default_font.empty()) {
+            auto added = text->fonts().add_file(settings_.default_font);
+            if (!added) std::fprintf(stderr, "%s\n", added.error().c_str());
+            loaded = added.has_value();
+        }
+        if (!loaded) (void)text->fonts().add_static(text::default_face_bytes());
         app.insert_resource(UiText{std::move(text)});
     }
     UiView view;
@@ -126,8 +141,8 @@ void UiPlugin::build(App& app) {
                                              line = settings_.wheel_line_px](World& w) mutable {
                         ui_input(w, reader, line);
                     }).after(window_events_system));
-    app.add_systems(Schedule::PostUpdate, system(ui_layout_system, [sync = TextInputSync{}](World& w) mutable {
-                        ui_layout(w, sync);
+    app.add_systems(Schedule::PostUpdate, system(ui_layout_system, [sync = TextInputSync{}, blink = ui::CaretBlink{}](World& w) mutable {
+                        ui_layout(w, sync, blink);
                     }));
     world.init_resource<FrameHooks>().hooks.push_back(ui_frame_hook());
 

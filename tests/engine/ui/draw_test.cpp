@@ -136,7 +136,7 @@ TEST_F(Drawing, BoxShadowWithOffsetSpreadAndBlur) {
 
 TEST_F(Drawing, ImageStretchedOverTheBoxWithItsTint) {
     engine::Picture pic{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
-    const std::uint32_t handle = painter->add_image(pic);
+    const std::uint32_t handle = ui.images.add(pic);
     const NodeId a = rect(10, 10, 40, 40, Color{});
     ui.get(a).image = ImageRef{handle};
     const NodeId b = rect(60, 10, 20, 20, Color{});
@@ -231,6 +231,7 @@ TEST_F(Drawing, AFieldShowsItsTextThroughItsBoxAroundTheCaret) {
     ui.get(field).text = TextBlock{};
     ui.get(field).text->font.size = 24;
     ui.get(field).text->color = white;
+    ui.get(field).text->line_break = engine::text::LineBreak::None;
     ui.get(field).editable = EditableText{"MMMMMMMMMMMMMMMMMMMMMMMMMMMM"};
     ui.get(field).editable->lines = 1;
     const auto p = shoot();

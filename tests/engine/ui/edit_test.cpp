@@ -157,7 +157,7 @@ TEST(EditableNode, QueuedEditsLineCountVisibleLinesAndPlaceholder) {
     const std::size_t wrapped = t.get(field).editable->line_count;
     EXPECT_GE(wrapped, 3u);
     EXPECT_FLOAT_EQ(t.get(field).computed.size.y, 22.0f * static_cast<float>(wrapped));
-    // A visible-lines setting fixes the height and turns wrapping off; explicit breaks still count.
+    // A visible-lines setting fixes the height; explicit breaks count as lines too.
     t.get(field).editable->lines = 2;
     t.get(field).editable->queued = {TextEdit::clear(), TextEdit::insert("a\nb\nc")};
     update(t);
@@ -229,6 +229,7 @@ TEST(EditableNode, TheTextMovesToKeepTheCaretInView) {
     const NodeId field = t.spawn(s);
     t.get(field).text = TextBlock{};
     t.get(field).text->font.size = 16;
+    t.get(field).text->line_break = engine::text::LineBreak::None;
     t.get(field).editable = EditableText{"a long line that cannot fit in eighty pixels"};
     t.get(field).editable->lines = 1;
     t.get(field).tab_index = 0;

@@ -400,3 +400,35 @@ TEST(LayoutFacts, OverflowClipsEachAxisOnItsOwnInsideTheBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutFacts, ImagesGiveTheirSizeToNodesThatSetNone) {
+    UiTree t;
+    const std::uint32_t picture = t.images.add(engine::Picture{40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 255)});
+    EXPECT_EQ(t.images.add(engine::Picture{3, 3, {}}), UiImages::white);  // no pixels: refused
+    Style row;
+    row.align_items = Align::Start;
+    const NodeId r = t.spawn(row);
+    Style padded;
+    padded.padding = Edges::px(2);
+    const NodeId a = t.spawn(padded, r);
+    t.get(a).image = ImageRef{picture};
+    Style tall;
+    tall.height = 10_px;
+    const NodeId b = t.spawn(tall, r);
+    t.get(b).image = ImageRef{picture};
+    const NodeId white = t.spawn(Style{}, r);  // the white picture has no size of its own
+    t.get(white).image = ImageRef{UiImages::white};
+    const NodeId unknown = t.spawn(Style{}, r);
+    t.get(unknown).image = ImageRef{99};
+    update_layout(t);
+    EXPECT_EQ(t.get(a).computed.size, glm::vec2(44, 24));
+    EXPECT_EQ(t.get(b).computed.size, glm::vec2(20, 10));
+    EXPECT_EQ(t.get(b).computed.position.x, 44);
+    EXPECT_EQ(t.get(white).computed.size, glm::vec2(0, 0));
+    EXPECT_EQ(t.get(unknown).computed.size, glm::vec2(0, 0));
+    EXPECT_EQ(t.get(r).computed.size, glm::vec2(64, 24));
+}
+
+}  // namespace

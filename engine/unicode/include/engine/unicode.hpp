@@ -3,7 +3,9 @@
 // property, full lower-case mapping and the decomposed normal forms. Ill-formed UTF-8 given to the
 // transforming functions is read with U+FFFD in place of each bad sequence.
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +32,35 @@ std::string_view trim_white_space_end(std::string_view text);
 // Full (not simple) lower-case mapping, language-neutral: "İ" becomes "i̇".
 std::string lower(std::string_view text);
 
+// Full (not simple) upper-case mapping, language-neutral: "ß" becomes "SS", "ﬁ" becomes "FI".
+std::string upper(std::string_view text);
+
 // Canonical (NFD) and compatibility (NFKD) decomposition.
 std::string nfd(std::string_view text);
 std::string nfkd(std::string_view text);
+
+// Where a line may end, by the Unicode line-breaking rules (ICU's line break iterator): the byte
+// offsets at which a new line may start, ascending, after 0 and ending with the text's size (for an
+// empty text: none). Spaces stay at the end of the line before a break; a hyphen ends its line.
+// Keeps its ICU iterator between calls; one per thread.
+class LineBreaker {
+public:
+    LineBreaker();
+    ~LineBreaker();
+    LineBreaker(const LineBreaker&) = delete;
+    LineBreaker& operator=(const LineBreaker&) = delete;
+    // Replaces `out` with the break offsets of `text`.
+    void breaks(std::string_view text, std::vector<std::size_t>& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+std::vector<std::size_t> line_breaks(std::string_view text);
+
+// The word around byte `at`, by the Unicode word boundaries (ICU's word break iterator), as
+// [start, end) bytes: letters and digits together, a run of spaces together, each other symbol
+// alone. At the text's end, the word before it.
+std::pair<std::size_t, std::size_t> word_at(std::string_view text, std::size_t at);
 
 } // namespace engine::unicode

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // Takes the font file's bytes; the first face added becomes the default font.
     expected<FontId, std::string> add(std::vector<std::uint8_t> bytes);
     expected<FontId, std::string> add_file(const std::string& path);
+    // Bytes that outlive the Fonts (a file compiled into the program): read in place, not copied.
+    expected<FontId, std::string> add_static(std::span<const std::uint8_t> bytes);
 
     // Faces searched after `face` for characters it has no glyph for.
     void set_fallbacks(FontId face, std::vector<FontId> chain);
@@ -53,5 +56,9 @@ private:
     std::unique_ptr<Impl> impl_;
     std::uint64_t generation_ = 0;
 };
+
+// DejaVu Sans, compiled into the program: the engine's default face and the last of every fallback
+// chain, for what other faces lack (arrows, dashes, most scripts).
+std::span<const std::uint8_t> default_face_bytes();
 
 }  // namespace engine::text

@@ -34,7 +34,9 @@ struct TextFont {
 
 enum class LineBreak : std::uint8_t {
     None,             // one line per explicit line break
-    WordOrCharacter,  // at word boundaries, or inside a word that alone does not fit
+    // Where the Unicode line-breaking rules allow (after spaces and hyphens, between ideographs,
+    // inside addresses), or inside a word that alone does not fit.
+    WordOrCharacter,
 };
 enum class Justify : std::uint8_t { Left, Center };
 
@@ -52,6 +54,7 @@ struct LayoutLine {
     std::uint32_t start_byte = 0, end_byte = 0;  // end excludes the line break itself
     float top = 0, height = 0, baseline = 0;
     float left = 0, width = 0;  // left after justification; width without trailing spaces
+    bool ellipsis = false;      // ends in "…" in place of what did not fit
 };
 
 struct TextLayout {
@@ -62,10 +65,15 @@ struct TextLayout {
 };
 
 struct LayoutRequest {
+    friend bool operator==(const LayoutRequest&, const LayoutRequest&) = default;
     TextFont font{};
     LineBreak line_break = LineBreak::WordOrCharacter;
     Justify justify = Justify::Left;
     std::optional<float> max_width;  // none: unbounded
+    std::uint32_t max_lines = 0;     // lines kept, the rest dropped; 0: every line
+    // A line cut short (the last kept one when lines were dropped, or any line wider than
+    // max_width) ends in "…", for which whole characters make room.
+    bool ellipsis = false;
 };
 
 class TextSystem {
@@ -79,6 +87,10 @@ public:
     const Fonts& fonts() const { return fonts_; }
 
     TextLayout layout(std::string_view text, const LayoutRequest& request);
+    // The same, kept: asking again with the same text and request (font, size, weight, width and
+    // every other setting) returns the kept layout. The most recently used few thousand are kept.
+    std::shared_ptr<const TextLayout> layout_cached(std::string_view text, const LayoutRequest& request);
+    std::size_t cached_layouts() const;
 
     // Width and height of the text laid out within max_width, for the layout engine.
     struct Size { float width = 0, height = 0; };
@@ -94,6 +106,7 @@ public:
     struct Cache;
 
 private:
+    void ellipsize(TextLayout& out, std::size_t line, std::string_view text, FontId face, const TextFont& font, float limit);
     Fonts fonts_;
     std::unique_ptr<Cache> cache_;
 };

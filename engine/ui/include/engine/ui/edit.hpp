@@ -33,7 +33,9 @@ struct EditableText {
     std::optional<std::size_t> anchor;    // the other end of the selection, if any
     std::string preedit;                  // IME composition shown at the caret, not yet committed
     std::size_t preedit_caret = 0;        // byte within preedit
-    std::optional<float> lines;           // visible lines: the node's height in lines, if set
+    // Visible lines: the node's height in lines, if set; it sets nothing else (wrapping is the
+    // TextBlock's line_break, so a field may show 3 wrapped lines or 1 unwrapped one).
+    std::optional<float> lines;
     std::size_t line_count = 1;           // lines of the current layout
     bool layout_stale = true;             // the layout has not caught up with a change yet
     float scroll_x = 0, scroll_y = 0;     // how far the text is moved left and up to keep the caret in view, physical px

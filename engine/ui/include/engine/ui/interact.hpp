@@ -20,8 +20,9 @@ bool hit(const UiTree& tree, NodeId id, glm::vec2 point);
 
 void pointer_move(UiTree& tree, glm::vec2 point);
 void pointer_leave(UiTree& tree);
-// A button went down or up at the pointer's last position.
-void pointer_button(UiTree& tree, MouseButton button, bool pressed);
+// A button went down or up at the pointer's last position. `clicks` counts quick presses in one
+// place (2 for the second of a double click, which selects a word of an editable text).
+void pointer_button(UiTree& tree, MouseButton button, bool pressed, int clicks = 1);
 // Scrolls the innermost scrollable node under the pointer; delta in logical px, positive y shows
 // what lies further down. Returns whether a node scrolled.
 bool pointer_wheel(UiTree& tree, glm::vec2 delta);

@@ -82,10 +82,14 @@ struct TextBlock {
     text::LineBreak line_break = text::LineBreak::WordOrCharacter;
     text::Justify justify = text::Justify::Left;
     Color color{0, 0, 0, 1};
+    std::uint32_t max_lines = 0;  // lines shown, the rest dropped; 0: all (not for editable text)
+    bool ellipsis = false;        // a line cut short (by max_lines, or too wide unwrapped) ends in "…"
     friend bool operator==(const TextBlock&, const TextBlock&) = default;
 };
 
-// An image drawn over the node's box; the renderer resolves the handle.
+// An image drawn over the node's box: a handle of the tree's UiImages. A node with no children
+// and no text that sets neither width nor height takes the picture's size (logical px = pixels);
+// one of the two set, the other follows the picture's aspect ratio.
 struct ImageRef {
     std::uint32_t handle = 0;
     Color tint{1, 1, 1, 1};

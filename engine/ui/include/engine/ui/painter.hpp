@@ -48,9 +48,6 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    // An image for ImageRef handles (8-bit sRGB RGBA); handle 0 is a plain white picture.
-    std::uint32_t add_image(const Picture& picture);
-
     // Builds the quads of the camera's nodes (glyphs new to the atlas are rasterized and uploaded).
     void record(const UiTree& tree, CameraId camera, UiDrawList& out);
     // Draws them into the bound framebuffer, whose size is `target` pixels.

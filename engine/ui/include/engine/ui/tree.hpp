@@ -1,6 +1,7 @@
 #pragma once
 // The UI world: nodes in a parent/children hierarchy, cameras that draw root nodes, observers of
 // UI events, the input focus and the clipboard. Single-threaded; touched by the main thread only.
+#include <engine/ui/images.hpp>
 #include <engine/ui/input.hpp>
 #include <engine/ui/node.hpp>
 
@@ -155,6 +156,7 @@ public:
     void trigger(Event e, bool bubble = true);
 
     text::TextSystem* text = nullptr;  // measures text nodes; none: text takes no space
+    UiImages images;                   // what ImageRef handles name
     std::vector<NodeId> stack;         // every laid out node, back to front (after update_layout)
     InputFocus focus{};
     // Tab and Shift+Tab move the focus inside key_input; off, they go to the Key observers instead.

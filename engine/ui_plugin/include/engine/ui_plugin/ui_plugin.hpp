@@ -43,8 +43,9 @@ struct UiSettings {
     int headless_height = 720;
     float headless_scale = 1;
     float wheel_line_px = 40; // logical px scrolled per wheel line
-    // Loaded first, so it is the default font; a font that cannot be read is reported and skipped.
-    std::string default_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A font file loaded first, so it is the default font; empty: the DejaVu Sans compiled into the
+    // program. A file that cannot be read is reported, and the compiled-in face is used instead.
+    std::string default_font;
 };
 
 // What the UI measures and draws its text with; add faces through `system->fonts()`. The tree's
@@ -58,6 +59,7 @@ struct UiView {
     PhysicalSize size;
     float scale_factor = 1;
     bool focused = true; // the window has the keyboard; the caret shows only then
+    bool caret_shown = true; // the caret's blink (ui::CaretBlink on the Time resource's clock)
 };
 
 class UiPlugin : public Plugin {
