@@ -38,6 +38,13 @@ struct Rig : ::testing::Test {
     }
     ui::UiTree& tree() { return w.resource_mut<ui::UiTree>(); }
 
+    // Texts take their measured size (the engine's default face); without it they take none.
+    engine::text::TextSystem text_system;
+    void measure_text() {
+        ASSERT_TRUE(text_system.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        tree().text = &text_system;
+    }
+
     Entity spawn(const Scene& scene, Entity parent = {}) {
         auto e = engine::spawn_scene(w, scene, parent ? parent : page);
         EXPECT_TRUE(e) << (e ? "" : e.error());
