@@ -1,8 +1,11 @@
 #include "glass/glass_plugin.hpp"
 
+#include "glass/avatar/avatar.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/icon_button/icon_button.hpp"
 #include "glass/paint/paint_plugin.hpp"
+#include "glass/progress/progress.hpp"
+#include "glass/toast/toast.hpp"
 #include "glass/words/words.hpp"
 
 #include <algorithm>
@@ -82,6 +85,7 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
 
     // The global observers: toast::show_toast, then disclosure::close_on_outside_press.
+    app.world().add_observer<toast::Post>(toast::show_toast);
 
     // Start-up: lift::spawn_lift_cameras. Then the lift's group:
     group(app, LIFT_CONFIG);
@@ -108,7 +112,8 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_D, "alert::Close");
     add_dress(app, GLASS_CONFIG_D, "banner::Banner");
     add_dress(app, GLASS_CONFIG_D, "banner::Flare");
-    // then toast::expire_toasts, toast::stack_toasts
+    add(app, GLASS_CONFIG_D, toast::expire_toasts_system, toast::expire_toasts);
+    add(app, GLASS_CONFIG_D, toast::stack_toasts_system, toast::stack_toasts);
     add_dress(app, GLASS_CONFIG_D, "toast::Toast");
     add_dress(app, GLASS_CONFIG_D, "toast::Mark");
     // then media_controls::show_media_state, media_controls::seek_from_slider
@@ -116,12 +121,13 @@ void GlassPlugin::build(engine::App& app) {
     group(app, GLASS_CONFIG_E);
     add_dress(app, GLASS_CONFIG_E, "badge::Badge");
     add_dress(app, GLASS_CONFIG_E, "avatar::Avatar");
-    // then avatar::stack_avatars
+    add(app, GLASS_CONFIG_E, avatar::stack_avatars_system, avatar::stack_avatars);
     add_dress(app, GLASS_CONFIG_E, "card::Card");
     add_dress(app, GLASS_CONFIG_E, "card::Foot");
     add_dress(app, GLASS_CONFIG_E, "progress::Groove");
     add_dress(app, GLASS_CONFIG_E, "progress::Bar");
-    // then progress::show_progress, spinner::spin_spinners, skeleton::shimmer_skeletons
+    add(app, GLASS_CONFIG_E, progress::show_progress_system, progress::show_progress);
+    // then spinner::spin_spinners, skeleton::shimmer_skeletons
 }
 
 } // namespace velmor_client::glass

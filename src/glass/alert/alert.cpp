@@ -2,9 +2,10 @@
 
 #include <engine/ecs.hpp>
 
-#include "glass/dress/spring.hpp"
-#include "glass/notices_pending.hpp"
-#include "glass/paint/surface.hpp"
+#include "glass/scenes/labels.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/words.hpp"
 
 namespace velmor_client::glass::alert {
 
@@ -18,9 +19,13 @@ void relay_dismiss(engine::World& world, engine::On<ui::Activate>& on) {
     if (parent) world.commands().trigger(parent, Dismiss{});
 }
 
+Scene glyph(std::string_view icon, float size) {
+    return resolve_template_scene({words::glyph(icon, ui::Color{0, 0, 0, 0}, size)});
+}
+
 Scene close_control(bool shown) {
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene control;
+    control.insert(ui::UiNode{})
         .patch<ui::Style>([shown](ui::Style& s) {
             s.display = shown ? ui::Display::Flex : ui::Display::None;
             s.min_width = ui::Val::px(28.8f);
@@ -31,21 +36,25 @@ Scene close_control(bool shown) {
             s.align_content = ui::AlignContent::Center;
             s.border_radius = ui::Corners::all(ui::Val::px(999));
         })
-        .insert(Close{})
-        .insert(ui::Button{})
-        .insert(ui::HoverFlag{})
-        .insert(ui::TabIndex{0})
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .observe<ui::Activate>(relay_dismiss)
-        .child(pending::glyph("x", 13));
+        .insert(Close{});
+    glass_part(pressable(control)).observe<ui::Activate>(relay_dismiss).child(glyph("x", 13));
+    return control;
 }
 
 Scene alert(AlertSpec spec) {
     const Tone tone = spec.tone;
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene signal;
+    signal.insert(ui::UiNode{})
+        .patch<ui::Style>([](ui::Style& s) {
+            s.width = ui::Val::px(7.68f);
+            s.height = ui::Val::px(7.68f);
+            s.margin = {ui::Val::px(0), ui::Val::px(0), ui::Val::px(4.48f), ui::Val::px(0)};
+            s.flex_shrink = 0;
+            s.border_radius = ui::Corners::all(ui::Val::px(999));
+        })
+        .insert(Signal{tone});
+    Scene root;
+    root.insert(ui::UiNode{})
         .patch<ui::Style>([](ui::Style& s) {
             s.width = ui::Val::percent(100);
             s.padding = {ui::Val::px(14.4f), ui::Val::px(14.4f), ui::Val::px(13.6f), ui::Val::px(13.6f)};
@@ -53,30 +62,10 @@ Scene alert(AlertSpec spec) {
             s.align_items = ui::Align::Start;
             s.border_radius = ui::Corners::all(ui::Val::px(26.4f));
         })
-        .insert(Alert{tone})
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .observe<Dismiss>(close_alert)
-        .child(Scene()
-                   .insert(ui::UiNode{})
-                   .patch<ui::Style>([](ui::Style& s) {
-                       s.width = ui::Val::px(7.68f);
-                       s.height = ui::Val::px(7.68f);
-                       s.margin = {ui::Val::px(0), ui::Val::px(0), ui::Val::px(4.48f), ui::Val::px(0)};
-                       s.flex_shrink = 0;
-                       s.border_radius = ui::Corners::all(ui::Val::px(999));
-                   })
-                   .insert(Signal{tone})
-                   .insert(paint::Surface{})
-                   .insert(dress::Spring{})
-                   .insert(ui::NodeTransform{}))
-        .child(pending::notice_column(std::move(spec.title), std::move(spec.body), 12.48f, 11.52f, 2.88f)
-                   .patch<ui::Style>([](ui::Style& s) {
-                       s.flex_grow = 1;
-                       s.flex_basis = ui::Val::px(0);
-                       s.min_width = ui::Val::px(0);
-                   }))
+        .insert(Alert{tone});
+    glass_part(root).observe<Dismiss>(close_alert);
+    return root.child(std::move(glass_part(signal)))
+        .child(notice_text({std::move(spec.title), std::move(spec.body), 12.48f, 11.52f, 2.88f, ui::Val::px(0), ui::Val::px(0)}))
         .child(close_control(spec.closable));
 }
 

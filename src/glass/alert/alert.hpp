@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmor_client::glass {
 
@@ -29,6 +30,9 @@ void close_alert(engine::World& world, engine::On<Dismiss>& on);
 
 // On the close control: an activation asks the control's parent to close (a queued Dismiss).
 void relay_dismiss(engine::World& world, engine::On<engine::ui::Activate>& on);
+
+// An icon glyph as a node, transparent until the dress of its parent part colours it.
+engine::Scene glyph(std::string_view icon, float size);
 
 // The round close control of alerts, banners and toasts; not laid out when `shown` is false.
 engine::Scene close_control(bool shown);

@@ -2,9 +2,9 @@
 
 #include <engine/ecs.hpp>
 
-#include "glass/dress/spring.hpp"
-#include "glass/notices_pending.hpp"
-#include "glass/paint/surface.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
+#include "theme/faces.hpp"
 
 #include <engine/ui/entities.hpp>
 #include <engine/unicode.hpp>
@@ -35,16 +35,15 @@ AvatarMetrics metrics(const AvatarSpec& spec) {
     const float d = given ? spec.diameter : row.diameter;
     const float s = given ? 0.4f * spec.diameter : row.text_size;
     // std::round takes halves away from zero.
-    const float line = std::round(1.011f * s) + std::round(0.353f * s);
-    return {d, s, line, spec.square ? 0.3f * d : 999.0f};
+    return {d, s, label_line_height(s), spec.square ? 0.3f * d : 999.0f};
 }
 
 Scene avatar(AvatarSpec spec) {
     const AvatarMetrics m = metrics(spec);
     std::string text = initials(spec.name);
     spec.name = {};
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene root;
+    root.insert(ui::UiNode{})
         .patch<ui::Style>([m](ui::Style& s) {
             s.width = ui::Val::px(m.diameter);
             s.height = ui::Val::px(m.diameter);
@@ -56,11 +55,9 @@ Scene avatar(AvatarSpec spec) {
         .patch<Avatar>([tint = spec.tint](Avatar& a) {
             a.tint = tint;
             a.stacked = false;
-        })
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .child(pending::text(std::move(text), 650, m.text_size, m.line_height, {0, 0, 0, 0}));
+        });
+    // The dress writes the initials' colour from the first frame.
+    return glass_part(root).child(resolve_template_scene(text_record(std::move(text), 650, m.text_size, {0, 0, 0, 0})));
 }
 
 void stack_avatars(engine::World& world) {

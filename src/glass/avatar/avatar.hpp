@@ -47,6 +47,8 @@ AvatarMetrics metrics(const AvatarSpec& spec);
 
 engine::Scene avatar(AvatarSpec spec);
 
+inline constexpr const char* stack_avatars_system = "avatar::stack_avatars";
+
 // Marks every avatar in a group whose children changed as stacked (it shows the outline); an
 // avatar taken out of a group keeps it.
 void stack_avatars(engine::World& world);

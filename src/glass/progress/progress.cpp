@@ -2,9 +2,10 @@
 
 #include <engine/ecs.hpp>
 
-#include "glass/dress/spring.hpp"
-#include "glass/notices_pending.hpp"
-#include "glass/paint/surface.hpp"
+#include "glass/dress/colour.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/words.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/ui/entities.hpp>
@@ -24,12 +25,13 @@ namespace {
 // The fill never quite vanishes, so the bar's width (its inverse) stays finite.
 constexpr float FLOOR = 0.0001f;
 
+// The labels' quieter ink, taken when the widget is built.
 theme::Color name_ink() {
-    return theme::DARK.load(std::memory_order_relaxed) ? theme::Color{0.9016f, 0.9035f, 0.8839f, 1}
-                                                      : theme::Color{0.1349f, 0.1475f, 0.1482f, 1};
+    const theme::Palette& p = theme::palette();
+    return dress::soft_ink(p.ink, p.ink_muted);
 }
 
-Scene label(std::string text, theme::Color colour) { return pending::text(std::move(text), 400, 11.52f, 16, colour); }
+Scene label(std::string text, theme::Color colour) { return resolve_template_scene(text_record(std::move(text), 400, 11.52f, colour)); }
 
 Scene reading(bool value) { return label({}, theme::palette().ink).insert(Reading{value}); }
 
@@ -54,34 +56,30 @@ float fraction(const Level& level) {
 }
 
 Scene groove() {
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene bar;
+    bar.insert(ui::UiNode{})
+        .patch<ui::Style>([](ui::Style& s) {
+            s.position = ui::Position::Absolute;
+            s.height = ui::Val::percent(100);
+            s.border_radius = ui::Corners::all(ui::Val::px(999));
+        })
+        .insert(Bar{});
+    Scene track;
+    track.insert(ui::UiNode{})
+        .patch<ui::Style>([](ui::Style& s) {
+            s.height = ui::Val::percent(100);
+            s.overflow = ui::Overflow::clip();
+        })
+        .insert(Filled{})
+        .child(std::move(glass_part(bar)));
+    Scene pill;
+    pill.insert(ui::UiNode{})
         .patch<ui::Style>([](ui::Style& s) {
             s.height = ui::Val::px(8);
             s.border_radius = ui::Corners::all(ui::Val::px(999));
         })
-        .insert(Groove{})
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .child(Scene()
-                   .insert(ui::UiNode{})
-                   .patch<ui::Style>([](ui::Style& s) {
-                       s.height = ui::Val::percent(100);
-                       s.overflow = ui::Overflow::clip();
-                   })
-                   .insert(Filled{})
-                   .child(Scene()
-                              .insert(ui::UiNode{})
-                              .patch<ui::Style>([](ui::Style& s) {
-                                  s.position = ui::Position::Absolute;
-                                  s.height = ui::Val::percent(100);
-                                  s.border_radius = ui::Corners::all(ui::Val::px(999));
-                              })
-                              .insert(Bar{})
-                              .insert(paint::Surface{})
-                              .insert(dress::Spring{})
-                              .insert(ui::NodeTransform{})));
+        .insert(Groove{});
+    return glass_part(pill).child(std::move(track));
 }
 
 Scene progress_bar(std::string text, Level level) {
@@ -130,7 +128,7 @@ void show_progress(engine::World& world) {
                 s->width = ui::Val::percent(bar ? 100 / f : f * 100);
             const Reading* r = world.get<Reading>(d);
             if (!r || !world.has<ui::TextBlock>(d)) continue;
-            world.get_mut<ui::TextBlock>(d)->text = r->value ? pending::number_text(value) : std::to_string(percent) + "%";
+            world.get_mut<ui::TextBlock>(d)->text = r->value ? words::number_text(value) : std::to_string(percent) + "%";
         }
     }
 }

@@ -36,6 +36,8 @@ engine::Scene groove();
 engine::Scene progress_bar(std::string label, Level level);
 engine::Scene level_meter(std::string label, Level level);
 
+inline constexpr const char* show_progress_system = "progress::show_progress";
+
 // For each root whose Level changed: the fill and bar widths and the reading texts beneath it.
 void show_progress(engine::World& world);
 

@@ -3,8 +3,9 @@
 #include <engine/ecs.hpp>
 
 #include "glass/dress/spring.hpp"
-#include "glass/notices_pending.hpp"
-#include "glass/paint/surface.hpp"
+#include "glass/scenes/labels.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
 #include "theme/palette.hpp"
 #include "town/clear.hpp"
 
@@ -32,8 +33,8 @@ float lifetime(float seconds) { return seconds > 0 ? seconds : std::numeric_limi
 float edge(float inset) { return std::isnan(inset) ? EDGE : std::max(inset, EDGE); }
 
 Scene mark() {
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene disc;
+    disc.insert(ui::UiNode{})
         .patch<ui::Style>([](ui::Style& s) {
             s.width = ui::Val::px(27.2f);
             s.height = ui::Val::px(27.2f);
@@ -43,36 +44,33 @@ Scene mark() {
             s.align_content = ui::AlignContent::Center;
             s.border_radius = ui::Corners::all(ui::Val::px(999));
         })
-        .insert(Mark{})
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .child(pending::glyph("check", 12));
+        .insert(Mark{});
+    glass_part(disc).child(alert::glyph("check", 12));
+    return disc;
 }
 
 Scene action_button(std::string label) {
     const bool shown = !label.empty();
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene button;
+    button.insert(ui::UiNode{})
         .patch<ui::Style>([shown](ui::Style& s) {
             s.display = shown ? ui::Display::Flex : ui::Display::None;
             s.min_height = ui::Val::px(28.8f);
             s.padding = {ui::Val::px(7.2f), ui::Val::px(7.2f), ui::Val::px(0), ui::Val::px(0)};
             s.flex_shrink = 0;
             s.align_items = ui::Align::Center;
-        })
-        .insert(ui::Button{})
-        .insert(ui::HoverFlag{})
-        .insert(ui::TabIndex{0})
+        });
+    pressable(button)
         .observe<ui::Activate>(close_toast)
-        .child(pending::text(std::move(label), 750, 11.2f, 15, theme::palette().accent));
+        .child(resolve_template_scene(text_record(std::move(label), 750, 11.2f, theme::palette().accent)));
+    return button;
 }
 
 } // namespace
 
 Scene toast(Post post) {
-    return Scene()
-        .insert(ui::UiNode{})
+    Scene root;
+    root.insert(ui::UiNode{})
         .patch<ui::Style>([](ui::Style& s) {
             s.width = ui::Val::percent(100);
             s.max_width = ui::Val::px(384);
@@ -82,18 +80,12 @@ Scene toast(Post post) {
             s.border_radius = ui::Corners::all(ui::Val::px(29.6f));
         })
         .insert(Toast{lifetime(post.seconds)})
-        .insert(ui::HoverFlag{})
-        .insert(paint::Surface{})
-        .insert(dress::Spring{.current = ARRIVAL})
-        .insert(ui::NodeTransform{})
-        .observe<alert::Dismiss>(alert::close_alert)
+        .insert(ui::HoverFlag{});
+    // The glass part, its spring starting from the arrival pose.
+    glass_part(root).insert(dress::Spring{.current = ARRIVAL});
+    return root.observe<alert::Dismiss>(alert::close_alert)
         .child(mark())
-        .child(pending::notice_column(std::move(post.title), std::move(post.body), 12.16f, 10.88f, 1.6f)
-                   .patch<ui::Style>([](ui::Style& s) {
-                       s.flex_grow = 1;
-                       s.flex_basis = ui::Val::px(0);
-                       s.min_width = ui::Val::px(0);
-                   }))
+        .child(notice_text({std::move(post.title), std::move(post.body), 12.16f, 10.88f, 1.6f, ui::Val::px(0), ui::Val::px(0)}))
         .child(action_button(std::move(post.action)))
         .child(alert::close_control(true));
 }

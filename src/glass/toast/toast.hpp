@@ -28,6 +28,9 @@ inline constexpr float EDGE = 16;
 
 engine::Scene toast(Post post);
 
+inline constexpr const char* expire_toasts_system = "toast::expire_toasts";
+inline constexpr const char* stack_toasts_system = "toast::stack_toasts";
+
 // Global observer of Post: a toast from a copy of the request, as the last child of every stack.
 void show_toast(engine::World& world, engine::On<Post>& on);
 

@@ -12,6 +12,13 @@ using namespace notices_test;
 
 namespace {
 
+void expect_near(theme::Color got, theme::Color want) {
+    EXPECT_NEAR(got.r, want.r, 1e-4f);
+    EXPECT_NEAR(got.g, want.g, 1e-4f);
+    EXPECT_NEAR(got.b, want.b, 1e-4f);
+    EXPECT_NEAR(got.a, want.a, 1e-4f);
+}
+
 struct Progress : Rig {
     // The groove's clipping box and bar, and the reading text, wherever they are under the root.
     Entity find(Entity root, bool (*match)(World&, Entity)) {
@@ -62,7 +69,9 @@ TEST_F(Progress, WidthsAndReadingsFollowTheLevel) {
             EXPECT_TRUE(std::isfinite(over.value)) << what;
         }
         EXPECT_EQ(text(reading(b)), c.bar) << what;
-        if (std::string(c.meter) != "inf") EXPECT_EQ(text(reading(m)), c.meter) << what;
+        if (std::string(c.meter) != "inf") {
+            EXPECT_EQ(text(reading(m)), c.meter) << what;
+        }
     }
 }
 
@@ -125,7 +134,7 @@ TEST_F(Progress, TheTreesAreTheBarsAndTheMetersAndTextsKeepTheirBuildColours) {
     EXPECT_TRUE(w.has<progress::Groove>(child(child(m, 1), 0)));
     EXPECT_TRUE(w.get<progress::Reading>(child(m, 2))->value);
     const ui::TextBlock& name = *w.get<ui::TextBlock>(child(m, 0));
-    EXPECT_EQ(name.color, (theme::Color{0.9016f, 0.9035f, 0.8839f, 1}));
+    expect_near(name.color, {0.9016f, 0.9035f, 0.8839f, 1});
     EXPECT_EQ(w.get<ui::TextBlock>(child(m, 2))->color, theme::DARK_PALETTE.ink);
     EXPECT_EQ(name.font.size, 11.52f);
     EXPECT_EQ(name.font.weight, 400);
@@ -134,7 +143,7 @@ TEST_F(Progress, TheTreesAreTheBarsAndTheMetersAndTextsKeepTheirBuildColours) {
     // The palette changes; the texts keep the colours they were built with.
     run(progress::show_progress);
     EXPECT_EQ(w.get<ui::TextBlock>(child(m, 2))->color, theme::DARK_PALETTE.ink);
-    EXPECT_EQ(w.get<ui::TextBlock>(child(child(b, 0), 0))->color, (theme::Color{0.1349f, 0.1475f, 0.1482f, 1}));
+    expect_near(w.get<ui::TextBlock>(child(child(b, 0), 0))->color, {0.1349f, 0.1475f, 0.1482f, 1});
 }
 
 } // namespace

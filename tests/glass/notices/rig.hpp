@@ -27,7 +27,10 @@ struct Rig : ::testing::Test {
 
     Rig() {
         ui::install_bridge(w);
-        w.resource_mut<ui::UiTree>().add_camera(ui::Camera{.physical_size = {1180, 780}, .default_ui = true});
+        ui::Camera window;
+        window.physical_size = {1180, 780};
+        window.default_ui = true;
+        w.resource_mut<ui::UiTree>().add_camera(window);
         w.insert_resource(engine::Time{});
         ui::Style s;
         s.width = ui::Val::percent(100);
