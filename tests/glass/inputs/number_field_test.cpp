@@ -57,6 +57,8 @@ TEST_F(NumberField, ShowsItsValueBetweenMinusAndPlus) {
     EXPECT_EQ(w().get<number_field::Nudge>(plus)->step, 1);
     EXPECT_LT(centre(minus).x, centre(text).x);
     EXPECT_GT(centre(plus).x, centre(text).x);
+    // The number takes the well's width that the nudges leave.
+    EXPECT_GT(node(text).computed.size.x, node(well).computed.size.x - 2 * 37.6f - 2 * 13 - 2 * 5.8f - 4);
     EXPECT_FALSE(w().get<field::Well>(well)->invalid);
 }
 
