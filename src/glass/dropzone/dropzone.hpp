@@ -3,6 +3,7 @@
 // name. The window reports drops only (no drag hover reaches it on this platform): a zone reacts
 // when a file is dropped, and its file-over look is never lit by a drag.
 #include "glass/dress/inputs.hpp"
+#include "glass/scenes/text.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>
@@ -22,6 +23,9 @@ struct Dropped {
     std::filesystem::path path;
     engine::Entity zone;
 };
+
+// A status text of a zone: the text scene, marked to receive the dropped file's name.
+engine::Scene status_scene(TextRecord record);
 
 // The file name shown for a dropped path: its last component as UTF-8, bad bytes replaced; empty
 // when the path names no file (a root folder).

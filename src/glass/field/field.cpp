@@ -1,8 +1,8 @@
 #include "glass/field/field.hpp"
 
-#include "glass/dress/spring.hpp"
-#include "glass/paint/surface.hpp"
-#include "glass/words_pending.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/find.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/ecs/query.hpp>
@@ -18,14 +18,8 @@ using engine::World;
 
 namespace {
 
-constexpr float TEXT_SIZE = 16;
-constexpr float LINE_HEIGHT = 22;
-
-engine::text::TextFont field_font() {
-    engine::text::TextFont font = theme::text_font(400, TEXT_SIZE);
-    font.line_height = engine::text::LineHeight::px(LINE_HEIGHT);
-    return font;
-}
+// The text face at weight 400, 16 px, on 22 px lines.
+TextRecord field_text_record(std::string text, ui::Color colour) { return text_record(std::move(text), 400, 16, colour); }
 
 Scene input_scene(std::string text, std::string placeholder, FieldOptions options) {
     const theme::Palette& p = theme::palette();
@@ -48,17 +42,14 @@ Scene input_scene(std::string text, std::string placeholder, FieldOptions option
     box.width = ui::Val::percent(100);
     box.justify_content = options.centred ? ui::Justify::Center : ui::Justify::Start;
 
-    const Scene placeholder_text = Scene()
-                                       .insert(ui::UiNode{})
-                                       .insert(ui::TextBlock{.text = std::move(placeholder),
-                                                             .font = field_font(),
-                                                             .line_break = engine::text::LineBreak::None,
-                                                             .color = p.placeholder});
+    ui::TextBlock block = field_text_record("", p.ink).block;
+    block.line_break = line_break;
+    block.justify = justify;
     return Scene()
         .insert(ui::UiNode{})
         .insert(style)
         .insert(std::move(editable))
-        .insert(ui::TextBlock{.font = field_font(), .line_break = line_break, .justify = justify, .color = p.ink})
+        .insert(std::move(block))
         .insert(ui::CursorStyle{.caret = p.accent,
                                 .selection = {p.accent.r, p.accent.g, p.accent.b, 0.35f},
                                 .composition = engine::ui::Color{56.0f / 255, 189.0f / 255, 248.0f / 255, 1}})
@@ -67,7 +58,7 @@ Scene input_scene(std::string text, std::string placeholder, FieldOptions option
                    .insert(ui::UiNode{})
                    .insert(box)
                    .insert(When{false})
-                   .child(placeholder_text));
+                   .child(resolve_template_scene(field_text_record(std::move(placeholder), p.placeholder))));
 }
 
 bool is_well(const World& w, Entity e) { return w.get<Well>(e) != nullptr; }
@@ -87,15 +78,9 @@ Scene well_scene(Scene content, ui::Edges padding, float radius, bool invalid) {
     ui::Style style;
     style.padding = padding;
     style.border_radius = ui::Corners::all(ui::Val::px(radius));
-    return Scene()
-        .insert(ui::UiNode{})
-        .insert(style)
-        .insert(Well{.invalid = invalid, .focused = false})
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .observe<ui::Press>(focus_field)
-        .child(std::move(content));
+    Scene well = Scene().insert(ui::UiNode{}).insert(style).insert(Well{.invalid = invalid, .focused = false});
+    glass_part(well);
+    return well.observe<ui::Press>(focus_field).child(std::move(content));
 }
 
 std::optional<Entity> field_text(const World& world, Entity from) {

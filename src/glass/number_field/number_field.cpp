@@ -3,7 +3,8 @@
 #include "glass/dress/colour.hpp"
 #include "glass/field/field.hpp"
 #include "glass/paint/surface.hpp"
-#include "glass/words_pending.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/words.hpp"
 #include "theme/palette.hpp"
 
 #include <charconv>
@@ -22,11 +23,7 @@ namespace {
 ui::Color soft_ink(const theme::Palette& p) { return dress::soft_ink(p.ink, p.ink_muted); }
 
 Scene label_text(std::string label, const theme::Palette& p) {
-    engine::text::TextFont font = theme::text_font(650, 10.88f);
-    font.line_height = engine::text::LineHeight::px(15);
-    font.letter_spacing = 0.217f;
-    return Scene().insert(ui::UiNode{}).insert(ui::TextBlock{
-        .text = std::move(label), .font = font, .line_break = engine::text::LineBreak::None, .color = soft_ink(p)});
+    return resolve_label_entry(text_record(std::move(label), 650, 10.88f, soft_ink(p)), 0.217f);
 }
 
 // The number between the nudge buttons, with a hairline on each side.
@@ -75,7 +72,7 @@ Scene icon_glyph_label(std::string_view icon, float step) {
         .insert(ui::Button{})
         .insert(ui::HoverFlag{})
         .observe<ui::Activate>(nudge)
-        .child(words::glyph_pending(icon, soft_ink(theme::palette()), 12));
+        .child(resolve_template_scene({words::glyph(icon, soft_ink(theme::palette()), 12)}));
 }
 
 Scene number_field(std::string label, float value, float step) {

@@ -1,9 +1,10 @@
 #include "glass/slider/slider.hpp"
 
 #include "glass/dress/colour.hpp"
-#include "glass/dress/spring.hpp"
 #include "glass/paint/surface.hpp"
-#include "glass/words_pending.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/words.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/ecs/query.hpp>
@@ -38,10 +39,7 @@ Scene lane_node(ui::Style style) {
 }
 
 Scene row_text(std::string text, float weight, ui::Color colour) {
-    engine::text::TextFont font = theme::text_font(weight, 13.12f);
-    font.line_height = engine::text::LineHeight::px(18);
-    return Scene().insert(ui::UiNode{}).insert(ui::TextBlock{
-        .text = std::move(text), .font = font, .line_break = engine::text::LineBreak::None, .color = colour});
+    return resolve_template_scene(text_record(std::move(text), weight, 13.12f, colour));
 }
 
 } // namespace
@@ -68,6 +66,8 @@ Scene slider(float value, float min, float max, float step) {
     knob.margin.left = ui::Val::px(-14);  // its centre sits at its left position
     knob.border_radius = ui::Corners::all(ui::Val::px(PILL));
 
+    Scene knob_node = Scene().insert(ui::UiNode{}).insert(knob).insert(Knob{}).insert(ui::SliderThumb{});
+    glass_part(knob_node);
     return Scene()
         .insert(ui::UiNode{})
         .insert(root)
@@ -98,15 +98,7 @@ Scene slider(float value, float min, float max, float step) {
                                            paint::Inset{p.well_shade_soft, 0, 0, 0, 0.5f, 0},
                                            paint::Inset{p.well_lip, 0, -1, 0, 0, 0}},
                                           1}))
-        .child(lane_node(lane(14, 5, 18))
-                   .child(Scene()
-                              .insert(ui::UiNode{})
-                              .insert(knob)
-                              .insert(Knob{})
-                              .insert(ui::SliderThumb{})
-                              .insert(paint::Surface{})
-                              .insert(dress::Spring{})
-                              .insert(ui::NodeTransform{})));
+        .child(lane_node(lane(14, 5, 18)).child(std::move(knob_node)));
 }
 
 Scene slider_row(SliderRow row) {

@@ -18,15 +18,6 @@ float arc_angle(float elapsed) {
     return (turns - std::trunc(turns)) * 360.0f;
 }
 
-engine::Scene spinner_scene(float width, float height, float radius) {
-    ui::Style style;
-    style.width = ui::Val::px(width);
-    style.height = ui::Val::px(height);
-    style.flex_shrink = 0;
-    style.border_radius = ui::Corners::all(ui::Val::px(radius));
-    return engine::Scene().insert(ui::UiNode{}).insert(style).insert(Spinner{}).insert(paint::Surface{});
-}
-
 void spin_spinners(engine::World& world) {
     const engine::Time* time = world.try_resource<engine::Time>();
     const float t = time ? time->elapsed_f32() : 0.0f;
@@ -39,3 +30,21 @@ void spin_spinners(engine::World& world) {
 }
 
 } // namespace velmor_client::glass::spinner
+
+namespace velmor_client::glass {
+
+engine::Scene resolve_spinner_scene(SpinnerScene value) {
+    engine::Scene scene;
+    scene.insert(engine::ui::UiNode{})
+        .patch<engine::ui::Style>([value](engine::ui::Style& s) {
+            s.width = engine::ui::Val::px(value.width);
+            s.height = engine::ui::Val::px(value.height);
+            s.flex_shrink = 0;
+            s.border_radius = engine::ui::Corners::all(engine::ui::Val::px(value.radius));
+        })
+        .patch<spinner::Spinner>([](spinner::Spinner&) {})
+        .patch<paint::Surface>([](paint::Surface&) {});
+    return scene;
+}
+
+} // namespace velmor_client::glass

@@ -1,9 +1,9 @@
 #include "glass/stepper/stepper.hpp"
 
 #include "glass/dress/colour.hpp"
-#include "glass/dress/spring.hpp"
-#include "glass/paint/surface.hpp"
-#include "glass/words_pending.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/words.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/ecs/query.hpp>
@@ -18,17 +18,6 @@ using engine::Scene;
 using engine::World;
 
 namespace {
-
-Scene text_line(std::string text, float weight, float size, float line_height, ui::Color colour) {
-    engine::text::TextFont font = theme::text_font(weight, size);
-    font.line_height = engine::text::LineHeight::px(line_height);
-    return Scene().insert(ui::UiNode{}).insert(ui::TextBlock{
-        .text = std::move(text), .font = font, .line_break = engine::text::LineBreak::None, .color = colour});
-}
-
-Scene glass_part(Scene scene) {
-    return scene.insert(paint::Surface{}).insert(dress::Spring{}).insert(ui::NodeTransform{});
-}
 
 // Written only when it changes, so a resting stepper marks nothing.
 void show(World& world, Entity e, bool shown) {
@@ -93,25 +82,23 @@ Scene step(std::string title, std::string caption) {
     texts.flex_direction = ui::FlexDirection::Column;
     texts.min_width = ui::Val::px(0);
 
-    const bool has_caption = !caption.empty();
-    Scene caption_line = text_line(std::move(caption), 400, 9.6f, 13, dress::soft_ink(p.ink, p.ink_muted));
-    if (!has_caption) caption_line.patch<ui::Style>([](ui::Style& s) { s.display = ui::Display::None; });
-
-    return Scene()
-        .insert(ui::UiNode{})
-        .insert(root)
-        .insert(ui::Button{})
-        .insert(ui::HoverFlag{})
-        .insert(ui::TabIndex{0})
-        .child(glass_part(Scene().insert(ui::UiNode{}).insert(line).insert(Line{UPCOMING})))
-        .child(glass_part(Scene().insert(ui::UiNode{}).insert(disc).insert(Disc{UPCOMING}))
-                   .child(text_line("", 400, 9.92f, 14, p.ink).insert(Count{}))
-                   .child(words::glyph_pending("check", p.ink, 10).insert(Tick{})))
+    const auto caption_display = caption.empty() ? ui::Display::None : ui::Display::Flex;
+    Scene line_node = Scene().insert(ui::UiNode{}).insert(line).insert(Line{UPCOMING});
+    Scene disc_node = Scene().insert(ui::UiNode{}).insert(disc).insert(Disc{UPCOMING});
+    // The number's and the check's colour come from the disc's look.
+    disc_node.child(resolve_template_scene(text_record("", 400, 9.92f, p.ink)).insert(Count{}))
+        .child(resolve_template_scene({words::glyph("check", p.ink, 10)}).insert(Tick{}));
+    Scene step_node = Scene().insert(ui::UiNode{}).insert(root);
+    pressable(step_node);
+    return step_node.child(std::move(glass_part(line_node)))
+        .child(std::move(glass_part(disc_node)))
         .child(Scene()
                    .insert(ui::UiNode{})
                    .insert(texts)
-                   .child(text_line(std::move(title), 700, 10.88f, 15, p.ink))
-                   .child(std::move(caption_line)));
+                   .child(resolve_template_scene(text_record(std::move(title), 700, 10.88f, p.ink)))
+                   .child(resolve_caption_entry(caption_display,
+                                                text_record(std::move(caption), 400, 9.6f,
+                                                            dress::soft_ink(p.ink, p.ink_muted)))));
 }
 
 void draw_steppers(World& world) {

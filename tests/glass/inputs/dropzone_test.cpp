@@ -31,7 +31,7 @@ Scene zone() {
         .insert(dropzone::Dropzone{})
         .observe<dropzone::Dropped>(dropzone::take_dropped_file)
         .child(Scene().insert(ui::UiNode{}).insert(ui::TextBlock{.text = "Drop files here"}))
-        .child(Scene().insert(ui::UiNode{}).insert(ui::TextBlock{}).insert(dropzone::Status{}));
+        .child(dropzone::status_scene({}));
 }
 
 class Dropzones : public Kit {};

@@ -42,7 +42,7 @@ protected:
         ui::Style block;
         block.width = ui::Val::px(200);
         block.height = ui::Val::px(16);
-        spin = spawn(spinner::spinner_scene());
+        spin = spawn(velmor_client::glass::resolve_spinner_scene());
         skel = engine::spawn_scene(w(), Scene().insert(ui::UiNode{}).insert(block).insert(skeleton::Skeleton{}).insert(paint::Surface{}), root).value();
     }
     const paint::Surface& surface(Entity e) { return *w().get<paint::Surface>(e); }
