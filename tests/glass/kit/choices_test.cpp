@@ -213,3 +213,35 @@ TEST_F(Choices, SelectedRowLooksDifferent) {
 }
 
 } // namespace
+
+namespace {
+
+// Tab visits the controls in tree order: a radio group is one stop (its options are not), a
+// disabled control none; Enter or Space works the focused one.
+TEST_F(Choices, TabOrderAcrossTheKitsControls) {
+    const Entity check = spawn(checkbox::checkbox_row({"Email", ""}));
+    const Entity off = spawn(checkbox::checkbox_row({"Disabled", ""}));
+    w.insert(off, ui::Disabled{});
+    std::vector<engine::Scene> rows;
+    rows.push_back(radio::radio_row({"Solo", ""}));
+    rows.push_back(radio::radio_row({"Team", ""}));
+    const Entity group = spawn(radio::radio_group(std::move(rows)));
+    const Entity last = spawn(checkbox::checkbox_row({"Push", ""}));
+    frame();
+    tree().tab_navigation = true;
+    std::vector<Entity> visited;
+    for (int i = 0; i < 4; ++i) {
+        key(ui::Key::Tab);
+        frame();
+        visited.push_back(ui::focused(w));
+    }
+    EXPECT_EQ(visited, (std::vector<Entity>{check, group, last, check}));
+    key(ui::Key::Space);
+    frame();
+    EXPECT_TRUE(w.has<ui::Checked>(check));
+    key(ui::Key::Tab, true);
+    frame();
+    EXPECT_EQ(ui::focused(w), last);
+}
+
+} // namespace
