@@ -1,9 +1,9 @@
 #include "glass/accordion/accordion.hpp"
 
-#include "assets/assets.hpp"
 #include "glass/dress/colour.hpp"
 #include "glass/paint/surface.hpp"
-#include "glass/segmented/label.hpp"
+#include "glass/scenes/text.hpp"
+#include "glass/words/words.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/app/time.hpp>
@@ -33,7 +33,7 @@ paint::Surface hairline(const theme::Palette& p, float d) {
 
 Scene accordion_title(std::string label, bool open) {
     const theme::Palette& p = theme::palette();
-    Scene glyph = detail::label_scene({assets::icon_text("plus"), 400, 12, 12, dress::soft_ink(p.ink, p.ink_muted)});
+    Scene glyph = resolve_template_scene(TextRecord{words::glyph("plus", dress::soft_ink(p.ink, p.ink_muted), 12)});
     glyph.insert(Mark{}).insert(ui::NodeTransform{});
 
     Scene title;
@@ -48,7 +48,7 @@ Scene accordion_title(std::string label, bool open) {
         .insert(ui::Button{})
         .insert(ui::HoverFlag{})
         .insert(ui::TabIndex{0})
-        .child(detail::label_scene({std::move(label), 600, 12.48f, 16, p.ink}))
+        .child(resolve_template_scene(text_record(std::move(label), 600, 12.48f, p.ink)))
         .child(std::move(glyph))
         .observe<ui::Activate>(toggle_item);
 

@@ -1,9 +1,8 @@
 #include "glass/breadcrumbs/breadcrumbs.hpp"
 
 #include "glass/dress/colour.hpp"
-#include "glass/dress/spring.hpp"
-#include "glass/paint/surface.hpp"
-#include "glass/segmented/label.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/ecs.hpp>
@@ -40,12 +39,11 @@ Scene trail_scene(Entity parent, std::vector<Scene> crumbs) {
 std::vector<Scene> crumb_scene(std::string label, Crumb crumb) {
     const theme::Palette& p = theme::palette();
     const ui::Color muted = dress::faded(dress::soft_ink(p.ink, p.ink_muted), SEPARATOR_FADE, p.backdrop_luma);
-    Scene separator = detail::label_scene({"/", 400, 11.52f, 16, muted});
+    Scene separator = resolve_template_scene(text_record("/", 400, 11.52f, muted));
     separator.patch<ui::Style>([first = crumb.index == 0](ui::Style& st) {
         st.margin = {ui::Val::px(SEPARATOR_MARGIN), ui::Val::px(SEPARATOR_MARGIN), ui::Val::px(0), ui::Val::px(0)};
         st.display = first ? ui::Display::None : ui::Display::Flex;
     });
-    separator.insert(ui::Pickable::ignore());
 
     const ui::Color text = crumb.current ? p.ink : dress::soft_ink(p.ink, p.ink_muted);
     Scene button;
@@ -53,11 +51,9 @@ std::vector<Scene> crumb_scene(std::string label, Crumb crumb) {
         .patch<ui::Style>([](ui::Style&) {})
         .insert(crumb)
         .insert(ui::Button{})
-        .insert(ui::HoverFlag{})
-        .patch<paint::Surface>([](paint::Surface&) {})
-        .patch<dress::Spring>([](dress::Spring&) {})
-        .patch<ui::NodeTransform>([](ui::NodeTransform&) {})
-        .child(detail::label_scene({std::move(label), 400, 11.52f, 16, text}))
+        .insert(ui::HoverFlag{});
+    glass_part(button)
+        .child(resolve_template_scene(text_record(std::move(label), 400, 11.52f, text)))
         .observe<ui::Activate>(choose_crumb);
     std::vector<Scene> out;
     out.push_back(std::move(separator));

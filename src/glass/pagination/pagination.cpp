@@ -1,8 +1,7 @@
 #include "glass/pagination/pagination.hpp"
 
-#include "glass/dress/spring.hpp"
-#include "glass/paint/surface.hpp"
-#include "glass/segmented/label.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/ecs.hpp>
@@ -47,11 +46,9 @@ Scene page_scene(std::uint32_t page, std::string label, bool current, Entity par
         })
         .insert(Turn{page})
         .insert(ui::Button{})
-        .insert(ui::HoverFlag{})
-        .patch<paint::Surface>([](paint::Surface&) {})
-        .patch<dress::Spring>([](dress::Spring&) {})
-        .patch<ui::NodeTransform>([](ui::NodeTransform&) {})
-        .child(detail::label_scene({std::move(label), current ? 650.0f : 400.0f, 16, 22, theme::palette().ink}))
+        .insert(ui::HoverFlag{});
+    glass_part(s)
+        .child(resolve_template_scene(text_record(std::move(label), current ? 650.0f : 400.0f, 16, theme::palette().ink)))
         .observe<ui::Activate>(turn_page);
     s.child_of(parent);
     return s;
@@ -60,7 +57,7 @@ Scene page_scene(std::uint32_t page, std::string label, bool current, Entity par
 Scene gap_scene(Entity parent) {
     Scene s;
     s.insert(ui::UiNode{}).patch<ui::Style>([](ui::Style& st) { st.height = ui::Val::px(PAGE_SIDE); });
-    s.child(detail::label_scene({"\u2026", 400, 16, 22, theme::palette().ink}));
+    s.child(resolve_template_scene(text_record("\u2026", 400, 16, theme::palette().ink)));
     s.child_of(parent);
     return s;
 }

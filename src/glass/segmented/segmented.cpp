@@ -1,8 +1,7 @@
 #include "glass/segmented/segmented.hpp"
 
-#include "glass/dress/spring.hpp"
-#include "glass/paint/surface.hpp"
-#include "glass/segmented/label.hpp"
+#include "glass/scenes/parts.hpp"
+#include "glass/scenes/text.hpp"
 #include "theme/palette.hpp"
 
 #include <engine/app/time.hpp>
@@ -31,9 +30,7 @@ Scene resolve_segment_scene(SegmentValue value) {
     s.patch<segmented::Segment>([](segmented::Segment&) {});
     s.patch<ui::RadioButton>([](ui::RadioButton&) {});
     s.patch<ui::HoverFlag>([](ui::HoverFlag&) {});
-    s.patch<paint::Surface>([](paint::Surface&) {});
-    s.patch<dress::Spring>([](dress::Spring&) {});
-    s.patch<ui::NodeTransform>([](ui::NodeTransform&) {});
+    glass_part(s);
     s.children(std::move(value.children));
     return s;
 }
@@ -68,7 +65,7 @@ Box ease(const Box& current, const Box& target, float k) {
 } // namespace
 
 Scene segment_label(std::string label) {
-    return detail::label_scene({std::move(label), 560, 16, 22, theme::palette().ink});
+    return resolve_template_scene(text_record(std::move(label), 560, 16, theme::palette().ink));
 }
 
 Scene segmented_control() {
@@ -78,11 +75,8 @@ Scene segmented_control() {
             st.position = ui::Position::Absolute;
             st.border_radius = ui::Corners::all(ui::Val::px(PILL));
         })
-        .insert(Thumb{})
-        .patch<paint::Surface>([](paint::Surface&) {})
-        .patch<dress::Spring>([](dress::Spring&) {})
-        .patch<ui::NodeTransform>([](ui::NodeTransform&) {})
-        .insert(ui::Pickable::ignore());
+        .insert(Thumb{});
+    glass_part(thumb).insert(ui::Pickable::ignore());
     Scene s;
     s.insert(ui::UiNode{})
         .patch<ui::Style>([](ui::Style& st) {
@@ -93,11 +87,8 @@ Scene segmented_control() {
         })
         .insert(SegmentedControl{})
         .insert(ui::RadioGroup{.self_update = true})
-        .insert(ui::TabIndex{0})
-        .patch<paint::Surface>([](paint::Surface&) {})
-        .patch<dress::Spring>([](dress::Spring&) {})
-        .patch<ui::NodeTransform>([](ui::NodeTransform&) {})
-        .child(std::move(thumb));
+        .insert(ui::TabIndex{0});
+    glass_part(s).child(std::move(thumb));
     return s;
 }
 
