@@ -4,10 +4,16 @@
 #include "glass/breadcrumbs/breadcrumbs.hpp"
 #include "glass/dock/dock.hpp"
 #include "glass/dress/dress_system.hpp"
+#include "glass/dropzone/dropzone.hpp"
+#include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
 #include "glass/pagination/pagination.hpp"
 #include "glass/paint/paint_plugin.hpp"
 #include "glass/segmented/segmented.hpp"
+#include "glass/skeleton/skeleton.hpp"
+#include "glass/slider/slider.hpp"
+#include "glass/spinner/spinner.hpp"
+#include "glass/stepper/stepper.hpp"
 #include "glass/tabs/tabs.hpp"
 #include "glass/words/words.hpp"
 
@@ -69,11 +75,15 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_B, "row::Row");
     add_dress(app, GLASS_CONFIG_B, "plate::Plate");
     add_dress(app, GLASS_CONFIG_B, "field::Well");
-    // then field::update_wells, field::show_when; select::show_choice
+    add(app, GLASS_CONFIG_B, "field::update_wells", field::update_wells);
+    add(app, GLASS_CONFIG_B, "field::show_when", field::show_when);
+    // then select::show_choice
     add_dress(app, GLASS_CONFIG_B, "slider::Knob");
-    // then slider::place_knob, slider::drag_slider, slider::disable_ranges
+    add(app, GLASS_CONFIG_B, "slider::place_knob", slider::place_knob);
+    add(app, GLASS_CONFIG_B, "slider::drag_slider", slider::drag_slider);
+    add(app, GLASS_CONFIG_B, "slider::disable_ranges", slider::disable_ranges);
     add_dress(app, GLASS_CONFIG_B, "dropzone::Dropzone");
-    // then dropzone::update_dropzone
+    add(app, GLASS_CONFIG_B, "dropzone::update_dropzone", dropzone::update_dropzone);
 
     group(app, GLASS_CONFIG_C);
     add(app, GLASS_CONFIG_C, "dock::arrange_buttons", dock::arrange_buttons);
@@ -84,7 +94,7 @@ void GlassPlugin::build(engine::App& app) {
     add(app, GLASS_CONFIG_C, "pagination::rebuild_pagination", pagination::rebuild_pagination);
     add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
     add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
-    // then stepper::draw_steppers
+    add(app, GLASS_CONFIG_C, "stepper::draw_steppers", stepper::draw_steppers);
     add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
     add_dress(app, GLASS_CONFIG_C, "stepper::Line");
     add(app, GLASS_CONFIG_C, "accordion::refresh_accordion_items", accordion::refresh_accordion_items);
@@ -131,7 +141,9 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_E, "card::Foot");
     add_dress(app, GLASS_CONFIG_E, "progress::Groove");
     add_dress(app, GLASS_CONFIG_E, "progress::Bar");
-    // then progress::show_progress, spinner::spin_spinners, skeleton::shimmer_skeletons
+    // then progress::show_progress
+    add(app, GLASS_CONFIG_E, "spinner::spin_spinners", spinner::spin_spinners);
+    add(app, GLASS_CONFIG_E, "skeleton::shimmer_skeletons", skeleton::shimmer_skeletons);
 }
 
 } // namespace velmor_client::glass
