@@ -1,49 +1,144 @@
 #include "glass/glass_plugin.hpp"
 
 #include "glass/disclosure/disclosure.hpp"
+#include "glass/dress/dress_system.hpp"
+#include "glass/icon_button/icon_button.hpp"
 #include "glass/lift/lift.hpp"
 #include "glass/overlay/overlay.hpp"
 #include "glass/paint/paint_plugin.hpp"
 #include "glass/pane/pane.hpp"
 #include "glass/select/select.hpp"
 #include "glass/tooltip/tooltip.hpp"
+#include "glass/words/words.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace velmor_client::glass {
 
 namespace {
 
-void add(engine::App& app, const char* name, void (*fn)(engine::World&), const char* group) {
-    app.add_systems(engine::Schedule::Update, engine::system(name, fn).in_set(group));
+using engine::Schedule;
+
+void add(engine::App& app, std::string_view group, std::string name, engine::SystemFn run) {
+    app.add_systems(Schedule::Update, engine::system(std::move(name), std::move(run)).in_set(std::string(group)));
+}
+
+// The dress system of one part type ("button::Button"), into a group.
+void add_dress(engine::App& app, std::string_view group, std::string_view part) {
+    const auto systems = dress::dress_systems();
+    const std::string name = "dress " + std::string(part);
+    const auto it = std::find_if(systems.begin(), systems.end(), [&](const dress::DressSystem& d) { return d.name == name; });
+    if (it == systems.end()) {
+        // A part type the dress module does not know: a build of mismatched modules.
+        std::fprintf(stderr, "The glass kit has no dress system for %s.\n", std::string(part).c_str());
+        std::abort();
+    }
+    add(app, group, name, it->run);
+}
+
+void group(engine::App& app, std::string_view name) {
+    app.configure_set(Schedule::Update, engine::system_set(std::string(name)));
 }
 
 } // namespace
 
-// The widgets' systems join here as they are built.
+// Each group's members in registration order. Widget systems join their group where its list
+// names them, in that order.
 void GlassPlugin::build(engine::App& app) {
+    words::register_icon_font(app.world());
     app.add_plugin(paint::PaintPlugin{});
+    dress::require_part_components(app.world());
 
-    add(app, pane::paint_panes_system, pane::paint_panes, "glass_config_b");
-    add(app, select::show_choice_system, select::show_choice, "glass_config_b");
+    group(app, GLASS_CONFIG_A);
+    add_dress(app, GLASS_CONFIG_A, "button::Button");
+    add_dress(app, GLASS_CONFIG_A, "toggle_button::ToggleButton");
+    add_dress(app, GLASS_CONFIG_A, "switch_::Track");
+    add_dress(app, GLASS_CONFIG_A, "switch_::Knob");
+    add_dress(app, GLASS_CONFIG_A, "checkbox::Tick");
+    add_dress(app, GLASS_CONFIG_A, "radio::Dot");
+    add_dress(app, GLASS_CONFIG_A, "segmented::SegmentedControl");
+    add_dress(app, GLASS_CONFIG_A, "segmented::Segment");
+    add_dress(app, GLASS_CONFIG_A, "segmented::Thumb");
+    // then segmented::slide_segment_thumb
 
-    app.world().add_observer<engine::ui::Press>(disclosure::close_on_outside_press);
+    group(app, GLASS_CONFIG_B);
+    add(app, GLASS_CONFIG_B, pane::paint_panes_system, pane::paint_panes);
+    add_dress(app, GLASS_CONFIG_B, "row::Row");
+    add_dress(app, GLASS_CONFIG_B, "plate::Plate");
+    add_dress(app, GLASS_CONFIG_B, "field::Well");
+    // then field::update_wells, field::show_when
+    add(app, GLASS_CONFIG_B, select::show_choice_system, select::show_choice);
+    add_dress(app, GLASS_CONFIG_B, "slider::Knob");
+    // then slider::place_knob, slider::drag_slider, slider::disable_ranges
+    add_dress(app, GLASS_CONFIG_B, "dropzone::Dropzone");
+    // then dropzone::update_dropzone
 
-    app.add_systems(engine::Schedule::Startup, engine::system(lift::spawn_lift_cameras_system, lift::spawn_lift_cameras));
-    add(app, lift::reparent_lifted_system, lift::reparent_lifted, "lift_config");
-    add(app, lift::sweep_tied_system, lift::sweep_tied, "lift_config");
-    add(app, lift::follow_anchor_system, lift::follow_anchor, "lift_config");
-    add(app, lift::place_beside_system, lift::place_beside, "lift_config");
-    add(app, lift::aim_lift_cameras_system, lift::aim_lift_cameras, "lift_config");
+    group(app, GLASS_CONFIG_C);
+    // first dock::arrange_buttons, tabs::select_tabs, tabs::show_tab_panes, breadcrumbs::rebuild_breadcrumbs
+    add_dress(app, GLASS_CONFIG_C, "breadcrumbs::Crumb");
+    // then pagination::rebuild_pagination
+    add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
+    add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
+    // then stepper::draw_steppers
+    add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
+    add_dress(app, GLASS_CONFIG_C, "stepper::Line");
+    // then accordion::refresh_accordion_items, accordion::animate_accordions
+    add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
 
-    add(app, select::fill_option_sheet_system, select::fill_option_sheet, "glass_config_f");
-    add(app, disclosure::spring_disclosures_system, disclosure::spring_disclosures, "glass_config_f");
-    add(app, tooltip::place_bubbles_system, tooltip::place_bubbles, "glass_config_f");
-    add(app, overlay::place_overlays_system, overlay::place_overlays, "glass_config_f");
-    add(app, overlay::open_close_system, overlay::open_close, "glass_config_f");
-    app.add_systems(engine::Schedule::Update,
-                    engine::system(disclosure::seat_disclosures_system, disclosure::seat_disclosures)
-                        .in_set("glass_config_f")
-                        .before(lift::reparent_lifted_system));
+    // The global observers: toast::show_toast, then
+    app.add_observer<engine::ui::Press>(disclosure::close_on_outside_press);
+
+    app.add_systems(Schedule::Startup, engine::system(lift::spawn_lift_cameras_system, lift::spawn_lift_cameras));
+    group(app, LIFT_CONFIG);
+    add(app, LIFT_CONFIG, lift::reparent_lifted_system, lift::reparent_lifted);
+    add(app, LIFT_CONFIG, lift::sweep_tied_system, lift::sweep_tied);
+    add(app, LIFT_CONFIG, lift::follow_anchor_system, lift::follow_anchor);
+    add(app, LIFT_CONFIG, lift::place_beside_system, lift::place_beside);
+    add(app, LIFT_CONFIG, lift::aim_lift_cameras_system, lift::aim_lift_cameras);
+
+    group(app, GLASS_CONFIG_F);
+    add(app, GLASS_CONFIG_F, select::fill_option_sheet_system, select::fill_option_sheet);
+    add(app, GLASS_CONFIG_F, disclosure::spring_disclosures_system, disclosure::spring_disclosures);
+    add_dress(app, GLASS_CONFIG_F, "disclosure::Sheet");
+    add_dress(app, GLASS_CONFIG_F, "menu::MenuItem");
+    add(app, GLASS_CONFIG_F, tooltip::place_bubbles_system, tooltip::place_bubbles);
+    add_dress(app, GLASS_CONFIG_F, "tooltip::Bubble");
+    add(app, GLASS_CONFIG_F, overlay::place_overlays_system, overlay::place_overlays);
+    add(app, GLASS_CONFIG_F, overlay::open_close_system, overlay::open_close);
     app.init_resource<overlay::EscapeKeys>();
+    add_dress(app, GLASS_CONFIG_F, "overlay::Scrim");
+    add_dress(app, GLASS_CONFIG_F, "overlay::Panel");
+    add_dress(app, GLASS_CONFIG_F, "overlay::Shut");
+    // With this group: the seats before the lift's reparenting (a sheet seated in a frame is lifted
+    // in that frame).
+    app.add_systems(Schedule::Update, engine::system(disclosure::seat_disclosures_system, disclosure::seat_disclosures)
+                                          .in_set(std::string(GLASS_CONFIG_F))
+                                          .before(lift::reparent_lifted_system));
+
+    group(app, GLASS_CONFIG_D);
+    add(app, GLASS_CONFIG_D, "icon_button::draw_icon_buttons", icon_button::draw_icon_buttons);
+    add_dress(app, GLASS_CONFIG_D, "alert::Alert");
+    add_dress(app, GLASS_CONFIG_D, "alert::Signal");
+    add_dress(app, GLASS_CONFIG_D, "alert::Close");
+    add_dress(app, GLASS_CONFIG_D, "banner::Banner");
+    add_dress(app, GLASS_CONFIG_D, "banner::Flare");
+    // then toast::expire_toasts, toast::stack_toasts
+    add_dress(app, GLASS_CONFIG_D, "toast::Toast");
+    add_dress(app, GLASS_CONFIG_D, "toast::Mark");
+    // then media_controls::show_media_state, media_controls::seek_from_slider
+
+    group(app, GLASS_CONFIG_E);
+    add_dress(app, GLASS_CONFIG_E, "badge::Badge");
+    add_dress(app, GLASS_CONFIG_E, "avatar::Avatar");
+    // then avatar::stack_avatars
+    add_dress(app, GLASS_CONFIG_E, "card::Card");
+    add_dress(app, GLASS_CONFIG_E, "card::Foot");
+    add_dress(app, GLASS_CONFIG_E, "progress::Groove");
+    add_dress(app, GLASS_CONFIG_E, "progress::Bar");
+    // then progress::show_progress, spinner::spin_spinners, skeleton::shimmer_skeletons
 }
 
 } // namespace velmor_client::glass

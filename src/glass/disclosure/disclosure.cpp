@@ -38,7 +38,8 @@ Entity seat_of(World& world, Entity host) {
 }
 
 void set_open(World& world, Entity node, bool open) {
-    if (const Disclosure* d = world.get<Disclosure>(node); d && d->open != open) world.get_mut<Disclosure>(node)->open = open;
+    if (const Disclosure* d = world.get<Disclosure>(node); d && d->open != open)
+        world.get_mut<Disclosure>(node)->open = open;
 }
 
 } // namespace
@@ -95,8 +96,9 @@ void seat_disclosures(World& world) {
 }
 
 void spring_disclosures(World& world) {
-    world.query<const Sheet, const lift::Tied, engine::Opt<const lift::Seen>, engine::Mut<ui::Style>,
-                engine::Mut<dress::Spring>>()
+    world
+        .query<const Sheet, const lift::Tied, engine::Opt<const lift::Seen>, engine::Mut<ui::Style>,
+               engine::Mut<dress::Spring>>()
         .each([&](const Sheet&, const lift::Tied& tied, const lift::Seen* seen, engine::Mut<ui::Style> style,
                   engine::Mut<dress::Spring> spring) {
             const Disclosure* d = world.get<Disclosure>(tied.anchor);

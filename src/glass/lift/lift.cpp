@@ -158,7 +158,8 @@ void aim_lift_cameras(World& world) {
     world.query<const ui::TargetCamera, const ui::UiNode>().each(
         [&](Entity node, const ui::TargetCamera& target, const ui::UiNode&) {
             const auto found = std::find(cameras->cameras.begin(), cameras->cameras.end(), target.camera);
-            if (found != cameras->cameras.end() && shown(world, node)) wanted[static_cast<std::size_t>(found - cameras->cameras.begin())] = true;
+            if (found != cameras->cameras.end() && shown(world, node))
+                wanted[static_cast<std::size_t>(found - cameras->cameras.begin())] = true;
         });
     for (std::size_t i = 0; i < 4; ++i) {
         const engine::Camera* camera = world.get<engine::Camera>(cameras->cameras[i]);

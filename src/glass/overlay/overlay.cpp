@@ -3,6 +3,7 @@
 #include "glass/disclosure/disclosure.hpp"
 #include "glass/lift/lift.hpp"
 #include "glass/paint/surface.hpp"
+#include "glass/scenes/scenes.hpp"
 
 #include <engine/ecs.hpp>
 
@@ -18,10 +19,6 @@ namespace ui = engine::ui;
 namespace {
 
 constexpr int MAX_WALK = 4096;
-
-Scene glass_part(Scene scene) {
-    return scene.insert(paint::Surface{}).insert(dress::Spring{}).insert(ui::NodeTransform{});
-}
 
 bool escape_pressed(World& world) {
     EscapeKeys& keys = world.init_resource<EscapeKeys>();
@@ -107,22 +104,19 @@ void close_overlay(World& world, engine::On<ui::Activate>& on) {
 }
 
 std::vector<Scene> shut_scene(Scene head, ShutMeasures m, Scene glyph) {
-    Scene close = glass_part(Scene()
-                                 .insert(ui::UiNode{})
-                                 .patch<ui::Style>([m](ui::Style& s) {
-                                     s.width = ui::Val::px(m.size);
-                                     s.height = ui::Val::px(m.size);
-                                     s.flex_shrink = 0;
-                                     s.align_items = ui::Align::Center;
-                                     s.justify_content = ui::Justify::Center;
-                                     s.border_radius = ui::Corners::all(ui::Val::px(m.radius));
-                                 })
-                                 .insert(Shut{})
-                                 .insert(ui::Button{})
-                                 .insert(ui::HoverFlag{})
-                                 .insert(ui::TabIndex{0}))
-                      .child(std::move(glyph))
-                      .observe<ui::Activate>(close_overlay);
+    Scene close;
+    close.insert(ui::UiNode{})
+        .patch<ui::Style>([m](ui::Style& s) {
+            s.width = ui::Val::px(m.size);
+            s.height = ui::Val::px(m.size);
+            s.flex_shrink = 0;
+            s.align_items = ui::Align::Center;
+            s.justify_content = ui::Justify::Center;
+            s.border_radius = ui::Corners::all(ui::Val::px(m.radius));
+        })
+        .insert(Shut{});
+    pressable(close);
+    glass_part(close).child(std::move(glyph)).observe<ui::Activate>(close_overlay);
     std::vector<Scene> list;
     list.push_back(std::move(head));
     list.push_back(std::move(close));
@@ -130,16 +124,16 @@ std::vector<Scene> shut_scene(Scene head, ShutMeasures m, Scene glyph) {
 }
 
 std::vector<Scene> backdrop_scene(BackdropMeasures m, Scene panel) {
-    Scene scrim = glass_part(Scene()
-                                 .insert(ui::UiNode{})
-                                 .patch<ui::Style>([m](ui::Style& s) {
-                                     s.width = m.width;
-                                     s.height = m.height;
-                                 })
-                                 .insert(Scrim{})
-                                 .insert(disclosure::Own{})
-                                 .insert(ui::Button{}))
-                      .observe<ui::Activate>(close_overlay);
+    Scene scrim;
+    scrim.insert(ui::UiNode{})
+        .patch<ui::Style>([m](ui::Style& s) {
+            s.width = m.width;
+            s.height = m.height;
+        })
+        .insert(Scrim{})
+        .insert(disclosure::Own{})
+        .insert(ui::Button{});
+    glass_part(scrim).observe<ui::Activate>(close_overlay);
     Scene stage = Scene()
                       .insert(ui::UiNode{})
                       .patch<ui::Style>([m](ui::Style& s) {

@@ -3,6 +3,8 @@
 #include "glass/dress/state.hpp"
 #include "glass/lift/lift.hpp"
 #include "glass/paint/surface.hpp"
+#include "glass/scenes/scenes.hpp"
+#include "theme/palette.hpp"
 
 #include <engine/ecs.hpp>
 #include <engine/ui/entities.hpp>
@@ -32,13 +34,11 @@ Entity visible_focus(const World& world) {
 } // namespace
 
 engine::Scene bubble(const std::string& text, bool below) {
-    ui::TextBlock label;
-    label.text = text;
-    label.font.weight = 560;
-    label.font.size = 11.56f;
-    label.font.line_height = engine::text::LineHeight::px(16);
-    return engine::Scene()
-        .insert(ui::UiNode{})
+    // The text's ink comes from the bubble's look, which fades it with the bubble.
+    TextRecord label = text_record(text, 560, 11.56f, theme::palette().ink);
+    label.block.font.line_height = engine::text::LineHeight::px(16);
+    engine::Scene scene;
+    scene.insert(ui::UiNode{})
         .patch<ui::Style>([](ui::Style& s) {
             s.position = ui::Position::Absolute;
             s.display = ui::Display::None;
@@ -49,22 +49,22 @@ engine::Scene bubble(const std::string& text, bool below) {
         .insert(Bubble{false})
         .insert(lift::Lifted{})
         .insert(lift::Beside{0.5f, 8, below})
-        .insert(ui::Pickable::ignore())
-        .insert(paint::Surface{})
-        .insert(dress::Spring{})
-        .insert(ui::NodeTransform{})
-        .child(engine::Scene().insert(ui::UiNode{}).insert(std::move(label)).insert(ui::Pickable::ignore()));
+        .insert(ui::Pickable::ignore());
+    glass_part(scene);
+    return scene.child(resolve_template_scene(std::move(label)));
 }
 
 void place_bubbles(World& world) {
     const Entity focus = visible_focus(world);
-    world.query<const lift::Tied, engine::Opt<const lift::Seen>, engine::Mut<Bubble>, engine::Mut<ui::Style>,
-                const paint::Surface>()
+    world
+        .query<const lift::Tied, engine::Opt<const lift::Seen>, engine::Mut<Bubble>, engine::Mut<ui::Style>,
+               const paint::Surface>()
         .each([&](const lift::Tied& tied, const lift::Seen* seen, engine::Mut<Bubble> bubble,
                   engine::Mut<ui::Style> style, const paint::Surface& surface) {
             bool focused = false;
             if (focus)
-                for (Entity up = world.parent(focus); up && !focused; up = world.parent(up)) focused = up == tied.anchor;
+                for (Entity up = world.parent(focus); up && !focused; up = world.parent(up))
+                    focused = up == tied.anchor;
             const bool wanted = (!seen || seen->seen) && (hovered(world, tied.anchor) || focused);
             if (bubble->shown != wanted) bubble.write().shown = wanted;
             const bool laid_out = wanted || surface.opacity > GONE_OPACITY;

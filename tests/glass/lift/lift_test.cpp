@@ -124,9 +124,9 @@ TEST(Lift, LiftedNodesGoWithTheirAnchor) {
 // Where a 120 × 40 node tied to an anchor box lands, by placement.
 struct PlaceCase {
     const char* name;
-    glm::vec4 anchor;  // left, top, width, height
+    glm::vec4 anchor; // left, top, width, height
     Beside beside;
-    glm::vec2 expected;  // left, top
+    glm::vec2 expected; // left, top
 };
 
 TEST(Lift, TiedNodesSitBesideTheirAnchorAndFlipAtTheWindowsEdge) {

@@ -31,21 +31,22 @@ Dialog spawn_dialog(Rig& rig, bool open, Entity parent = {}) {
     World& w = rig.world();
     namespace ov = glass::overlay;
     engine::Scene glyph = engine::Scene().insert(ui::UiNode{}).insert(ui::TextBlock{"x"});
-    std::vector<engine::Scene> head = ov::shut_scene(engine::Scene().insert(ui::UiNode{}).insert(ui::TextBlock{"Title"}),
-                                                     {28, 14}, glyph);
+    std::vector<engine::Scene> head =
+        ov::shut_scene(engine::Scene().insert(ui::UiNode{}).insert(ui::TextBlock{"Title"}), {28, 14}, glyph);
     engine::Scene head_list = engine::Scene().insert(ui::UiNode{}).children(std::move(head));
-    engine::Scene panel = engine::Scene()
-                              .insert(ui::UiNode{})
-                              .patch<ui::Style>([](ui::Style& s) {
-                                  s.width = ui::Val::px(300);
-                                  s.height = ui::Val::px(200);
-                                  s.flex_direction = ui::FlexDirection::Column;
-                              })
-                              .insert(Panel{PANEL_ENTRY})
-                              .insert(glass::paint::Surface{})
-                              .insert(glass::dress::Spring{})
-                              .insert(ui::NodeTransform{})
-                              .children(ov::panel_body_scene({}, std::move(head_list), engine::Scene().insert(ui::UiNode{})));
+    engine::Scene panel =
+        engine::Scene()
+            .insert(ui::UiNode{})
+            .patch<ui::Style>([](ui::Style& s) {
+                s.width = ui::Val::px(300);
+                s.height = ui::Val::px(200);
+                s.flex_direction = ui::FlexDirection::Column;
+            })
+            .insert(Panel{PANEL_ENTRY})
+            .insert(glass::paint::Surface{})
+            .insert(glass::dress::Spring{})
+            .insert(ui::NodeTransform{})
+            .children(ov::panel_body_scene({}, std::move(head_list), engine::Scene().insert(ui::UiNode{})));
     std::vector<engine::Scene> children = ov::backdrop_scene({}, std::move(panel));
     children.push_back(engine::Scene().insert(ui::UiNode{}).insert(at(0, 0, 40, 20)).name("content"));
     auto made = engine::spawn_scene(w, glass::gallery_boxed_scene_c({.open = open}, std::move(children)), parent);
@@ -181,8 +182,10 @@ TEST(Pane, PanesTakeTheirGlassAtOnceAndFollowTheLightDarkChoice) {
     rig.frames(2);
     for (const bool dark : {false, true}) {
         const theme::Palette& p = theme::palette_of(dark);
-        EXPECT_EQ(*w.get<glass::paint::Surface>(pane), surface_of(glass::dress::sheet_look(p, 2, false).layers)) << dark;
-        EXPECT_EQ(*w.get<glass::paint::Surface>(clear), surface_of(glass::dress::sheet_look(p, 0, true).layers)) << dark;
+        EXPECT_EQ(*w.get<glass::paint::Surface>(pane), surface_of(glass::dress::sheet_look(p, 2, false).layers))
+            << dark;
+        EXPECT_EQ(*w.get<glass::paint::Surface>(clear), surface_of(glass::dress::sheet_look(p, 0, true).layers))
+            << dark;
         EXPECT_EQ(*w.get<glass::paint::Surface>(sheet), surface_of(glass::dress::toast_look(p))) << dark;
         theme::choose(w.resource_mut<theme::ThemeChoice>(), 1, true);
         rig.frame();

@@ -3,7 +3,6 @@
 // Set VELMOR_TEST_PICTURES to a folder to keep the pictures.
 #include "glass/boxed/boxed.hpp"
 #include "glass/disclosure/disclosure.hpp"
-#include "glass/dress/dress_system.hpp"
 #include "glass/glass_plugin.hpp"
 #include "glass/lift/lift.hpp"
 #include "glass/menu/menu.hpp"
@@ -53,9 +52,6 @@ protected:
         app.add_plugin(engine::RenderPlugin{});
         app.add_plugin(engine::UiPlugin{});
         app.add_plugin(glass::GlassPlugin{});
-        app.add_systems(engine::Schedule::Update, engine::system("test dress", [](World& w) {
-            for (const glass::dress::DressSystem& s : glass::dress::dress_systems()) s.run(w);
-        }));
         ASSERT_TRUE(app.startup());
         World& w = app.world();
         w.insert(w.resource<engine::DefaultUiCamera>().entity, glass::paint::Painter{});
@@ -155,7 +151,8 @@ TEST_F(MenuPicture, AnOpenMenuBlursThePaneBeneathItAndNothingElse) {
                               ui::node_of(w, stripes_first)->computed.size.y / 2;
     ASSERT_LT(stripes_top + 20, bottom) << "the sheet must lie over the stripes";
     // The right part of the sheet, below the stripes' top, where no row label is drawn.
-    const int x0 = left + 130, x1 = right - 20, y0 = std::max(top + 10, static_cast<int>(stripes_top) + 4), y1 = bottom - 10;
+    const int x0 = left + 130, x1 = right - 20, y0 = std::max(top + 10, static_cast<int>(stripes_top) + 4),
+              y1 = bottom - 10;
     const long under_menu = roughness(opened, x0, y0, x1, y1), bare = roughness(closed, x0, y0, x1, y1);
     EXPECT_GT(bare, 0);
     EXPECT_LT(under_menu, bare / 6) << "the stripes under the menu are blurred";

@@ -1,7 +1,6 @@
 #pragma once
 // A headless app with the glass kit and the UI layer, a window of 800 × 600 logical px, and the
 // pointer and keys as the window would report them.
-#include "glass/dress/dress_system.hpp"
 #include "glass/glass_plugin.hpp"
 #include "glass/lift/lift.hpp"
 
@@ -34,9 +33,6 @@ struct Rig {
         app.add_plugin(engine::UiPlugin{settings});
         app.add_plugin(engine::TabNavigationPlugin{});
         app.add_plugin(glass::GlassPlugin{});
-        app.add_systems(engine::Schedule::Update, engine::system("test dress", [](World& w) {
-            for (const glass::dress::DressSystem& s : glass::dress::dress_systems()) s.run(w);
-        }));
         EXPECT_TRUE(app.startup());
     }
     World& world() { return app.world(); }
