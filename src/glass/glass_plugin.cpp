@@ -2,12 +2,18 @@
 
 #include "glass/disclosure/disclosure.hpp"
 #include "glass/dress/dress_system.hpp"
+#include "glass/dropzone/dropzone.hpp"
+#include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
 #include "glass/lift/lift.hpp"
 #include "glass/overlay/overlay.hpp"
 #include "glass/paint/paint_plugin.hpp"
 #include "glass/pane/pane.hpp"
 #include "glass/select/select.hpp"
+#include "glass/skeleton/skeleton.hpp"
+#include "glass/slider/slider.hpp"
+#include "glass/spinner/spinner.hpp"
+#include "glass/stepper/stepper.hpp"
 #include "glass/tooltip/tooltip.hpp"
 #include "glass/words/words.hpp"
 
@@ -69,12 +75,15 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_B, "row::Row");
     add_dress(app, GLASS_CONFIG_B, "plate::Plate");
     add_dress(app, GLASS_CONFIG_B, "field::Well");
-    // then field::update_wells, field::show_when
+    add(app, GLASS_CONFIG_B, "field::update_wells", field::update_wells);
+    add(app, GLASS_CONFIG_B, "field::show_when", field::show_when);
     add(app, GLASS_CONFIG_B, select::show_choice_system, select::show_choice);
     add_dress(app, GLASS_CONFIG_B, "slider::Knob");
-    // then slider::place_knob, slider::drag_slider, slider::disable_ranges
+    add(app, GLASS_CONFIG_B, "slider::place_knob", slider::place_knob);
+    add(app, GLASS_CONFIG_B, "slider::drag_slider", slider::drag_slider);
+    add(app, GLASS_CONFIG_B, "slider::disable_ranges", slider::disable_ranges);
     add_dress(app, GLASS_CONFIG_B, "dropzone::Dropzone");
-    // then dropzone::update_dropzone
+    add(app, GLASS_CONFIG_B, "dropzone::update_dropzone", dropzone::update_dropzone);
 
     group(app, GLASS_CONFIG_C);
     // first dock::arrange_buttons, tabs::select_tabs, tabs::show_tab_panes, breadcrumbs::rebuild_breadcrumbs
@@ -82,13 +91,13 @@ void GlassPlugin::build(engine::App& app) {
     // then pagination::rebuild_pagination
     add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
     add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
-    // then stepper::draw_steppers
+    add(app, GLASS_CONFIG_C, "stepper::draw_steppers", stepper::draw_steppers);
     add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
     add_dress(app, GLASS_CONFIG_C, "stepper::Line");
     // then accordion::refresh_accordion_items, accordion::animate_accordions
     add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
 
-    // The global observers: toast::show_toast, then
+    // The global observers: toast::show_toast (when it joins), then the outside press.
     app.add_observer<engine::ui::Press>(disclosure::close_on_outside_press);
 
     app.add_systems(Schedule::Startup, engine::system(lift::spawn_lift_cameras_system, lift::spawn_lift_cameras));
@@ -138,7 +147,9 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_E, "card::Foot");
     add_dress(app, GLASS_CONFIG_E, "progress::Groove");
     add_dress(app, GLASS_CONFIG_E, "progress::Bar");
-    // then progress::show_progress, spinner::spin_spinners, skeleton::shimmer_skeletons
+    // then progress::show_progress
+    add(app, GLASS_CONFIG_E, "spinner::spin_spinners", spinner::spin_spinners);
+    add(app, GLASS_CONFIG_E, "skeleton::shimmer_skeletons", skeleton::shimmer_skeletons);
 }
 
 } // namespace velmor_client::glass
