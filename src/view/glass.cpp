@@ -1,5 +1,11 @@
 #include "view/glass.hpp"
 
+#include "assets/assets.hpp"
+#include "glass/button/button.hpp"
+#include "glass/spinner/spinner.hpp"
+#include "glass/words/words.hpp"
+#include "theme/faces.hpp"
+#include "theme/mark.hpp"
 #include "theme/palette.hpp"
 #include "view/blocks.hpp"
 #include "view/colours.hpp"
@@ -15,49 +21,44 @@ using engine::Entity;
 void add_pane(engine::World&, Entity) {}
 void add_sheet(engine::World&, Entity) {}
 
-void add_glyph(engine::World&, Entity, std::string_view, Color, float) {}
+void add_glyph(engine::World& world, Entity parent, std::string_view icon, Color colour, float size) {
+    const Entity glyph = world.spawn(UiNode{}, Style{}, glass::words::glyph(icon, colour, size), Pickable::ignore());
+    world.set_parent(glyph, parent);
+}
+
+namespace {
+
+Entity spawn(const Spawner& at, const engine::Scene& scene) {
+    auto made = engine::spawn_scene(at.world, scene, at.parent);
+    return made ? *made : Entity{};
+}
+
+} // namespace
 
 Entity app_mark(const Spawner& at, float height) {
     Style style;
     style.width = Val::px(height * 4 / 3);
     style.height = Val::px(height);
     style.flex_shrink = 0;
-    return at.child(UiNode{}, style);
+    return at.child(UiNode{}, style, UiImage{ImageRef{theme::app_mark_image(at.world)}});
 }
 
 Entity display_label(const Spawner& at, std::string text, Color colour, float size) {
-    return label(at, std::move(text), 600, size, colour);
+    TextBlock block = text_block(std::move(text), 600, size, colour);
+    if (const auto* faces = theme::faces()) block.font.font = faces->display;
+    return at.child(UiNode{}, Style{}, std::move(block));
 }
 
-namespace {
-
-Entity labelled_button(const Spawner& at, std::string text, app::Tap tap) {
-    Style style;
-    style.min_height = Val::px(36);
-    style.padding = Edges::axes(Val::px(14), Val::px(6));
-    style.align_items = Align::Center;
-    style.justify_content = Justify::Center;
-    style.border_radius = Corners::all(Val::px(999));
-    const Entity button = at.child(UiNode{}, style, engine::ui::Button{}, HoverFlag{}, TabIndex{0}, std::move(tap));
-    label(at.under(button), std::move(text), 600, 12.48f, ink());
-    return button;
+Entity text_button(const Spawner& at, std::string text, app::Tap tap) {
+    return spawn(at, glass::button::button_with_label({std::move(text), 0, glass::button::SECONDARY}).insert(std::move(tap)));
 }
 
-} // namespace
-
-Entity text_button(const Spawner& at, std::string text, app::Tap tap) { return labelled_button(at, std::move(text), std::move(tap)); }
-Entity quiet_button(const Spawner& at, std::string text, app::Tap tap) { return labelled_button(at, std::move(text), std::move(tap)); }
+Entity quiet_button(const Spawner& at, std::string text, app::Tap tap) {
+    return spawn(at, glass::button::button_with_label({std::move(text), 0, glass::button::QUIET}).insert(std::move(tap)));
+}
 
 Entity icon_button(const Spawner& at, std::string_view icon, app::Tap tap) {
-    Style style;
-    style.width = Val::px(36);
-    style.height = Val::px(36);
-    style.align_items = Align::Center;
-    style.justify_content = Justify::Center;
-    style.border_radius = Corners::all(Val::px(999));
-    const Entity button = at.child(UiNode{}, style, engine::ui::Button{}, HoverFlag{}, TabIndex{0}, std::move(tap));
-    add_glyph(at.world, button, icon, ink(), 15);
-    return button;
+    return spawn(at, glass::button::button(icon, 0, glass::button::QUIET).insert(std::move(tap)));
 }
 
 Entity glyph_avatar(const Spawner& at, std::string glyph, float size) {
@@ -113,10 +114,10 @@ Entity build_chip(const Spawner& at, std::string text, float text_size) {
     row.column_gap = Val::px(9);
     row.align_items = Align::Center;
     const Entity chip = at.child(UiNode{}, row);
-    Style spinner;
-    spinner.width = Val::px(16);
-    spinner.height = Val::px(16);
-    at.under(chip).child(UiNode{}, spinner);
+    spawn(at.under(chip), glass::resolve_spinner_scene().patch<Style>([](Style& s) {
+        s.width = Val::px(16);
+        s.height = Val::px(16);
+    }));
     label(at.under(chip), std::move(text), 500, text_size, muted(0.734f, 0.70f));
     return chip;
 }
