@@ -64,7 +64,15 @@ TEST_F(SignInNet, ATokenTypedIntoThePanelSignsInAndClosesIt) {
         old.push_back(mark);
     }
     key("Return");
-    ASSERT_TRUE(until([&] { return state().link_up; })) << "the link never came up";
+    frames(2);
+    // The stream greets the client, which then reads the workspace.
+    server.socket(0).text(link_test::hello(0));
+    ASSERT_TRUE(until([&] { return state().link_up; }))
+        << "the link never came up; status: " << state().status.value_or("-") << "; dialog status: "
+        << (state().dialog && state().dialog->get<app::Dialog::SignIn>()
+                ? state().dialog->get<app::Dialog::SignIn>()->status.value_or("-")
+                : std::string("no sign-in dialog"))
+        << "; requests: " << server.count() << " " << (server.count() ? server.requests()[0].target : "");
     frames(2);
 
     EXPECT_FALSE(state().dialog);
