@@ -1,14 +1,20 @@
 #include "glass/glass_plugin.hpp"
 
+#include "glass/accordion/accordion.hpp"
+#include "glass/breadcrumbs/breadcrumbs.hpp"
+#include "glass/dock/dock.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/dropzone/dropzone.hpp"
 #include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
+#include "glass/pagination/pagination.hpp"
 #include "glass/paint/paint_plugin.hpp"
+#include "glass/segmented/segmented.hpp"
 #include "glass/skeleton/skeleton.hpp"
 #include "glass/slider/slider.hpp"
 #include "glass/spinner/spinner.hpp"
 #include "glass/stepper/stepper.hpp"
+#include "glass/tabs/tabs.hpp"
 #include "glass/words/words.hpp"
 
 #include <algorithm>
@@ -62,7 +68,7 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_A, "segmented::SegmentedControl");
     add_dress(app, GLASS_CONFIG_A, "segmented::Segment");
     add_dress(app, GLASS_CONFIG_A, "segmented::Thumb");
-    // then segmented::slide_segment_thumb
+    add(app, GLASS_CONFIG_A, "segmented::slide_segment_thumb", segmented::slide_segment_thumb);
 
     group(app, GLASS_CONFIG_B);
     // first pane::paint_panes
@@ -80,15 +86,19 @@ void GlassPlugin::build(engine::App& app) {
     add(app, GLASS_CONFIG_B, "dropzone::update_dropzone", dropzone::update_dropzone);
 
     group(app, GLASS_CONFIG_C);
-    // first dock::arrange_buttons, tabs::select_tabs, tabs::show_tab_panes, breadcrumbs::rebuild_breadcrumbs
+    add(app, GLASS_CONFIG_C, "dock::arrange_buttons", dock::arrange_buttons);
+    add(app, GLASS_CONFIG_C, "tabs::select_tabs", tabs::select_tabs);
+    add(app, GLASS_CONFIG_C, "tabs::show_tab_panes", tabs::show_tab_panes);
+    add(app, GLASS_CONFIG_C, "breadcrumbs::rebuild_breadcrumbs", breadcrumbs::rebuild_breadcrumbs);
     add_dress(app, GLASS_CONFIG_C, "breadcrumbs::Crumb");
-    // then pagination::rebuild_pagination
+    add(app, GLASS_CONFIG_C, "pagination::rebuild_pagination", pagination::rebuild_pagination);
     add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
     add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
     add(app, GLASS_CONFIG_C, "stepper::draw_steppers", stepper::draw_steppers);
     add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
     add_dress(app, GLASS_CONFIG_C, "stepper::Line");
-    // then accordion::refresh_accordion_items, accordion::animate_accordions
+    add(app, GLASS_CONFIG_C, "accordion::refresh_accordion_items", accordion::refresh_accordion_items);
+    add(app, GLASS_CONFIG_C, "accordion::animate_accordions", accordion::animate_accordions);
     add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
 
     // The global observers: toast::show_toast, then disclosure::close_on_outside_press.

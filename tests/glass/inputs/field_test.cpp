@@ -4,6 +4,8 @@
 #include "kit.hpp"
 
 #include "glass/field/field.hpp"
+#include "glass/paint/surface.hpp"
+#include "theme/palette.hpp"
 
 namespace inputs_test {
 namespace {
@@ -118,15 +120,38 @@ TEST_F(Fields, APressOnAWellWithoutEditableTextChangesNothing) {
     EXPECT_FALSE(w().get<field::Well>(bare)->focused);
 }
 
-TEST_F(Fields, TheInvalidFlagStaysWhileFocusComesAndGoes) {
+// How strongly the well's glass shows the danger colour (its ring), 0 when not at all.
+float danger(const velmor_client::glass::paint::Surface& surface) {
+    namespace paint = velmor_client::glass::paint;
+    const ui::Color d = velmor_client::theme::palette().danger;
+    float most = 0;
+    for (const paint::Layer& layer : surface.layers) {
+        ui::Color c{};
+        if (const auto* s = std::get_if<paint::Shadow>(&layer)) c = s->color;
+        else if (const auto* i = std::get_if<paint::Inset>(&layer)) c = i->color;
+        if (c.r == d.r && c.g == d.g && c.b == d.b) most = std::max(most, c.a);
+    }
+    return most;
+}
+
+TEST_F(Fields, AnInvalidWellShowsItsRingWhileNotFocused) {
     build("", true);
-    EXPECT_TRUE(w().get<field::Well>(well)->invalid);
+    auto ring = [&] {
+        for (int i = 0; i < 60; ++i) frame();  // the look eases in
+        return danger(*w().get<velmor_client::glass::paint::Surface>(well));
+    };
+    EXPECT_GT(ring(), 0.5f);
     click_at(centre(text));
-    frame();
     EXPECT_EQ(*w().get<field::Well>(well), (field::Well{.invalid = true, .focused = true}));
+    EXPECT_LT(ring(), 0.01f);
     click_at({390, 600});
-    frame();
     EXPECT_EQ(*w().get<field::Well>(well), (field::Well{.invalid = true, .focused = false}));
+    EXPECT_GT(ring(), 0.5f);
+
+    // A valid well never shows it.
+    w().despawn(root);
+    build("", false);
+    EXPECT_EQ(ring(), 0);
 }
 
 TEST_F(Fields, TypingMarksTheTextChanged) {

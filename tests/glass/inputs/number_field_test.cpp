@@ -111,5 +111,18 @@ TEST_F(NumberField, ANudgeMarksTheTextChanged) {
     EXPECT_EQ(value(), "2");
 }
 
+// The filter makes the value compare unequal to any other; a resting field must still not count
+// as changed every frame (it would be shown and laid out again each time).
+TEST_F(NumberField, ARestingFieldIsNotRewritten) {
+    build(3, 1);
+    frame();
+    const engine::Tick before = w().change_tick();
+    frame();
+    frame();
+    engine::World::SystemScope scope(w(), before);
+    EXPECT_FALSE(w().is_changed<ui::EditableText>(text));
+    for (Entity d : w().descendants(field)) EXPECT_FALSE(w().is_changed<ui::Style>(d));
+}
+
 } // namespace
 } // namespace inputs_test

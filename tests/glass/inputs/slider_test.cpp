@@ -3,11 +3,13 @@
 // the knob, the run and the read-out follow every value.
 #include "kit.hpp"
 
+#include "glass/dress/dress_system.hpp"
 #include "glass/slider/slider.hpp"
 
 namespace inputs_test {
 namespace {
 
+namespace dress = velmor_client::glass::dress;
 namespace slider = velmor_client::glass::slider;
 
 class Sliders : public Kit {
@@ -24,6 +26,8 @@ protected:
     float value() { return w().get<ui::Slider>(root_)->value; }
     std::string reading() { return w().get<ui::TextBlock>(output)->text; }
     bool pressed() { return w().get<ui::Pressed>(root_) != nullptr; }
+    // The knob's look state, taken from the slider.
+    std::uint8_t knob_state() { return dress::state_code(dress::part_state(w(), knob)); }
     // The window point at a fraction of the knob's travel (its centre runs from 14 px in from the
     // track's ends).
     glm::vec2 at(float fraction) {
@@ -67,10 +71,12 @@ TEST_F(Sliders, ADragFollowsThePointerAndStaysPressedOffTheKnob) {
     drag_to(at(0.6f) + glm::vec2(0, 60));  // far below the knob
     EXPECT_NEAR(value(), 0.6f, 0.01f);
     EXPECT_TRUE(pressed());
+    EXPECT_EQ(knob_state(), dress::PRESSED);
     drag_to(at(1.4f));  // past the end: clamped to the range
     EXPECT_FLOAT_EQ(value(), 1);
     release();
     EXPECT_FALSE(pressed());
+    EXPECT_EQ(knob_state(), dress::REST);  // the pointer is far from the slider
     frame();
     EXPECT_FLOAT_EQ(knob_left(), 100);
 }
