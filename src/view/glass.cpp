@@ -2,6 +2,7 @@
 
 #include "assets/assets.hpp"
 #include "glass/button/button.hpp"
+#include "glass/pane/pane.hpp"
 #include "glass/spinner/spinner.hpp"
 #include "glass/words/words.hpp"
 #include "theme/faces.hpp"
@@ -18,8 +19,10 @@ namespace velmor_client::view {
 using namespace engine::ui;
 using engine::Entity;
 
-void add_pane(engine::World&, Entity) {}
-void add_sheet(engine::World&, Entity) {}
+// The grid's panes are frosted glass without refraction: what moves behind them (the town's sea)
+// stays a calm blur.
+void add_pane(engine::World& world, Entity node) { world.insert(node, glass::pane::Pane{2, false}); }
+void add_sheet(engine::World& world, Entity node) { world.insert(node, glass::pane::Sheet{}); }
 
 void add_glyph(engine::World& world, Entity parent, std::string_view icon, Color colour, float size) {
     const Entity glyph = world.spawn(UiNode{}, Style{}, glass::words::glyph(icon, colour, size), Pickable::ignore());
