@@ -1,10 +1,127 @@
 #include "glass/glass_plugin.hpp"
 
+#include "glass/dress/dress_system.hpp"
+#include "glass/icon_button/icon_button.hpp"
 #include "glass/paint/paint_plugin.hpp"
+#include "glass/words/words.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace velmor_client::glass {
 
-// The widgets' systems join here as they are built.
-void GlassPlugin::build(engine::App& app) { app.add_plugin(paint::PaintPlugin{}); }
+namespace {
+
+using engine::Schedule;
+
+void add(engine::App& app, std::string_view group, std::string name, engine::SystemFn run) {
+    app.add_systems(Schedule::Update, engine::system(std::move(name), std::move(run)).in_set(std::string(group)));
+}
+
+// The dress system of one part type ("button::Button"), into a group.
+void add_dress(engine::App& app, std::string_view group, std::string_view part) {
+    const auto systems = dress::dress_systems();
+    const std::string name = "dress " + std::string(part);
+    const auto it = std::find_if(systems.begin(), systems.end(), [&](const dress::DressSystem& d) { return d.name == name; });
+    if (it == systems.end()) {
+        // A part type the dress module does not know: a build of mismatched modules.
+        std::fprintf(stderr, "The glass kit has no dress system for %s.\n", std::string(part).c_str());
+        std::abort();
+    }
+    add(app, group, name, it->run);
+}
+
+void group(engine::App& app, std::string_view name) {
+    app.configure_set(Schedule::Update, engine::system_set(std::string(name)));
+}
+
+} // namespace
+
+// Each group's members in registration order. Widget systems join their group where its list
+// names them, in that order.
+void GlassPlugin::build(engine::App& app) {
+    words::register_icon_font(app.world());
+    app.add_plugin(paint::PaintPlugin{});
+    dress::require_part_components(app.world());
+
+    group(app, GLASS_CONFIG_A);
+    add_dress(app, GLASS_CONFIG_A, "button::Button");
+    add_dress(app, GLASS_CONFIG_A, "toggle_button::ToggleButton");
+    add_dress(app, GLASS_CONFIG_A, "switch_::Track");
+    add_dress(app, GLASS_CONFIG_A, "switch_::Knob");
+    add_dress(app, GLASS_CONFIG_A, "checkbox::Tick");
+    add_dress(app, GLASS_CONFIG_A, "radio::Dot");
+    add_dress(app, GLASS_CONFIG_A, "segmented::SegmentedControl");
+    add_dress(app, GLASS_CONFIG_A, "segmented::Segment");
+    add_dress(app, GLASS_CONFIG_A, "segmented::Thumb");
+    // then segmented::slide_segment_thumb
+
+    group(app, GLASS_CONFIG_B);
+    // first pane::paint_panes
+    add_dress(app, GLASS_CONFIG_B, "row::Row");
+    add_dress(app, GLASS_CONFIG_B, "plate::Plate");
+    add_dress(app, GLASS_CONFIG_B, "field::Well");
+    // then field::update_wells, field::show_when; select::show_choice
+    add_dress(app, GLASS_CONFIG_B, "slider::Knob");
+    // then slider::place_knob, slider::drag_slider, slider::disable_ranges
+    add_dress(app, GLASS_CONFIG_B, "dropzone::Dropzone");
+    // then dropzone::update_dropzone
+
+    group(app, GLASS_CONFIG_C);
+    // first dock::arrange_buttons, tabs::select_tabs, tabs::show_tab_panes, breadcrumbs::rebuild_breadcrumbs
+    add_dress(app, GLASS_CONFIG_C, "breadcrumbs::Crumb");
+    // then pagination::rebuild_pagination
+    add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
+    add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
+    // then stepper::draw_steppers
+    add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
+    add_dress(app, GLASS_CONFIG_C, "stepper::Line");
+    // then accordion::refresh_accordion_items, accordion::animate_accordions
+    add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
+
+    // The global observers: toast::show_toast, then disclosure::close_on_outside_press.
+
+    // Start-up: lift::spawn_lift_cameras. Then the lift's group:
+    group(app, LIFT_CONFIG);
+    // lift::reparent_lifted, lift::sweep_tied, lift::follow_anchor, lift::place_beside,
+    // lift::aim_lift_cameras
+
+    group(app, GLASS_CONFIG_F);
+    // first select::fill_option_sheet, disclosure::spring_disclosures
+    add_dress(app, GLASS_CONFIG_F, "disclosure::Sheet");
+    add_dress(app, GLASS_CONFIG_F, "menu::MenuItem");
+    // then tooltip::place_bubbles
+    add_dress(app, GLASS_CONFIG_F, "tooltip::Bubble");
+    // then overlay::place_overlays, overlay::open_close
+    add_dress(app, GLASS_CONFIG_F, "overlay::Scrim");
+    add_dress(app, GLASS_CONFIG_F, "overlay::Panel");
+    add_dress(app, GLASS_CONFIG_F, "overlay::Shut");
+    // With this group, outside it: disclosure::seat_disclosures, before lift::reparent_lifted (a
+    // sheet seated in a frame is lifted in that frame).
+
+    group(app, GLASS_CONFIG_D);
+    add(app, GLASS_CONFIG_D, "icon_button::draw_icon_buttons", icon_button::draw_icon_buttons);
+    add_dress(app, GLASS_CONFIG_D, "alert::Alert");
+    add_dress(app, GLASS_CONFIG_D, "alert::Signal");
+    add_dress(app, GLASS_CONFIG_D, "alert::Close");
+    add_dress(app, GLASS_CONFIG_D, "banner::Banner");
+    add_dress(app, GLASS_CONFIG_D, "banner::Flare");
+    // then toast::expire_toasts, toast::stack_toasts
+    add_dress(app, GLASS_CONFIG_D, "toast::Toast");
+    add_dress(app, GLASS_CONFIG_D, "toast::Mark");
+    // then media_controls::show_media_state, media_controls::seek_from_slider
+
+    group(app, GLASS_CONFIG_E);
+    add_dress(app, GLASS_CONFIG_E, "badge::Badge");
+    add_dress(app, GLASS_CONFIG_E, "avatar::Avatar");
+    // then avatar::stack_avatars
+    add_dress(app, GLASS_CONFIG_E, "card::Card");
+    add_dress(app, GLASS_CONFIG_E, "card::Foot");
+    add_dress(app, GLASS_CONFIG_E, "progress::Groove");
+    add_dress(app, GLASS_CONFIG_E, "progress::Bar");
+    // then progress::show_progress, spinner::spin_spinners, skeleton::shimmer_skeletons
+}
 
 } // namespace velmor_client::glass

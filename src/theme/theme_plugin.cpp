@@ -1,6 +1,7 @@
 #include "theme/theme_plugin.hpp"
 
 #include "glass/paint/quad.hpp"
+#include "theme/faces.hpp"
 #include "theme/hairline.hpp"
 #include "theme/palette.hpp"
 #include "theme/pulse.hpp"
@@ -28,6 +29,7 @@ void spawn_ui_camera(engine::World& world) {
 }
 
 void ThemePlugin::build(engine::App& app) {
+    register_faces(app.world());
     app.insert_resource(WindowAppearance{watch_appearance()});
     app.insert_resource(clear_color_of(false));
     app.add_systems(engine::Schedule::Startup, engine::system(spawn_ui_camera_system, spawn_ui_camera));
