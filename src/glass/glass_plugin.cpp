@@ -1,8 +1,20 @@
 #include "glass/glass_plugin.hpp"
 
+#include "glass/accordion/accordion.hpp"
+#include "glass/breadcrumbs/breadcrumbs.hpp"
+#include "glass/dock/dock.hpp"
 #include "glass/dress/dress_system.hpp"
+#include "glass/dropzone/dropzone.hpp"
+#include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
+#include "glass/pagination/pagination.hpp"
 #include "glass/paint/paint_plugin.hpp"
+#include "glass/segmented/segmented.hpp"
+#include "glass/skeleton/skeleton.hpp"
+#include "glass/slider/slider.hpp"
+#include "glass/spinner/spinner.hpp"
+#include "glass/stepper/stepper.hpp"
+#include "glass/tabs/tabs.hpp"
 #include "glass/words/words.hpp"
 
 #include <algorithm>
@@ -56,29 +68,37 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_A, "segmented::SegmentedControl");
     add_dress(app, GLASS_CONFIG_A, "segmented::Segment");
     add_dress(app, GLASS_CONFIG_A, "segmented::Thumb");
-    // then segmented::slide_segment_thumb
+    add(app, GLASS_CONFIG_A, "segmented::slide_segment_thumb", segmented::slide_segment_thumb);
 
     group(app, GLASS_CONFIG_B);
     // first pane::paint_panes
     add_dress(app, GLASS_CONFIG_B, "row::Row");
     add_dress(app, GLASS_CONFIG_B, "plate::Plate");
     add_dress(app, GLASS_CONFIG_B, "field::Well");
-    // then field::update_wells, field::show_when; select::show_choice
+    add(app, GLASS_CONFIG_B, "field::update_wells", field::update_wells);
+    add(app, GLASS_CONFIG_B, "field::show_when", field::show_when);
+    // then select::show_choice
     add_dress(app, GLASS_CONFIG_B, "slider::Knob");
-    // then slider::place_knob, slider::drag_slider, slider::disable_ranges
+    add(app, GLASS_CONFIG_B, "slider::place_knob", slider::place_knob);
+    add(app, GLASS_CONFIG_B, "slider::drag_slider", slider::drag_slider);
+    add(app, GLASS_CONFIG_B, "slider::disable_ranges", slider::disable_ranges);
     add_dress(app, GLASS_CONFIG_B, "dropzone::Dropzone");
-    // then dropzone::update_dropzone
+    add(app, GLASS_CONFIG_B, "dropzone::update_dropzone", dropzone::update_dropzone);
 
     group(app, GLASS_CONFIG_C);
-    // first dock::arrange_buttons, tabs::select_tabs, tabs::show_tab_panes, breadcrumbs::rebuild_breadcrumbs
+    add(app, GLASS_CONFIG_C, "dock::arrange_buttons", dock::arrange_buttons);
+    add(app, GLASS_CONFIG_C, "tabs::select_tabs", tabs::select_tabs);
+    add(app, GLASS_CONFIG_C, "tabs::show_tab_panes", tabs::show_tab_panes);
+    add(app, GLASS_CONFIG_C, "breadcrumbs::rebuild_breadcrumbs", breadcrumbs::rebuild_breadcrumbs);
     add_dress(app, GLASS_CONFIG_C, "breadcrumbs::Crumb");
-    // then pagination::rebuild_pagination
+    add(app, GLASS_CONFIG_C, "pagination::rebuild_pagination", pagination::rebuild_pagination);
     add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
     add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
-    // then stepper::draw_steppers
+    add(app, GLASS_CONFIG_C, "stepper::draw_steppers", stepper::draw_steppers);
     add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
     add_dress(app, GLASS_CONFIG_C, "stepper::Line");
-    // then accordion::refresh_accordion_items, accordion::animate_accordions
+    add(app, GLASS_CONFIG_C, "accordion::refresh_accordion_items", accordion::refresh_accordion_items);
+    add(app, GLASS_CONFIG_C, "accordion::animate_accordions", accordion::animate_accordions);
     add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
 
     // The global observers: toast::show_toast, then disclosure::close_on_outside_press.
@@ -121,7 +141,9 @@ void GlassPlugin::build(engine::App& app) {
     add_dress(app, GLASS_CONFIG_E, "card::Foot");
     add_dress(app, GLASS_CONFIG_E, "progress::Groove");
     add_dress(app, GLASS_CONFIG_E, "progress::Bar");
-    // then progress::show_progress, spinner::spin_spinners, skeleton::shimmer_skeletons
+    // then progress::show_progress
+    add(app, GLASS_CONFIG_E, "spinner::spin_spinners", spinner::spin_spinners);
+    add(app, GLASS_CONFIG_E, "skeleton::shimmer_skeletons", skeleton::shimmer_skeletons);
 }
 
 } // namespace velmor_client::glass

@@ -63,7 +63,14 @@ void Ctx::prepare_one(NodeId id) {
         if (n.children.empty() && !n.text && !n.editable && n.image)
             if (auto px = tree.images.size(n.image->handle)) sc.image = *px * scale;
         sc.leaf = n.children.empty() && !n.text && !n.editable && !sc.image;
-        sc.text = n.children.empty() && (n.text || n.editable);
+        // A text keeps its own size when its children are all out of the flow (a placeholder laid
+        // over an editable text): they are placed over it, as over any box.
+        bool out_of_flow = true;
+        for (NodeId k : n.children) {
+            const Style& ks = tree.quiet(k).style;
+            out_of_flow = out_of_flow && (ks.position == Position::Absolute || ks.display == Display::None);
+        }
+        sc.text = out_of_flow && (n.text || n.editable);
         const bool edges_pct = pct(st.margin) || pct(st.padding) || pct(st.border);
         sc.pct_w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) || edges_pct;
         sc.pct_h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
@@ -179,6 +186,9 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
             }
             n.text_layout = std::move(layout);
             sc.content = result;
+            absolute_children(id, result, border, pad, sc.content, true);
+            for (NodeId c : n.children)
+                if (tree.quiet(c).style.display == Display::None) s(c) = Scratch{};
         }
     } else {
         result = flex(id, size, parent, avail, perform, pad, border);

@@ -348,6 +348,42 @@ TEST(LayoutText, TextNodesAreMeasuredWrappedAndScaled) {
 
 namespace {
 
+// A text whose children are all out of the flow keeps its measured size and places them over
+// itself (a placeholder over an editable text); one in-flow child makes it a box of children.
+TEST(LayoutText, TextsKeepTheirSizeUnderAbsoluteChildren) {
+    engine::text::TextSystem text;
+    ASSERT_TRUE(text.fonts().add_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    UiTree t;
+    t.text = &text;
+    t.add_camera(Camera{.physical_size = {800, 600}, .default_ui = true});
+    Style column;
+    column.width = 300_px;
+    column.flex_direction = FlexDirection::Column;
+    const NodeId col = t.spawn(column);
+    const NodeId field = t.spawn({}, col);
+    t.get(field).editable = EditableText("");
+    t.get(field).editable->lines = 2;
+    t.get(field).text = TextBlock{"", {{}, 16, 400, engine::text::LineHeight::px(22)}};
+    Style over;
+    over.position = Position::Absolute;
+    over.left = 0_px;
+    over.top = 0_px;
+    over.width = 100_pct;
+    const NodeId placeholder = t.spawn(over, field);
+    t.get(placeholder).text = TextBlock{"Write here", {{}, 16, 400, engine::text::LineHeight::px(22)}};
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(field).computed.size.y, 44);
+    EXPECT_TRUE(t.get(field).text_layout);
+    EXPECT_EQ(t.get(placeholder).computed.position, t.get(field).computed.position);
+    EXPECT_FLOAT_EQ(t.get(placeholder).computed.size.x, 300);
+    EXPECT_FLOAT_EQ(t.get(placeholder).computed.size.y, 22);
+
+    // The placeholder joins the flow: the field is a box of its children now.
+    t.get(placeholder).style.position = Position::Relative;
+    update_layout(t);
+    EXPECT_FLOAT_EQ(t.get(field).computed.size.y, 22);
+}
+
 TEST(LayoutFacts, NonFiniteLengthsNeitherCrashNorSpreadToNeighbours) {
     UiTree t;
     Style row;

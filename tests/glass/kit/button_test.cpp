@@ -15,13 +15,7 @@ namespace glass = velmor_client::glass;
 namespace button = velmor_client::glass::button;
 namespace icon_button = velmor_client::glass::icon_button;
 
-struct Buttons : KitWorld {
-    void dress_frame() {
-        frame({[](World& w) {
-            for (const auto& d : glass::dress::dress_systems()) d.run(w);
-        }});
-    }
-};
+using Buttons = KitWorld;
 
 TEST_F(Buttons, IconButtonIsACircleOfTheRowWithAHiddenLabelAndTheGlyph) {
     const struct {

@@ -7,6 +7,7 @@
 #include <engine/ui/interact.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
+#include "glass/dress/dress_system.hpp"
 #include "theme/faces.hpp"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,20 @@ struct KitWorld : ::testing::Test {
         ui::update(tree());
         ui::sync(w);
         for (const auto& s : systems) s(w);
+    }
+    // A frame with every dress system after the UI's part.
+    void dress_frame() {
+        frame({[](World& world) {
+            for (const auto& d : velmor_client::glass::dress::dress_systems()) d.run(world);
+        }});
+    }
+    void settle(int frames = 90) {
+        for (int i = 0; i < frames; ++i) dress_frame();
+    }
+    void click(Entity e) {
+        point_at(e);
+        press(true);
+        press(false);
     }
     std::vector<Entity> children(Entity e) const {
         const auto* c = w.get<engine::Children>(e);

@@ -1,0 +1,17 @@
+#pragma once
+// The dock: a row of the kit's buttons that rise and grow under the pointer.
+#include "glass/dress/buttons.hpp"
+
+#include <engine/ecs/world.hpp>
+
+namespace velmor_client::glass::dock {
+
+// The dock's container; its children are buttons.
+struct Dock {
+    bool operator==(const Dock&) const = default;
+};
+
+// Lifts every button child of a dock whose children changed.
+void arrange_buttons(engine::World& world);
+
+} // namespace velmor_client::glass::dock
