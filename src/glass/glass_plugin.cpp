@@ -2,19 +2,25 @@
 
 #include "glass/accordion/accordion.hpp"
 #include "glass/breadcrumbs/breadcrumbs.hpp"
+#include "glass/disclosure/disclosure.hpp"
 #include "glass/dock/dock.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/dropzone/dropzone.hpp"
 #include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
+#include "glass/lift/lift.hpp"
+#include "glass/overlay/overlay.hpp"
 #include "glass/pagination/pagination.hpp"
 #include "glass/paint/paint_plugin.hpp"
+#include "glass/pane/pane.hpp"
 #include "glass/segmented/segmented.hpp"
+#include "glass/select/select.hpp"
 #include "glass/skeleton/skeleton.hpp"
 #include "glass/slider/slider.hpp"
 #include "glass/spinner/spinner.hpp"
 #include "glass/stepper/stepper.hpp"
 #include "glass/tabs/tabs.hpp"
+#include "glass/tooltip/tooltip.hpp"
 #include "glass/words/words.hpp"
 
 #include <algorithm>
@@ -71,13 +77,13 @@ void GlassPlugin::build(engine::App& app) {
     add(app, GLASS_CONFIG_A, "segmented::slide_segment_thumb", segmented::slide_segment_thumb);
 
     group(app, GLASS_CONFIG_B);
-    // first pane::paint_panes
+    add(app, GLASS_CONFIG_B, pane::paint_panes_system, pane::paint_panes);
     add_dress(app, GLASS_CONFIG_B, "row::Row");
     add_dress(app, GLASS_CONFIG_B, "plate::Plate");
     add_dress(app, GLASS_CONFIG_B, "field::Well");
     add(app, GLASS_CONFIG_B, "field::update_wells", field::update_wells);
     add(app, GLASS_CONFIG_B, "field::show_when", field::show_when);
-    // then select::show_choice
+    add(app, GLASS_CONFIG_B, select::show_choice_system, select::show_choice);
     add_dress(app, GLASS_CONFIG_B, "slider::Knob");
     add(app, GLASS_CONFIG_B, "slider::place_knob", slider::place_knob);
     add(app, GLASS_CONFIG_B, "slider::drag_slider", slider::drag_slider);
@@ -101,25 +107,35 @@ void GlassPlugin::build(engine::App& app) {
     add(app, GLASS_CONFIG_C, "accordion::animate_accordions", accordion::animate_accordions);
     add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
 
-    // The global observers: toast::show_toast, then disclosure::close_on_outside_press.
+    // The global observers: toast::show_toast (when it joins), then the outside press.
+    app.add_observer<engine::ui::Press>(disclosure::close_on_outside_press);
 
-    // Start-up: lift::spawn_lift_cameras. Then the lift's group:
+    app.add_systems(Schedule::Startup, engine::system(lift::spawn_lift_cameras_system, lift::spawn_lift_cameras));
     group(app, LIFT_CONFIG);
-    // lift::reparent_lifted, lift::sweep_tied, lift::follow_anchor, lift::place_beside,
-    // lift::aim_lift_cameras
+    add(app, LIFT_CONFIG, lift::reparent_lifted_system, lift::reparent_lifted);
+    add(app, LIFT_CONFIG, lift::sweep_tied_system, lift::sweep_tied);
+    add(app, LIFT_CONFIG, lift::follow_anchor_system, lift::follow_anchor);
+    add(app, LIFT_CONFIG, lift::place_beside_system, lift::place_beside);
+    add(app, LIFT_CONFIG, lift::aim_lift_cameras_system, lift::aim_lift_cameras);
 
     group(app, GLASS_CONFIG_F);
-    // first select::fill_option_sheet, disclosure::spring_disclosures
+    add(app, GLASS_CONFIG_F, select::fill_option_sheet_system, select::fill_option_sheet);
+    add(app, GLASS_CONFIG_F, disclosure::spring_disclosures_system, disclosure::spring_disclosures);
     add_dress(app, GLASS_CONFIG_F, "disclosure::Sheet");
     add_dress(app, GLASS_CONFIG_F, "menu::MenuItem");
-    // then tooltip::place_bubbles
+    add(app, GLASS_CONFIG_F, tooltip::place_bubbles_system, tooltip::place_bubbles);
     add_dress(app, GLASS_CONFIG_F, "tooltip::Bubble");
-    // then overlay::place_overlays, overlay::open_close
+    add(app, GLASS_CONFIG_F, overlay::place_overlays_system, overlay::place_overlays);
+    add(app, GLASS_CONFIG_F, overlay::open_close_system, overlay::open_close);
+    app.init_resource<overlay::EscapeKeys>();
     add_dress(app, GLASS_CONFIG_F, "overlay::Scrim");
     add_dress(app, GLASS_CONFIG_F, "overlay::Panel");
     add_dress(app, GLASS_CONFIG_F, "overlay::Shut");
-    // With this group, outside it: disclosure::seat_disclosures, before lift::reparent_lifted (a
-    // sheet seated in a frame is lifted in that frame).
+    // With this group: the seats before the lift's reparenting (a sheet seated in a frame is lifted
+    // in that frame).
+    app.add_systems(Schedule::Update, engine::system(disclosure::seat_disclosures_system, disclosure::seat_disclosures)
+                                          .in_set(std::string(GLASS_CONFIG_F))
+                                          .before(lift::reparent_lifted_system));
 
     group(app, GLASS_CONFIG_D);
     add(app, GLASS_CONFIG_D, "icon_button::draw_icon_buttons", icon_button::draw_icon_buttons);

@@ -5,7 +5,7 @@
 #include "glass/dress/timing.hpp"
 
 #include <engine/app/time.hpp>
-#include <engine/ecs/query.hpp>
+#include <engine/ecs.hpp>
 #include <engine/ui/entities.hpp>
 
 #include <iterator>

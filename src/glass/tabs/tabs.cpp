@@ -106,9 +106,9 @@ void show_tab_panes(World& world) {
     world.query<const Shows>().each(
         [&](Entity seg, const Shows& shows) { wanted.emplace_back(shows.pane, world.has<ui::Checked>(seg)); });
     for (const auto& [pane, on] : wanted) {
+        if (!world.has<Tab>(pane) || !world.has<ui::UiNode>(pane)) continue;
         const ui::Style* style = world.get<ui::Style>(pane);
-        if (!world.has<Tab>(pane) || !world.has<ui::UiNode>(pane) || !style) continue;
-        ui::Style st = *style;
+        ui::Style st = style ? *style : ui::Style{};
         st.display = on ? ui::Display::Flex : ui::Display::None;
         world.set(pane, std::move(st));
     }

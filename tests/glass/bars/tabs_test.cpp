@@ -15,6 +15,7 @@ struct PaneSpec {
     std::string label;
     bool checked = false;
     bool disabled = false;
+    bool styled = true;  // false: a pane without a layout of its own, which showing or hiding gives it
 };
 
 struct Tabs : BarsWorld {
@@ -23,7 +24,8 @@ struct Tabs : BarsWorld {
     std::vector<Entity> panes;
 
     Entity add_pane(const PaneSpec& p) {
-        const Entity e = w.spawn(ui::UiNode{}, sized(100, 40), tabs::Tab{p.label});
+        const Entity e = w.spawn(ui::UiNode{}, tabs::Tab{p.label});
+        if (p.styled) w.insert(e, sized(100, 40));
         if (p.checked) w.insert(e, ui::Checked{});
         if (p.disabled) w.insert(e, ui::Disabled{});
         w.set_parent(e, owner);
@@ -126,14 +128,14 @@ TEST_F(Tabs, RenamingOrAddingPanesKeepsThePaneShown) {
     EXPECT_EQ(text_in(segments()[2]), "Third");
     EXPECT_TRUE(w.has<ui::Checked>(segments()[2]));
     EXPECT_EQ(shown_index(), 2);
-    panes.push_back(add_pane({"Four"}));
+    panes.push_back(add_pane({"Four", false, false, false}));
     frames(2);
     EXPECT_EQ(segments().size(), 4u);
     EXPECT_EQ(shown_index(), 2);
 }
 
 TEST_F(Tabs, RemovingTheShownPaneFallsBackToTheFirstCheckedThenTheFirstEnabled) {
-    build({{"One", false, true}, {"Two", true}, {"Three"}, {"Four"}});
+    build({{"One", false, true}, {"Two", true}, {"Three"}, {"Four", false, false, false}});
     frames(2);
     click(segments()[3]);
     frame();

@@ -1,0 +1,42 @@
+#pragma once
+// The boxed scenes the gallery and the views build their panels, menus and overlays on.
+#include "glass/paint/surface.hpp"
+
+#include <engine/ecs/scene.hpp>
+#include <engine/ui/style.hpp>
+
+#include <vector>
+
+namespace velmor_client::glass {
+
+// A panel: padding, gaps and corner radius, items centred, and its glass.
+struct PanelBox {
+    engine::ui::Edges padding = engine::ui::zero_edges;
+    float column_gap = 0, row_gap = 0;
+    float radius = 0;
+    paint::Surface surface;
+};
+engine::Scene gallery_boxed_scene_a(PanelBox box);
+
+// A disclosure host: open or shut, its children seated into its sheet.
+engine::Scene gallery_boxed_scene_b(bool open, std::vector<engine::Scene> children);
+
+// An overlay root: absolute at the given offsets, open or shut, lifted, its children seated into
+// its panel.
+struct OverlayBox {
+    engine::ui::Val left = engine::ui::Val::px(0), right = engine::ui::Val::px(0);
+    engine::ui::Val top = engine::ui::Val::px(0), bottom = engine::ui::Val::px(0);
+    bool open = false;
+};
+engine::Scene gallery_boxed_scene_c(OverlayBox box, std::vector<engine::Scene> children);
+
+// A menu row with its own measures (the gallery's samples), `label` its one child.
+struct RowBox {
+    float min_height = 0;
+    engine::ui::Edges padding = engine::ui::zero_edges;
+    float radius = 0;
+    bool danger = false;
+};
+engine::Scene gallery_menu_scene(RowBox box, engine::Scene label);
+
+} // namespace velmor_client::glass
