@@ -14,25 +14,21 @@ namespace ui = engine::ui;
 
 namespace {
 
-// Walks stop after this many steps, so that a chain of anchors looping on itself cannot hang.
-constexpr int MAX_WALK = 4096;
-
 // The first seat inside one of the host's own parts: its walk above meets the host, and the node
 // met just before the host is one of the host's own.
 Entity seat_of(World& world, Entity host) {
     Entity found;
     world.query<const Seat>().each([&](Entity seat, const Seat&) {
         if (found) return;
-        Entity before = seat;
-        Entity at = seat;
-        for (int steps = 0; at && steps < MAX_WALK; ++steps) {
-            if (at == host) {
-                if (before != host && world.has<Own>(before)) found = seat;
-                return;
+        Entity before;
+        lift::walk_above(world, seat, [&](Entity at) {
+            if (at != host) {
+                before = at;
+                return true;
             }
-            before = at;
-            at = lift::above(world, at);
-        }
+            if (before && world.has<Own>(before)) found = seat;
+            return false;
+        });
     });
     return found;
 }
@@ -45,12 +41,7 @@ void set_open(World& world, Entity node, bool open) {
 } // namespace
 
 bool is_above(const World& world, Entity node, Entity target) {
-    Entity at = node;
-    for (int steps = 0; at && steps < MAX_WALK; ++steps) {
-        if (at == target) return true;
-        at = lift::above(world, at);
-    }
-    return false;
+    return lift::walk_above(world, node, [&](Entity at) { return at != target; }) == lift::WalkEnd::Stopped;
 }
 
 void toggle_disclosure(World& world, engine::On<ui::Activate>& on) {
@@ -68,11 +59,10 @@ void disclosure_from_child(World& world, engine::On<ui::Activate>& on) {
 
 void close_disclosure(World& world, engine::On<ui::Activate>& on) {
     if (on.original_target() != on.target()) return;
-    Entity at = on.target();
-    for (int steps = 0; at && steps < MAX_WALK; ++steps) {
+    lift::walk_above(world, on.target(), [&](Entity at) {
         set_open(world, at, false);
-        at = lift::above(world, at);
-    }
+        return true;
+    });
 }
 
 void close_on_outside_press(World& world, engine::On<ui::Press>& on) {

@@ -19,10 +19,6 @@ namespace ui = engine::ui;
 
 namespace {
 
-// Walks above nodes stop after this many steps: an anchor chain that loops back on itself (a
-// scene tying two nodes to each other) must not hang the frame.
-constexpr int MAX_WALK = 4096;
-
 bool shown(const World& world, Entity e) {
     const ui::Style* style = world.get<ui::Style>(e);
     return !style || style->display != ui::Display::None;
@@ -33,12 +29,13 @@ bool shown(const World& world, Entity e) {
 std::optional<Entity> lift_target(const World& world, const LiftCameras& cameras, Entity node) {
     const Entity parent = world.parent(node);
     if (!parent) return cameras.cameras[0];
-    Entity at = parent;
-    for (int steps = 0; at && steps < MAX_WALK; ++steps) {
-        if (world.has<Lifted>(at)) break;
-        at = above(world, at);
-    }
-    if (!at || !world.has<Lifted>(at)) return cameras.cameras[0];
+    Entity at;
+    walk_above(world, parent, [&](Entity e) {
+        if (!world.has<Lifted>(e)) return true;
+        at = e;
+        return false;
+    });
+    if (!at) return cameras.cameras[0];
     const ui::TargetCamera* under = world.get<ui::TargetCamera>(at);
     if (!under) return std::nullopt;
     const auto found = std::find(cameras.cameras.begin(), cameras.cameras.end(), under->camera);
@@ -48,13 +45,8 @@ std::optional<Entity> lift_target(const World& world, const LiftCameras& cameras
 }
 
 bool anchor_chain_shown(const World& world, Entity anchor) {
-    Entity at = anchor;
-    for (int steps = 0; at; ++steps) {
-        if (steps >= MAX_WALK) return false;
-        if (!world.has<ui::UiNode>(at) || !shown(world, at)) return false;
-        at = above(world, at);
-    }
-    return true;
+    return walk_above(world, anchor, [&](Entity e) { return world.has<ui::UiNode>(e) && shown(world, e); }) ==
+           WalkEnd::Top;
 }
 
 // The placement of a node of size `node` (logical px) beside an anchor box, flipped to the other

@@ -58,6 +58,24 @@ inline constexpr const char* aim_lift_cameras_system = "lift::aim_lift_cameras";
 // This walk crosses from a lifted node back into the tree it was lifted from.
 engine::Entity above(const engine::World& world, engine::Entity node);
 
+// Walks above nodes give up after this many steps: a chain of anchors that loops back on itself
+// (a scene tying two nodes to each other) must not hang the frame.
+inline constexpr int MAX_WALK = 4096;
+
+enum class WalkEnd { Top, Stopped, Looped };
+
+// Visits `node` and every node above it, in order, while `visit` returns true.
+template <class F>
+WalkEnd walk_above(const engine::World& world, engine::Entity node, F&& visit) {
+    engine::Entity at = node;
+    for (int steps = 0; at; ++steps) {
+        if (steps >= MAX_WALK) return WalkEnd::Looped;
+        if (!visit(at)) return WalkEnd::Stopped;
+        at = above(world, at);
+    }
+    return WalkEnd::Top;
+}
+
 // Spawns lift camera `index` (0 to 3): inactive, its layer alone, an empty glass painter.
 engine::Entity lift_layer_entries(engine::World& world, int index);
 

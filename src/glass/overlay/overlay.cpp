@@ -18,8 +18,6 @@ namespace ui = engine::ui;
 
 namespace {
 
-constexpr int MAX_WALK = 4096;
-
 bool escape_pressed(World& world) {
     EscapeKeys& keys = world.init_resource<EscapeKeys>();
     bool pressed = false;
@@ -38,11 +36,10 @@ bool overlay_shown(const Overlay& overlay, const lift::Seen* seen) { return over
 
 int popover_depth(const World& world, Entity node) {
     int depth = 0;
-    Entity at = node;
-    for (int steps = 0; at && steps < MAX_WALK; ++steps) {
-        if (world.has<lift::Tied>(at)) ++depth;
-        at = lift::above(world, at);
-    }
+    lift::walk_above(world, node, [&](Entity at) {
+        depth += world.has<lift::Tied>(at) ? 1 : 0;
+        return true;
+    });
     return depth;
 }
 
@@ -93,14 +90,12 @@ void open_close(World& world) {
 
 void close_overlay(World& world, engine::On<ui::Activate>& on) {
     if (on.original_target() != on.target()) return;
-    Entity at = on.target();
-    for (int steps = 0; at && steps < MAX_WALK; ++steps) {
-        if (const Overlay* overlay = world.get<Overlay>(at)) {
-            if (overlay->open) world.get_mut<Overlay>(at)->open = false;
-            return;
-        }
-        at = lift::above(world, at);
-    }
+    lift::walk_above(world, on.target(), [&](Entity at) {
+        const Overlay* overlay = world.get<Overlay>(at);
+        if (!overlay) return true;
+        if (overlay->open) world.get_mut<Overlay>(at)->open = false;
+        return false;
+    });
 }
 
 std::vector<Scene> shut_scene(Scene head, ShutMeasures m, Scene glyph) {

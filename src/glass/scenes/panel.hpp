@@ -2,6 +2,7 @@
 // The glass button's base scene: every button, icon button and button-like trigger of the kit
 // starts from it.
 #include "glass/dress/buttons.hpp"
+#include "glass/paint/surface.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/style.hpp>
@@ -30,5 +31,17 @@ engine::Scene shared_panel_scene(const PanelShape& shape, std::vector<engine::Sc
 // The same templates added to a scene under construction, for scenes that put components of
 // their own before the base's.
 engine::Scene& apply_shared_panel(engine::Scene& scene, const PanelShape& shape);
+
+// The gallery's panel: a UI node with padding, column and row gaps and corner radii from the
+// value, items centred across, painted with the given surface as it stands (no dress part: it
+// does not ease).
+struct BoxedPanel {
+    engine::ui::Edges padding = engine::ui::zero_edges;
+    float column_gap = 0;
+    float row_gap = 0;
+    float radius = 0;
+    paint::Surface surface;
+};
+engine::Scene gallery_boxed_scene_a(BoxedPanel panel);
 
 } // namespace velmor_client::glass

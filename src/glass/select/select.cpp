@@ -12,9 +12,7 @@ using engine::Entity;
 using engine::World;
 namespace ui = engine::ui;
 
-namespace {
-constexpr int MAX_WALK = 4096;
-} // namespace
+engine::Scene choice_scene(TextRecord record) { return resolve_template_scene(std::move(record)).insert(Choice{}); }
 
 engine::Scene option_scene(const std::string& text, std::uint32_t index, Entity sheet) {
     return engine::Scene()
@@ -53,11 +51,10 @@ void pick_option(World& world, engine::On<ui::Activate>& on) {
     const Pick* pick = world.get<Pick>(on.target());
     if (!pick || on.original_target() != on.target()) return;
     const std::uint32_t index = pick->index;
-    Entity at = on.target();
-    for (int steps = 0; at && steps < MAX_WALK; ++steps) {
+    lift::walk_above(world, on.target(), [&](Entity at) {
         if (world.has<Chosen>(at)) world.get_mut<Chosen>(at)->index = index;
-        at = lift::above(world, at);
-    }
+        return true;
+    });
 }
 
 } // namespace velmor_client::glass::select

@@ -1,6 +1,8 @@
 #pragma once
 // The select: a disclosure whose sheet lists its options as menu rows and whose chosen option is
 // shown in a text below it.
+#include "glass/scenes/text.hpp"
+
 #include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>
 #include <engine/ui/entities.hpp>
@@ -37,6 +39,9 @@ struct Choice {
 
 inline constexpr const char* show_choice_system = "select::show_choice";
 inline constexpr const char* fill_option_sheet_system = "select::fill_option_sheet";
+
+// The text that shows the chosen option, for a select's trigger.
+engine::Scene choice_scene(TextRecord record);
 
 // One option row: a menu row with the option's text that records its index when activated (and,
 // as a menu row, shuts the select), spawned under `sheet`.

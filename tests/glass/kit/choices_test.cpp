@@ -5,6 +5,8 @@
 #include "glass/dress/state.hpp"
 #include "glass/paint/surface.hpp"
 #include "glass/radio/radio.hpp"
+#include "glass/row/row.hpp"
+#include "glass/scenes/text.hpp"
 #include "kit_world.hpp"
 #include "theme/palette.hpp"
 
@@ -200,16 +202,24 @@ TEST_F(Choices, PlateTakesItsPartsAndOverridesFromItsFirstFrame) {
     EXPECT_EQ(text(child).color, theme::LIGHT_PALETTE.ink);
 }
 
-TEST_F(Choices, SelectedRowLooksDifferent) {
-    auto row = [&](bool selected) {
-        const Entity e = w.spawn(ui::UiNode{}, glass::row::Row{selected}, ui::Button{}, ui::HoverFlag{}, ui::TabIndex{0},
-                                 glass::paint::Surface{}, glass::dress::Spring{}, ui::NodeTransform{});
-        w.set_parent(e, screen);
-        return e;
-    };
-    const Entity plain = row(false), chosen = row(true);
+TEST_F(Choices, RowTreeAndItsSelectedLook) {
+    const glass::row::RowShape shape{.padding = ui::Edges::px(8), .column_gap = 9.6f, .radius = 14};
+    EXPECT_EQ(names(*engine::resolved_types(w, glass::row::row_scene(shape))),
+              names(types<ui::UiNode, ui::Style, glass::row::Row, ui::Button, ui::HoverFlag, ui::TabIndex,
+                          glass::paint::Surface, glass::dress::Spring, ui::NodeTransform>()));
+    const Entity plain = spawn(glass::row::row_scene(shape, {glass::resolve_template_scene(glass::text_record("a", 400, 12, {}))}));
+    glass::row::RowShape picked = shape;
+    picked.selected = true;
+    const Entity chosen = spawn(glass::row::row_scene(picked));
+    EXPECT_EQ(style(plain).column_gap, ui::Val::px(9.6f));
+    EXPECT_EQ(style(plain).align_items, ui::Align::Center);
+    EXPECT_EQ(children(plain).size(), 1u);
+    EXPECT_TRUE(w.get<glass::row::Row>(chosen)->selected);
     settle();
     EXPECT_NE(*w.get<glass::paint::Surface>(plain), *w.get<glass::paint::Surface>(chosen));
+    w.get_mut<glass::row::Row>(plain)->selected = true;
+    settle();
+    EXPECT_EQ(*w.get<glass::paint::Surface>(plain), *w.get<glass::paint::Surface>(chosen));
 }
 
 } // namespace

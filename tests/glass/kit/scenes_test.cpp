@@ -3,6 +3,7 @@
 #include "glass/dress/colour.hpp"
 #include "glass/dress/spring.hpp"
 #include "glass/paint/surface.hpp"
+#include "glass/button/button.hpp"
 #include "glass/scenes/scenes.hpp"
 #include "kit_world.hpp"
 #include "theme/palette.hpp"
@@ -125,6 +126,25 @@ TEST_F(Scenes, PanelSceneComponentsInOrderAndALaterPatchWins) {
     EXPECT_EQ(w.get<ui::TabIndex>(e)->value, 0);
     EXPECT_FALSE(w.get<ui::HoverFlag>(e)->hovered);
     EXPECT_EQ(*w.get<glass::paint::Surface>(e), glass::paint::Surface{});
+}
+
+TEST_F(Scenes, BoxedPanelTakesItsSurfaceAsGiven) {
+    glass::paint::Surface surface{{glass::paint::Fill{{1, 0, 0, 0.5f}}}, 0.8f};
+    const Entity e = spawn(glass::gallery_boxed_scene_a({.padding = ui::Edges::px(12), .column_gap = 8, .row_gap = 6,
+                                                          .radius = 20, .surface = surface}));
+    EXPECT_EQ(*w.get<glass::paint::Surface>(e), surface);
+    EXPECT_EQ(style(e).row_gap, ui::Val::px(6));
+    EXPECT_EQ(style(e).border_radius, ui::Corners::all(ui::Val::px(20)));
+    EXPECT_FALSE(w.has<glass::dress::Spring>(e));
+}
+
+// A kit scene may be spawned at the top level.
+TEST_F(Scenes, SpawnedAtTheTopLevel) {
+    auto e = engine::spawn_scene(w, glass::button::button_with_label({"Top"}));
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(w.has<engine::ChildOf>(*e));
+    frame();
+    EXPECT_NEAR(node(*e).computed.size.y, 44, 0.5f);
 }
 
 // All or nothing: a child that fails leaves nothing of the scene in the world.

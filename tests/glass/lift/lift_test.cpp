@@ -121,6 +121,19 @@ TEST(Lift, LiftedNodesGoWithTheirAnchor) {
     EXPECT_FALSE(w.alive(pop2));
 }
 
+// Two nodes tied to each other (a scene's mistake) are neither shown nor a reason to hang.
+TEST(Lift, AnchorsThatLoopAreNotSeenAndDoNotHang) {
+    Rig rig;
+    World& w = rig.world();
+    const Entity a = w.spawn(ui::UiNode{}, ui::Style{});
+    const Entity b = w.spawn(ui::UiNode{}, ui::Style{}, Tied{a});
+    w.insert(a, Tied{b});
+    rig.frames(3);
+    EXPECT_FALSE(w.get<Seen>(a)->seen);
+    EXPECT_FALSE(w.get<Seen>(b)->seen);
+    rig.key("Escape");
+}
+
 // Where a 120 × 40 node tied to an anchor box lands, by placement.
 struct PlaceCase {
     const char* name;

@@ -229,8 +229,10 @@ Select spawn_select(Rig& rig, std::vector<std::string> options, std::uint32_t in
     // The choice text goes inside the trigger, as the gallery's select samples do.
     rig.frames(3);
     const Entity trigger = w.children(s.node)[0];
-    s.choice = w.spawn(ui::UiNode{}, ui::TextBlock{}, glass::select::Choice{});
-    w.set_parent(s.choice, trigger);
+    auto choice =
+        engine::spawn_scene(w, glass::select::choice_scene(glass::text_record("", 600, 14, {0, 0, 0, 1})), trigger);
+    EXPECT_TRUE(choice);
+    s.choice = *choice;
     w.mark_changed<glass::select::Chosen>(s.node);
     rig.frames(3);
     w.query<const Sheet, const Tied>().each([&](Entity e, const Sheet&, const Tied& t) {

@@ -6,6 +6,7 @@
 #include "glass/glass_plugin.hpp"
 #include "glass/lift/lift.hpp"
 #include "glass/menu/menu.hpp"
+#include "glass/overlay/overlay.hpp"
 #include "glass/paint/quad.hpp"
 #include "glass/pane/pane.hpp"
 
@@ -96,8 +97,9 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(MenuPicture, AnOpenMenuBlursThePaneBeneathItAndNothingElse) {
-    World& w = app.world();
+// A glass pane filling most of the window, striped sharply in four colours; returns the pane and
+// the stripes' row.
+std::pair<Entity, Entity> striped_pane(World& w) {
     // A glass pane filling most of the window, striped sharply in four colours.
     ui::Style pane_style;
     pane_style.position = ui::Position::Absolute;
@@ -115,6 +117,7 @@ TEST_F(MenuPicture, AnOpenMenuBlursThePaneBeneathItAndNothingElse) {
     stripes_style.height = ui::Val::px(200);
     const Entity stripes = w.spawn(ui::UiNode{}, stripes_style);
     const unsigned colours[] = {0xE8443A, 0xF2C230, 0x3AB0E8, 0x202830};
+    w.set_parent(stripes, pane);
     for (int i = 0; i < 68; ++i) {
         ui::Style s;
         s.width = ui::Val::px(6);
@@ -122,11 +125,19 @@ TEST_F(MenuPicture, AnOpenMenuBlursThePaneBeneathItAndNothingElse) {
         const Entity stripe = w.spawn(ui::UiNode{}, s, ui::BackgroundColor{ui::hex(colours[i % 4])});
         w.set_parent(stripe, stripes);
     }
+    return {pane, stripes};
+}
+
+TEST_F(MenuPicture, AnOpenMenuBlursThePaneBeneathItAndNothingElse) {
+    World& w = app.world();
+    const auto [pane, stripes] = striped_pane(w);
     // The menu's trigger sits in the pane above the stripes; its sheet opens over them.
     std::vector<engine::Scene> children = glass::menu::menu_panel("Actions", false);
     for (const char* label : {"Open", "Copy", "Move"}) children.push_back(glass::menu::menu_item(label, false));
     auto menu = engine::spawn_scene(w, glass::gallery_boxed_scene_b(false, std::move(children)), pane);
     ASSERT_TRUE(menu);
+    // The stripes go after the menu, below its trigger.
+    w.remove_parent(stripes);
     w.set_parent(stripes, pane);
 
     ASSERT_TRUE(engine::run_headless(app, 30));
@@ -173,6 +184,43 @@ TEST_F(MenuPicture, AnOpenMenuBlursThePaneBeneathItAndNothingElse) {
     SDL_FreeSurface(closed);
     SDL_FreeSurface(opened);
     SDL_FreeSurface(shut);
+}
+
+// An open overlay frosts the whole window through its scrim and stands its panel, sharp-edged,
+// on the stage above it.
+TEST_F(MenuPicture, AnOpenOverlayFrostsEverythingBehindItsPanel) {
+    World& w = app.world();
+    striped_pane(w);
+    namespace ov = glass::overlay;
+    engine::Scene panel;
+    panel.insert(ui::UiNode{})
+        .patch<ui::Style>([](ui::Style& s) {
+            s.width = ui::Val::px(200);
+            s.height = ui::Val::px(120);
+            s.border_radius = ui::Corners::all(ui::Val::px(26));
+        })
+        .insert(ov::Panel{})
+        .insert(glass::paint::Surface{})
+        .insert(glass::dress::Spring{})
+        .insert(ui::NodeTransform{});
+    auto overlay = engine::spawn_scene(w, glass::gallery_boxed_scene_c({.open = false}, ov::backdrop_scene({}, panel)));
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(engine::run_headless(app, 10));
+    SDL_Surface* closed = shoot("overlay_closed");
+    ASSERT_TRUE(closed);
+    w.get_mut<ov::Overlay>(*overlay)->open = true;
+    ASSERT_TRUE(engine::run_headless(app, 90));
+    SDL_Surface* opened = shoot("overlay_open");
+    ASSERT_TRUE(opened);
+    // Left of the panel the stripes are frosted; the panel stands in the middle on its own glass.
+    const long bare = roughness(closed, 40, 100, 120, 280);
+    EXPECT_GT(bare, 0);
+    EXPECT_LT(roughness(opened, 40, 100, 120, 280), bare / 6);
+    const Rgb middle = at(opened, W / 2, H / 2), middle_bare = at(closed, W / 2, H / 2);
+    EXPECT_GT(std::abs(middle.r - middle_bare.r) + std::abs(middle.g - middle_bare.g) + std::abs(middle.b - middle_bare.b),
+              30);
+    SDL_FreeSurface(closed);
+    SDL_FreeSurface(opened);
 }
 
 } // namespace
