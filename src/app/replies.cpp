@@ -9,10 +9,7 @@ namespace velmor_client::app {
 namespace {
 
 void expire_notice(AppState& s, float now) {
-    if (s.notice && s.notice_until < now) {
-        s.notice.reset();
-        s.dirty_panel = true;
-    }
+    if (s.notice && s.notice_until < now) s.notice.reset();
 }
 
 void refresh(AppState& s, float now, RepliesMemory& memory) {

@@ -50,9 +50,14 @@ void act_on_presses(engine::World& world) {
     if (!state || !presses) return;
     std::vector<Tap> taps = std::exchange(presses->taps, {});
     const auto* clipboard = world.try_resource<ClipboardWriter>();
-    ActEnv env{world.resource<engine::Time>().elapsed_f32(), form_of(world),
-               world.try_resource_mut<theme::ThemeChoice>(), clipboard ? &clipboard->write : nullptr};
+    // The choice is written back only when an action changed it: its readers take a change of it
+    // for a switch of the palette, which rebuilds every region.
+    const auto* chosen = world.try_resource<theme::ThemeChoice>();
+    std::optional<theme::ThemeChoice> choice = chosen ? std::optional<theme::ThemeChoice>(*chosen) : std::nullopt;
+    ActEnv env{world.resource<engine::Time>().elapsed_f32(), form_of(world), choice ? &*choice : nullptr,
+               clipboard ? &clipboard->write : nullptr};
     std::vector<Tap> later = act(*state, std::move(taps), env);
+    if (choice) world.set_resource(*choice);
     // The follow-ups come after anything that was pressed in between.
     auto& queue = world.resource_mut<Presses>().taps;
     queue.insert(queue.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));

@@ -143,7 +143,6 @@ std::vector<Target> teams_and_groups(const AppState& s) {
 void show_notice(AppState& s, std::string text, float now) {
     s.notice = std::move(text);
     s.notice_until = now + 6;
-    s.dirty_panel = true;
 }
 
 } // namespace velmor_client::app

@@ -225,7 +225,8 @@ void open_conversation(AppState& state, Target target);
 // then the groups.
 std::vector<Target> teams_and_groups(const AppState& state);
 
-// The notice for six seconds from `now`.
+// The notice for six seconds from `now`. The views draw it in a node of its own, so that showing
+// it (or its end) never rebuilds the open panel's form.
 void show_notice(AppState& state, std::string text, float now);
 
 // The open conversation when one is open.

@@ -12,19 +12,6 @@ namespace velmor_client::glass {
 using engine::Scene;
 namespace ui = engine::ui;
 
-Scene gallery_boxed_scene_a(PanelBox box) {
-    return Scene()
-        .insert(ui::UiNode{})
-        .patch<ui::Style>([box](ui::Style& s) {
-            s.padding = box.padding;
-            s.column_gap = ui::Val::px(box.column_gap);
-            s.row_gap = ui::Val::px(box.row_gap);
-            s.align_items = ui::Align::Center;
-            s.border_radius = ui::Corners::all(ui::Val::px(box.radius));
-        })
-        .insert(box.surface);
-}
-
 Scene gallery_boxed_scene_b(bool open, std::vector<Scene> children) {
     return Scene()
         .insert(ui::UiNode{})

@@ -1,22 +1,12 @@
 #pragma once
-// The boxed scenes the gallery and the views build their panels, menus and overlays on.
-#include "glass/paint/surface.hpp"
-
+// The boxed scenes the gallery and the views build their menus and overlays on (the panel one,
+// `gallery_boxed_scene_a`, is with the shared scenes).
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/style.hpp>
 
 #include <vector>
 
 namespace velmor_client::glass {
-
-// A panel: padding, gaps and corner radius, items centred, and its glass.
-struct PanelBox {
-    engine::ui::Edges padding = engine::ui::zero_edges;
-    float column_gap = 0, row_gap = 0;
-    float radius = 0;
-    paint::Surface surface;
-};
-engine::Scene gallery_boxed_scene_a(PanelBox box);
 
 // A disclosure host: open or shut, its children seated into its sheet.
 engine::Scene gallery_boxed_scene_b(bool open, std::vector<engine::Scene> children);

@@ -138,6 +138,9 @@ TEST(Menu, TheKeyboardOpensChoosesAndEscapeShuts) {
     w.observe<ui::Activate>(m.items[1], [&](World&, engine::On<ui::Activate>&) { ++chosen; });
     rig.key("Tab");
     ASSERT_EQ(ui::focused(w), m.trigger);
+    // The rows of a shut menu are no tab stops.
+    rig.key("Tab");
+    ASSERT_EQ(ui::focused(w), m.trigger);
     rig.key("Return");
     EXPECT_TRUE(open(rig, m.host));
     rig.frames(2);
@@ -147,7 +150,11 @@ TEST(Menu, TheKeyboardOpensChoosesAndEscapeShuts) {
     rig.key("Return");
     rig.frames(2);
     ASSERT_TRUE(open(rig, m.host));
-    ui::set_focus(w, m.items[1], ui::FocusCause::Keyboard);
+    // Tab goes on from the trigger into the open sheet's rows.
+    rig.key("Tab");
+    EXPECT_EQ(ui::focused(w), m.items[0]);
+    rig.key("Tab");
+    ASSERT_EQ(ui::focused(w), m.items[1]);
     rig.key("Return");
     EXPECT_EQ(chosen, 1);
     EXPECT_FALSE(open(rig, m.host));
@@ -300,7 +307,9 @@ TEST(Select, TheKeyboardPicksAnOption) {
     rig.key("Return");
     rig.frames(2);
     ASSERT_TRUE(open(rig, s.node));
-    ui::set_focus(w, w.children(s.sheet)[1], ui::FocusCause::Keyboard);
+    rig.key("Tab");
+    rig.key("Tab");
+    ASSERT_EQ(ui::focused(w), w.children(s.sheet)[1]);
     rig.key("Return");
     EXPECT_EQ(w.get<glass::select::Chosen>(s.node)->index, 1u);
     EXPECT_FALSE(open(rig, s.node));

@@ -21,6 +21,8 @@ std::size_t count_scalars(std::string_view text);
 // The character has the Unicode White_Space property.
 bool is_white_space(char32_t c);
 
+// The character is a letter or a decimal digit (general categories L* and Nd).
+bool is_letter_or_digit(char32_t c);
 // The pieces of `text` between runs of White_Space characters; empty pieces are dropped.
 std::vector<std::string_view> split_white_space(std::string_view text);
 

@@ -1,0 +1,46 @@
+#pragma once
+// The region rebuild: the dirty flags of the state become rebuilds of exactly the regions they
+// name, once a frame; between rebuilds the agents' typing texts are rewritten in place.
+#include "app/field.hpp"
+
+#include <engine/ecs/world.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmor_client::view {
+
+// What a rebuild keeps of the fields and lists it replaces, so that the person loses neither what
+// they typed, nor the focus, nor their place in a list.
+struct Kept {
+    struct Typed {
+        app::Field field;
+        std::string text;
+        std::size_t caret = 0;
+    };
+    std::vector<Typed> typed;
+    std::optional<app::Field> focused;
+    std::vector<float> scrolls;  // the scrolling nodes' offsets, in tree order
+};
+
+// The memory of the rebuild between frames: what the panel region last showed (its panel kind,
+// and for the sign-in panel its step), which decides whether typed texts carry over.
+struct RebuildMemory {
+    std::optional<std::uint32_t> panel_shown;
+};
+
+void rebuild_view(engine::World& world, RebuildMemory& memory);
+
+// For one child of a panel region that keeps its frame: nothing for a backdrop or holder (Frame),
+// else the child goes with its descendants.
+void despawn_entries(engine::World& world, engine::Entity child);
+
+// What the fields and scrolling nodes under `root` hold now.
+Kept keep(const engine::World& world, engine::Entity root);
+// Gives the fields under `root` with the same kind (and option) the kept texts, the focus, and the
+// scrolling nodes their offsets.
+void restore(engine::World& world, engine::Entity root, const Kept& kept);
+
+} // namespace velmor_client::view

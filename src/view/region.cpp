@@ -1,0 +1,158 @@
+#include "view/region.hpp"
+
+#include "glass/dress/buttons.hpp"
+#include "view/colours.hpp"
+#include "view/glass.hpp"
+#include "view/signin_panel.hpp"
+#include "view/text.hpp"
+
+#include <engine/ui/entities.hpp>
+
+namespace velmor_client::view {
+
+using namespace engine::ui;
+using engine::Entity;
+
+std::optional<std::uint8_t> panel_kind(const std::optional<app::Dialog>& dialog) {
+    if (!dialog) return std::nullopt;
+    if (dialog->is<app::Dialog::SignIn>()) return 0;
+    return static_cast<std::uint8_t>(dialog->value.index() + 1);
+}
+
+float sheet_width(std::uint8_t panel) {
+    switch (panel) {
+    case 1: return 480;  // people
+    case 5: return 540;  // go-to palette
+    case 6: return 480;  // keyboard shortcuts
+    case 7: return 520;  // runners
+    case 8: return 580;  // runner options
+    default: return 430; // sign-in, new group, new agent, members
+    }
+}
+
+void build_panel(const Spawner& sheet, const app::AppState& state) {
+    if (!state.dialog) return;
+    if (const auto* sign_in = state.dialog->get<app::Dialog::SignIn>()) {
+        build_signin_screens(sheet, sign_in->step, sign_in->status, state);
+        return;
+    }
+    // The other panels join here as they are built.
+}
+
+namespace {
+
+void spawn_frame(const Spawner& at, const app::AppState& state, std::uint8_t panel) {
+    Style backdrop;
+    backdrop.position = Position::Absolute;
+    backdrop.left = Val::px(0);
+    backdrop.top = Val::px(0);
+    backdrop.width = Val::percent(100);
+    backdrop.height = Val::percent(100);
+    const Color shade = pick(Color{0.12f, 0.13f, 0.24f, 0.22f}, Color{0.02f, 0.03f, 0.09f, 0.5f});
+    at.child(UiNode{}, backdrop, BackgroundColor{shade}, engine::ui::Button{}, Frame{},
+             app::Tap{app::Tap::Close{}});
+
+    // Placed in the layer's one cell explicitly, so that the notice, also placed there, does not
+    // push it into a second row; centred in the cell.
+    Style holder;
+    holder.padding = Edges::px(16);
+    holder.grid_row = GridPlacement::at(1);
+    holder.grid_column = GridPlacement::at(1);
+    holder.align_self = Align::Center;
+    holder.justify_self = Align::Center;
+    holder.max_width = Val::percent(100);
+    const Entity holding = at.child(UiNode{}, holder, Frame{}, Pickable::ignore());
+
+    Style sheet;
+    sheet.flex_direction = FlexDirection::Column;
+    sheet.width = Val::px(sheet_width(panel));
+    sheet.max_width = Val::percent(100);
+    sheet.padding = Edges::px(26);
+    sheet.border_radius = Corners::all(Val::px(26));
+    sheet.row_gap = Val::px(16);
+    const Entity up = at.under(holding).child(UiNode{}, sheet, Up{panel}, TabGroup{});
+    add_sheet(at.world, up);
+    build_panel(at.under(up), state);
+}
+
+Entity spawn_notice(const Spawner& at, const std::string& text) {
+    Style holder;
+    holder.grid_row = GridPlacement::at(1);
+    holder.grid_column = GridPlacement::at(1);
+    holder.align_self = Align::End;
+    holder.justify_content = Justify::Center;
+    holder.margin.bottom = Val::px(96);
+    holder.padding.left = Val::px(16);
+    holder.padding.right = Val::px(16);
+    const Entity holding = at.child(UiNode{}, holder, Pickable::ignore(), Notice{});
+    Style box;
+    box.max_width = Val::px(520);
+    box.padding = Edges::axes(Val::px(18), Val::px(11));
+    box.border_radius = Corners::all(Val::px(20));
+    const Color on_ink = pick(white(), hex(0x1B2045));
+    const Entity boxed = at.under(holding).child(UiNode{}, box, glass::plate::Plate{ink(), std::nullopt, on_ink},
+                                                 Pickable::ignore());
+    label(at.under(boxed), text, 600, 13.5f, on_ink, Wrap::Yes);
+    return holding;
+}
+
+// The text node of a notice holder: holder → box → text.
+Entity notice_text(const engine::World& world, Entity holder) {
+    for (Entity box : world.children(holder))
+        for (Entity text : world.children(box))
+            if (world.has<TextBlock>(text)) return text;
+    return {};
+}
+
+} // namespace
+
+void show_notice(engine::World& world, Entity panel_region, const std::optional<std::string>& notice) {
+    Entity holder;
+    for (Entity child : world.children(panel_region))
+        if (world.has<Notice>(child)) holder = child;
+    if (!notice) {
+        if (holder) world.despawn(holder);
+        return;
+    }
+    if (!holder) {
+        spawn_notice(Spawner{world, panel_region}, *notice);
+        return;
+    }
+    const Entity text = notice_text(world, holder);
+    const TextBlock* block = text ? world.get<TextBlock>(text) : nullptr;
+    if (block && block->text != *notice) {
+        TextBlock next = *block;
+        next.text = *notice;
+        world.set(text, std::move(next));
+    }
+}
+
+void build_region(engine::World& world, Entity region, const RegionContext& context) {
+    const Spawner at{world, region};
+    switch (context.kind) {
+    case Region::SidebarHead:
+    case Region::List:
+    case Region::SidebarFoot:
+    case Region::Timeline:
+        // The sidebar and the timeline join here as they are built.
+        return;
+    case Region::Head: build_head(at, context.state, context.now); return;
+    case Region::Panel: {
+        const auto panel = panel_kind(context.state.dialog);
+        if (panel) {
+            if (context.sheet) {
+                world.despawn_children(*context.sheet);
+                build_panel(at.under(*context.sheet), context.state);
+            } else {
+                spawn_frame(at, context.state, *panel);
+            }
+        }
+        if (context.state.notice) spawn_notice(at, *context.state.notice);
+        return;
+    }
+    case Region::Asks:
+    case Region::Results: return;
+    }
+}
+
+} // namespace velmor_client::view
