@@ -1,11 +1,18 @@
 // The ECS core's costs: iterating a million entities with two components, spawning and
-// despawning a million, and events bubbling through a ten-deep hierarchy. Each prints its figure
-// as a plain counter (ns per entity, ms per million, ns per event).
+// despawning a million (wall clock, and the spawning thread's processor time), and events
+// bubbling through a ten-deep hierarchy. Each prints its figure as a plain counter (ns per
+// entity, ms per million, ns per event).
+//
+// Spawning a million (Release, this machine, mean over the runs of one process): 245-280 ms with
+// the pools' arrays on the heap; 33-42 ms once large arrays grow in place in reserved address
+// space backed by huge pages. The first world of a process pays more: its memory is new to the
+// system (several hundred ms under this machine's hypervisor).
 #include <engine/ecs.hpp>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 using namespace engine;
@@ -25,6 +32,14 @@ struct Bump {
 constexpr int kMillion = 1'000'000;
 
 double ns_since(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+
+// This thread's processor time in ns: on a busy machine the wall clock also counts other
+// programs' turns, this does not (page faults of our own memory are ours and counted).
+double cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
 
 // Position is written (and so marked changed), Velocity read: a typical movement system.
 void iterate_two_components(benchmark::State& state) {
@@ -47,12 +62,14 @@ void iterate_two_components(benchmark::State& state) {
 BENCHMARK(iterate_two_components)->Unit(benchmark::kMillisecond);
 
 void spawn_and_despawn_a_million(benchmark::State& state) {
-    double spawn_ns = 0, despawn_ns = 0;
+    double spawn_ns = 0, despawn_ns = 0, spawn_cpu = 0;
     std::vector<Entity> entities(kMillion);
     for (auto _ : state) {
         World w;
         auto t0 = Clock::now();
+        const double c0 = cpu_ns();
         for (int i = 0; i < kMillion; ++i) entities[i] = w.spawn(Position{}, Velocity{});
+        spawn_cpu += cpu_ns() - c0;
         spawn_ns += ns_since(t0);
         auto t1 = Clock::now();
         for (Entity e : entities) w.despawn(e);
@@ -60,6 +77,7 @@ void spawn_and_despawn_a_million(benchmark::State& state) {
         benchmark::DoNotOptimize(w.entity_count());
     }
     state.counters["spawn_ms"] = spawn_ns * 1e-6 / double(state.iterations());
+    state.counters["spawn_cpu_ms"] = spawn_cpu * 1e-6 / double(state.iterations());
     state.counters["despawn_ms"] = despawn_ns * 1e-6 / double(state.iterations());
 }
 BENCHMARK(spawn_and_despawn_a_million)->Unit(benchmark::kMillisecond);

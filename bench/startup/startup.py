@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Start-up of the client program, headless (SDL_VIDEODRIVER=offscreen), with nothing saved.
 
-Prints, over several runs:
+Prints, over several runs, for the client and beside it for the floor (startup_floor: a bare SDL2
++ OpenGL 3.3 window that clears and reads back one frame, built in bench/):
 - the time from starting the process to its first frame: the program is asked for a picture at 0 s
   (`--out first.bmp --at 0`), which is taken in the first frame, right before that frame is
-  presented; BMP keeps the encoding out of the measure. Target: under 250 ms on llvmpipe.
-- the resident memory (VmRSS) 2 s after the start, with no saved sign-in. Target: under 90 MiB.
+  presented; BMP keeps the encoding out of the measure. Target: under 250 ms on llvmpipe, and under
+  twice the floor's.
+- the resident memory (VmRSS) 2 s after the start, with no saved sign-in (the sign-in panel shows).
+  Target: under 90 MiB, and under the floor's + 60 MiB.
 
 Usage: bench/startup/startup.py [path/to/velmor-client] [runs]
-The program defaults to build-release/velmor-client, then build/velmor-client.
+The program defaults to build-release/velmor-client, then build/velmor-client; the floor is
+bench/startup_floor beside it.
 """
 import os
 import statistics
@@ -81,18 +85,40 @@ def resident_after(program, home, seconds=2.0):
     return kib / 1024.0
 
 
-def main(argv):
-    program = find_program(argv)
-    runs = int(argv[2]) if len(argv) > 2 else 7
+def floor_of(program):
+    floor = os.path.join(os.path.dirname(os.path.abspath(program)), "bench", "startup_floor")
+    if not os.access(floor, os.X_OK):
+        sys.exit("startup: no startup_floor beside the program (%s): build the target startup_floor" % floor)
+    return floor
+
+
+def measure(program, runs):
     with tempfile.TemporaryDirectory(prefix="velmor-bench-") as home:
         first_frame(program, home)  # warms the file cache and the shader cache
         times = [first_frame(program, home) for _ in range(runs)]
         memory = [resident_after(program, home) for _ in range(3)]
+    return times, memory
+
+
+def main(argv):
+    program = find_program(argv)
+    floor = floor_of(program)
+    runs = int(argv[2]) if len(argv) > 2 else 7
+    times, memory = measure(program, runs)
+    floor_times, floor_memory = measure(floor, runs)
+    first, floor_first = statistics.median(times), statistics.median(floor_times)
+    resident, floor_resident = statistics.median(memory), statistics.median(floor_memory)
     print("program: %s" % program)
-    print("start to first frame: median %.1f ms, min %.1f ms, max %.1f ms over %d runs (target < 250 ms)"
-          % (statistics.median(times), min(times), max(times), runs))
-    print("resident memory after 2 s: median %.1f MiB, max %.1f MiB over %d runs (target < 90 MiB)"
-          % (statistics.median(memory), max(memory), len(memory)))
+    print("floor:   %s" % floor)
+    print("%-34s %12s %12s   %s" % ("", "client", "floor", "target"))
+    print("%-34s %9.1f ms %9.1f ms   < 250 ms and < 2 x floor (%.1f ms): %s"
+          % ("start to first frame (median)", first, floor_first, 2 * floor_first,
+             "met" if first < 250 and first < 2 * floor_first else "NOT MET"))
+    print("%-34s %9.1f ms %9.1f ms" % ("  min / max", min(times), min(floor_times)))
+    print("%-34s %9.1f ms %9.1f ms" % ("", max(times), max(floor_times)))
+    print("%-34s %8.1f MiB %8.1f MiB   < 90 MiB and < floor + 60 MiB (%.1f MiB): %s"
+          % ("resident after 2 s (median)", resident, floor_resident, floor_resident + 60,
+             "met" if resident < 90 and resident < floor_resident + 60 else "NOT MET"))
 
 
 if __name__ == "__main__":

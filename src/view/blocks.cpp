@@ -2,6 +2,7 @@
 
 #include "glass/dress/buttons.hpp"
 #include "glass/dress/spring.hpp"
+#include "glass/row/row.hpp"
 #include "glass/paint/surface.hpp"
 #include "theme/pulse.hpp"
 #include "view/colours.hpp"
@@ -102,13 +103,13 @@ Entity form_button(const Spawner& at, std::string text, app::Tap tap) {
 }
 
 Entity conversation_row(const Spawner& at, bool selected, app::Tap tap) {
-    Style style;
-    style.padding = Edges::axes(Val::px(10), Val::px(7));
-    style.column_gap = Val::px(10);
-    style.align_items = Align::Center;
-    style.border_radius = Corners::all(Val::px(13));
-    return at.child(UiNode{}, style, glass::row::Row{selected}, engine::ui::Button{}, HoverFlag{}, TabIndex{0},
-                    glass::paint::Surface{}, glass::dress::Spring{}, NodeTransform{}, std::move(tap));
+    glass::row::RowShape shape;
+    shape.padding = Edges::axes(Val::px(10), Val::px(7));
+    shape.column_gap = 10;
+    shape.radius = 13;
+    shape.selected = selected;
+    auto made = engine::spawn_scene(at.world, glass::row::row_scene(shape).insert(std::move(tap)), at.parent);
+    return made ? *made : Entity{};
 }
 
 Entity key_hints(const Spawner& at, std::string key_label) {

@@ -2,10 +2,10 @@
 
 namespace engine::detail {
 
-bool pass_filters(const World& w, const std::vector<Filter>& filters, Entity e) {
+bool pass_filters(const World& w, const std::vector<Filter>& filters, std::uint32_t index) {
     for (const Filter& f : filters) {
         const PoolBase* p = w.find_pool(*f.type);
-        const std::uint32_t s = p ? p->slot(e.index) : npos;
+        const std::uint32_t s = p ? p->slot(index) : npos;
         switch (f.kind) {
         case FilterKind::With:
             if (s == npos) return false;

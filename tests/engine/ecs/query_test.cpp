@@ -173,6 +173,30 @@ TEST(Query, AddedTicksHoldThroughCompactionAndAVeryLongSession) {
     EXPECT_EQ(w.query<const Pos>().added<Pos>().entities(), std::vector<Entity>{late});
 }
 
+TEST(Query, LargePoolsKeepValuesAndOrderThroughGrowthAndSqueezes) {
+    // 300,000 entities put every array of the pools past the size where they move to reserved
+    // address space; removing most of them then squeezes the pools.
+    World w;
+    std::vector<Entity> all;
+    for (int i = 0; i < 300'000; ++i) all.push_back(w.spawn(Pos{float(i), 0}, Label{i % 1000 == 0 ? "round" : ""}));
+    for (int i = 0; i < 300'000; ++i)
+        if (i % 3 != 0) w.despawn(all[i]);
+    std::size_t seen = 0;
+    bool in_order = true;
+    float last = -1;
+    w.query<const Pos, const Label>().each([&](Entity e, const Pos& p, const Label& l) {
+        in_order = in_order && p.x > last && e == all[std::size_t(p.x)] && (l.text == "round") == (int(p.x) % 1000 == 0);
+        last = p.x;
+        ++seen;
+    });
+    EXPECT_EQ(seen, 100'000u);
+    EXPECT_TRUE(in_order);
+    // Slots freed by the despawns are reused, and the new entities come last.
+    const Entity fresh = w.spawn(Pos{-5, 0});
+    EXPECT_EQ(w.query<const Pos>().entities().back(), fresh);
+    EXPECT_EQ(w.entity_count(), 100'001u);
+}
+
 TEST(Query, OnlyOptionalsVisitsEveryLivingEntity) {
     World w;
     Entity a = w.spawn();

@@ -65,20 +65,24 @@ protected:
     }
     // Moves the living entries forward in order; `move_value(from, to)` moves the payload.
     template <class MoveValue> std::size_t squeeze(MoveValue&& move_value) {
-        std::size_t out = 0, run = 0;
+        std::size_t out = 0;
         GrowArray<AddedRun> runs;
-        for (std::size_t in = 0; in < owners.size(); ++in) {
-            if (owners[in] == npos) continue;
-            while (run + 1 < added_runs.size() && added_runs[run + 1].slot <= in) ++run;
-            if (runs.empty() || runs.back().tick != added_runs[run].tick)
-                runs.push_back({static_cast<std::uint32_t>(out), added_runs[run].tick});
-            if (in != out) {
-                move_value(in, out);
-                owners[out] = owners[in];
-                changed[out] = changed[in];
-                sparse[owners[out]] = static_cast<std::uint32_t>(out);
+        const std::size_t n = owners.size();
+        for (std::size_t r = 0; r < added_runs.size(); ++r) {
+            const std::size_t first = out, end = r + 1 < added_runs.size() ? added_runs[r + 1].slot : n;
+            for (std::size_t in = added_runs[r].slot; in < end; ++in) {
+                const std::uint32_t owner = owners[in];
+                if (owner == npos) continue;
+                if (in != out) {
+                    move_value(in, out);
+                    owners[out] = owner;
+                    changed[out] = changed[in];
+                    sparse[owner] = static_cast<std::uint32_t>(out);
+                }
+                ++out;
             }
-            ++out;
+            if (out > first && (runs.empty() || runs.back().tick != added_runs[r].tick))
+                runs.push_back({static_cast<std::uint32_t>(first), added_runs[r].tick});
         }
         owners.truncate(out);
         changed.truncate(out);

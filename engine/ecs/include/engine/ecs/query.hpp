@@ -97,7 +97,7 @@ struct Filter {
     const TypeInfo* type;
 };
 // Erased check of the filters; kept out of line so each query type stays small.
-bool pass_filters(const World& w, const std::vector<Filter>& filters, Entity e);
+bool pass_filters(const World& w, const std::vector<Filter>& filters, std::uint32_t index);
 } // namespace detail
 
 template <class... Ps> class Query {
@@ -142,8 +142,7 @@ public:
                 for (std::size_t i = 0; i < n; ++i) {
                     const std::uint32_t index = owners[i];
                     if (index == npos) continue;
-                    const Entity e{index, world_->generation_at(index)};
-                    visit_columns<decltype(filtered)::value>(fn, cols, e, static_cast<std::uint32_t>(i), now,
+                    visit_columns<decltype(filtered)::value>(fn, cols, index, static_cast<std::uint32_t>(i), now,
                                                              std::index_sequence_for<Ps...>{});
                     if (world_->layout_version() != version) load();
                 }
@@ -207,7 +206,7 @@ private:
         World::IterGuard guard(*world_);
         auto matches = [&](Entity e, std::uint32_t ds) {
             return slots_ok(pools, e, ds, std::index_sequence_for<Ps...>{}) &&
-                   (filters_.empty() || detail::pass_filters(*world_, filters_, e));
+                   (filters_.empty() || detail::pass_filters(*world_, filters_, e.index));
         };
         if constexpr (D < N) {
             PoolBase* driver = std::get<D>(pools);
@@ -235,7 +234,9 @@ private:
     }
 
     template <bool filtered, class F, class Cols, std::size_t... I>
-    void visit_columns(F& fn, Cols& cols, Entity e, std::uint32_t ds, Tick now, std::index_sequence<I...>) {
+    // The handle (index and generation) is made only for a callback that takes it: a loop that
+    // needs the components alone reads no entity records.
+    void visit_columns(F& fn, Cols& cols, std::uint32_t index, std::uint32_t ds, Tick now, std::index_sequence<I...>) {
         std::array<std::uint32_t, N + 1> s{};
         bool ok = true;
         (
@@ -243,16 +244,16 @@ private:
                 if constexpr (I == D) {
                     s[I] = ds;
                 } else {
-                    s[I] = std::get<I>(cols).slot(e.index);
+                    s[I] = std::get<I>(cols).slot(index);
                     if (detail::Param<Ps>::required && s[I] == npos) ok = false;
                 }
             }(),
             ...);
         if (!ok) return;
         if constexpr (filtered)
-            if (!detail::pass_filters(*world_, filters_, e)) return;
+            if (!detail::pass_filters(*world_, filters_, index)) return;
         if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::take(std::get<I>(cols), 0, now))...>)
-            fn(e, detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
+            fn(Entity{index, world_->generation_at(index)}, detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
         else
             fn(detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
     }
@@ -273,7 +274,7 @@ private:
             }(),
             ...);
         if (!ok) return false;
-        if (!filters_.empty() && !detail::pass_filters(*world_, filters_, e)) return false;
+        if (!filters_.empty() && !detail::pass_filters(*world_, filters_, e.index)) return false;
         if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::fetch(std::get<I>(pools), 0, now))...>)
             fn(e, detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
         else

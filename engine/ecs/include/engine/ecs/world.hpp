@@ -413,7 +413,7 @@ private:
 
     std::vector<TypeSlot> types_;
     GrowArray<EntityRecord> entities_;
-    std::vector<std::uint32_t> free_;
+    GrowArray<std::uint32_t> free_;
     std::size_t living_ = 0;
     std::vector<Signature> signatures_;
     std::map<std::vector<std::uint32_t>, std::uint32_t> signature_ids_;
