@@ -67,7 +67,10 @@ void follow_change(AppState& s, const ledger::Change& change) {
         if (s.dialog->is<Dialog::Runners>()) s.dirty_panel = true;
         if (s.dialog->is<Dialog::People>()) ask_link(s, link::Command{link::Command::People{}});
     }
-    if (open && change.timeline == open) s.dirty_timeline = true;
+    if (open && change.timeline == open) {
+        if (change.turn) s.dirty_turns.push_back(*change.turn);
+        else s.dirty_rows = true;
+    }
     if (open && change.typing == open) s.dirty_typing = true;
 }
 

@@ -198,6 +198,10 @@ struct AppState {
     bool dirty_timeline = true;
     bool dirty_panel = true;
     bool dirty_typing = false;
+    // Narrower than the timeline flag: the open conversation's entries changed (its rows are
+    // matched by key, new ones appended, changed ones redrawn), or only these turns' entries did.
+    bool dirty_rows = false;
+    std::vector<Uuid> dirty_turns;
     bool narrow = false;
 };
 

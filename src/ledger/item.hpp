@@ -25,6 +25,7 @@ struct Item {
     // The first entry of a local calendar day.
     struct Day {
         std::string label;
+        std::int64_t seq = 0;  // the first event of the day
         friend bool operator==(const Day&, const Day&) = default;
     };
     struct Message {
@@ -41,6 +42,7 @@ struct Item {
     // A change of membership, as a sentence.
     struct Line {
         std::string text;
+        std::int64_t seq = 0;
         friend bool operator==(const Line&, const Line&) = default;
     };
     // A turn of the conversation that is still open.

@@ -31,12 +31,13 @@ Glyph glyph_of(StepStatus status) {
     }
 }
 
-StepLines step_lines(const Events& events) {
+// Every turn's lines, or only those of `only`.
+StepLines step_lines(const Events& events, const Uuid* only = nullptr) {
     StepLines lines;
     for (const Stored& e : events) {
         if (!e.is_step()) continue;
         auto task = e.task();
-        if (!task) continue;
+        if (!task || (only != nullptr && *task != *only)) continue;
         auto& list = lines[*task];
         switch (e.step_type()) {
         case wire::StepKind::ToolCall:
@@ -101,7 +102,7 @@ std::vector<Item> Ledger::items(const Uuid& conversation, wire::DateTime now) co
         if (heading_day != day) {
             heading_day = day;
             const std::int64_t back = today - day;
-            out.push_back({Item::Day{back == 0 ? "Today" : back == 1 ? "Yesterday" : day_label(local)}});
+            out.push_back({Item::Day{back == 0 ? "Today" : back == 1 ? "Yesterday" : day_label(local), e.seq()}});
             previous_author = nullptr;
         }
         if (e.is_message()) {
@@ -131,7 +132,7 @@ std::vector<Item> Ledger::items(const Uuid& conversation, wire::DateTime now) co
         } else {
             text = who + " removed " + name(membership->actor);
         }
-        out.push_back({Item::Line{std::move(text)}});
+        out.push_back({Item::Line{std::move(text), e.seq()}});
         previous_author = nullptr;
     }
 
@@ -148,6 +149,15 @@ std::vector<Item> Ledger::items(const Uuid& conversation, wire::DateTime now) co
         out.push_back({Item::Turn{*task, take_marks(lines, task->id, false), typing(task->id)}});
     }
     return out;
+}
+
+std::optional<Item> Ledger::turn(const Uuid& task) const {
+    auto open = tasks.find(task);
+    if (open == tasks.end()) return std::nullopt;
+    static const Events no_events;
+    const Thread* t = thread(open->second.conversation);
+    StepLines lines = step_lines(t != nullptr ? t->events : no_events, &task);
+    return Item{Item::Turn{open->second, take_marks(lines, task, false), typing(task)}};
 }
 
 } // namespace velmor_client::ledger

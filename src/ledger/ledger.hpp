@@ -30,6 +30,9 @@ struct Change {
     std::optional<wire::Uuid> timeline;  // the conversation whose stored events changed
     std::optional<wire::Uuid> typing;    // the conversation one of whose turns got typed text
     bool reread = false;                 // the conversation list must be read again
+    // Set when the stored event shows in no entry of its own (a step, a turn started or asked to
+    // stop): only this turn's entry changed.
+    std::optional<wire::Uuid> turn;
 
     friend bool operator==(const Change&, const Change&) = default;
 };
@@ -109,6 +112,8 @@ public:
 
     // The conversation's timeline; `now` decides which local date is today.
     std::vector<Item> items(const wire::Uuid& conversation, wire::DateTime now) const;
+    // The entry of one open turn as `items` gives it; nothing for a turn that is not open.
+    std::optional<Item> turn(const wire::Uuid& task) const;
     // What the agent is doing; nothing for a person.
     std::optional<Status> status(const wire::Actor& agent, wire::DateTime now) const;
     // Group conversations: still joined first, then newest first, then by id.

@@ -183,6 +183,7 @@ Change Ledger::frame(wire::Frame frame, const std::optional<Uuid>& open) {
     default: break;
     }
 
+    if (event->task && event->kind != wire::EventKind::Message && !event->membership()) change.turn = *event->task;
     threads[c].events.put(said ? Stored(*event, std::move(*said)) : Stored(*event));
     return change;
 }

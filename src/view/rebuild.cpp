@@ -3,6 +3,7 @@
 #include "app/state.hpp"
 #include "view/components.hpp"
 #include "view/region.hpp"
+#include "view/timeline/window.hpp"
 
 #include <engine/ecs/query.hpp>
 #include <engine/ui/entities.hpp>
@@ -106,15 +107,26 @@ void rebuild_view(engine::World& world, RebuildMemory& memory) {
     const bool timeline = std::exchange(state.dirty_timeline, false);
     const bool panel = std::exchange(state.dirty_panel, false);
     const bool typing = std::exchange(state.dirty_typing, false);
+    const bool rows = std::exchange(state.dirty_rows, false);
+    const std::vector<wire::Uuid> turns = std::exchange(state.dirty_turns, {});
 
     if (typing && !timeline) update_typing(world, state.ledger);
     const wire::DateTime now = utc_now();
     const auto open_panel = panel_kind(state.dialog);
 
     std::vector<std::pair<Entity, Region::Kind>> regions;
+    std::vector<Entity> timelines;
     world.query<const Region>().each([&](Entity e, const Region& region) {
         if (dirty(region.kind, lists, head, timeline, panel)) regions.emplace_back(e, region.kind);
+        else if (region.kind == Region::Timeline) timelines.push_back(e);
     });
+    // The open conversation's entries changed and nothing else of the timeline: its rows are
+    // matched by key, or only the turns named are drawn again; when that cannot be, it is rebuilt.
+    for (Entity e : timelines) {
+        const bool refreshed = (!rows || refresh_rows(world, e, state, now)) &&
+                               (turns.empty() || rows || refresh_turns(world, e, state, turns, now));
+        if (!refreshed) regions.emplace_back(e, Region::Timeline);
+    }
     for (const auto& [region, kind] : regions) {
         std::optional<Entity> sheet;
         if (kind == Region::Panel && open_panel) {
@@ -136,6 +148,11 @@ void rebuild_view(engine::World& world, RebuildMemory& memory) {
         restore(world, region, kept);
         if (kind == Region::Panel) memory.panel_shown = shown;
     }
+    timelines.clear();
+    world.query<const Region>().each([&](Entity e, const Region& region) {
+        if (region.kind == Region::Timeline) timelines.push_back(e);
+    });
+    for (Entity e : timelines) slide_rows(world, e, state, now);
     // The notice follows the state in place, whether or not the panel was rebuilt.
     std::vector<Entity> layers;
     world.query<const Region>().each([&](Entity e, const Region& region) {

@@ -5,6 +5,7 @@
 #include "view/glass.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
+#include "view/timeline/timeline.hpp"
 
 #include <engine/ui/entities.hpp>
 
@@ -133,9 +134,9 @@ void build_region(engine::World& world, Entity region, const RegionContext& cont
     case Region::SidebarHead:
     case Region::List:
     case Region::SidebarFoot:
-    case Region::Timeline:
-        // The sidebar and the timeline join here as they are built.
+        // The sidebar joins here as it is built.
         return;
+    case Region::Timeline: build_timeline(at, context.state, context.now); return;
     case Region::Head: build_head(at, context.state, context.now); return;
     case Region::Panel: {
         const auto panel = panel_kind(context.state.dialog);

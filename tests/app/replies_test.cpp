@@ -173,6 +173,7 @@ TEST_F(RepliesTest, TheOpenConversationIsReadAsEventsArrive) {
     app::open_conversation(s, app::Target{false, LAUNCH});
     drain(link.commands);
     s.dirty_timeline = false;
+    s.dirty_rows = false;
     wire::Event said;
     said.seq = 8;
     said.kind = wire::EventKind::Message;
@@ -185,8 +186,10 @@ TEST_F(RepliesTest, TheOpenConversationIsReadAsEventsArrive) {
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_TRUE(as<link::Command::MarkRead>(sent[0]));
     EXPECT_EQ(as<link::Command::MarkRead>(sent[0])->seq, 8);
-    // The views cleared nothing here, so the flag the update set is still up.
-    EXPECT_TRUE(s.dirty_timeline);
+    // The views cleared nothing here, so the flag the update set is still up: the rows are matched
+    // by key, the timeline is not built again.
+    EXPECT_TRUE(s.dirty_rows);
+    EXPECT_FALSE(s.dirty_timeline);
 }
 
 TEST_F(RepliesTest, TheMembersPanelFollowsWhoIsIn) {

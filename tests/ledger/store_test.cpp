@@ -26,6 +26,11 @@ wire::Event with_task(wire::Event e, Uuid t) {
 }
 
 Change lists_timeline(Uuid c, bool reread = false) { return Change{true, c, std::nullopt, reread}; }
+// An event that shows in no entry of its own: only its turn's entry changed.
+Change of_turn(Change c, Uuid turn) {
+    c.turn = turn;
+    return c;
+}
 
 struct Row {
     const char* what;
@@ -85,19 +90,19 @@ std::vector<Row> rows() {
          frame(event(EventKind::Message, 11, G, A, closes_T1)), G, lists_timeline(G),
          {"-" + conv_G, "+conv G last=11 at=" + noon + " unread=0 read=0 members=PKA", "-" + task_T1, "-typed T1 Hel",
           "+thread G 11"}},
-        {"a turn started", {}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T1)), {}, lists_timeline(G),
+        {"a turn started", {}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T1)), {}, of_turn(lists_timeline(G), T1),
          {"-" + task_T1, "+task T1 in G running for K by A opened=8", "+thread G 9"}},
         {"a turn started keeps what it typed", {delta(G, T1, "Hel")}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T1)),
-         {}, lists_timeline(G), {"-" + task_T1, "+task T1 in G running for K by A opened=8", "+thread G 9"}},
+         {}, of_turn(lists_timeline(G), T1), {"-" + task_T1, "+task T1 in G running for K by A opened=8", "+thread G 9"}},
         {"a turn asked to stop keeps what it typed", {delta(G, T1, "Hel")}, frame(with_task(event(EventKind::TaskStop, 9, G, K), T1)),
-         {}, lists_timeline(G), {"-" + task_T1, "+task T1 in G open for K by A opened=8 stop=9", "+thread G 9"}},
-        {"an unknown turn started", {}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T3)), {}, lists_timeline(G),
+         {}, of_turn(lists_timeline(G), T1), {"-" + task_T1, "+task T1 in G open for K by A opened=8 stop=9", "+thread G 9"}},
+        {"an unknown turn started", {}, frame(with_task(event(EventKind::TaskStarted, 9, G, A), T3)), {}, of_turn(lists_timeline(G), T3),
          {"+thread G 9"}},
-        {"a turn asked to stop", {}, frame(with_task(event(EventKind::TaskStop, 12, G, K), T1)), {}, lists_timeline(G),
+        {"a turn asked to stop", {}, frame(with_task(event(EventKind::TaskStop, 12, G, K), T1)), {}, of_turn(lists_timeline(G), T1),
          {"-" + conv_G, "+conv G last=12 at=" + noon + " unread=0 read=0 members=PKA", "-" + task_T1,
           "+task T1 in G open for K by A opened=8 stop=12", "+thread G 12"}},
         {"a step of a turn", {}, frame(with_task(event(EventKind::Step, 11, G, A, R"({"type":"tool_call"})"), T1)), {},
-         lists_timeline(G), {"-" + conv_G, "+conv G last=11 at=" + noon + " unread=0 read=0 members=PKA", "+thread G 11"}},
+         of_turn(lists_timeline(G), T1), {"-" + conv_G, "+conv G last=11 at=" + noon + " unread=0 read=0 members=PKA", "+thread G 11"}},
         {"a member added", {}, frame(added(11, G, P, L)), {}, lists_timeline(G),
          {"-" + conv_G, "+conv G last=11 at=" + noon + " unread=0 read=0 members=PKAL", "+thread G 11"}},
         {"a member added again, at an old number", {}, frame(added(4, G, P, K)), {}, lists_timeline(G), {"+thread G 4"}},
@@ -121,11 +126,11 @@ std::vector<Row> rows() {
         {"an event of a further kind at an old number touches the timeline only", {}, frame(event(EventKind::Other, 9, G, K)),
          {}, Change{false, G, std::nullopt, false}, {"+thread G 9"}},
         {"a step at an old number touches the timeline only", {},
-         frame(with_task(event(EventKind::Step, 9, G, A, R"({"type":"tool_call"})"), T1)), {}, Change{false, G, std::nullopt, false},
+         frame(with_task(event(EventKind::Step, 9, G, A, R"({"type":"tool_call"})"), T1)), {}, of_turn(Change{false, G, std::nullopt, false}, T1),
          {"+thread G 9"}},
         {"a turn started that names no turn", {}, frame(event(EventKind::TaskStarted, 9, G, A)), {}, lists_timeline(G),
          {"+thread G 9"}},
-        {"an unknown turn asked to stop", {}, frame(with_task(event(EventKind::TaskStop, 9, G, K), T3)), {}, lists_timeline(G),
+        {"an unknown turn asked to stop", {}, frame(with_task(event(EventKind::TaskStop, 9, G, K), T3)), {}, of_turn(lists_timeline(G), T3),
          {"+thread G 9"}},
         {"a member-changed event with an unreadable body", {}, frame(event(EventKind::MemberChanged, 9, G, K, R"({"moved":1})")),
          {}, Change{false, G, std::nullopt, false}, {"+thread G 9"}},
@@ -218,7 +223,8 @@ TEST(LedgerFrames, TheConversationListReplacedFromOutsideIsFollowed) {
 TEST(LedgerFrames, AStartedTurnThatIsClosedStaysClosed) {
     Ledger l = filled();
     l.tasks.emplace(T3, task(T3, G, K, A, 9, wire::TaskState::Closed));
-    EXPECT_EQ(l.frame(frame(with_task(event(EventKind::TaskStarted, 9, G, A), T3)), std::nullopt), lists_timeline(G));
+    EXPECT_EQ(l.frame(frame(with_task(event(EventKind::TaskStarted, 9, G, A), T3)), std::nullopt),
+              of_turn(lists_timeline(G), T3));
     EXPECT_EQ(l.tasks.at(T3).state, wire::TaskState::Closed);
 }
 
