@@ -74,11 +74,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The program's picture at 2 s, signed in with a token; the stream greets each connection.
+    // The program's picture at 3 s, signed in with a token; the stream greets each connection.
     engine::Picture picture(std::vector<std::string> options, const std::string& name) {
         const fs::path out = dir / (name + ".png");
         options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token", "--theme", "light",
-                                       "--at", "2", "--out", out.string()});
+                                       "--at", "3", "--out", out.string()});
         std::thread greeter([this, index = streams++] { server.socket(index, 30s).text(R"({"kind":"hello","seq":0})"); });
         const velmor_test::Ran ran = velmor_test::run_program(program, dir, options);
         greeter.join();
@@ -101,21 +101,30 @@ protected:
 
 const std::uint8_t* at(const engine::Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * p.width + x) * 4]; }
 
-int departure(const engine::Picture& panel, const engine::Picture& bare, int x, int y) {
-    const std::uint8_t *a = at(panel, x, y), *b = at(bare, x, y);
-    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+// The rows that every sheet covers.
+constexpr int top = 300, bottom = 480;
+
+// How far the panel's picture departs from the bare workspace's in column x, on average over the
+// rows that every sheet covers: averaging washes out the sea, whose lines may have moved a little
+// between the two pictures.
+float departure(const engine::Picture& panel, const engine::Picture& bare, int x) {
+    int sum = 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t *a = at(panel, x, y), *b = at(bare, x, y);
+        sum += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    }
+    return float(sum) / float(bottom - top);
 }
 
-// Along row y from x = from towards x = to, the first place where the panel's departure from the
-// bare workspace steps and stays stepped: outside the sheet the backdrop and the sheet's shadow
-// shade smoothly (thin lines of the sea under them change the departure for a pixel or two
-// only), from the sheet's rim on its glass frosts whatever lies under it.
-std::optional<int> rim(const engine::Picture& panel, const engine::Picture& bare, int from, int to, int y) {
+// From x = from towards x = to, the first column where the departure steps and stays stepped:
+// outside the sheet the backdrop and the sheet's shadow shade smoothly, from the sheet's rim on
+// its glass frosts whatever lies under it.
+std::optional<int> rim(const engine::Picture& panel, const engine::Picture& bare, int from, int to) {
     const int step = from < to ? 1 : -1;
     for (int x = from + step; x != to; x += step) {
-        const int before = departure(panel, bare, x - step, y);
+        const float before = departure(panel, bare, x - step);
         bool stays = true;
-        for (int i = 0; i < 6 && stays; ++i) stays = std::abs(departure(panel, bare, x + i * step, y) - before) >= 10;
+        for (int i = 0; i < 6 && stays; ++i) stays = std::abs(departure(panel, bare, x + i * step) - before) >= 10;
         if (stays) return x;
     }
     return std::nullopt;
@@ -140,15 +149,13 @@ TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
         SCOPED_TRACE(name);
         const engine::Picture panel = picture(c.options, name);
         ASSERT_EQ(panel.width, 1180);
-        // Three rows across the sheet's middle agree on its rims; each scan starts 30 px outside
-        // where the rim belongs, in the backdrop between the sidebar and the sheet.
-        for (const int y : {370, 390, 410}) {
-            const int half = c.width / 2;
-            const auto left = rim(panel, bare, 590 - half - 30, 590, y), right = rim(panel, bare, 590 + half + 30, 590, y);
-            ASSERT_TRUE(left && right) << "row " << y;
-            EXPECT_NEAR(*right - *left, c.width, 4) << "row " << y;
-            EXPECT_NEAR((*left + *right) / 2.0, 590, 3) << "row " << y;
-        }
+        // Each scan starts 30 px outside where the rim belongs, in the backdrop between the
+        // sidebar and the sheet.
+        const int half = c.width / 2;
+        const auto left = rim(panel, bare, 590 - half - 30, 590), right = rim(panel, bare, 590 + half + 30, 590);
+        ASSERT_TRUE(left && right);
+        EXPECT_NEAR(*right - *left, c.width, 4);
+        EXPECT_NEAR((*left + *right) / 2.0, 590, 3);
     }
 }
 
