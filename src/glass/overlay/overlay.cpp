@@ -152,7 +152,7 @@ std::vector<Scene> backdrop_scene(BackdropMeasures m, Scene panel) {
     return list;
 }
 
-std::vector<Scene> panel_body_scene(PanelBodyMeasures m, Scene head, Scene body) {
+std::vector<Scene> panel_body_scene(PanelBodyMeasures m, std::vector<Scene> head, Scene body) {
     Scene head_row = Scene()
                          .insert(ui::UiNode{})
                          .patch<ui::Style>([m](ui::Style& s) {
@@ -160,7 +160,7 @@ std::vector<Scene> panel_body_scene(PanelBodyMeasures m, Scene head, Scene body)
                              s.align_items = ui::Align::Center;
                              s.justify_content = ui::Justify::SpaceBetween;
                          })
-                         .child(std::move(head));
+                         .children(std::move(head));
     Scene body_box = Scene()
                          .insert(ui::UiNode{})
                          .patch<ui::Style>([m](ui::Style& s) {

@@ -67,14 +67,14 @@ struct BackdropMeasures {
 };
 std::vector<engine::Scene> backdrop_scene(BackdropMeasures measures, engine::Scene panel);
 
-// The panel's body: a head row (the given child, spaced apart), the body (display and padding
-// given) and the seat that receives the overlay's other children.
+// The panel's body: a head row (the given children, spaced apart to both ends), the body (display
+// and padding given) and the seat that receives the overlay's other children.
 struct PanelBodyMeasures {
     engine::ui::Edges head_padding = engine::ui::zero_edges;
     engine::ui::Display body_display = engine::ui::Display::Flex;
     engine::ui::Edges body_padding = engine::ui::zero_edges;
     engine::ui::Edges seat_padding = engine::ui::zero_edges;
 };
-std::vector<engine::Scene> panel_body_scene(PanelBodyMeasures measures, engine::Scene head, engine::Scene body);
+std::vector<engine::Scene> panel_body_scene(PanelBodyMeasures measures, std::vector<engine::Scene> head, engine::Scene body);
 
 } // namespace velmor_client::glass::overlay
