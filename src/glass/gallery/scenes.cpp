@@ -7,16 +7,9 @@ namespace velmor_client::glass::gallery {
 namespace ui = engine::ui;
 using engine::Scene;
 
-Scene resolve_line_height_text(TextRecord record, float line_height) {
-    Scene s = resolve_template_scene(std::move(record));
-    s.patch<ui::TextBlock>([line_height](ui::TextBlock& t) { t.font.line_height = engine::text::LineHeight::px(line_height); });
-    return s;
-}
-
-Scene resolve_text_box(TextRecord record, ui::Edges margin, float line_height) {
-    Scene s = resolve_template_scene(std::move(record));
+Scene resolve_text_box(Words w, ui::Edges margin) {
+    Scene s = words(std::move(w));
     s.patch<ui::Style>([margin](ui::Style& st) { st.margin = margin; });
-    s.patch<ui::TextBlock>([line_height](ui::TextBlock& t) { t.font.line_height = engine::text::LineHeight::px(line_height); });
     return s;
 }
 

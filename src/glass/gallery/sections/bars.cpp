@@ -2,7 +2,7 @@
 #include "glass/button/button.hpp"
 #include "glass/dock/dock.hpp"
 #include "glass/gallery/layout.hpp"
-#include "glass/gallery/scenes.hpp"
+#include "glass/gallery/samples.hpp"
 #include "glass/gallery/sections/sections.hpp"
 #include "glass/gallery/surfaces.hpp"
 #include "glass/pagination/pagination.hpp"
@@ -124,7 +124,7 @@ void bars_section(engine::Commands& commands, const Root& root) {
         std::vector<Scene> content;
         if (panes.empty())
             content.push_back(
-                resolve_line_height_text(text_record("Overview of the velmour.", 400, 16, theme::palette().ink), 22));
+                words({"Overview of the velmour.", 400, 16, 22, 0, theme::palette().ink}));
         panes.push_back(resolve_bars_scene_e(label, 17.6f, 4, std::move(content)));
     }
     commands.spawn_scene(resolve_bars_scene_b(gallery_overview_chip_scene(3), std::move(panes)), tabs_row);

@@ -2,7 +2,7 @@
 #include "glass/button/button.hpp"
 #include "glass/dress/state.hpp"
 #include "glass/gallery/layout.hpp"
-#include "glass/gallery/scenes.hpp"
+#include "glass/gallery/samples.hpp"
 #include "glass/gallery/sections/sections.hpp"
 #include "glass/menu/menu.hpp"
 #include "glass/tooltip/tooltip.hpp"
@@ -59,7 +59,7 @@ Scene tooltip_sample(const std::string& button, const std::string& tip, bool bel
 }
 
 Scene details_text(const std::string& text, float weight) {
-    return resolve_line_height_text(text_record(text, weight, 16, theme::palette().ink), 22);
+    return words({text, weight, 16, 22, 0, theme::palette().ink});
 }
 
 } // namespace
