@@ -121,8 +121,8 @@ TEST(OverlayPicture, TheDialogStandsInTheMiddleAndTheDrawerAtTheRightEdge) {
         SCOPED_TRACE(theme);
         // Late enough for the panels to have sprung into place (a slow frame counts for at most a
         // twentieth of a second); the scrim frosts all behind them.
-        const engine::Picture dialog = shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "6");
-        const engine::Picture drawer = shoot(dir.path, "drawer", {"--show", "glass", "--part", "drawer"}, theme, "6");
+        const engine::Picture dialog = shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "10");
+        const engine::Picture drawer = shoot(dir.path, "drawer", {"--show", "glass", "--part", "drawer"}, theme, "10");
         ASSERT_EQ(dialog.width, 1180);
         ASSERT_EQ(dialog.height, 780);
 
