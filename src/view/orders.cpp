@@ -4,10 +4,27 @@
 
 namespace velmor_client::view {
 
+std::optional<wire::Uuid> me_of(const ledger::Ledger& ledger) {
+    return ledger.me ? std::optional<wire::Uuid>(ledger.me->person.id) : std::nullopt;
+}
+
 bool you_first_by_name(const std::string& a, const std::string& b) {
     const bool a_other = a != "you", b_other = b != "you";
     if (a_other != b_other) return !a_other;
     return engine::unicode::lower(a) < engine::unicode::lower(b);
+}
+
+bool me_first_by_name(const wire::Actor& a, const wire::Actor& b, const std::optional<wire::Uuid>& me) {
+    const bool a_other = !me || a.id != *me, b_other = !me || b.id != *me;
+    if (a_other != b_other) return !a_other;
+    return engine::unicode::lower(a.name) < engine::unicode::lower(b.name);
+}
+
+std::vector<const wire::Actor*> known_members(const std::vector<wire::Uuid>& members, const ledger::Ledger& ledger) {
+    std::vector<const wire::Actor*> known;
+    for (const wire::Uuid& id : members)
+        if (const wire::Actor* actor = ledger.actor(id)) known.push_back(actor);
+    return known;
 }
 
 std::vector<std::string> member_names(const std::vector<wire::Uuid>& members, const std::optional<wire::Uuid>& me,
