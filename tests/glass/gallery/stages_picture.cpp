@@ -110,8 +110,10 @@ TEST(MenusPicture, TheStageAtTheFrameWithItsSheetsAndTooltipsShown) {
         EXPECT_GT(roughness(menus, {70, 125, 260, 270}), 4 * frost);
         EXPECT_GT(roughness(menus, {360, 125, 640, 185}), 4 * frost);
         // The bubble under "Hover" lies over the sun, beyond the stage: the town does not move there.
-        EXPECT_GT(departure(menus, town, 950, 130), STRONG);
-        EXPECT_GT(departure(menus, town, 940, 130), STRONG);
+        int covered = 0;
+        for (int y = 118; y < 142; y += 2)
+            for (int x = 926; x < 974; x += 2) covered += departure(menus, town, x, y) > STRONG;
+        EXPECT_GT(covered, 12 * 24 / 3) << "of 288 points over the sun";
     }
 }
 
