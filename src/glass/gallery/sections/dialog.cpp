@@ -1,5 +1,4 @@
 #include "glass/alert/dialog.hpp"
-#include "glass/boxed/boxed.hpp"
 #include "glass/button/button.hpp"
 #include "glass/gallery/layout.hpp"
 #include "glass/gallery/scenes.hpp"
@@ -17,11 +16,10 @@ struct DialogSample {
     bool operator==(const DialogSample&) const = default;
 };
 
-// The overlay root of the sample: open from the start, lifted above the gallery.
-Scene resolve_dialog_scene(std::vector<Scene> content, std::vector<Scene> actions) {
-    Scene s = gallery_boxed_scene_c({.open = true}, std::move(content));
-    s.patch<DialogSample>([](DialogSample&) {});
-    return s.children(std::move(actions));
+// The kit's overlay with the sample's actions, seated in its panel.
+Scene resolve_dialog_scene(Scene overlay, std::vector<Scene> actions) {
+    overlay.patch<DialogSample>([](DialogSample&) {});
+    return overlay.children(std::move(actions));
 }
 
 } // namespace

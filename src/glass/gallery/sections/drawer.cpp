@@ -1,4 +1,3 @@
-#include "glass/boxed/boxed.hpp"
 #include "glass/button/button.hpp"
 #include "glass/card/card.hpp"
 #include "glass/gallery/layout.hpp"
@@ -17,11 +16,10 @@ struct DrawerSample {
     bool operator==(const DrawerSample&) const = default;
 };
 
-// The overlay root of the sample: open from the start, lifted above the gallery.
-Scene resolve_drawer_scene(std::vector<Scene> content, std::vector<Scene> actions) {
-    Scene s = gallery_boxed_scene_c({.open = true}, std::move(content));
-    s.patch<DrawerSample>([](DrawerSample&) {});
-    return s.children(std::move(actions));
+// The kit's overlay with the sample's actions, seated in its panel.
+Scene resolve_drawer_scene(Scene overlay, std::vector<Scene> actions) {
+    overlay.patch<DrawerSample>([](DrawerSample&) {});
+    return overlay.children(std::move(actions));
 }
 
 } // namespace
