@@ -9,18 +9,12 @@
 
 #include <engine/ui/entities.hpp>
 
-#include <algorithm>
-
 namespace velmor_client::view {
 
 using namespace engine::ui;
 using engine::Entity;
 
 namespace {
-
-std::optional<wire::Uuid> me_of(const ledger::Ledger& ledger) {
-    return ledger.me ? std::optional<wire::Uuid>(ledger.me->person.id) : std::nullopt;
-}
 
 std::string joined(const std::vector<std::string>& parts, const char* with) {
     std::string out;
@@ -93,7 +87,7 @@ void build_head(const Spawner& at, const app::AppState& state, wire::DateTime no
     if (group) {
         title = ledger.title(*group);
         auto names = member_names(group->members, me_of(ledger), ledger);
-        std::stable_sort(names.begin(), names.end(), you_first_by_name);
+        sort_you_first(names);
         line = joined(names, ", ");
         glyph_avatar(at, "#", 36);
     } else {

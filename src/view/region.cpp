@@ -3,6 +3,8 @@
 #include "glass/dress/buttons.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/palette/palette.hpp"
+#include "view/sidebar/sidebar.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
 
@@ -34,6 +36,10 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
     if (!state.dialog) return;
     if (const auto* sign_in = state.dialog->get<app::Dialog::SignIn>()) {
         build_signin_screens(sheet, sign_in->step, sign_in->status, state);
+        return;
+    }
+    if (state.dialog->is<app::Dialog::Palette>()) {
+        build_goto_panel(sheet);
         return;
     }
     // The other panels join here as they are built.
@@ -130,11 +136,11 @@ void show_notice(engine::World& world, Entity panel_region, const std::optional<
 void build_region(engine::World& world, Entity region, const RegionContext& context) {
     const Spawner at{world, region};
     switch (context.kind) {
-    case Region::SidebarHead:
-    case Region::List:
-    case Region::SidebarFoot:
+    case Region::SidebarHead: build_sidebar_head(at, context.state); return;
+    case Region::List: build_sidebar_list(at, context.state, context.now); return;
+    case Region::SidebarFoot: build_sidebar_foot(at, context.state); return;
     case Region::Timeline:
-        // The sidebar and the timeline join here as they are built.
+        // The timeline joins here as it is built.
         return;
     case Region::Head: build_head(at, context.state, context.now); return;
     case Region::Panel: {
