@@ -4,6 +4,10 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/palette/palette.hpp"
+#include "view/panels/members_panel.hpp"
+#include "view/panels/new_agent_panel.hpp"
+#include "view/panels/new_group_panel.hpp"
+#include "view/panels/shortcuts_panel.hpp"
 #include "view/sidebar/sidebar.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
@@ -38,10 +42,12 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
         build_signin_screens(sheet, sign_in->step, sign_in->status, state);
         return;
     }
-    if (state.dialog->is<app::Dialog::Palette>()) {
-        build_goto_panel(sheet);
-        return;
-    }
+    const app::Dialog& open = *state.dialog;
+    if (open.is<app::Dialog::NewGroup>()) build_new_group_panel(sheet, state);
+    else if (open.is<app::Dialog::NewAgent>()) build_new_agent_panel(sheet, state);
+    else if (const auto* members = open.get<app::Dialog::Members>()) build_members_panel(sheet, state, members->conversation);
+    else if (open.is<app::Dialog::Shortcuts>()) build_shortcuts_panel(sheet);
+    else if (open.is<app::Dialog::Palette>()) build_goto_panel(sheet);
     // The other panels join here as they are built.
 }
 
