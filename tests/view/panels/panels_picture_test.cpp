@@ -1,15 +1,9 @@
 // The panels as the program shows them with `--show`, signed in to a stand-in Kestrune, in the
 // light look: each sheet has its width and sits in the middle of the 1180 × 780 window, over the
 // same workspace pictured without a panel at the same moment.
+#include "gallery_pictures.hpp"
+
 #include <velmor_test/kestrune.hpp>
-#include <velmor_test/program.hpp>
-
-#include <engine/render/picture.hpp>
-
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,8 +59,7 @@ void serve_workspace(velmor_test::Kestrune& server) {
 class PanelPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        program = velmor_test::client_program();
-        ASSERT_TRUE(fs::exists(program)) << program;
+        ASSERT_TRUE(fs::exists(velmor_test::client_program()));
         dir = fs::temp_directory_path() / ("velmor-panel-pictures-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "home");
@@ -76,26 +69,15 @@ protected:
 
     // The program's picture at 3 s, signed in with a token; the stream greets each connection.
     engine::Picture picture(std::vector<std::string> options, const std::string& name) {
-        const fs::path out = dir / (name + ".png");
-        options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token", "--theme", "light",
-                                       "--at", "3", "--out", out.string()});
+        options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token"});
         std::thread greeter([this, index = streams++] { server.socket(index, 30s).text(R"({"kind":"hello","seq":0})"); });
-        const velmor_test::Ran ran = velmor_test::run_program(program, dir, options);
+        engine::Picture taken = gallery_test::shoot(dir, name, std::move(options), "light", "3");
         greeter.join();
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        engine::Picture picture;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load(out.c_str(), &picture.width, &picture.height, &channels, 4);
-        EXPECT_NE(pixels, nullptr) << out;
-        if (!pixels) return {};
-        picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
-        stbi_image_free(pixels);
-        return picture;
+        return taken;
     }
 
     velmor_test::Kestrune server;
     std::size_t streams = 0;
-    fs::path program;
     fs::path dir;
 };
 
