@@ -211,5 +211,34 @@ TEST_F(Sidebar, TheFootShowsThePersonAndSignOut) {
     EXPECT_EQ(taps, (std::vector<Tap>{Tap::Runners{}, Tap::SignOut{}}));
 }
 
+TEST_F(Sidebar, ALongListBuildsOnlyTheEntriesInView) {
+    signed_in();
+    // Five hundred more people, named so that they follow everyone else.
+    for (int i = 0; i < 500; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Zed %03d", i);
+        velmor_client::ledger::insert_actor(state().ledger.actors, actor(id(1000 + i), wire::ActorKind::Person, name, name));
+    }
+    rebuild();
+    frames(2);
+    auto shown = list();
+    EXPECT_NE(place(shown, "Me"), -1);
+    EXPECT_NE(place(shown, "Zed 000"), -1);
+    EXPECT_EQ(place(shown, "Zed 499"), -1);
+    EXPECT_EQ(place(shown, "GROUPS"), -1);
+    EXPECT_LT(children(region(Region::List)).size(), 200u);
+    // The spacer below keeps the list as long as all of it: scrolled to its end, the groups show.
+    const Entity list_region = region(Region::List);
+    const float content = node(list_region).computed.content_size.y;
+    EXPECT_GT(content, 500 * 40.0f);
+    world().get_mut<engine::ui::ScrollPosition>(list_region)->offset.y = content;
+    frames(3);
+    shown = list();
+    EXPECT_NE(place(shown, "GROUPS"), -1);
+    EXPECT_NE(place(shown, "Zed 499"), -1);
+    EXPECT_EQ(place(shown, "Me"), -1);
+    EXPECT_NE(row_of("launch-plan"), Entity{});
+}
+
 } // namespace
 } // namespace view_test
