@@ -5,11 +5,9 @@
 
 #include <velmor_test/kestrune.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,36 +79,8 @@ protected:
     fs::path dir;
 };
 
-const std::uint8_t* at(const engine::Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * p.width + x) * 4]; }
-
 // The rows that every sheet covers.
-constexpr int top = 300, bottom = 480;
-
-// How far the panel's picture departs from the bare workspace's in column x, on average over the
-// rows that every sheet covers: averaging washes out the sea, whose lines may have moved a little
-// between the two pictures.
-float departure(const engine::Picture& panel, const engine::Picture& bare, int x) {
-    int sum = 0;
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t *a = at(panel, x, y), *b = at(bare, x, y);
-        sum += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-    }
-    return float(sum) / float(bottom - top);
-}
-
-// From x = from towards x = to, the first column where the departure steps and stays stepped:
-// outside the sheet the backdrop and the sheet's shadow shade smoothly, from the sheet's rim on
-// its glass frosts whatever lies under it.
-std::optional<int> rim(const engine::Picture& panel, const engine::Picture& bare, int from, int to) {
-    const int step = from < to ? 1 : -1;
-    for (int x = from + step; x != to; x += step) {
-        const float before = departure(panel, bare, x - step);
-        bool stays = true;
-        for (int i = 0; i < 6 && stays; ++i) stays = std::abs(departure(panel, bare, x + i * step) - before) >= 10;
-        if (stays) return x;
-    }
-    return std::nullopt;
-}
+constexpr velmor_test::Band covered{300, 480};
 
 TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
     struct Case {
@@ -134,7 +104,8 @@ TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
         // Each scan starts 30 px outside where the rim belongs, in the backdrop between the
         // sidebar and the sheet.
         const int half = c.width / 2;
-        const auto left = rim(panel, bare, 590 - half - 30, 590), right = rim(panel, bare, 590 + half + 30, 590);
+        const auto left = velmor_test::rim(panel, bare, 590 - half - 30, 590, covered);
+        const auto right = velmor_test::rim(panel, bare, 590 + half + 30, 590, covered);
         ASSERT_TRUE(left && right);
         EXPECT_NEAR(*right - *left, c.width, 4);
         EXPECT_NEAR((*left + *right) / 2.0, 590, 3);
