@@ -3,10 +3,12 @@
 #include "glass/dress/buttons.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/palette/palette.hpp"
 #include "view/panels/members_panel.hpp"
 #include "view/panels/new_agent_panel.hpp"
 #include "view/panels/new_group_panel.hpp"
 #include "view/panels/shortcuts_panel.hpp"
+#include "view/sidebar/sidebar.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
 #include "view/timeline/timeline.hpp"
@@ -46,6 +48,7 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
     else if (open.is<app::Dialog::NewAgent>()) build_new_agent_panel(sheet, state);
     else if (const auto* members = open.get<app::Dialog::Members>()) build_members_panel(sheet, state, members->conversation);
     else if (open.is<app::Dialog::Shortcuts>()) build_shortcuts_panel(sheet);
+    else if (open.is<app::Dialog::Palette>()) build_goto_panel(sheet);
     // The other panels join here as they are built.
 }
 
@@ -140,11 +143,9 @@ void show_notice(engine::World& world, Entity panel_region, const std::optional<
 void build_region(engine::World& world, Entity region, const RegionContext& context) {
     const Spawner at{world, region};
     switch (context.kind) {
-    case Region::SidebarHead:
-    case Region::List:
-    case Region::SidebarFoot:
-        // The sidebar joins here as it is built.
-        return;
+    case Region::SidebarHead: build_sidebar_head(at, context.state); return;
+    case Region::List: build_sidebar_list(at, context.state, context.now); return;
+    case Region::SidebarFoot: build_sidebar_foot(at, context.state); return;
     case Region::Timeline: build_timeline(at, context.state, context.now); return;
     case Region::Head: build_head(at, context.state, context.now); return;
     case Region::Panel: {

@@ -6,6 +6,7 @@
 #include "theme/palette.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/orders.hpp"
 #include "view/text.hpp"
 #include "view/timeline/window.hpp"
 
@@ -116,16 +117,8 @@ void greeting(const Spawner& at, const app::AppState& state, wire::DateTime now)
     cards.flex_shrink = 1;
     const Entity row = at.under(holder).child(UiNode{}, cards);
 
-    std::vector<const wire::Actor*> agents;
-    for (const auto& [id, actor] : ledger.actors)
-        if (actor.kind == wire::ActorKind::Agent) agents.push_back(&actor);
-    const std::optional<wire::Uuid> me = ledger.me ? std::optional(ledger.me->person.id) : std::nullopt;
-    const auto own = [&](const wire::Actor* a) { return me && a->owner == me; };
-    std::sort(agents.begin(), agents.end(), [&](const wire::Actor* a, const wire::Actor* b) {
-        if (own(a) != own(b)) return own(a);
-        if (a->handle != b->handle) return a->handle < b->handle;
-        return a->id < b->id;
-    });
+    std::vector<const wire::Actor*> agents = all_agents(ledger);
+    sort_own_agents_first(me_of(ledger), agents);
     if (agents.size() > MOST_CARDS) agents.resize(MOST_CARDS);
     for (const wire::Actor* agent : agents) agent_card(at.under(row), *agent, ledger.status(*agent, now));
 }

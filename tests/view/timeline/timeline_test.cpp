@@ -21,11 +21,11 @@ TEST_F(TimelineViews, FollowOnMessagesSitCloserAndOwnBubblesOnTheRight) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {1, 12, false, {"A", "Ann Lee", "12:00", "Morning all"}},  // avatar initial, header, bubble
+        {1, 12, false, {"AL", "Ann Lee", "12:00", "Morning all"}},  // avatar initial, header, bubble
         {2, 3, false, {"Plan is up"}},                               // no avatar, no header
         {3, 12, true, {"Thanks", "12:01"}},
         {4, 3, true, {"Reading"}},                                   // no time under it
-        {5, 12, false, {"A", "Ann Lee", "12:02", "Great"}},
+        {5, 12, false, {"AL", "Ann Lee", "12:02", "Great"}},
     };
     setenv("TZ", "UTC", 1);
     const auto region_box = box(timeline());
