@@ -2,6 +2,9 @@
 
 #include <engine/unicode.hpp>
 
+#include <algorithm>
+#include <tuple>
+
 namespace velmor_client::view {
 
 bool you_first_by_name(const std::string& a, const std::string& b) {
@@ -19,6 +22,38 @@ std::vector<std::string> member_names(const std::vector<wire::Uuid>& members, co
         names.push_back(me && *me == id ? std::string("you") : actor->name);
     }
     return names;
+}
+
+std::vector<const wire::Actor*> present_people(const std::vector<wire::Actor>& people) {
+    std::vector<const wire::Actor*> present;
+    for (const wire::Actor& person : people)
+        if (!person.removed_at) present.push_back(&person);
+    return present;
+}
+
+void sort_me_first_by_name(std::vector<const wire::Actor*>& actors, const std::optional<wire::Uuid>& me) {
+    auto key = [&](const wire::Actor* a) { return std::pair{!me || a->id != *me, engine::unicode::lower(a->name)}; };
+    std::stable_sort(actors.begin(), actors.end(),
+                     [&](const wire::Actor* a, const wire::Actor* b) { return key(a) < key(b); });
+}
+
+std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
+                                                   const std::vector<hosting::SlotView>& slots) {
+    std::vector<const wire::Runner*> elsewhere;
+    for (const auto& [id, runner] : ledger.runners) {
+        const std::string text = id.to_string();
+        if (std::none_of(slots.begin(), slots.end(), [&](const hosting::SlotView& v) { return v.runner == text; }))
+            elsewhere.push_back(&runner);
+    }
+    std::sort(elsewhere.begin(), elsewhere.end(), [](const wire::Runner* a, const wire::Runner* b) { return a->id < b->id; });
+    return elsewhere;
+}
+
+void sort_own_runners_first_by_name(std::vector<const wire::Runner*>& runners, const std::optional<wire::Uuid>& me) {
+    auto less = [&](const wire::Runner* a, const wire::Runner* b) {
+        return std::tuple{a->owner != me, std::string_view(a->name)} < std::tuple{b->owner != me, std::string_view(b->name)};
+    };
+    std::stable_sort(runners.begin(), runners.end(), less);
 }
 
 } // namespace velmor_client::view

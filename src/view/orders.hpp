@@ -1,6 +1,7 @@
 #pragma once
 // How the views order the lists they gather themselves: the signed-in person (or what is theirs)
 // first, then by a text.
+#include "hosting/messages.hpp"
 #include "ledger/ledger.hpp"
 
 #include <optional>
@@ -16,5 +17,18 @@ bool you_first_by_name(const std::string& a, const std::string& b);
 // "you".
 std::vector<std::string> member_names(const std::vector<wire::Uuid>& members, const std::optional<wire::Uuid>& me,
                                       const ledger::Ledger& ledger);
+
+// The people of the people panel: those not removed, in the order received.
+std::vector<const wire::Actor*> present_people(const std::vector<wire::Actor>& people);
+// The signed-in person first (when known), then by the lower-cased name; a stable sort.
+void sort_me_first_by_name(std::vector<const wire::Actor*>& actors, const std::optional<wire::Uuid>& me);
+
+// The organization's runners that none of this computer's slots is, by id (the map's order is no
+// order).
+std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
+                                                   const std::vector<hosting::SlotView>& slots);
+// The signed-in person's runners first (by owner: both unknown counts as the same), then by name
+// as bytes.
+void sort_own_runners_first_by_name(std::vector<const wire::Runner*>& runners, const std::optional<wire::Uuid>& me);
 
 } // namespace velmor_client::view

@@ -3,6 +3,9 @@
 #include "glass/dress/buttons.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/panels/people_panel.hpp"
+#include "view/panels/runner_options_panel.hpp"
+#include "view/panels/runners_panel.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
 
@@ -34,6 +37,21 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
     if (!state.dialog) return;
     if (const auto* sign_in = state.dialog->get<app::Dialog::SignIn>()) {
         build_signin_screens(sheet, sign_in->step, sign_in->status, state);
+        return;
+    }
+    if (const auto* people = state.dialog->get<app::Dialog::People>()) {
+        build_people_panel(sheet, state, people->confirming);
+        return;
+    }
+    if (const auto* runners = state.dialog->get<app::Dialog::Runners>()) {
+        build_runners_panel(sheet, state, runners->confirming);
+        return;
+    }
+    if (const auto* settings = state.dialog->get<app::Dialog::RunnerSettings>()) {
+        // The shell goes back to the runners when the slot goes; until the first report there is
+        // nothing to show.
+        for (const hosting::SlotView& view : state.slots)
+            if (view.slot == settings->slot) build_runner_options_panel(sheet, view, state);
         return;
     }
     // The other panels join here as they are built.
