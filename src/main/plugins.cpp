@@ -20,7 +20,7 @@ void add_plugins(engine::App& application, const app::Args& args) {
     application.add_plugin(glass::GlassPlugin{});
     application.add_plugin(platform::desktop::Native{});
     if (args.show == app::Show::Glass) {
-        application.add_plugin(glass::gallery::Gallery{args.part});
+        glass::gallery::add_gallery_plugin(application, args.part);
     } else if (args.show != app::Show::Sky) {
         application.add_plugin(view::ViewPlugin{});
         application.add_plugin(keys::KeysPlugin{});
