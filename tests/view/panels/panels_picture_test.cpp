@@ -97,28 +97,31 @@ protected:
 };
 
 using view_test::at;
-using view_test::rim;
 
-struct Across {
-    int width = 0;
-    double centre = 0;
-};
+// The sidebar's rim: an edge of its own, to be left out of a search unless a sheet covers it.
+constexpr int SIDEBAR_RIM = 316;
 
-// The sheet's width and centre across each of eleven rows of the window's middle band, where every
-// sheet lies; the rows whose rims were found.
-std::vector<Across> measure(const engine::Picture& panel, const engine::Picture& bare, int width) {
-    std::vector<Across> rows;
-    const int reach = width / 2 + 60;
-    for (int y = 340; y <= 440; y += 10) {
-        const auto left = rim(panel, bare, 590 - reach, 590, y), right = rim(panel, bare, 590 + reach, 590, y);
-        if (left && right) rows.push_back({*right - *left, (*left + *right) / 2.0});
+// The brightness of column x averaged over the window's middle band of rows, where every sheet
+// lies: the water's moving lines and the panel's texts fade into the mean, while the sheet's rims,
+// straight down the band, stay sharp steps.
+float column_light(const engine::Picture& p, int x) {
+    float sum = 0;
+    for (int y = 340; y <= 440; ++y) {
+        const std::uint8_t* c = at(p, x, y);
+        sum += (c[0] + c[1] + c[2]) / 3.0f;
     }
-    return rows;
+    return sum / 101;
+}
+
+// From x = from towards x = to, the first place where the band's light steps.
+std::optional<int> rim(const engine::Picture& p, int from, int to) {
+    const int step = from < to ? 1 : -1;
+    for (int x = from; x != to; x += step)
+        if (std::abs(column_light(p, x + 2 * step) - column_light(p, x)) >= 12) return x + step;
+    return std::nullopt;
 }
 
 TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
-    const engine::Picture bare = picture({}, "workspace");
-    ASSERT_EQ(bare.width, 1180);
     for (const auto& [show, width] : {std::pair{std::string("people"), 480}, std::pair{std::string("runners"), 520},
                                       std::pair{std::string("runner-settings"), 580}}) {
         SCOPED_TRACE(show);
@@ -126,17 +129,18 @@ TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
         ASSERT_EQ(panel.width, 1180);
         ASSERT_EQ(panel.height, 780);
 
-        // Most rows of the band agree on the rims: what lies behind the sheet may add an edge to one.
-        const auto rows = measure(panel, bare, width);
-        const auto agree = std::count_if(rows.begin(), rows.end(), [&](const Across& a) {
-            return std::abs(a.width - width) <= 4 && std::abs(a.centre - 590) <= 3;
-        });
-        EXPECT_GE(agree, 8) << "of " << rows.size() << " rows with both rims";
+        // Searched from a little outside the sheet, never across the sidebar's rim.
+        int from = 590 - width / 2 - 24;
+        if (from <= SIDEBAR_RIM && 590 - width / 2 > SIDEBAR_RIM) from = SIDEBAR_RIM + 4;
+        const auto left = rim(panel, from, 590), right = rim(panel, 1180 - from, 590);
+        ASSERT_TRUE(left && right);
+        EXPECT_NEAR(*right - *left, width, 4);
+        EXPECT_NEAR((*left + *right) / 2.0, 590, 3);
 
         // The sheet holds its panel: text in the full ink, which nothing of the workspace behind it shows.
         int inked = 0;
         for (int y = 0; y < 780; ++y)
-            for (int x = 590 - width / 2 + 20; x < 590 + width / 2 - 20; ++x) {
+            for (int x = *left + 20; x < *right - 20; ++x) {
                 const std::uint8_t* p = at(panel, x, y);
                 if (std::max({p[0], p[1], p[2]}) < 90) ++inked;
             }
