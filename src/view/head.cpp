@@ -18,10 +18,6 @@ using engine::Entity;
 
 namespace {
 
-std::optional<wire::Uuid> me_of(const ledger::Ledger& ledger) {
-    return ledger.me ? std::optional<wire::Uuid>(ledger.me->person.id) : std::nullopt;
-}
-
 std::string joined(const std::vector<std::string>& parts, const char* with) {
     std::string out;
     for (const auto& p : parts) {

@@ -7,10 +7,27 @@
 
 namespace velmor_client::view {
 
+std::optional<wire::Uuid> me_of(const ledger::Ledger& ledger) {
+    return ledger.me ? std::optional<wire::Uuid>(ledger.me->person.id) : std::nullopt;
+}
+
 bool you_first_by_name(const std::string& a, const std::string& b) {
     const bool a_other = a != "you", b_other = b != "you";
     if (a_other != b_other) return !a_other;
     return engine::unicode::lower(a) < engine::unicode::lower(b);
+}
+
+bool me_first_by_name(const wire::Actor& a, const wire::Actor& b, const std::optional<wire::Uuid>& me) {
+    const bool a_other = !me || a.id != *me, b_other = !me || b.id != *me;
+    if (a_other != b_other) return !a_other;
+    return engine::unicode::lower(a.name) < engine::unicode::lower(b.name);
+}
+
+std::vector<const wire::Actor*> known_members(const std::vector<wire::Uuid>& members, const ledger::Ledger& ledger) {
+    std::vector<const wire::Actor*> known;
+    for (const wire::Uuid& id : members)
+        if (const wire::Actor* actor = ledger.actor(id)) known.push_back(actor);
+    return known;
 }
 
 std::vector<std::string> member_names(const std::vector<wire::Uuid>& members, const std::optional<wire::Uuid>& me,
@@ -31,12 +48,6 @@ std::vector<const wire::Actor*> present_people(const std::vector<wire::Actor>& p
     return present;
 }
 
-void sort_me_first_by_name(std::vector<const wire::Actor*>& actors, const std::optional<wire::Uuid>& me) {
-    auto key = [&](const wire::Actor* a) { return std::pair{!me || a->id != *me, engine::unicode::lower(a->name)}; };
-    std::stable_sort(actors.begin(), actors.end(),
-                     [&](const wire::Actor* a, const wire::Actor* b) { return key(a) < key(b); });
-}
-
 std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
                                                    const std::vector<hosting::SlotView>& slots) {
     std::vector<const wire::Runner*> elsewhere;
@@ -49,11 +60,8 @@ std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
     return elsewhere;
 }
 
-void sort_own_runners_first_by_name(std::vector<const wire::Runner*>& runners, const std::optional<wire::Uuid>& me) {
-    auto less = [&](const wire::Runner* a, const wire::Runner* b) {
-        return std::tuple{a->owner != me, std::string_view(a->name)} < std::tuple{b->owner != me, std::string_view(b->name)};
-    };
-    std::stable_sort(runners.begin(), runners.end(), less);
+bool own_runners_first_by_name(const wire::Runner& a, const wire::Runner& b, const std::optional<wire::Uuid>& me) {
+    return std::tuple{a.owner != me, std::string_view(a.name)} < std::tuple{b.owner != me, std::string_view(b.name)};
 }
 
 } // namespace velmor_client::view

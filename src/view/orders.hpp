@@ -10,8 +10,17 @@
 
 namespace velmor_client::view {
 
+// The signed-in person's id, once the ledger knows the person.
+std::optional<wire::Uuid> me_of(const ledger::Ledger& ledger);
+
 // "you" first, then by the lower-cased name; a stable order.
 bool you_first_by_name(const std::string& a, const std::string& b);
+
+// The signed-in person first (when known), then by the lower-cased name; a stable order.
+bool me_first_by_name(const wire::Actor& a, const wire::Actor& b, const std::optional<wire::Uuid>& me);
+
+// The members the ledger knows, in the conversation's order.
+std::vector<const wire::Actor*> known_members(const std::vector<wire::Uuid>& members, const ledger::Ledger& ledger);
 
 // The names of the members the ledger knows, in the conversation's order; the signed-in person is
 // "you".
@@ -20,15 +29,13 @@ std::vector<std::string> member_names(const std::vector<wire::Uuid>& members, co
 
 // The people of the people panel: those not removed, in the order received.
 std::vector<const wire::Actor*> present_people(const std::vector<wire::Actor>& people);
-// The signed-in person first (when known), then by the lower-cased name; a stable sort.
-void sort_me_first_by_name(std::vector<const wire::Actor*>& actors, const std::optional<wire::Uuid>& me);
 
 // The organization's runners that none of this computer's slots is, by id (the map's order is no
 // order).
 std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
                                                    const std::vector<hosting::SlotView>& slots);
 // The signed-in person's runners first (by owner: both unknown counts as the same), then by name
-// as bytes.
-void sort_own_runners_first_by_name(std::vector<const wire::Runner*>& runners, const std::optional<wire::Uuid>& me);
+// as bytes; a stable order.
+bool own_runners_first_by_name(const wire::Runner& a, const wire::Runner& b, const std::optional<wire::Uuid>& me);
 
 } // namespace velmor_client::view

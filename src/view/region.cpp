@@ -3,9 +3,13 @@
 #include "glass/dress/buttons.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/panels/members_panel.hpp"
+#include "view/panels/new_agent_panel.hpp"
+#include "view/panels/new_group_panel.hpp"
 #include "view/panels/people_panel.hpp"
 #include "view/panels/runner_options_panel.hpp"
 #include "view/panels/runners_panel.hpp"
+#include "view/panels/shortcuts_panel.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
 
@@ -39,20 +43,18 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
         build_signin_screens(sheet, sign_in->step, sign_in->status, state);
         return;
     }
-    if (const auto* people = state.dialog->get<app::Dialog::People>()) {
-        build_people_panel(sheet, state, people->confirming);
-        return;
-    }
-    if (const auto* runners = state.dialog->get<app::Dialog::Runners>()) {
-        build_runners_panel(sheet, state, runners->confirming);
-        return;
-    }
-    if (const auto* settings = state.dialog->get<app::Dialog::RunnerSettings>()) {
+    const app::Dialog& open = *state.dialog;
+    if (open.is<app::Dialog::NewGroup>()) build_new_group_panel(sheet, state);
+    else if (open.is<app::Dialog::NewAgent>()) build_new_agent_panel(sheet, state);
+    else if (const auto* members = open.get<app::Dialog::Members>()) build_members_panel(sheet, state, members->conversation);
+    else if (open.is<app::Dialog::Shortcuts>()) build_shortcuts_panel(sheet);
+    else if (const auto* people = open.get<app::Dialog::People>()) build_people_panel(sheet, state, people->confirming);
+    else if (const auto* runners = open.get<app::Dialog::Runners>()) build_runners_panel(sheet, state, runners->confirming);
+    else if (const auto* settings = open.get<app::Dialog::RunnerSettings>()) {
         // The shell goes back to the runners when the slot goes; until the first report there is
         // nothing to show.
         for (const hosting::SlotView& view : state.slots)
             if (view.slot == settings->slot) build_runner_options_panel(sheet, view, state);
-        return;
     }
     // The other panels join here as they are built.
 }

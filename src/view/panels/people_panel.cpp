@@ -5,11 +5,13 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/orders.hpp"
+#include "view/panels/choices.hpp"
 #include "view/panels/rows.hpp"
 #include "view/text.hpp"
 
 #include <engine/ui/entities.hpp>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace velmor_client::view {
@@ -36,8 +38,7 @@ struct Viewer {
 
 Viewer viewer_of(const app::AppState& state) {
     const auto& me = state.ledger.me;
-    if (!me) return {};
-    return {me->person.id, me->person.role == wire::Role::Admin};
+    return {me_of(state.ledger), me && me->person.role == wire::Role::Admin};
 }
 
 void person_row(const Spawner& at, const wire::Actor& person, const Viewer& viewer,
@@ -71,14 +72,14 @@ void outcome(const Spawner& at, const app::Invited& invited) {
 }
 
 void invite_part(const Spawner& at, const app::AppState& state) {
-    section_caption(at, "INVITE BY EMAIL");
+    section_label(at, "INVITE BY EMAIL");
     const Entity row = centred_row(at, 8);
     const Entity well_box = field_plate(at.under(row), Edges::axes(Val::px(12), Val::px(10)), 12, true);
     field_with_hint(at.under(well_box), app::Field{app::Field::Email}, {}, EMAIL_SAMPLE, 1, 14);
     form_button(at.under(row), "Invite", Tap{Tap::Invite{}});
     if (state.invited) outcome(at, *state.invited);
     if (state.invites.empty()) return;
-    section_caption(at, "INVITED");
+    section_label(at, "INVITED");
     const Entity rows = column(at, 6);
     for (const wire::Invite& invite : state.invites) {
         const Entity line = centred_row(at.under(rows), 10);
@@ -116,10 +117,11 @@ std::string invite_line(const wire::Invite& invite) {
 
 void build_people_panel(const Spawner& panel, const app::AppState& state, const std::optional<wire::Uuid>& confirming) {
     const Viewer viewer = viewer_of(state);
-    label(panel, state.ledger.me ? "People in " + state.ledger.me->org_name : std::string("People"), 650, 18, ink());
+    panel_title(panel, state.ledger.me ? "People in " + state.ledger.me->org_name : std::string("People"));
     auto people = present_people(state.people);
     if (people.empty()) build_chip(panel, "Reading…", 12.5f);
-    sort_me_first_by_name(people, viewer.me);
+    std::stable_sort(people.begin(), people.end(),
+                     [&](const wire::Actor* a, const wire::Actor* b) { return me_first_by_name(*a, *b, viewer.me); });
     const Entity list = scrolling_list(panel, 8, 250);
     for (const wire::Actor* person : people) person_row(panel.under(list), *person, viewer, confirming);
     if (confirming)

@@ -1,8 +1,5 @@
 #include "view/panels/rows.hpp"
 
-#include "view/colours.hpp"
-#include "view/text.hpp"
-
 #include <engine/ui/entities.hpp>
 
 namespace velmor_client::view {
@@ -44,12 +41,6 @@ Entity scrolling_list(const Spawner& at, float gap, float max_height) {
     style.padding.top = Val::px(4);
     style.padding.bottom = Val::px(4);
     return at.child(UiNode{}, style, ScrollPosition{});
-}
-
-Entity section_caption(const Spawner& at, std::string text, float top) {
-    Style style;
-    style.margin.top = Val::px(top);
-    return at.child(UiNode{}, style, text_block(std::move(text), 600, 11.5f, caption()));
 }
 
 Entity spacer(const Spawner& at) {

@@ -2,8 +2,6 @@
 // The plain nodes the panels arrange their pieces in: rows, columns and scrolling lists.
 #include "view/spawn.hpp"
 
-#include <string>
-
 namespace velmor_client::view {
 
 // A row whose children are centred across, `gap` px apart.
@@ -14,8 +12,6 @@ engine::Entity column(const Spawner& at, float gap);
 engine::Entity growing_column(const Spawner& at, float gap);
 // A column at most `max_height` px high that scrolls vertically; the rebuild keeps its place.
 engine::Entity scrolling_list(const Spawner& at, float gap, float max_height);
-// The upper-case caption over a part of a panel, `top` px below what comes before.
-engine::Entity section_caption(const Spawner& at, std::string text, float top = 0);
 // An empty node that takes the remaining width of its row.
 engine::Entity spacer(const Spawner& at);
 

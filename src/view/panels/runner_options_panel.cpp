@@ -3,6 +3,7 @@
 #include "view/blocks.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/panels/choices.hpp"
 #include "view/panels/rows.hpp"
 #include "view/text.hpp"
 
@@ -123,7 +124,7 @@ void agents_section(const Spawner& at, const Json::Object& agents, std::uint32_t
         if (const auto id = wire::Uuid::parse(key)) listed.emplace_back(*id, &entry);
     if (listed.empty()) return;
     std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    section_caption(at, "EACH AGENT'S FOLDER", 4);
+    section_label(at, "EACH AGENT'S FOLDER", 4);
     for (const auto& [id, entry] : listed) {
         const Entity row = centred_row(at, 10);
         const Entity texts = growing_column(at.under(row), 1);
@@ -139,7 +140,7 @@ void agents_section(const Spawner& at, const Json::Object& agents, std::uint32_t
 
 void build_runner_options_panel(const Spawner& panel, const hosting::SlotView& view, const app::AppState& state) {
     const Entity head = centred_row(panel, 10);
-    label(panel.under(head), "Settings of " + view.name, 650, 18, ink());
+    panel_title(panel.under(head), "Settings of " + view.name);
     spacer(panel.under(head));
     text_button(panel.under(head), "Back", Tap{Tap::Runners{}});
 

@@ -7,6 +7,7 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/orders.hpp"
+#include "view/panels/choices.hpp"
 #include "view/panels/rows.hpp"
 #include "view/text.hpp"
 
@@ -131,10 +132,10 @@ bool may_revoke(const app::AppState& state, const wire::Runner& runner) {
 void elsewhere(const Spawner& at, const app::AppState& state, const std::optional<wire::Uuid>& confirming) {
     auto runners = runners_elsewhere(state.ledger, state.slots);
     if (runners.empty()) return;
-    section_caption(at, "ELSEWHERE IN THE ORG", 4);
-    std::optional<wire::Uuid> me;
-    if (state.ledger.me) me = state.ledger.me->person.id;
-    sort_own_runners_first_by_name(runners, me);
+    section_label(at, "ELSEWHERE IN THE ORG", 4);
+    const auto me = me_of(state.ledger);
+    std::stable_sort(runners.begin(), runners.end(),
+                     [&](const wire::Runner* a, const wire::Runner* b) { return own_runners_first_by_name(*a, *b, me); });
     for (const wire::Runner* runner : runners) {
         const Entity row = centred_row(at, 10);
         const Spawner in_row = at.under(row);
@@ -169,11 +170,11 @@ std::string version_line(const std::optional<engine::Json>& runner, const std::o
 }
 
 void build_runners_panel(const Spawner& panel, const app::AppState& state, const std::optional<wire::Uuid>& confirming) {
-    label(panel, "Runners", 650, 18, ink());
+    panel_title(panel, "Runners");
     label(panel,
           "A runner is a computer that agents run on. Agents you make run on yours, as you, in their own folders.",
           400, 12, lead_ink(), Wrap::Yes);
-    section_caption(panel, "THIS COMPUTER");
+    section_label(panel, "THIS COMPUTER");
     const bool can_host = state.hosting_setup.has_value();
     if (!can_host) {
         label(panel, "This copy of Velmor cannot host agents.", 450, 12.5f, body_ink(), Wrap::Yes);

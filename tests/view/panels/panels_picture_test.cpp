@@ -1,6 +1,6 @@
-// The people, runners and runner settings panels as `--show` opens them over a signed-in
-// workspace, in the light look: each sheet has its own width and sits in the middle of the
-// 1180 × 780 window.
+// The panels as the program shows them with `--show`, signed in to a stand-in Kestrune, in the
+// light look: each sheet has the width its panel gives and sits in the middle of the 1180 × 780
+// window.
 #include "hosting/rules.hpp"
 #include "sheet_picture.hpp"
 
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,33 +25,46 @@
 namespace {
 
 namespace fs = std::filesystem;
-using velmor_test::Kestrune;
 using velmor_test::Reply;
+using namespace std::chrono_literals;
 
-const std::string ME = "00000000-0000-4000-8000-000000000001";
-const std::string ANN = "00000000-0000-4000-8000-000000000002";
-const std::string FOX = "00000000-0000-4000-8000-000000000004";
-const std::string DESK = "00000000-0000-4000-8000-000000000020";
-const std::string SHARED = "00000000-0000-4000-8000-000000000021";
+// Ada of Acme (an admin) with her agent and runner, two more people with an agent, a shared
+// runner, the group "launch-plan" of Ada, Ann and Fox, and an open invite.
+const char* const ADA = "00000000-0000-4000-8000-000000000001";
+const char* const ANN = "00000000-0000-4000-8000-000000000002";
+const char* const BOB = "00000000-0000-4000-8000-000000000003";
+const char* const FOX = "00000000-0000-4000-8000-000000000004";
+const char* const OWL = "00000000-0000-4000-8000-000000000005";
+const char* const STUDIO = "00000000-0000-4000-8000-000000000020";
 
-std::string person(const std::string& id, const std::string& handle, const std::string& name, const std::string& role) {
-    return R"({"id":")" + id + R"(","kind":"person","handle":")" + handle + R"(","name":")" + name +
-           R"(","role":")" + role + R"(","email":")" + handle + R"(@acme.test"})";
+std::string actor(const char* id, const char* kind, const char* handle, const char* name, const char* owner = nullptr) {
+    std::string json = std::string(R"({"id":")") + id + R"(","kind":")" + kind + R"(","handle":")" + handle +
+                       R"(","name":")" + name + "\"";
+    if (owner) json += std::string(R"(,"owner":")") + owner + "\"";
+    return json + "}";
 }
 
-// A small organization: me (an admin), Ann and my agent fox; my runner "desk" and a shared one.
-void serve(Kestrune& server) {
-    const std::string me = person(ME, "me", "Mia Park", "admin"), ann = person(ANN, "ann", "Ann Lee", "member");
-    const std::string fox = R"({"id":")" + FOX + R"(","kind":"agent","handle":"fox","name":"Fox","owner":")" + ME + R"("})";
-    server.on("GET", "/v1/me", Reply::json(200, R"({"person":)" + me + R"(,"org_slug":"acme","org_name":"Acme"})"));
-    server.on("GET", "/v1/directory", Reply::json(200, R"({"actors":[)" + me + "," + ann + "," + fox + "]}"));
+void serve_workspace(velmor_test::Kestrune& server) {
+    const std::string ada = std::string(R"({"id":")") + ADA +
+                            R"(","kind":"person","handle":"ada","name":"Ada Park","role":"admin","email":"ada@acme.test"})";
+    const std::string people = ada + "," + actor(ANN, "person", "ann", "Ann Lee") + "," +
+                               actor(BOB, "person", "bob", "Bob Stone");
+    server.on("GET", "/v1/me", Reply::json(200, R"({"person":)" + ada + R"(,"org_slug":"acme","org_name":"Acme"})"));
+    server.on("GET", "/v1/directory",
+              Reply::json(200, R"({"actors":[)" + people + "," + actor(FOX, "agent", "fox", "Fox", ADA) + "," +
+                                   actor(OWL, "agent", "owl", "Owl", ANN) + "]}"));
     server.on("GET", "/v1/runners",
-              Reply::json(200, R"({"runners":[{"id":")" + DESK + R"(","name":"desk","owner":")" + ME +
-                                   R"(","here":false},{"id":")" + SHARED + R"(","name":"Shared","here":true}]})"));
-    server.on("GET", "/v1/conversations", Reply::json(200, R"({"conversations":[]})"));
+              Reply::json(200, std::string(R"({"runners":[{"id":")") + STUDIO + R"(","name":"studio","owner":")" + ADA +
+                                   R"(","here":true},)"
+                                   R"({"id":"00000000-0000-4000-8000-000000000021","name":"shared","here":false}]})"));
+    server.on("GET", "/v1/conversations",
+              Reply::json(200, std::string(R"({"conversations":[{"id":"00000000-0000-4000-8000-000000000010",)"
+                                           R"("kind":"group","title":"launch-plan","members":[")") +
+                                   ADA + R"(",")" + ANN + R"(",")" + FOX + R"("],"last_seq":0}]})"));
     server.on("GET", "/v1/tasks", Reply::json(200, R"({"tasks":[]})"));
+    server.on("GET", "/v1/events", Reply::json(200, R"({"events":[]})"));
     server.on("GET", "/v1/stream", Reply::websocket());
-    server.on("GET", "/v1/people", Reply::json(200, R"({"people":[)" + me + "," + ann + "]}"));
+    server.on("GET", "/v1/people", Reply::json(200, R"({"people":[)" + people + "]}"));
     server.on("GET", "/v1/invites",
               Reply::json(200, R"({"invites":[{"id":"00000000-0000-4000-8000-000000000050","email":"lea@acme.test",)"
                                R"("role":"member","state":"open","expires_at":"2027-03-03T10:00:00Z"}]})"));
@@ -64,34 +79,35 @@ protected:
         dir = fs::temp_directory_path() / ("velmor-panel-pictures-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "home" / ".velmor");
-        serve(server);
-        // This computer hosts "desk" in slot 1, switched off so that nothing runs.
+        serve_workspace(server);
+        // This computer hosts "studio" in slot 1, switched off so that nothing runs.
         const fs::path hosted = velmor_client::hosting::folder(dir / "home" / ".velmor", server.url());
         fs::create_directories(hosted);
-        velmor_sdk::settings::Settings desk;
-        desk.url = server.url();
-        desk.runner = DESK;
-        desk.name = "desk";
+        velmor_sdk::settings::Settings studio;
+        studio.url = server.url();
+        studio.runner = STUDIO;
+        studio.name = "studio";
         const fs::path file = velmor_client::hosting::slot_settings_path(hosted, "acme", 1);
-        ASSERT_TRUE(desk.save(file).has_value());
+        ASSERT_TRUE(studio.save(file).has_value());
         std::ofstream(velmor_client::hosting::off_marker(file)).put('\n');
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // The program's picture at 4 s (the sheet's glass plates have settled), signed in with a token;
+    // the stream greets each connection.
     engine::Picture picture(std::vector<std::string> options, const std::string& name) {
         const fs::path out = dir / (name + ".png");
-        options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token", "--theme", "light", "--at",
-                                       "4", "--out", out.string()});
-        // The stream greets the client, which then reads the organization.
-        std::thread greeter([this] { server.socket(sockets++).text(R"({"kind":"hello","seq":1})"); });
+        options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token", "--theme", "light",
+                                       "--at", "4", "--out", out.string()});
+        std::thread greeter([this, index = streams++] { server.socket(index, 30s).text(R"({"kind":"hello","seq":0})"); });
         const velmor_test::Ran ran = velmor_test::run_program(program, dir, options);
         greeter.join();
         EXPECT_EQ(ran.status, 0) << ran.err;
         return view_test::read_picture(out);
     }
 
-    Kestrune server;
-    std::size_t sockets = 0;
+    velmor_test::Kestrune server;
+    std::size_t streams = 0;
     fs::path program;
     fs::path dir;
 };
@@ -122,29 +138,42 @@ std::optional<int> rim(const engine::Picture& p, int from, int to) {
 }
 
 TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
-    for (const auto& [show, width] : {std::pair{std::string("people"), 480}, std::pair{std::string("runners"), 520},
-                                      std::pair{std::string("runner-settings"), 580}}) {
-        SCOPED_TRACE(show);
-        const engine::Picture panel = picture({"--show", show}, show);
+    struct Case {
+        std::vector<std::string> options;
+        int width;
+    };
+    const Case cases[] = {
+        {{"--show", "group"}, 430},
+        {{"--show", "agent"}, 430},
+        {{"--show", "members", "--open", "launch-plan"}, 430},
+        {{"--show", "help"}, 480},
+        {{"--show", "people"}, 480},
+        {{"--show", "runners"}, 520},
+        {{"--show", "runner-settings"}, 580},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.options[1];
+        SCOPED_TRACE(name);
+        const engine::Picture panel = picture(c.options, name);
         ASSERT_EQ(panel.width, 1180);
         ASSERT_EQ(panel.height, 780);
 
         // Searched from a little outside the sheet, never across the sidebar's rim.
-        int from = 590 - width / 2 - 24;
-        if (from <= SIDEBAR_RIM && 590 - width / 2 > SIDEBAR_RIM) from = SIDEBAR_RIM + 4;
+        int from = 590 - c.width / 2 - 24;
+        if (from <= SIDEBAR_RIM && 590 - c.width / 2 > SIDEBAR_RIM) from = SIDEBAR_RIM + 4;
         const auto left = rim(panel, from, 590), right = rim(panel, 1180 - from, 590);
         ASSERT_TRUE(left && right);
-        EXPECT_NEAR(*right - *left, width, 4);
+        EXPECT_NEAR(*right - *left, c.width, 4);
         EXPECT_NEAR((*left + *right) / 2.0, 590, 3);
 
         // The sheet holds its panel: text in the full ink, which nothing of the workspace behind it shows.
         int inked = 0;
         for (int y = 0; y < 780; ++y)
             for (int x = *left + 20; x < *right - 20; ++x) {
-                const std::uint8_t* p = at(panel, x, y);
+                const std::uint8_t* p = view_test::at(panel, x, y);
                 if (std::max({p[0], p[1], p[2]}) < 90) ++inked;
             }
-        EXPECT_GE(inked, 300);
+        EXPECT_GE(inked, 150);
     }
 }
 

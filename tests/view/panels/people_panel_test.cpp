@@ -33,7 +33,6 @@ protected:
         Panel::SetUp();
         setenv("TZ", "UTC", 1);
         ::tzset();
-        sign_in();
         open(Dialog::People{});
     }
     void TearDown() override {
@@ -47,18 +46,18 @@ protected:
         std::vector<wire::Actor> list = {person(ZED, "zed", "zed Quinn"), person(BOB, "bob", "Bob Stone"), gone,
                                          person(ME, "me", "Me", wire::Role::Admin, "me@acme.test"),
                                          person(ANN, "ann", "Ann Lee", wire::Role::Admin)};
-        link_end->updates.send(link::Update{link::Update::People{std::move(list), std::move(invites)}});
+        link->updates.send(link::Update{link::Update::People{std::move(list), std::move(invites)}});
         frames();
     }
     void signed_in_as(std::optional<wire::Role> role) {
         auto org = organization();
         org->me.person.role = role;
-        link_end->updates.send(link::Update{link::Update::Snapshot{std::move(org)}});
+        link->updates.send(link::Update{link::Update::Snapshot{std::move(org)}});
         frames();
         rebuild();
     }
     void invited(Delivery delivery) {
-        link_end->updates.send(link::Update{link::Update::Invited{"kim@acme.test", std::move(delivery)}});
+        link->updates.send(link::Update{link::Update::Invited{"kim@acme.test", std::move(delivery)}});
         frames();
     }
     std::vector<std::string> names() {
@@ -108,11 +107,11 @@ TEST_F(PeoplePanel, WhileTheSignedInPersonIsUnknownNobodyIsYouAndThereAreNoButto
 
 TEST_F(PeoplePanel, RemovingAndDeletingArePressedTwice) {
     people();
-    drain(link_end->commands);
+    drain(link->commands);
     const std::string removing = "Removing someone signs them out everywhere. What they said stays.";
     const std::string deleting = "Deleting your account signs you out everywhere and forgets your email. What you said "
                                  "stays, under your name. It cannot be undone.";
-    click(button("Remove", 0));  // Ann
+    click(nth_button("Remove", 0));  // Ann
     EXPECT_EQ(count("Remove for good?"), 1u);
     EXPECT_EQ(*world().get<Tap>(button("Remove for good?")), Tap{Tap::Remove{ANN}});
     EXPECT_TRUE(shows(removing));
@@ -123,40 +122,40 @@ TEST_F(PeoplePanel, RemovingAndDeletingArePressedTwice) {
     EXPECT_TRUE(shows("Delete for good?"));
     EXPECT_TRUE(shows(deleting));
     EXPECT_FALSE(shows(removing));
-    EXPECT_TRUE(drain(link_end->commands).empty());
+    EXPECT_TRUE(drain(link->commands).empty());
 
     click(button("Delete for good?"));
-    EXPECT_EQ(only<link::Command::DeleteAccount>(drain(link_end->commands)).size(), 1u);
+    EXPECT_EQ(only<link::Command::DeleteAccount>(drain(link->commands)).size(), 1u);
     EXPECT_TRUE(state().deleting_account);
     EXPECT_FALSE(shows(deleting));
 
-    click(button("Remove", 1));  // Bob
+    click(nth_button("Remove", 1));  // Bob
     click(button("Remove for good?"));
-    const auto removed = only<link::Command::Remove>(drain(link_end->commands));
+    const auto removed = only<link::Command::Remove>(drain(link->commands));
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0].person, BOB);
 }
 
 TEST_F(PeoplePanel, AnAddressWithoutAtIsRefusedWithANoticeAndTheFieldKeepsIt) {
     people();
-    drain(link_end->commands);
+    drain(link->commands);
     click(field(F::Email));
     type("kim");
     key("Return");
     EXPECT_EQ(state().notice, "Type the email of who to invite");
-    EXPECT_EQ(typed(field(F::Email)), "kim");
-    EXPECT_TRUE(drain(link_end->commands).empty());
+    EXPECT_EQ(typed(F::Email), "kim");
+    EXPECT_TRUE(drain(link->commands).empty());
 
     type("@acme.test");
     click(button("Invite"));
-    const auto sent = only<link::Command::Invite>(drain(link_end->commands));
+    const auto sent = only<link::Command::Invite>(drain(link->commands));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].email, "kim@acme.test");
 
     // The outcome replaces the typed address.
     invited(Delivery{Delivery::Mailed{}});
     EXPECT_TRUE(shows("An invite is on its way to kim@acme.test."));
-    EXPECT_EQ(typed(field(F::Email)), "");
+    EXPECT_EQ(typed(F::Email), "");
 }
 
 TEST_F(PeoplePanel, EachOutcomeHasItsSentenceAndWhatToHandOverCanBeCopied) {

@@ -44,7 +44,6 @@ class RunnerOptionsPanel : public Panel {
 protected:
     void SetUp() override {
         Panel::SetUp();
-        sign_in();
         describe(DESCRIPTION);
         open(Dialog::RunnerSettings{1});
     }
@@ -54,7 +53,7 @@ protected:
         frames();
     }
     bool selected(const std::string& text, std::size_t nth = 0) {
-        const Entity pill = button(text, nth);
+        const Entity pill = nth_button(text, nth);
         return pill && world().get<velmor_client::glass::plate::Plate>(pill)->tint == view::accent(0.2f);
     }
 };
@@ -72,7 +71,7 @@ TEST_F(RunnerOptionsPanel, EachKindHasItsControlAndTapInOrder) {
                           Tap{Tap::Folder{1, true, FOX}}, Tap{Tap::Folder{1, true, GHOST}},
                       }));
     EXPECT_EQ(fields(), (std::vector<app::Field>{F{F::Option, 6}, F{F::Option, 7}}));
-    EXPECT_EQ(typed(field(F::Option)), "big");
+    EXPECT_EQ(typed(F::Option), "big");
 
     const auto all = shown();
     EXPECT_EQ(all.front(), "Settings of desk");
@@ -110,7 +109,7 @@ TEST_F(RunnerOptionsPanel, SaveSendsWhatTheFieldHoldsEvenEmpty) {
     describe(R"({"options":[{"key":"model","title":"Model","kind":"text","value":null,"default":"big"},
                             {"key":"awake","title":"Keep awake","kind":"odd","value":7}]})");
     drain(host_end->asks);
-    click(button("Save", 1));  // "Keep awake", starting empty
+    click(nth_button("Save", 1));  // "Keep awake", starting empty
     auto asked = drain(host_end->asks);
     ASSERT_EQ(asked.size(), 1u);
     ASSERT_TRUE(as<hosting::Ask::Set>(asked[0]));
@@ -119,7 +118,7 @@ TEST_F(RunnerOptionsPanel, SaveSendsWhatTheFieldHoldsEvenEmpty) {
 
     click(field(F::Option));
     type("-large");
-    click(button("Save", 0));
+    click(nth_button("Save", 0));
     asked = drain(host_end->asks);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(as<hosting::Ask::Set>(asked[0])->key, "model");

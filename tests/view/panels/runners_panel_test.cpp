@@ -36,7 +36,6 @@ class RunnersPanel : public Panel {
 protected:
     void SetUp() override {
         Panel::SetUp();
-        sign_in();
         open(Dialog::Runners{});
     }
     void versions(std::optional<Json> runner, std::optional<Json> kestrune) {
@@ -46,7 +45,7 @@ protected:
     void as_member() {
         auto org = organization();
         org->me.person.role = wire::Role::Member;
-        link_end->updates.send(link::Update{link::Update::Snapshot{std::move(org)}});
+        link->updates.send(link::Update{link::Update::Snapshot{std::move(org)}});
         frames();
         rebuild();
     }
@@ -168,30 +167,30 @@ TEST_F(RunnersPanel, TheOutputBoxShowsTheLastSixLinesOnceTheRunnerFailedOrKeepsS
 TEST_F(RunnersPanel, RevokeIsPressedTwiceAndASecondRunnerTakesTheArmingOver) {
     report({slot(1, "desk", SlotState{SlotState::Running{}}, BOX)});
     drain(host_end->asks);
-    drain(link_end->commands);
+    drain(link->commands);
     const std::string note = "Revoking a runner ends its sign-in for good. Its agents stay, and wait for a runner.";
     EXPECT_FALSE(shows(note));
 
-    click(button("Revoke", 0));  // desk's, this computer's own
+    click(nth_button("Revoke", 0));  // desk's, this computer's own
     EXPECT_EQ(state().dialog, (app::Dialog{Dialog::Runners{BOX}}));
     EXPECT_EQ(count("Revoke for good?"), 1u);
     EXPECT_EQ(*world().get<Tap>(button("Revoke for good?")), Tap{Tap::Revoke{BOX}});
     EXPECT_TRUE(shows(note));
 
-    click(button("Revoke", 0));  // the first plain one is now Shared's, elsewhere in the org
+    click(nth_button("Revoke", 0));  // the first plain one is now Shared's, elsewhere in the org
     EXPECT_EQ(count("Revoke for good?"), 1u);
     EXPECT_EQ(*world().get<Tap>(button("Revoke for good?")), Tap{Tap::Revoke{SHARED}});
     click(button("Revoke for good?"));
     EXPECT_EQ(state().dialog, (app::Dialog{Dialog::Runners{}}));
     EXPECT_FALSE(shows(note));
     EXPECT_FALSE(shows("Revoke for good?"));
-    const auto removed = only<link::Command::RemoveRunner>(drain(link_end->commands));
+    const auto removed = only<link::Command::RemoveRunner>(drain(link->commands));
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0].runner, SHARED);
     EXPECT_TRUE(drain(host_end->asks).empty());
 
     // This computer's own runner is revoked by the hosting worker, through its slot.
-    click(button("Revoke", 0));
+    click(nth_button("Revoke", 0));
     click(button("Revoke for good?"));
     const auto asked = drain(host_end->asks);
     ASSERT_EQ(asked.size(), 1u);
