@@ -195,6 +195,7 @@ TEST_F(ActsTest, CreatingGroupsAndAgentsChecksTheForm) {
         {"no handle", Dialog::NewAgent{BOX}, "", "", "", "Give the agent a handle", false},
         {"no runner", Dialog::NewAgent{}, "", "Kit", "", "Choose the runner that will host it", false},
         {"an agent", Dialog::NewAgent{BOX}, "", "Kit", "", std::nullopt, true},
+        {"an agent written as a mention", Dialog::NewAgent{BOX}, "", "@@Kit", "", std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

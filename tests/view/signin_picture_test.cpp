@@ -1,13 +1,12 @@
 // The sign-in panel as a person first sees it, in the light and the dark look: the program's
 // picture beside one of the town alone at the same moment. The sheet is 430 px wide in the middle
 // of the 1180 × 780 window, and its glass blurs the town behind it.
-#include "sheet_picture.hpp"
-
 #include <velmor_test/program.hpp>
 
 #include <engine/render/picture.hpp>
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <unistd.h>
 
@@ -37,16 +36,39 @@ protected:
         options.insert(options.end(), {"--at", "2", "--out", out.string()});
         const velmor_test::Ran ran = velmor_test::run_program(program, dir, options);
         EXPECT_EQ(ran.status, 0) << ran.err;
-        return view_test::read_picture(out);
+        engine::Picture picture;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(out.c_str(), &picture.width, &picture.height, &channels, 4);
+        EXPECT_NE(pixels, nullptr) << out;
+        if (!pixels) return {};
+        picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
+        stbi_image_free(pixels);
+        return picture;
     }
 
     fs::path program;
     fs::path dir;
 };
 
-using view_test::at;
-using view_test::distance;
-using view_test::rim;
+const std::uint8_t* at(const engine::Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * p.width + x) * 4]; }
+
+int distance(const std::uint8_t* a, const std::uint8_t* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// How far the panel's picture departs from the town's at a pixel.
+int departure(const engine::Picture& panel, const engine::Picture& town, int x, int y) {
+    return distance(at(panel, x, y), at(town, x, y));
+}
+
+// Along row y from x = from towards x = to, the first place where the departure jumps: outside
+// the sheet it changes smoothly (the backdrop's shade and the sheet's shadow), at its rim at once.
+std::optional<int> rim(const engine::Picture& panel, const engine::Picture& town, int from, int to, int y) {
+    const int step = from < to ? 1 : -1;
+    for (int x = from; x != to; x += step)
+        if (std::abs(departure(panel, town, x + 2 * step, y) - departure(panel, town, x, y)) >= 12) return x + step;
+    return std::nullopt;
+}
 
 // The sharpest step between neighbouring pixels of row y between x0 and x1, and where it is.
 std::pair<int, int> sharpest(const engine::Picture& p, int x0, int x1, int y) {

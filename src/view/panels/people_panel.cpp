@@ -5,7 +5,7 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/orders.hpp"
-#include "view/panels/choices.hpp"
+#include "view/panels/panel_parts.hpp"
 #include "view/panels/rows.hpp"
 #include "view/text.hpp"
 

@@ -3,7 +3,7 @@
 #include "app/shortcuts.hpp"
 #include "view/blocks.hpp"
 #include "view/colours.hpp"
-#include "view/panels/choices.hpp"
+#include "view/panels/panel_parts.hpp"
 #include "view/text.hpp"
 
 #include <engine/ui/entities.hpp>

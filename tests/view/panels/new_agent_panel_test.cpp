@@ -33,6 +33,18 @@ TEST_F(NewAgentPanel, FieldsAndTheRunnersOwnFirst) {
     EXPECT_EQ(dot(SHARED), velmor_client::theme::kind_fill(4, false));
 }
 
+TEST_F(NewAgentPanel, TabReachesTheRunnersAfterTheFields) {
+    open(app::Dialog::NewAgent{});
+    click(field(F::Handle));
+    key("Tab");
+    EXPECT_EQ(engine::ui::focused(world()), field(F::Name));
+    key("Tab");
+    EXPECT_EQ(engine::ui::focused(world()), plate(BOX));
+    key("Return");
+    frames();
+    EXPECT_EQ(state().dialog->get<app::Dialog::NewAgent>()->runner, BOX);
+}
+
 TEST_F(NewAgentPanel, APersonWithoutARunnerIsToldWhereAgentsRun) {
     struct Case {
         const char* name;

@@ -1,16 +1,11 @@
 // The panels as the program shows them with `--show`, signed in to a stand-in Kestrune, in the
 // light look: each sheet has the width its panel gives and sits in the middle of the 1180 × 780
 // window.
+#include "gallery_pictures.hpp"
 #include "hosting/rules.hpp"
-#include "sheet_picture.hpp"
 
 #include <velmor_sdk/settings.hpp>
 #include <velmor_test/kestrune.hpp>
-#include <velmor_test/program.hpp>
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,8 +69,7 @@ void serve_workspace(velmor_test::Kestrune& server) {
 class PanelPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        program = velmor_test::client_program();
-        ASSERT_TRUE(fs::exists(program)) << program;
+        ASSERT_TRUE(fs::exists(velmor_test::client_program()));
         dir = fs::temp_directory_path() / ("velmor-panel-pictures-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "home" / ".velmor");
@@ -96,23 +90,17 @@ protected:
     // The program's picture at 4 s (the sheet's glass plates have settled), signed in with a token;
     // the stream greets each connection.
     engine::Picture picture(std::vector<std::string> options, const std::string& name) {
-        const fs::path out = dir / (name + ".png");
-        options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token", "--theme", "light",
-                                       "--at", "4", "--out", out.string()});
+        options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token"});
         std::thread greeter([this, index = streams++] { server.socket(index, 30s).text(R"({"kind":"hello","seq":0})"); });
-        const velmor_test::Ran ran = velmor_test::run_program(program, dir, options);
+        engine::Picture taken = gallery_test::shoot(dir, name, std::move(options), "light", "4");
         greeter.join();
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        return view_test::read_picture(out);
+        return taken;
     }
 
     velmor_test::Kestrune server;
     std::size_t streams = 0;
-    fs::path program;
     fs::path dir;
 };
-
-using view_test::at;
 
 // The sidebar's rim: an edge of its own, to be left out of a search unless a sheet covers it.
 constexpr int SIDEBAR_RIM = 316;
@@ -123,7 +111,7 @@ constexpr int SIDEBAR_RIM = 316;
 float column_light(const engine::Picture& p, int x) {
     float sum = 0;
     for (int y = 340; y <= 440; ++y) {
-        const std::uint8_t* c = at(p, x, y);
+        const std::uint8_t* c = p.at(x, y);
         sum += (c[0] + c[1] + c[2]) / 3.0f;
     }
     return sum / 101;
@@ -170,7 +158,7 @@ TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
         int inked = 0;
         for (int y = 0; y < 780; ++y)
             for (int x = *left + 20; x < *right - 20; ++x) {
-                const std::uint8_t* p = view_test::at(panel, x, y);
+                const std::uint8_t* p = panel.at(x, y);
                 if (std::max({p[0], p[1], p[2]}) < 90) ++inked;
             }
         EXPECT_GE(inked, 150);

@@ -1,7 +1,7 @@
 #pragma once
-// The choice lists of the panels' forms: pills that wrap onto lines, each standing for an actor or
-// a runner. Whether a pill is lit is the styling's business (it follows the open dialog), so a
-// pill is always spawned unlit.
+// What the panels' forms share: their title, section labels and notes, and the choice lists of
+// pills that wrap onto lines, each standing for an actor or a runner. Whether a pill is lit is the
+// styling's business (it follows the open dialog), so a pill is always spawned unlit.
 #include "app/tap.hpp"
 #include "view/spawn.hpp"
 #include "wire/uuid.hpp"

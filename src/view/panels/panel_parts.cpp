@@ -1,4 +1,4 @@
-#include "view/panels/choices.hpp"
+#include "view/panels/panel_parts.hpp"
 
 #include "glass/dress/buttons.hpp"
 #include "view/colours.hpp"
