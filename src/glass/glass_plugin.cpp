@@ -10,6 +10,7 @@
 #include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
 #include "glass/lift/lift.hpp"
+#include "glass/media_controls/media_controls.hpp"
 #include "glass/overlay/overlay.hpp"
 #include "glass/pagination/pagination.hpp"
 #include "glass/paint/paint_plugin.hpp"
@@ -152,7 +153,8 @@ void GlassPlugin::build(engine::App& app) {
     add(app, GLASS_CONFIG_D, toast::stack_toasts_system, toast::stack_toasts);
     add_dress(app, GLASS_CONFIG_D, "toast::Toast");
     add_dress(app, GLASS_CONFIG_D, "toast::Mark");
-    // then media_controls::show_media_state, media_controls::seek_from_slider
+    add(app, GLASS_CONFIG_D, media_controls::show_media_state_system, media_controls::show_media_state);
+    add(app, GLASS_CONFIG_D, media_controls::seek_from_slider_system, media_controls::seek_from_slider);
 
     group(app, GLASS_CONFIG_E);
     add_dress(app, GLASS_CONFIG_E, "badge::Badge");

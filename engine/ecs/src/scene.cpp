@@ -165,16 +165,32 @@ expected<Entity, std::string> spawn_scene(World& world, const Scene& scene, Enti
     return root.entity;
 }
 
-expected<std::vector<const TypeInfo*>, std::string> resolved_types(World& world, const Scene& scene) {
+namespace {
+
+ResolvedNode tree_of(const Flat& f) {
+    ResolvedNode out;
+    for (auto& [type, value] : f.values) out.types.push_back(type);
+    out.observers = f.observers.size();
+    for (const Flat& c : f.children) out.children.push_back(tree_of(c));
+    return out;
+}
+
+} // namespace
+
+expected<ResolvedNode, std::string> resolved_tree(World& world, const Scene& scene) {
     Flat root;
     flatten(scene, root);
     Resolution r(world);
     auto ok = r.resolve(root, {});
     r.abandon();
     if (!ok) return unexpected(ok.error());
-    std::vector<const TypeInfo*> out;
-    for (auto& [type, value] : root.values) out.push_back(type);
-    return out;
+    return tree_of(root);
+}
+
+expected<std::vector<const TypeInfo*>, std::string> resolved_types(World& world, const Scene& scene) {
+    auto tree = resolved_tree(world, scene);
+    if (!tree) return unexpected(tree.error());
+    return std::move(tree->types);
 }
 
 } // namespace engine

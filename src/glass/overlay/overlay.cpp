@@ -6,6 +6,7 @@
 #include "glass/scenes/scenes.hpp"
 
 #include <engine/ecs.hpp>
+#include <engine/ui/interact.hpp>
 
 #include <optional>
 
@@ -31,6 +32,62 @@ bool escape_pressed(World& world) {
 ui::Display display_of(bool shown) { return shown ? ui::Display::Flex : ui::Display::None; }
 
 bool overlay_shown(const Overlay& overlay, const lift::Seen* seen) { return overlay.open && (!seen || seen->seen); }
+
+// The first tab stop under a node in tab order (lowest tab index, then tree order), passing over
+// what is not laid out.
+Entity first_stop(const World& world, Entity top) {
+    Entity best;
+    int best_index = 0;
+    std::vector<Entity> todo{top};
+    while (!todo.empty()) {
+        const Entity e = todo.back();
+        todo.pop_back();
+        if (const ui::Style* s = world.get<ui::Style>(e); s && s->display == ui::Display::None && e != top) continue;
+        if (const ui::TabIndex* t = world.get<ui::TabIndex>(e); t && t->value >= 0 && (!best || t->value < best_index)) {
+            best = e;
+            best_index = t->value;
+        }
+        const auto children = world.children(e);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
+    }
+    return best;
+}
+
+bool under(const World& world, Entity top, Entity e) {
+    for (Entity at = e; at; at = world.parent(at))
+        if (at == top) return true;
+    return false;
+}
+
+// Modal stages take the focus when shown and give it back when hidden.
+void hold_focus(World& world) {
+    struct Turn {
+        Entity stage;
+        bool shown;
+    };
+    std::vector<Turn> turns;
+    // Only tied stages: an untied one has not been placed yet and is laid out whatever its overlay.
+    world.query<const Stage, const lift::Tied, const ui::TabGroup, const ui::Style, engine::Opt<const FocusBack>>().each(
+        [&](Entity stage, const Stage&, const lift::Tied&, const ui::TabGroup& group, const ui::Style& style,
+            const FocusBack* back) {
+            const bool shown = style.display != ui::Display::None;
+            if (group.modal && shown != (back != nullptr)) turns.push_back({stage, shown});
+        });
+    for (const Turn& t : turns) {
+        const Entity had = ui::focused(world);
+        if (t.shown) {
+            world.insert(t.stage, FocusBack{under(world, t.stage, had) ? Entity{} : had});
+            if (const Entity first = first_stop(world, t.stage)) ui::set_focus(world, first, ui::FocusCause::Programmatic);
+            continue;
+        }
+        const Entity to = world.get<FocusBack>(t.stage)->to;
+        world.remove<FocusBack>(t.stage);
+        // The focus moved out on its own while the stage was shown: leave it there.
+        if (had && world.alive(had) && !under(world, t.stage, had)) continue;
+        if (to && world.alive(to)) ui::set_focus(world, to, ui::FocusCause::Programmatic);
+        else if (ui::UiTree* tree = world.try_resource_mut<ui::UiTree>()) ui::clear_focus(*tree);
+    }
+}
 
 } // namespace
 
@@ -65,6 +122,7 @@ void place_overlays(World& world) {
                 const dress::Spring entry = panel->entry;
                 *world.get_mut<dress::Spring>(below) = entry;
             }
+    hold_focus(world);
 }
 
 void open_close(World& world) {
@@ -152,7 +210,7 @@ std::vector<Scene> backdrop_scene(BackdropMeasures m, Scene panel) {
     return list;
 }
 
-std::vector<Scene> panel_body_scene(PanelBodyMeasures m, Scene head, Scene body) {
+std::vector<Scene> panel_body_scene(PanelBodyMeasures m, std::vector<Scene> head, Scene body) {
     Scene head_row = Scene()
                          .insert(ui::UiNode{})
                          .patch<ui::Style>([m](ui::Style& s) {
@@ -160,7 +218,7 @@ std::vector<Scene> panel_body_scene(PanelBodyMeasures m, Scene head, Scene body)
                              s.align_items = ui::Align::Center;
                              s.justify_content = ui::Justify::SpaceBetween;
                          })
-                         .child(std::move(head));
+                         .children(std::move(head));
     Scene body_box = Scene()
                          .insert(ui::UiNode{})
                          .patch<ui::Style>([m](ui::Style& s) {

@@ -26,6 +26,13 @@ struct Stage {
     bool operator==(const Stage&) const = default;
 };
 
+// On a shown stage that holds a modal tab group: the node that had the input focus before the
+// stage took it (null when none had), which gets it back when the stage hides.
+struct FocusBack {
+    engine::Entity to;
+    bool operator==(const FocusBack&) const = default;
+};
+
 // The window's key events as Escape reads them.
 struct EscapeKeys {
     engine::MessageReader<engine::WindowEvent> reader;
@@ -35,7 +42,8 @@ inline constexpr const char* place_overlays_system = "overlay::place_overlays";
 inline constexpr const char* open_close_system = "overlay::open_close";
 
 // Shows or hides overlay roots and their stages; each change of a stage restarts its panels'
-// springs from their entry state.
+// springs from their entry state. A stage with a modal tab group takes the input focus while
+// shown (its first tab stop) and gives it back to the node that had it when hidden.
 void place_overlays(engine::World& world);
 
 // Escape pressed in this frame shuts the open disclosure or overlay with the most tied nodes at
@@ -67,14 +75,15 @@ struct BackdropMeasures {
 };
 std::vector<engine::Scene> backdrop_scene(BackdropMeasures measures, engine::Scene panel);
 
-// The panel's body: a head row (the given child, spaced apart), the body (display and padding
-// given) and the seat that receives the overlay's other children.
+// The panel's body: a head row (the given children, spaced apart: a title and the close control
+// of `shut_scene`), the body (display and padding given) and the seat that receives the
+// overlay's other children.
 struct PanelBodyMeasures {
     engine::ui::Edges head_padding = engine::ui::zero_edges;
     engine::ui::Display body_display = engine::ui::Display::Flex;
     engine::ui::Edges body_padding = engine::ui::zero_edges;
     engine::ui::Edges seat_padding = engine::ui::zero_edges;
 };
-std::vector<engine::Scene> panel_body_scene(PanelBodyMeasures measures, engine::Scene head, engine::Scene body);
+std::vector<engine::Scene> panel_body_scene(PanelBodyMeasures measures, std::vector<engine::Scene> head, engine::Scene body);
 
 } // namespace velmor_client::glass::overlay

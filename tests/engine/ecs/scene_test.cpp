@@ -93,6 +93,33 @@ TEST(Scene, ChildrenInOrderObserversAndReferencesByName) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(Scene, TheResolvedTreeListsEveryEntityInOrderAndSpawnsNothing) {
+    World w;
+    Scene framed;
+    framed.base(Scene().insert(Pos{}).child(Scene().insert(Label{"from the base"})))
+        .insert(Label{"frame"})
+        .observe<Click>([](World&, On<Click>&) {})
+        .child(Scene().insert(Vel{}).child(Scene().insert(Frozen{})))
+        .child(Scene());
+    auto tree = resolved_tree(w, framed);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(names(tree->types), (std::vector<std::string_view>{"ecs_test::Pos", "ecs_test::Label"}));
+    EXPECT_EQ(tree->observers, 1u);
+    ASSERT_EQ(tree->children.size(), 3u);  // the base's child first
+    EXPECT_EQ(names(tree->children[0].types), (std::vector<std::string_view>{"ecs_test::Label"}));
+    EXPECT_EQ(names(tree->children[1].types), (std::vector<std::string_view>{"ecs_test::Vel"}));
+    ASSERT_EQ(tree->children[1].children.size(), 1u);
+    EXPECT_EQ(names(tree->children[1].children[0].types), (std::vector<std::string_view>{"ecs_test::Frozen"}));
+    EXPECT_TRUE(tree->children[2].types.empty());
+    EXPECT_EQ(tree->children[2].observers, 0u);
+    EXPECT_EQ(w.entity_count(), 0u);
+
+    Scene broken;
+    broken.child(Scene().patch<NoDefault>([](NoDefault&) {}));
+    EXPECT_FALSE(resolved_tree(w, broken));
+    EXPECT_EQ(w.entity_count(), 0u);
+}
+
 TEST(Scene, ParentGivenReferencedOrMissing) {
     World w;
     Entity holder = w.spawn(Name{"holder"});

@@ -33,7 +33,6 @@ Dialog spawn_dialog(Rig& rig, bool open, Entity parent = {}) {
     engine::Scene glyph = engine::Scene().insert(ui::UiNode{}).insert(ui::TextBlock{"x"});
     std::vector<engine::Scene> head =
         ov::shut_scene(engine::Scene().insert(ui::UiNode{}).insert(ui::TextBlock{"Title"}), {28, 14}, glyph);
-    engine::Scene head_list = engine::Scene().insert(ui::UiNode{}).children(std::move(head));
     engine::Scene panel =
         engine::Scene()
             .insert(ui::UiNode{})
@@ -46,7 +45,7 @@ Dialog spawn_dialog(Rig& rig, bool open, Entity parent = {}) {
             .insert(glass::paint::Surface{})
             .insert(glass::dress::Spring{})
             .insert(ui::NodeTransform{})
-            .children(ov::panel_body_scene({}, std::move(head_list), engine::Scene().insert(ui::UiNode{})));
+            .children(ov::panel_body_scene({}, std::move(head), engine::Scene().insert(ui::UiNode{})));
     std::vector<engine::Scene> children = ov::backdrop_scene({}, std::move(panel));
     children.push_back(engine::Scene().insert(ui::UiNode{}).insert(at(0, 0, 40, 20)).name("content"));
     auto made = engine::spawn_scene(w, glass::gallery_boxed_scene_c({.open = open}, std::move(children)), parent);

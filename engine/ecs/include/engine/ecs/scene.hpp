@@ -158,4 +158,13 @@ expected<Entity, std::string> spawn_scene(World& world, const Scene& scene, Enti
 // templates without spawning anything lasting.
 expected<std::vector<const TypeInfo*>, std::string> resolved_types(World& world, const Scene& scene);
 
+// The same for the whole tree: each entity's types in order, how many observers it gets, and its
+// children's trees in order.
+struct ResolvedNode {
+    std::vector<const TypeInfo*> types;
+    std::size_t observers = 0;
+    std::vector<ResolvedNode> children;
+};
+expected<ResolvedNode, std::string> resolved_tree(World& world, const Scene& scene);
+
 } // namespace engine
