@@ -25,8 +25,9 @@ ButtonShape button_label(std::string text, std::uint8_t variant, std::uint8_t ro
     shape.panel.variant = variant;
     const ui::Display display = text.empty() ? ui::Display::None : ui::Display::Flex;
     TextRecord label = text_record(std::move(text), 600, r.text_size, theme::palette().ink);
-    engine::Scene scene = resolve_caption_entry(display, std::move(label));
-    scene.patch<ui::TextBlock>([spacing = -0.01f * r.text_size](ui::TextBlock& t) { t.font.letter_spacing = spacing; });
+    engine::Scene scene = resolve_template_scene(std::move(label));
+    scene.patch<ui::Style>([display](ui::Style& s) { s.display = display; })
+        .patch<ui::TextBlock>([spacing = -0.01f * r.text_size](ui::TextBlock& t) { t.font.letter_spacing = spacing; });
     shape.label = std::move(scene);
     return shape;
 }

@@ -43,7 +43,6 @@ engine::Scene notice_text(NoticeText notice) {
         st.min_width = min_width;
         st.row_gap = ui::Val::px(gap);
     });
-    s.insert(ui::Pickable::ignore());
     s.child(resolve_template_scene(text_record(std::move(notice.title), 700, notice.title_size, p.ink)));
     s.child(resolve_caption_entry(display, text_record(std::move(notice.body), 400, notice.body_size,
                                                        dress::soft_ink(p.ink, p.ink_muted))));

@@ -8,6 +8,8 @@
 #include "glass/dress/state.hpp"
 #include "glass/gallery/layout.hpp"
 #include "glass/gallery/sections/sections.hpp"
+#include "glass/icon_button/icon_button.hpp"
+#include "glass/media_controls/media_controls.hpp"
 #include "glass/progress/progress.hpp"
 #include "glass/toast/toast.hpp"
 #include "theme/palette.hpp"
@@ -112,6 +114,24 @@ TEST_F(NoticeSections, TheGallerysToastsNeverExpire) {
     for (int i = 0; i < 5; ++i) frame({glass::toast::expire_toasts});
     w.flush();
     for (Entity t : toasts) EXPECT_TRUE(w.alive(t));
+}
+
+TEST_F(NoticeSections, TheSecondMediaBarPlaysAndAloneHasASoundButton) {
+    namespace media = glass::media_controls;
+    const Entity section = build(gallery::notices_section);
+    const std::vector<Entity> bars = all_with<media::MediaControls>(section);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(*w.get<media::MediaControls>(bars[0]), (media::MediaControls{42, 180, false, true}));
+    EXPECT_EQ(*w.get<media::MediaControls>(bars[1]), (media::MediaControls{95, 180, true, true}));
+    frame({media::show_media_state, glass::icon_button::draw_icon_buttons});
+    for (Entity bar : bars) EXPECT_NEAR(node(w.parent(bar)).computed.size.x, 300, 0.01f);
+    EXPECT_EQ(texts(bars[0]), (std::vector<std::string>{"0:42 / 3:00"}));
+    EXPECT_EQ(texts(bars[1]), (std::vector<std::string>{"1:35 / 3:00"}));
+    EXPECT_EQ(w.get<glass::icon_button::IconButton>(first_with<media::Playing>(bars[0]))->icon, "play");
+    EXPECT_EQ(w.get<glass::icon_button::IconButton>(first_with<media::Playing>(bars[1]))->icon, "pause");
+    EXPECT_FALSE(laid_out(first_with<media::Sounding>(bars[0])));
+    EXPECT_TRUE(laid_out(first_with<media::Sounding>(bars[1])));
+    EXPECT_EQ(w.get<glass::icon_button::IconButton>(first_with<media::Sounding>(bars[1]))->icon, "volume-x");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "glass/banner/banner.hpp"
 #include "glass/gallery/layout.hpp"
 #include "glass/gallery/sections/sections.hpp"
+#include "glass/media_controls/media_controls.hpp"
 #include "glass/toast/toast.hpp"
 
 #include <engine/ui/entities.hpp>
@@ -55,6 +56,12 @@ void notices_section(engine::Commands& commands, const Root& root) {
     const engine::Entity toasts = button_row(commands, frame);
     commands.spawn_scene(toast::toast({"Message sent", "To the velmour master.", "Undo", 0}), toasts);
     commands.spawn_scene(toast::toast({"Copied", "", "", 0}), toasts);
+
+    // Bars with no media behind them: nothing moves their position on its own. Both are muted; the
+    // first is for media without sound, so it has no sound button.
+    const engine::Entity players = button_row(commands, frame);
+    commands.spawn_scene(media_controls::media_controls(42, 180, false, true, false), sample_column(commands, players, 300));
+    commands.spawn_scene(media_controls::media_controls(95, 180, true, true, true), sample_column(commands, players, 300));
 }
 
 } // namespace velmor_client::glass::gallery
