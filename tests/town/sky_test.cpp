@@ -1,11 +1,9 @@
 // The program showing the town alone, as a person would see it: pictures of the window taken one
 // and three seconds after start, in the light and the dark look.
+#include <velmor_test/pictures.hpp>
 #include <velmor_test/program.hpp>
 
-#include <engine/render/picture.hpp>
-
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <unistd.h>
 
@@ -40,18 +38,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     engine::Picture picture(const std::string& at, const std::string& theme) {
-        const fs::path out = dir / ("sky-" + theme + "-" + at + ".png");
-        const velmor_test::Ran ran =
-            velmor_test::run_program(program, dir, {"--show", "sky", "--theme", theme, "--at", at, "--out", out.string()});
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        engine::Picture picture;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load(out.c_str(), &picture.width, &picture.height, &channels, 4);
-        EXPECT_NE(pixels, nullptr) << out;
-        if (!pixels) return {};
-        picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
-        stbi_image_free(pixels);
-        return picture;
+        return velmor_test::shoot(dir, "sky-" + at, {"--show", "sky"}, theme, at);
     }
 
     fs::path program;

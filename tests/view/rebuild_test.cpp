@@ -202,6 +202,27 @@ TEST_F(Views, TheNoticeComesAndGoesWithoutRebuildingThePanel) {
     for (Entity e : before) EXPECT_TRUE(world().alive(e));
 }
 
+// The notice shares the panel layer's one cell with the sheet's holder: were either placed by the
+// grid itself, the holder would fall into a second row and the sheet would leave the middle.
+TEST_F(Views, TheSheetStaysInTheMiddleWhileANoticeShows) {
+    state().dialog = app::Dialog::SignIn{std::nullopt, SignInStep::Email{}};
+    state().dirty_panel = true;
+    frames(2);
+    Entity sheet;
+    world().query<const view::Up>().each([&](Entity e, const view::Up&) { sheet = e; });
+    ASSERT_TRUE(sheet);
+    const auto alone = box(sheet);
+    EXPECT_FLOAT_EQ(alone[2], 430);
+    EXPECT_NEAR(alone[0] + alone[2] / 2, 590, 0.5);
+    EXPECT_NEAR(alone[1] + alone[3] / 2, 390, 0.5);
+
+    velmor_client::app::show_notice(state(), "Copied", 0);
+    state().notice_until = 1e9f;
+    frames(2);
+    ASSERT_EQ(under<view::Notice>(region(Region::Panel)).size(), 1u);
+    EXPECT_EQ(box(sheet), alone);
+}
+
 TEST_F(Views, ARebuildKeepsWhatWasTypedAndTheFocusWhileTheFormStays) {
     state().dialog = app::Dialog::SignIn{std::nullopt, SignInStep::Email{}};
     state().dirty_panel = true;

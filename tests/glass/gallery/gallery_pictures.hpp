@@ -1,12 +1,10 @@
 #pragma once
 // Pictures of the program showing the gallery (or the town alone) taken as a person would see
 // them, and the boxes in which two pictures of the same moment differ.
+#include <velmor_test/pictures.hpp>
 #include <velmor_test/program.hpp>
 
-#include <engine/render/picture.hpp>
-
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <unistd.h>
 
@@ -20,25 +18,7 @@ namespace gallery_test {
 
 namespace fs = std::filesystem;
 
-// The window of `velmor-client` with these options at `--at` seconds (the first frame unless told)
-// in the theme given, saved
-// and read back; empty when the program failed (the failure is reported).
-inline engine::Picture shoot(const fs::path& dir, const std::string& name, std::vector<std::string> options,
-                             const std::string& theme, const std::string& at = "0") {
-    const fs::path out = dir / (name + "-" + theme + ".png");
-    options.insert(options.end(), {"--theme", theme, "--at", at, "--out", out.string()});
-    const velmor_test::Ran ran = velmor_test::run_program(velmor_test::client_program(), dir, options);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    engine::Picture picture;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(out.c_str(), &picture.width, &picture.height, &channels, 4);
-    EXPECT_NE(pixels, nullptr) << out;
-    if (!pixels) return {};
-    picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
-    stbi_image_free(pixels);
-    if (const char* keep = std::getenv("VELMOR_TEST_PICTURES")) fs::copy_file(out, fs::path(keep) / out.filename(), fs::copy_options::overwrite_existing);
-    return picture;
-}
+using velmor_test::shoot;
 
 // A rectangle of pixels, right and bottom excluded; empty when right <= left.
 struct Box {

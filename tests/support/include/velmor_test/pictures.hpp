@@ -1,0 +1,34 @@
+#pragma once
+// Pictures of the client's window taken as a person would see them: the program run with
+// `--out`, its picture read back.
+#include <engine/image.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmor_test {
+
+// The window of `velmor-client` with these options at `--at` seconds (the first frame unless told)
+// in the theme given, saved in `dir` as NAME-THEME.png and read back; empty when the program failed
+// (the failure is reported). With VELMOR_TEST_PICTURES set, a copy is kept in that folder.
+engine::Picture shoot(const std::filesystem::path& dir, const std::string& name, std::vector<std::string> options,
+                      const std::string& theme, const std::string& at = "0");
+
+// Rows [top, bottom) of two pictures of the same moment, one with a sheet over what the other
+// shows bare. Averaging over the rows washes out the sea, whose lines may have moved a little
+// between the two pictures.
+struct Band {
+    int top = 0, bottom = 0;
+};
+
+// How far `covered` departs from `bare` in column x, on average over the band.
+float departure(const engine::Picture& covered, const engine::Picture& bare, int x, Band band);
+
+// From column `from` towards `to`, the first column where the departure steps and stays stepped:
+// outside a sheet the backdrop and the sheet's shadow shade smoothly, from its rim on its glass
+// frosts whatever lies under it.
+std::optional<int> rim(const engine::Picture& covered, const engine::Picture& bare, int from, int to, Band band);
+
+} // namespace velmor_test
