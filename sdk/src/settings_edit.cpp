@@ -1,4 +1,6 @@
 // Changing one setting from text, the agents folder and the description for the panel.
+#include <velmor_sdk/address.hpp>
+
 #include "settings_form.hpp"
 #include "text.hpp"
 
@@ -71,7 +73,7 @@ engine::expected<void, IoError> Settings::set(std::string_view key, std::string_
         for (std::size_t before = std::string_view::npos; before != v.size();) {
             before = v.size();
             v = text::trim(v);
-            while (!v.empty() && v.back() == '/') v.remove_suffix(1);
+            v = without_trailing_slashes(v);
         }
         if (v.empty()) return refuse("the kestrune's address cannot be empty");
         url = std::string(v);

@@ -55,6 +55,9 @@ void palette_arrows(const std::vector<engine::KeyInput>& keys, const app::AppSta
 void KeysPlugin::build(engine::App& app) {
     app.add_message<engine::WindowEvent>();
     app.init_resource<app::Presses>();
+    // Keys become taps before the shell performs them; without the shell (in tests) the label
+    // names this empty set.
+    app.configure_set(engine::Schedule::Update, engine::system_set(app::act_system));
     app.add_systems(engine::Schedule::Update,
                     engine::system(on_key_system,
                                    [reader = engine::MessageReader<engine::WindowEvent>{}](engine::World& w) mutable {

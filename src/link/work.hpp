@@ -26,10 +26,12 @@ using Failure = std::variant<velmor_sdk::Error, std::string>;
 using Done = engine::expected<std::optional<Update>, Failure>;
 
 // What the loop keeps of a command while it runs, to report its failure.
+// The commands whose failures are told otherwise than by their phrase and the reason.
+enum class Quirk { None, Stop, MakeGroup, MarkRead, DeleteAccount };
 struct Facts {
     std::string_view what;
     std::optional<std::string> unsent;
-    std::size_t kind = 0;  // the command's variant index
+    Quirk quirk = Quirk::None;
 };
 Facts facts_of(const Command& command);
 // The failure as the person sees it, or nothing for failures that are dropped quietly.

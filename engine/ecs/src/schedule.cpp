@@ -2,6 +2,7 @@
 #include <engine/ecs/schedule.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <queue>
 #include <set>
 
@@ -112,6 +113,29 @@ expected<void, std::string> SystemSchedule::build() {
         }
         return out;
     };
+    // A label that names nothing orders nothing: a misspelt name would pass unnoticed.
+    auto named = [&](const std::string& label) {
+        for (const Set& set : sets_)
+            if (set.config.name == label) return true;
+        for (const Node& node : nodes_)
+            if (node.config.name == label) return true;
+        return false;
+    };
+    auto unknown = [&](const std::string& who, const std::vector<std::string>& before,
+                       const std::vector<std::string>& after) -> std::optional<std::string> {
+        for (const auto* labels : {&before, &after})
+            for (const auto& label : *labels)
+                if (!named(label))
+                    return "the systems of " + name_ + ": " + who + " is ordered " +
+                           (labels == &before ? "before" : "after") + " \"" + label +
+                           "\", which names no system or set of it";
+        return std::nullopt;
+    };
+    for (const Node& node : nodes_)
+        if (auto e = unknown(node.config.name, node.config.before_, node.config.after_)) return unexpected(*e);
+    for (const Set& set : sets_)
+        if (auto e = unknown("the set " + set.config.name, set.config.before_, set.config.after_)) return unexpected(*e);
+
     std::vector<std::set<std::size_t>> next(n);
     auto edge = [&](std::size_t a, std::size_t b) { next[a].insert(b); };
     for (auto [a, b] : chain_edges_) edge(a, b);

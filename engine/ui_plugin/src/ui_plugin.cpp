@@ -136,6 +136,9 @@ void UiPlugin::build(App& app) {
     }
     app.insert_resource(view);
 
+    // Input follows the window's events when the window plugin is there; headless, the label
+    // names this empty set, so that it still names something.
+    app.configure_set(Schedule::PreUpdate, system_set(window_events_system));
     app.add_systems(Schedule::PreUpdate,
                     system(ui_input_system, [reader = MessageReader<WindowEvent>{},
                                              line = settings_.wheel_line_px](World& w) mutable {

@@ -1,5 +1,6 @@
 #include "glass/segmented/segmented.hpp"
 
+#include "glass/radio/radio.hpp"
 #include "glass/scenes/parts.hpp"
 #include "glass/scenes/text.hpp"
 #include "theme/palette.hpp"
@@ -88,6 +89,8 @@ Scene segmented_control() {
         .insert(SegmentedControl{})
         .insert(ui::RadioGroup{.self_update = true})
         .insert(ui::TabIndex{0});
+    // Focused by Tab, the control is worked by the arrow keys as the kit's radio groups are.
+    s.observe<ui::KeyEvent>(radio::step_choice);
     glass_part(s).child(std::move(thumb));
     return s;
 }

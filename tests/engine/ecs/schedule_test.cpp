@@ -67,6 +67,48 @@ TEST(Schedule, ACycleIsAnErrorNamingItsSystemsBeforeAnythingRuns) {
     }
 }
 
+// An ordering label must name a system or a set of the same schedule; a misspelt one is an error
+// before anything runs, not an order silently lost.
+TEST(Schedule, AnOrderingLabelThatNamesNothingIsAnError) {
+    struct Case {
+        const char* what;
+        std::function<void(SystemSchedule&)> setup;
+        std::string error;  // empty: builds
+    };
+    const std::vector<Case> cases = {
+        {"a system after a misspelt one", [](SystemSchedule& s) {
+             s.add(noop("layout"));
+             s.add(noop("paint").after("layuot"));
+         }, R"(the systems of Update: paint is ordered after "layuot", which names no system or set of it)"},
+        {"a chain before nothing", [](SystemSchedule& s) {
+             s.add(chain({noop("one"), noop("two")}).before("three"));
+         }, R"(the systems of Update: two is ordered before "three", which names no system or set of it)"},
+        {"a set after nothing", [](SystemSchedule& s) {
+             s.add(noop("x").in_set("group"));
+             s.configure(system_set("group").after("input"));
+         }, R"(the systems of Update: the set group is ordered after "input", which names no system or set of it)"},
+        {"a set known only from its members", [](SystemSchedule& s) {
+             s.add(noop("x").in_set("group"));
+             s.add(noop("y").after("group"));
+         }, ""},
+        {"a configured set without members", [](SystemSchedule& s) {
+             s.configure(system_set("empty"));
+             s.add(noop("y").before("empty"));
+         }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemSchedule s("Update");
+        c.setup(s);
+        World w;
+        bool ran = false;
+        s.add(system("witness", [&](World&) { ran = true; }));
+        auto built = s.run(w);
+        EXPECT_EQ(built ? std::string() : built.error(), c.error);
+        EXPECT_EQ(ran, c.error.empty());
+    }
+}
+
 TEST(Schedule, ChainedSystemsSeeThePreviousLinksCommands) {
     World w;
     SystemSchedule s("Update");

@@ -116,6 +116,37 @@ TEST_F(Segmented, TheControlIsInTheTabOrderAndItsSegmentsAndThumbAreNot) {
     EXPECT_EQ(focused(), control);
 }
 
+// Focused by Tab, the control is worked by the arrow keys alone: each moves the choice to the next
+// or previous enabled segment, round the ends, and never leaves two chosen.
+TEST_F(Segmented, ArrowKeysOnTheFocusedControlMoveTheChoiceAcrossEnabledSegments) {
+    build({"Day", "Week", "Month"}, root());
+    w.insert(segments[1], ui::Disabled{});
+    frame();
+    key(ui::Key::Tab);
+    ASSERT_EQ(focused(), control);
+    const struct {
+        ui::Key key;
+        int chosen;
+    } steps[] = {
+        {ui::Key::Right, 0},  // none chosen: the first
+        {ui::Key::Right, 2},  // past the disabled one
+        {ui::Key::Down, 0},   // round the end
+        {ui::Key::Left, 2},
+        {ui::Key::Up, 0},
+    };
+    for (const auto& step : steps) {
+        key(step.key);
+        frame();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(w.has<ui::Checked>(segments[i]), i == step.chosen) << "segment " << i;
+    }
+    // Other keys leave the choice alone.
+    key(ui::Key::Enter);
+    key(ui::Key::Space);
+    frame();
+    EXPECT_TRUE(w.has<ui::Checked>(segments[0]));
+    EXPECT_EQ(focused(), control);
+}
+
 TEST_F(Segmented, WithoutACheckedSegmentTheThumbIsLeftAlone) {
     build({"Day", "Week"}, root());
     const ui::Style before = *w.get<ui::Style>(thumb);

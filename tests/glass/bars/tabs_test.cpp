@@ -117,6 +117,22 @@ TEST_F(Tabs, PressingATabShowsItsPaneAndDisabledTabsRefuse) {
     EXPECT_EQ(shown_index(), 1);
 }
 
+TEST_F(Tabs, TheArrowKeysOnTheFocusedStripShowTheNextEnabledPane) {
+    build({{"One"}, {"Two", false, true}, {"Three"}});
+    frames(2);
+    key(ui::Key::Tab);
+    ASSERT_EQ(focused(), strip) << "the strip is the tabs' one stop";
+    key(ui::Key::Right);
+    frames(2);
+    EXPECT_EQ(shown_index(), 2) << "past the disabled tab";
+    key(ui::Key::Right);
+    frames(2);
+    EXPECT_EQ(shown_index(), 0);
+    key(ui::Key::Left);
+    frames(2);
+    EXPECT_EQ(shown_index(), 2);
+}
+
 TEST_F(Tabs, RenamingOrAddingPanesKeepsThePaneShown) {
     build({{"One"}, {"Two"}, {"Three"}});
     frames(2);
