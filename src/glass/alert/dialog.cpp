@@ -45,6 +45,9 @@ Scene alert_content(std::string title, std::string body, bool open, const Dialog
     panel.insert(ui::UiNode{})
         .patch<ui::Style>([preset](ui::Style& s) {
             s.display = ui::Display::Grid;
+            // One column across the whole panel, so the head spreads to both ends and an action
+            // row can reach the panel's end.
+            s.grid_template_columns = {ui::GridTrack::flex(1)};
             s.width = ui::Val::px(preset.width);
             s.max_width = preset.max_width;
             s.max_height = ui::Val::percent(100);

@@ -29,11 +29,13 @@ TEST(Schedule, OrderFollowsConstraintsAndOtherwiseTheOrderOfAdding) {
     EXPECT_EQ(s.order(), (Names{"free", "input", "layout", "paint", "late"}));
 }
 
-TEST(Schedule, ACycleIsAnErrorNamingItsSystemsBeforeAnythingRuns) {
+// A cycle, or an ordering label that names no system or set of the schedule (a misspelt name would
+// otherwise lose its order unnoticed), is an error before anything runs.
+TEST(Schedule, CyclesAndLabelsThatNameNothingAreErrorsBeforeAnythingRuns) {
     struct Case {
         const char* what;
         std::function<void(SystemSchedule&)> setup;
-        std::string error;
+        std::string error;  // empty: builds and runs
     };
     const std::vector<Case> cases = {
         {"two systems", [](SystemSchedule& s) {
@@ -52,30 +54,6 @@ TEST(Schedule, ACycleIsAnErrorNamingItsSystemsBeforeAnythingRuns) {
          }, "the systems of Update are ordered in a cycle: one → two → three → one"},
         {"a system after itself", [](SystemSchedule& s) { s.add(noop("self").after("self")); },
          "the systems of Update are ordered in a cycle: self → self"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SystemSchedule s("Update");
-        c.setup(s);
-        World w;
-        bool ran = false;
-        s.add(system("witness", [&](World&) { ran = true; }));
-        auto built = s.run(w);
-        ASSERT_FALSE(built);
-        EXPECT_EQ(built.error(), c.error);
-        EXPECT_FALSE(ran);
-    }
-}
-
-// An ordering label must name a system or a set of the same schedule; a misspelt one is an error
-// before anything runs, not an order silently lost.
-TEST(Schedule, AnOrderingLabelThatNamesNothingIsAnError) {
-    struct Case {
-        const char* what;
-        std::function<void(SystemSchedule&)> setup;
-        std::string error;  // empty: builds
-    };
-    const std::vector<Case> cases = {
         {"a system after a misspelt one", [](SystemSchedule& s) {
              s.add(noop("layout"));
              s.add(noop("paint").after("layuot"));

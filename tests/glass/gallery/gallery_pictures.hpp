@@ -26,12 +26,14 @@ struct Box {
     bool empty() const { return right <= left || bottom <= top; }
 };
 
-// The box around every pixel whose red, green or blue differs by more than `tolerance`.
-inline Box differing(const engine::Picture& a, const engine::Picture& b, int tolerance) {
+// The box around every pixel whose red, green or blue differs by more than `tolerance`, looking
+// only within `within` when it is given.
+inline Box differing(const engine::Picture& a, const engine::Picture& b, int tolerance, Box within = {}) {
     Box box{a.width, a.height, 0, 0};
     if (a.width != b.width || a.height != b.height) return {};
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
+    if (within.empty()) within = {0, 0, a.width, a.height};
+    for (int y = std::max(within.top, 0); y < std::min(within.bottom, a.height); ++y)
+        for (int x = std::max(within.left, 0); x < std::min(within.right, a.width); ++x) {
             const std::uint8_t* p = a.at(x, y);
             const std::uint8_t* q = b.at(x, y);
             const int d = std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
