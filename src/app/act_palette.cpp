@@ -12,13 +12,20 @@ Dialog::Palette* palette_open(AppState& s) { return s.dialog ? s.dialog->get<Dia
 
 bool palette(AppState& s, const Tap& tap, ActEnv& env, Later& later) {
     if (tap.is<Tap::PaletteEnter>()) {
-        if (const auto* p = palette_open(s)) later.push_back(Tap::Go{p->row});
+        if (const auto* p = palette_open(s)) later.push_back(Tap::Go{p->row, {}});
     } else if (const auto* go = tap.get<Tap::Go>()) {
-        auto entries = palette_entries(s, env.form.text(Field::Search));
-        if (go->index >= entries.size()) return true;
+        if (!palette_open(s)) return true;
+        std::optional<Tap> chosen;
+        if (!go->entry.empty()) {
+            chosen = go->entry.front();
+        } else {
+            auto entries = palette_entries(s, env.form.text(Field::Search));
+            if (go->index >= entries.size()) return true;
+            chosen = std::move(entries[go->index].tap);
+        }
         s.dialog.reset();
         s.dirty_panel = true;
-        later.push_back(std::move(entries[go->index].tap));
+        later.push_back(std::move(*chosen));
     } else if (const auto* move = tap.get<Tap::Move>()) {
         const auto n = std::int64_t(palette_entries(s, env.form.text(Field::Search)).size());
         auto* p = palette_open(s);

@@ -49,7 +49,9 @@ struct Tap {
     struct NewLine { bool operator==(const NewLine&) const = default; };
     struct Escape { bool operator==(const Escape&) const = default; };
     struct PaletteEnter { bool operator==(const PaletteEnter&) const = default; };
-    struct Go { std::uint64_t index{}; bool operator==(const Go&) const = default; };
+    // A palette row: the entry it was drawn for (one action), so that a ledger change after
+    // drawing cannot make it another; empty for Return, which goes to the selected row's place.
+    struct Go { std::uint64_t index{}; std::vector<Tap> entry; bool operator==(const Go&) const = default; };
     struct Move { std::int32_t by{}; bool operator==(const Move&) const = default; };
     struct Runners { bool operator==(const Runners&) const = default; };
     struct Update { bool operator==(const Update&) const = default; };

@@ -1,6 +1,8 @@
 #include "view/glass.hpp"
 
 #include "assets/assets.hpp"
+#include "glass/avatar/avatar.hpp"
+#include "glass/badge/badge.hpp"
 #include "glass/button/button.hpp"
 #include "glass/pane/pane.hpp"
 #include "glass/spinner/spinner.hpp"
@@ -29,14 +31,10 @@ void add_glyph(engine::World& world, Entity parent, std::string_view icon, Color
     world.set_parent(glyph, parent);
 }
 
-namespace {
-
-Entity spawn(const Spawner& at, const engine::Scene& scene) {
+Entity spawn_scene_at(const Spawner& at, const engine::Scene& scene) {
     auto made = engine::spawn_scene(at.world, scene, at.parent);
     return made ? *made : Entity{};
 }
-
-} // namespace
 
 Entity app_mark(const Spawner& at, float height) {
     Style style;
@@ -53,42 +51,37 @@ Entity display_label(const Spawner& at, std::string text, Color colour, float si
 }
 
 Entity text_button(const Spawner& at, std::string text, app::Tap tap) {
-    return spawn(at, glass::button::button_with_label({std::move(text), 0, glass::button::SECONDARY}).insert(std::move(tap)));
+    return spawn_scene_at(at, glass::button::button_with_label({std::move(text), 0, glass::button::SECONDARY}).insert(std::move(tap)));
 }
 
 Entity quiet_button(const Spawner& at, std::string text, app::Tap tap) {
-    return spawn(at, glass::button::button_with_label({std::move(text), 0, glass::button::QUIET}).insert(std::move(tap)));
+    return spawn_scene_at(at, glass::button::button_with_label({std::move(text), 0, glass::button::QUIET}).insert(std::move(tap)));
 }
 
 Entity icon_button(const Spawner& at, std::string_view icon, app::Tap tap) {
-    return spawn(at, glass::button::button(icon, 0, glass::button::QUIET).insert(std::move(tap)));
+    return spawn_scene_at(at, glass::button::button(icon, 0, glass::button::QUIET).insert(std::move(tap)));
 }
 
-Entity glyph_avatar(const Spawner& at, std::string glyph, float size) {
-    Style style;
-    style.width = Val::px(size);
-    style.height = Val::px(size);
-    style.flex_shrink = 0;
-    style.align_items = Align::Center;
-    style.justify_content = Justify::Center;
-    style.border_radius = Corners::all(Val::px(0.3f * size));
-    const Entity avatar = at.child(UiNode{}, style, Pickable::ignore());
-    label(at.under(avatar), std::move(glyph), 650, 0.4f * size, ink());
+Entity kit_avatar(const Spawner& at, std::string name, std::optional<Color> tint, float size, bool square) {
+    glass::avatar::AvatarSpec spec;
+    spec.name = std::move(name);
+    spec.tint = tint;
+    spec.diameter = size;
+    spec.square = square;
+    spec.size = 1;
+    const Entity avatar = spawn_scene_at(at, glass::avatar::avatar(std::move(spec)));
+    if (avatar) at.world.insert(avatar, Pickable::ignore());
     return avatar;
 }
 
+Entity glyph_avatar(const Spawner& at, std::string glyph, float size) {
+    return kit_avatar(at, std::move(glyph), std::nullopt, size, true);
+}
+
 Entity actor_avatar(const Spawner& at, const wire::Actor& actor, const std::optional<ledger::Status>& status, float size) {
-    Style style;
-    style.width = Val::px(size);
-    style.height = Val::px(size);
-    style.flex_shrink = 0;
-    style.align_items = Align::Center;
-    style.justify_content = Justify::Center;
-    const bool agent = actor.kind == wire::ActorKind::Agent;
-    style.border_radius = Corners::all(Val::px(agent ? 0.3f * size : 999));
-    const Entity avatar = at.child(UiNode{}, style, BackgroundColor{avatar_colour(actor.id)}, Pickable::ignore());
-    label(at.under(avatar), actor.name.substr(0, 1), 650, 0.4f * size, white());
-    if (status) {
+    const Entity avatar =
+        kit_avatar(at, actor.name, avatar_colour(actor.id), size, actor.kind == wire::ActorKind::Agent);
+    if (avatar && status) {
         Style ring;
         ring.position = Position::Absolute;
         ring.right = Val::px(-3);
@@ -104,12 +97,8 @@ Entity actor_avatar(const Spawner& at, const wire::Actor& actor, const std::opti
 
 void unread_badge(const Spawner& at, std::uint32_t count) {
     if (count == 0) return;
-    Style style;
-    style.min_height = Val::px(24);
-    style.padding = Edges::axes(Val::px(9.6f), Val::px(4));
-    style.border_radius = Corners::all(Val::px(999));
-    const Entity badge = at.child(UiNode{}, style, Pickable::ignore());
-    label(at.under(badge), unread_text(count), 600, 11.56f, ink());
+    const Entity badge = spawn_scene_at(at, glass::badge::badge(unread_text(count), glass::alert::Tone::Accent));
+    if (badge) at.world.insert(badge, Pickable::ignore());
 }
 
 Entity build_chip(const Spawner& at, std::string text, float text_size) {
@@ -117,7 +106,7 @@ Entity build_chip(const Spawner& at, std::string text, float text_size) {
     row.column_gap = Val::px(9);
     row.align_items = Align::Center;
     const Entity chip = at.child(UiNode{}, row);
-    spawn(at.under(chip), glass::resolve_spinner_scene().patch<Style>([](Style& s) {
+    spawn_scene_at(at.under(chip), glass::resolve_spinner_scene().patch<Style>([](Style& s) {
         s.width = Val::px(16);
         s.height = Val::px(16);
     }));
@@ -130,6 +119,7 @@ Entity section_header(const Spawner& at, std::string title, std::optional<app::T
     row.min_height = Val::px(29);
     row.padding = {Val::px(10), Val::px(4), Val::px(14), Val::px(4)};
     row.column_gap = Val::px(6);
+    row.align_items = Align::Center;
     const Entity header = at.child(UiNode{}, row);
     label(at.under(header), std::move(title), 700, 10.5f, muted(0.529f, 0.45f));
     Style spacer;

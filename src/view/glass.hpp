@@ -6,6 +6,7 @@
 #include "view/spawn.hpp"
 #include "wire/records.hpp"
 
+#include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>
 #include <engine/ui/color.hpp>
 
@@ -36,6 +37,13 @@ engine::Entity quiet_button(const Spawner& at, std::string label, app::Tap tap);
 // The kit's icon button, size row 0, Quiet.
 engine::Entity icon_button(const Spawner& at, std::string_view icon, app::Tap tap);
 
+// A scene of the kit as the last child of the parent; its root.
+engine::Entity spawn_scene_at(const Spawner& at, const engine::Scene& scene);
+
+// The kit's avatar with the initials of `name` (a glyph stands for itself), in `tint` or the
+// palette's fill, a disc or a rounded square of `size`; presses pass through.
+engine::Entity kit_avatar(const Spawner& at, std::string name, std::optional<engine::ui::Color> tint, float size,
+                          bool square);
 // An avatar showing a glyph ("#" for a group), a rounded square of `size`; presses pass through.
 engine::Entity glyph_avatar(const Spawner& at, std::string glyph, float size);
 // An actor's avatar with its initials and colour; with a status, a presence dot in a ring.

@@ -9,8 +9,6 @@
 
 #include <engine/ui/entities.hpp>
 
-#include <algorithm>
-
 namespace velmor_client::view {
 
 using namespace engine::ui;
@@ -89,7 +87,7 @@ void build_head(const Spawner& at, const app::AppState& state, wire::DateTime no
     if (group) {
         title = ledger.title(*group);
         auto names = member_names(group->members, me_of(ledger), ledger);
-        std::stable_sort(names.begin(), names.end(), you_first_by_name);
+        sort_you_first(names);
         line = joined(names, ", ");
         glyph_avatar(at, "#", 36);
     } else {

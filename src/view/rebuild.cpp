@@ -3,6 +3,7 @@
 #include "app/state.hpp"
 #include "view/components.hpp"
 #include "view/region.hpp"
+#include "view/sidebar/window.hpp"
 
 #include <engine/ecs/query.hpp>
 #include <engine/ui/entities.hpp>
@@ -112,10 +113,14 @@ void rebuild_view(engine::World& world, RebuildMemory& memory) {
     const wire::DateTime now = utc_now();
     const auto open_panel = panel_kind(state.dialog);
 
-    std::vector<std::pair<Entity, Region::Kind>> regions;
+    std::vector<std::pair<Entity, Region::Kind>> regions, long_lists;
     world.query<const Region>().each([&](Entity e, const Region& region) {
-        if (dirty(region.kind, lists, head, timeline, panel)) regions.emplace_back(e, region.kind);
+        if (region.kind == Region::List) long_lists.emplace_back(e, region.kind);
+        else if (dirty(region.kind, lists, head, timeline, panel)) regions.emplace_back(e, region.kind);
     });
+    // A long list scrolled beyond the entries it has built builds the ones now in view.
+    for (const auto& list : long_lists)
+        if (list_window_moved(world, list.first) || lists) regions.push_back(list);
     for (const auto& [region, kind] : regions) {
         std::optional<Entity> sheet;
         if (kind == Region::Panel && open_panel) {

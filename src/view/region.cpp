@@ -3,6 +3,7 @@
 #include "glass/dress/buttons.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
+#include "view/palette/palette.hpp"
 #include "view/panels/members_panel.hpp"
 #include "view/panels/new_agent_panel.hpp"
 #include "view/panels/new_group_panel.hpp"
@@ -10,6 +11,7 @@
 #include "view/panels/runner_options_panel.hpp"
 #include "view/panels/runners_panel.hpp"
 #include "view/panels/shortcuts_panel.hpp"
+#include "view/sidebar/sidebar.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
 
@@ -56,6 +58,7 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
         for (const hosting::SlotView& view : state.slots)
             if (view.slot == settings->slot) build_runner_options_panel(sheet, view, state);
     }
+    else if (open.is<app::Dialog::Palette>()) build_goto_panel(sheet);
     // The other panels join here as they are built.
 }
 
@@ -150,11 +153,11 @@ void show_notice(engine::World& world, Entity panel_region, const std::optional<
 void build_region(engine::World& world, Entity region, const RegionContext& context) {
     const Spawner at{world, region};
     switch (context.kind) {
-    case Region::SidebarHead:
-    case Region::List:
-    case Region::SidebarFoot:
+    case Region::SidebarHead: build_sidebar_head(at, context.state); return;
+    case Region::List: build_sidebar_list(at, context.state, context.now); return;
+    case Region::SidebarFoot: build_sidebar_foot(at, context.state); return;
     case Region::Timeline:
-        // The sidebar and the timeline join here as they are built.
+        // The timeline joins here as it is built.
         return;
     case Region::Head: build_head(at, context.state, context.now); return;
     case Region::Panel: {

@@ -174,6 +174,4 @@ void light_choices(engine::World& world) {
         });
 }
 
-void search_names(engine::World&) {}
-
 } // namespace velmor_client::view

@@ -29,7 +29,4 @@ void show_shell_hint(engine::World& world);
 // Lights the chosen plates of the new-group and new-agent forms.
 void light_choices(engine::World& world);
 
-// The go-to palette's result list (filled by the palette when it is built).
-void search_names(engine::World& world);
-
 } // namespace velmor_client::view

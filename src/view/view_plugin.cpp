@@ -4,6 +4,7 @@
 #include "view/fit.hpp"
 #include "view/grip.hpp"
 #include "view/layout.hpp"
+#include "view/palette/palette.hpp"
 #include "view/rebuild.hpp"
 #include "view/styling.hpp"
 
@@ -26,7 +27,8 @@ void ViewPlugin::build(engine::App& app) {
                        engine::system(show_shell_hint_system, show_shell_hint),
                        engine::system(fit_field_lines_system, fit_field_lines),
                        engine::system(light_choices_system, light_choices),
-                       engine::system(search_names_system, search_names)})
+                       engine::system(search_names_system,
+                                      [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); })})
             .after(app::act_system));
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(scroll_regions_system, scroll_regions).after(engine::ui_layout_system));

@@ -343,13 +343,13 @@ TEST_F(ActsTest, ThePaletteChoosesTwoFramesLater) {
     EXPECT_EQ(s.dialog, Dialog(Dialog::Palette{0}));
     edit(search).text = "@lau ";
     press({Tap::PaletteEnter{}});
-    EXPECT_EQ(presses(), std::vector<Tap>{Tap::Go{0}});
+    EXPECT_EQ(presses(), (std::vector<Tap>{Tap::Go{0, {}}}));
     frames();
     EXPECT_FALSE(s.dialog);
     EXPECT_EQ(presses(), (std::vector<Tap>{Tap::Open{false, LAUNCH}}));
     frames();
     EXPECT_EQ(s.open_id, LAUNCH);
-    press({Tap::Go{40}}); // past the entries: nothing
+    press({Tap::Go{40, {}}}); // past the entries: nothing
     EXPECT_TRUE(presses().empty());
 }
 

@@ -2,6 +2,7 @@
 // small rules behind them (unread text, avatar colours, dot sizes, head lines, org glyphs).
 #include "view_fixture.hpp"
 
+#include "glass/dress/avatar.hpp"
 #include "glass/dress/buttons.hpp"
 #include "theme/pulse.hpp"
 #include "view/blocks.hpp"
@@ -79,7 +80,12 @@ TEST_F(Blocks, PresenceDotsPulseWhileAnAgentIsBusyOrQueued) {
     world.despawn_children(parent);
     view::actor_avatar(at(), fox, std::nullopt, 36);
     EXPECT_TRUE(with<velmor_client::theme::Pulse>().empty());
-    EXPECT_EQ(with<BackgroundColor>().size(), 1u); // the avatar only, no ring
+    EXPECT_TRUE(with<BackgroundColor>().empty()); // no ring
+    // The kit's avatar, in the actor's colour, a rounded square for an agent.
+    const auto avatars = with<velmor_client::glass::avatar::Avatar>();
+    ASSERT_EQ(avatars.size(), 1u);
+    EXPECT_EQ(world.get<velmor_client::glass::avatar::Avatar>(avatars[0])->tint, view::avatar_colour(FOX));
+    EXPECT_EQ(world.get<Style>(avatars[0])->border_radius, Corners::all(Val::px(0.3f * 36)));
 }
 
 TEST_F(Blocks, AFormFieldIsALabelAndAPlateAroundTheTaggedField) {

@@ -54,8 +54,7 @@ void build_members_panel(const Spawner& sheet, const app::AppState& state, const
         const Entity rows = sheet.child(UiNode{}, column);
         const auto me = me_of(ledger);
         auto members = known_members(group->members, ledger);
-        std::stable_sort(members.begin(), members.end(),
-                         [&](const wire::Actor* a, const wire::Actor* b) { return me_first_by_name(*a, *b, me); });
+        sort_me_first(me, members);
         for (const wire::Actor* member : members) member_row(sheet.under(rows), *member, me && member->id == *me);
 
         std::vector<const wire::Actor*> others;

@@ -120,8 +120,7 @@ void build_people_panel(const Spawner& panel, const app::AppState& state, const 
     panel_title(panel, state.ledger.me ? "People in " + state.ledger.me->org_name : std::string("People"));
     auto people = present_people(state.people);
     if (people.empty()) build_chip(panel, "Reading…", 12.5f);
-    std::stable_sort(people.begin(), people.end(),
-                     [&](const wire::Actor* a, const wire::Actor* b) { return me_first_by_name(*a, *b, viewer.me); });
+    sort_me_first(viewer.me, people);
     const Entity list = scrolling_list(panel, 8, 250);
     for (const wire::Actor* person : people) person_row(panel.under(list), *person, viewer, confirming);
     if (confirming)

@@ -134,8 +134,7 @@ void elsewhere(const Spawner& at, const app::AppState& state, const std::optiona
     if (runners.empty()) return;
     section_label(at, "ELSEWHERE IN THE ORG", 4);
     const auto me = me_of(state.ledger);
-    std::stable_sort(runners.begin(), runners.end(),
-                     [&](const wire::Runner* a, const wire::Runner* b) { return own_runners_first_by_name(*a, *b, me); });
+    sort_own_runners_first(me, runners);
     for (const wire::Runner* runner : runners) {
         const Entity row = centred_row(at, 10);
         const Spawner in_row = at.under(row);

@@ -146,8 +146,9 @@ TEST_F(PanelPictures, EachSheetHasItsWidthInTheMiddle) {
         ASSERT_EQ(panel.width, 1180);
         ASSERT_EQ(panel.height, 780);
 
-        // Searched from a little outside the sheet, never across the sidebar's rim.
-        int from = 590 - c.width / 2 - 24;
+        // Searched from just outside the sheet (the sidebar's rows end a few pixels farther out),
+        // never across the sidebar's rim.
+        int from = 590 - c.width / 2 - 6;
         if (from <= SIDEBAR_RIM && 590 - c.width / 2 > SIDEBAR_RIM) from = SIDEBAR_RIM + 4;
         const auto left = rim(panel, from, 590), right = rim(panel, 1180 - from, 590);
         ASSERT_TRUE(left && right);
