@@ -1,5 +1,6 @@
 // The hosting worker's reports: the slots on this computer, failures and version answers.
 #include "app/replies_parts.hpp"
+#include "hosting/rules.hpp"
 
 #include <algorithm>
 
@@ -35,14 +36,6 @@ void take_slots(AppState& s, std::vector<hosting::SlotView> slots, float now) {
     s.slots = std::move(slots);
 }
 
-// An integer "protocol" of 2 or more: the Kestrune speaks a newer protocol than this program.
-bool newer_protocol(const std::optional<engine::Json>& kestrune) {
-    const engine::Json* protocol = kestrune ? kestrune->find("protocol") : nullptr;
-    if (protocol == nullptr) return false;
-    if (protocol->unsigned_integer() != nullptr) return true;  // past the signed range: far above 2
-    return protocol->integer() != nullptr && *protocol->integer() >= 2;
-}
-
 } // namespace
 
 void hosting_news(AppState& s, float now) {
@@ -55,7 +48,7 @@ void hosting_news(AppState& s, float now) {
         } else if (const auto* failed = std::get_if<hosting::News::Failed>(&n.what)) {
             show_notice(s, "Could not " + failed->what + ": " + failed->why, now);
         } else if (auto* versions = std::get_if<hosting::News::Versions>(&n.what)) {
-            if (!s.kestrune_version && newer_protocol(versions->kestrune))
+            if (!s.kestrune_version && versions->kestrune && hosting::newer_protocol(*versions->kestrune))
                 show_notice(s, "This kestrune is newer than this Velmor. Update Velmor if something looks wrong.", now);
             s.runner_version = std::move(versions->runner);
             s.kestrune_version = std::move(versions->kestrune);

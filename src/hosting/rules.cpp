@@ -179,4 +179,11 @@ std::string end_text(int code, int signal, bool core) {
     return text;
 }
 
+bool newer_protocol(const engine::Json& kestrune) {
+    const engine::Json* protocol = kestrune.find("protocol");
+    if (protocol == nullptr) return false;
+    if (protocol->unsigned_integer() != nullptr) return true;  // past the signed range: far above 2
+    return protocol->integer() != nullptr && *protocol->integer() >= 2;
+}
+
 } // namespace velmor_client::hosting

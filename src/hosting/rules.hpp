@@ -45,6 +45,10 @@ std::string free(std::string_view base, const std::vector<std::string>& taken);
 // The "name" texts of the answer's "runners" array.
 std::vector<std::string> runner_names(const engine::Json& answer);
 
+// The kestrune's version answer gives a "protocol" of 2 or more as an integer: it speaks a newer
+// protocol than this program (which speaks 1).
+bool newer_protocol(const engine::Json& kestrune);
+
 // One entry of the login-shell listing as a (name, value) pair, or nothing for entries the
 // runner children must not inherit from the shell.
 std::optional<Pair> drop_shell_vars(std::string_view entry);

@@ -49,6 +49,11 @@ std::string day_label(std::int64_t seconds) {
     return out;
 }
 
+std::string short_date(std::int64_t seconds) {
+    const std::chrono::year_month_day date(std::chrono::sys_days{std::chrono::days(day_number(seconds))});
+    return std::to_string(unsigned(date.day())) + ' ' + std::string(months[unsigned(date.month()) - 1].substr(0, 3));
+}
+
 std::string clock_time(std::int64_t seconds) {
     const std::int64_t in_day = seconds - day_number(seconds) * 86400;
     std::string out;

@@ -19,6 +19,10 @@ std::int64_t day_number(std::int64_t seconds);
 // full month name of the (local) seconds.
 std::string day_label(std::int64_t seconds);
 
+// "3 Mar": the day of the month without a leading zero and the month's first three letters, of
+// the (local) seconds.
+std::string short_date(std::int64_t seconds);
+
 // "09:05": hour of the 24-hour clock and minute of the (local) seconds.
 std::string clock_time(std::int64_t seconds);
 

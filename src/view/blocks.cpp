@@ -82,13 +82,21 @@ Entity form_field(const Spawner& at, std::string title, app::Field field, std::s
     column.flex_direction = FlexDirection::Column;
     column.row_gap = Val::px(6);
     const Entity holder = at.child(UiNode{}, column);
-    label(at.under(holder), std::move(title), 600, 11.5f, muted(0.6684f, 0.62f));
-    Style box;
-    box.padding = Edges::axes(Val::px(12), Val::px(10));
-    box.border_radius = Corners::all(Val::px(12));
-    const Entity well_box =
-        at.under(holder).child(UiNode{}, box, plate(well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt), Shell{});
+    label(at.under(holder), std::move(title), 600, 11.5f, caption());
+    const Entity well_box = field_plate(at.under(holder), Edges::axes(Val::px(12), Val::px(10)), 12);
     return field_with_hint(at.under(well_box), field, std::move(initial), std::move(hint), lines, 14);
+}
+
+Entity field_plate(const Spawner& at, Edges padding, float radius, bool grows) {
+    Style box;
+    if (grows) {
+        box.flex_grow = 1;
+        box.flex_basis = Val::px(0);
+        box.min_width = Val::px(0);
+    }
+    box.padding = padding;
+    box.border_radius = Corners::all(Val::px(radius));
+    return at.child(UiNode{}, box, plate(well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt), Shell{});
 }
 
 Entity form_button(const Spawner& at, std::string text, app::Tap tap) {

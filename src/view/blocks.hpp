@@ -6,6 +6,7 @@
 #include "view/spawn.hpp"
 
 #include <engine/ui/color.hpp>
+#include <engine/ui/style.hpp>
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,10 @@ engine::Entity field_with_hint(const Spawner& at, app::Field field, std::string 
 // the field (14 px). Returns the field.
 engine::Entity form_field(const Spawner& at, std::string label, app::Field field, std::string initial, std::string hint,
                           float lines = 1);
+
+// The well around a field: a glass plate whose outline follows the field's focus. The caller puts
+// the field in it. A growing one takes the remaining width of its row.
+engine::Entity field_plate(const Spawner& at, engine::ui::Edges padding, float radius, bool grows = false);
 
 // The main action of a form: white label on the blue plate.
 engine::Entity form_button(const Spawner& at, std::string label, app::Tap tap);

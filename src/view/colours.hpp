@@ -29,6 +29,14 @@ inline Color well(float light_alpha, float dark_alpha) {
 inline Color action_blue() { return engine::ui::hex(0x1F74C8); }
 inline Color white() { return Color{1, 1, 1, 1}; }
 
+// Second lines under a title, and the faintest small print.
+inline Color secondary() { return muted(0.57f, 0.5f); }
+inline Color faint() { return muted(0.5044f, 0.42f); }
+// Trouble: failures, warnings and refusals.
+inline Color trouble() { return pick(engine::ui::hex(0xD4502F), engine::ui::hex(0xFF9478)); }
+// The ink of small upper-case captions over a section.
+inline Color caption() { return muted(0.6684f, 0.62f); }
+
 inline Color hint_ink() { return muted(0.488f, 0.40f); }
 
 } // namespace velmor_client::view

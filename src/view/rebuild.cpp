@@ -69,7 +69,7 @@ Kept keep(const engine::World& world, Entity root) {
     const Entity focus = focused(world);
     for (Entity e : world.descendants(root)) {
         if (const auto* field = world.get<app::Field>(e)) {
-            if (const auto* edit = world.get<EditableText>(e)) kept.typed.push_back({*field, edit->text, edit->caret});
+            if (const auto* edit = world.get<EditableText>(e)) kept.typed.push_back({*field, edit->text, edit->caret, edit->queued});
             if (e == focus) kept.focused = *field;
         }
         if (const auto* scroll = world.get<ScrollPosition>(e)) kept.scrolls.push_back(scroll->offset.y);
@@ -89,6 +89,7 @@ void restore(engine::World& world, Entity root, const Kept& kept) {
                     edit->caret = std::min(typed.caret, typed.text.size());
                     edit->anchor.reset();
                 }
+                if (edit) edit->queued.insert(edit->queued.end(), typed.queued.begin(), typed.queued.end());
                 break;
             }
             if (kept.focused && *kept.focused == *field && world.has<EditableText>(e))

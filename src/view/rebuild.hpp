@@ -4,6 +4,7 @@
 #include "app/field.hpp"
 
 #include <engine/ecs/world.hpp>
+#include <engine/ui/edit.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,8 @@ struct Kept {
         app::Field field;
         std::string text;
         std::size_t caret = 0;
+        // Edits the shell asked for this frame (a clear after a sent form), for the new field.
+        std::vector<engine::ui::TextEdit> queued;
     };
     std::vector<Typed> typed;
     std::optional<app::Field> focused;

@@ -7,6 +7,9 @@
 #include "view/panels/members_panel.hpp"
 #include "view/panels/new_agent_panel.hpp"
 #include "view/panels/new_group_panel.hpp"
+#include "view/panels/people_panel.hpp"
+#include "view/panels/runner_options_panel.hpp"
+#include "view/panels/runners_panel.hpp"
 #include "view/panels/shortcuts_panel.hpp"
 #include "view/sidebar/sidebar.hpp"
 #include "view/signin_panel.hpp"
@@ -48,6 +51,14 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
     else if (open.is<app::Dialog::NewAgent>()) build_new_agent_panel(sheet, state);
     else if (const auto* members = open.get<app::Dialog::Members>()) build_members_panel(sheet, state, members->conversation);
     else if (open.is<app::Dialog::Shortcuts>()) build_shortcuts_panel(sheet);
+    else if (const auto* people = open.get<app::Dialog::People>()) build_people_panel(sheet, state, people->confirming);
+    else if (const auto* runners = open.get<app::Dialog::Runners>()) build_runners_panel(sheet, state, runners->confirming);
+    else if (const auto* settings = open.get<app::Dialog::RunnerSettings>()) {
+        // The shell goes back to the runners when the slot goes; until the first report there is
+        // nothing to show.
+        for (const hosting::SlotView& view : state.slots)
+            if (view.slot == settings->slot) build_runner_options_panel(sheet, view, state);
+    }
     else if (open.is<app::Dialog::Palette>()) build_goto_panel(sheet);
     // The other panels join here as they are built.
 }

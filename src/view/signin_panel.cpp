@@ -26,8 +26,6 @@ template <class> inline constexpr bool unhandled = false;
 
 Color step_ink() { return muted(0.652f, 0.6f); }
 Color body_ink() { return muted(0.816f, 0.8f); }
-Color second_ink() { return muted(0.57f, 0.5f); }
-Color error_ink() { return pick(hex(0xD4502F), hex(0xFF9478)); }
 
 const char* const EMAIL_HINT = "the address your invite went to";
 
@@ -63,7 +61,7 @@ void org_row(const Spawner& at, const signin::Org& org, std::size_t index) {
     column.row_gap = Val::px(1);
     const Entity texts = at.under(row).child(UiNode{}, column);
     label(at.under(texts), org.name, 600, 13.5f, ink());
-    label(at.under(texts), org.slug, 400, 11, second_ink());
+    label(at.under(texts), org.slug, 400, 11, secondary());
 }
 
 void content(const Spawner& at, const Step& step, const std::optional<std::string>& status, const app::AppState& state) {
@@ -182,7 +180,7 @@ bool in_progress(std::string_view status) {
 void sign_in_status(const Spawner& panel, const std::optional<std::string>& status) {
     if (!status) return;
     if (in_progress(*status)) build_chip(panel, *status, 12);
-    else label(panel, *status, 450, 12, error_ink(), Wrap::Yes);
+    else label(panel, *status, 450, 12, trouble(), Wrap::Yes);
 }
 
 void sign_in_back_row(const Spawner& panel, std::optional<std::pair<std::string, Tap>> second) {

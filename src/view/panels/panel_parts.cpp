@@ -35,8 +35,10 @@ Entity choice_plate(const Spawner& at, const wire::Uuid& id, app::Tap tap) {
 
 Entity panel_title(const Spawner& at, std::string text) { return label(at, std::move(text), 650, 18, ink()); }
 
-Entity section_label(const Spawner& at, std::string text) {
-    return label(at, std::move(text), 600, 11.5f, muted(0.6684f, 0.62f));
+Entity section_label(const Spawner& at, std::string text, float top) {
+    Style style;
+    style.margin.top = Val::px(top);
+    return at.child(UiNode{}, style, text_block(std::move(text), 600, 11.5f, caption()));
 }
 
 Entity panel_note(const Spawner& at, std::string text, float weight, float size, Color colour) {

@@ -18,9 +18,10 @@ engine::Entity choice_list(const Spawner& at);
 // One pill for `id`, carrying `tap`; the caller fills the returned row with the pill's content.
 engine::Entity choice_plate(const Spawner& at, const wire::Uuid& id, app::Tap tap);
 
-// A panel's title, a section's upper-case label, and a quiet note that wraps.
+// A panel's title, a section's upper-case label (`top` px below what comes before), and a quiet
+// note that wraps.
 engine::Entity panel_title(const Spawner& at, std::string text);
-engine::Entity section_label(const Spawner& at, std::string text);
+engine::Entity section_label(const Spawner& at, std::string text, float top = 0);
 engine::Entity panel_note(const Spawner& at, std::string text, float weight, float size, engine::ui::Color colour);
 
 } // namespace velmor_client::view
