@@ -6,6 +6,8 @@
 #include "glass/paint/quad.hpp"
 #include "theme/dark.hpp"
 
+#include "../window_shot.hpp"
+
 #include <engine/render_plugin/render_plugin.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
 #include <engine/ui/entities.hpp>
@@ -67,19 +69,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    SDL_Surface* shoot(const std::string& name) {
-        if (!engine::run_headless(app, 1)) return nullptr;
-        engine::Renderer* r = engine::renderer(app.world());
-        if (!r) return nullptr;
-        const auto path = dir / (name + ".bmp");
-        std::optional<bool> saved;
-        r->request_screenshot(engine::RenderTarget::window(), path, [&](auto done) { saved = bool(done); });
-        if (const char* keep = std::getenv("VELMOR_TEST_PICTURES"))
-            r->request_screenshot(engine::RenderTarget::window(), std::filesystem::path(keep) / (name + ".png"),
-                                  [](auto) {});
-        if (!engine::run_headless(app, 1) || !saved || !*saved) return nullptr;
-        return SDL_LoadBMP(path.c_str());
-    }
+    SDL_Surface* shoot(const std::string& name) { return velmor_test::shoot_window(app, dir, name); }
     static Rgb pixel(SDL_Surface* s, int x, int y) {
         Uint32 value = 0;
         const auto* at = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
