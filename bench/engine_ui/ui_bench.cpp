@@ -130,7 +130,7 @@ void DrawFrame2000Nodes(benchmark::State& state) {
     auto painter = UiPainter::create();
     if (!painter) return state.SkipWithError(painter.error().c_str());
     engine::text::TextSystem text;
-    text.fonts().add_file(dejavu);
+    if (auto font = text.fonts().add_file(dejavu); !font) return state.SkipWithError(font.error().c_str());
     UiTree t;
     t.text = &text;
     t.add_camera(Camera{.physical_size = {1180, 780}, .default_ui = true});

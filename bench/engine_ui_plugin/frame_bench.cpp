@@ -71,9 +71,11 @@ void column(App& app, std::optional<ui::CameraId> camera, float left, int nodes)
 }
 
 void frames(benchmark::State& state, App& app) {
-    for (int i = 0; i < 3; ++i) run_headless(app, 1); // programs, atlas and textures made
+    for (int i = 0; i < 3; ++i) { // programs, atlas and textures made
+        if (auto ran = run_headless(app, 1); !ran) return state.SkipWithError(ran.error().c_str());
+    }
     for (auto _ : state) {
-        run_headless(app, 1);
+        if (auto ran = run_headless(app, 1); !ran) return state.SkipWithError(ran.error().c_str());
         glFinish(); // count llvmpipe's threads' work in the frame
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -93,7 +95,7 @@ void TwoThousandNodesOnTwoCamerasFrame(benchmark::State& state) {
     Camera second;
     second.order = 1;
     const Entity other = w.spawn(UiCamera{}, second);
-    run_headless(*app, 1); // the second camera gets its tree camera
+    if (auto ran = run_headless(*app, 1); !ran) return state.SkipWithError(ran.error().c_str()); // the second camera gets its tree camera
     column(*app, std::nullopt, 0, 1000);
     column(*app, w.resource<ui::UiTree>().camera_of(other.bits()), 590, 1000);
     frames(state, *app);

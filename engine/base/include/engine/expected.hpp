@@ -14,7 +14,7 @@ template <class E> struct unexpected {
 };
 template <class E> unexpected(E) -> unexpected<E>;
 
-template <class T, class E> class expected {
+template <class T, class E> class [[nodiscard]] expected {
 public:
     expected() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
     expected(T value) : v_(std::in_place_index<0>, std::move(value)) {}
@@ -52,7 +52,7 @@ private:
 };
 
 // The void form: success carries nothing.
-template <class E> class expected<void, E> {
+template <class E> class [[nodiscard]] expected<void, E> {
 public:
     expected() = default;
     template <class G> expected(unexpected<G> e) : error_(E(std::move(e.value))), failed_(true) {}
