@@ -14,7 +14,7 @@ inline void say(std::string_view text) {
     std::size_t left = line.size();
     while (left > 0) {
         auto put = ::write(2, at, left);
-        if (put <= 0) return;  // nobody reads any more: the line is dropped
+        if (put <= 0) return; // nobody reads any more: the line is dropped
         at += put;
         left -= static_cast<std::size_t>(put);
     }

@@ -23,10 +23,10 @@ wire::Uuid uuid(std::uint32_t n, std::uint8_t kind) {
 }
 
 std::string made_up_name(std::uint32_t n) {
-    static constexpr std::array<const char*, 12> first = {"Mara", "Jon", "Eli", "Sana", "Tomas", "Ines",
-                                                          "Kofi", "Lena", "Ravi", "Oda", "Pavel", "Yumi"};
-    static constexpr std::array<const char*, 10> last = {"Marsh", "Okafor", "Lind", "Berg", "Costa",
-                                                         "Novak", "Haas", "Ito", "Quinn", "Adler"};
+    static constexpr std::array<const char*, 12> first = {"Mara", "Jon",  "Eli",  "Sana", "Tomas", "Ines",
+                                                          "Kofi", "Lena", "Ravi", "Oda",  "Pavel", "Yumi"};
+    static constexpr std::array<const char*, 10> last = {"Marsh", "Okafor", "Lind", "Berg",  "Costa",
+                                                         "Novak", "Haas",   "Ito",  "Quinn", "Adler"};
     return std::string(first[n % first.size()]) + " " + last[(n / 12) % last.size()] + " " + std::to_string(n);
 }
 

@@ -47,7 +47,7 @@ void iterate_two_components(benchmark::State& state) {
     for (int i = 0; i < kMillion; ++i) w.spawn(Position{}, Velocity{});
     double ns = 0;
     for (auto _ : state) {
-        w.advance_tick();  // a new frame: every write is a real store of the tick
+        w.advance_tick(); // a new frame: every write is a real store of the tick
         auto t0 = Clock::now();
         w.query<Position, const Velocity>().each([](Position& p, const Velocity& v) {
             p.x += v.x;

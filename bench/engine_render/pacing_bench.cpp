@@ -101,16 +101,16 @@ Measured run_for(Run run, double seconds) {
     };
     Measured out;
     app.add_systems(Schedule::Last, system("measure", [&, c = Clock{}](World& w) mutable {
-        if (++c.frames == 3) {
-            c.wall = wall_seconds();
-            c.cpu = cpu_seconds();
-        } else if (c.frames > 3 && wall_seconds() - c.wall >= seconds) {
-            const double wall = wall_seconds() - c.wall;
-            out.frames_per_second = (c.frames - 3) / wall;
-            out.cores = (cpu_seconds() - c.cpu) / wall;
-            w.send(AppExit{0});
-        }
-    }));
+                        if (++c.frames == 3) {
+                            c.wall = wall_seconds();
+                            c.cpu = cpu_seconds();
+                        } else if (c.frames > 3 && wall_seconds() - c.wall >= seconds) {
+                            const double wall = wall_seconds() - c.wall;
+                            out.frames_per_second = (c.frames - 3) / wall;
+                            out.cores = (cpu_seconds() - c.cpu) / wall;
+                            w.send(AppExit{0});
+                        }
+                    }));
     if (!focused) {
         SDL_Event lost{};
         lost.type = SDL_WINDOWEVENT;

@@ -150,4 +150,4 @@ void FrameOver10000NodesInTheTreeAlone(benchmark::State& state) {
 }
 BENCHMARK(FrameOver10000NodesInTheTreeAlone)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -65,8 +65,8 @@ NodeId build_text_cards(UiTree& t, int nodes, bool with_text = true) {
         const NodeId line = t.spawn(line_style, m);
         if (with_text) {
             t.get(title).text = TextBlock{"Card " + std::to_string(card), {{}, 14, 650}, engine::text::LineBreak::None};
-            t.get(line).text = TextBlock{"A line of text that says what the card " + std::to_string(card % 50) + " holds",
-                                         {{}, 12}};
+            t.get(line).text =
+                TextBlock{"A line of text that says what the card " + std::to_string(card % 50) + " holds", {{}, 12}};
         }
         if (card == 500) some_text = line;
         Style badge;
@@ -139,4 +139,4 @@ void FrameFullLayout10000Boxes(benchmark::State& state) {
 }
 BENCHMARK(FrameFullLayout10000Boxes)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -100,7 +100,8 @@ void ShapeAndLayout1000Lines(benchmark::State& state) {
         return;
     }
     std::vector<std::string> lines;
-    const char* words[] = {"alpha", "beta", "gamma", "delta", "runner", "message", "thread", "people", "agent", "window"};
+    const char* words[] = {"alpha",   "beta",   "gamma",  "delta", "runner",
+                           "message", "thread", "people", "agent", "window"};
     for (int i = 0; i < 1000; ++i) {
         std::string s;
         for (int w = 0; w < 12; ++w) s += std::string(words[(i * 7 + w * 3) % 10]) + (w % 4 == 3 ? ", " : " ");
@@ -110,7 +111,7 @@ void ShapeAndLayout1000Lines(benchmark::State& state) {
     engine::text::LayoutRequest req;
     req.font.size = 15;
     req.max_width = 320;
-    for (const auto& l : lines) text.layout(l, req);  // warm the word cache
+    for (const auto& l : lines) text.layout(l, req); // warm the word cache
     for (auto _ : state)
         for (const auto& l : lines) benchmark::DoNotOptimize(text.layout(l, req).height);
     state.counters["words_cached"] = static_cast<double>(text.cached_words());
@@ -162,8 +163,11 @@ void DrawFrame2000Nodes(benchmark::State& state) {
         t.get(icon).background = Color{0.3f, 0.5f, 1, 1};
         for (const char* s : {"Name", "note"}) {
             const NodeId label = t.spawn({}, c);
-            t.get(label).text = TextBlock{std::string(s) + std::to_string(i % 50), {{}, 9}, engine::text::LineBreak::None,
-                                          engine::text::Justify::Left, Color{0.1f, 0.1f, 0.2f, 1}};
+            t.get(label).text = TextBlock{std::string(s) + std::to_string(i % 50),
+                                          {{}, 9},
+                                          engine::text::LineBreak::None,
+                                          engine::text::Justify::Left,
+                                          Color{0.1f, 0.1f, 0.2f, 1}};
         }
         const NodeId badge = t.spawn(small, c);
         t.get(badge).background = Color{1, 0.3f, 0.3f, 1};
@@ -184,4 +188,4 @@ void DrawFrame2000Nodes(benchmark::State& state) {
 }
 BENCHMARK(DrawFrame2000Nodes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -95,7 +95,8 @@ void TwoThousandNodesOnTwoCamerasFrame(benchmark::State& state) {
     Camera second;
     second.order = 1;
     const Entity other = w.spawn(UiCamera{}, second);
-    if (auto ran = run_headless(*app, 1); !ran) return state.SkipWithError(ran.error().c_str()); // the second camera gets its tree camera
+    if (auto ran = run_headless(*app, 1); !ran)
+        return state.SkipWithError(ran.error().c_str()); // the second camera gets its tree camera
     column(*app, std::nullopt, 0, 1000);
     column(*app, w.resource<ui::UiTree>().camera_of(other.bits()), 590, 1000);
     frames(state, *app);

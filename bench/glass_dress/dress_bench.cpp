@@ -35,7 +35,8 @@ void label(World& w, Entity parent) {
 // progress grooves with their bars.
 void build(World& w) {
     w.insert_resource(engine::Time{1.0 / 60.0, 0, 0});
-    for (int i = 0; i < 400; ++i) label(w, part(w, glass::button::Button{static_cast<std::uint8_t>(i & 1), static_cast<std::uint8_t>(i % 4)}));
+    for (int i = 0; i < 400; ++i)
+        label(w, part(w, glass::button::Button{static_cast<std::uint8_t>(i & 1), static_cast<std::uint8_t>(i % 4)}));
     for (int i = 0; i < 200; ++i) label(w, part(w, glass::toggle_button::ToggleButton{}));
     for (int i = 0; i < 300; ++i) label(w, part(w, glass::row::Row{i % 7 == 0}));
     for (int i = 0; i < 150; ++i) part(w, glass::plate::Plate{});
@@ -57,7 +58,7 @@ void frame(World& w) {
 void BM_DressFrameAtRest(benchmark::State& state) {
     World w;
     build(w);
-    for (int i = 0; i < 120; ++i) frame(w);  // everything settles
+    for (int i = 0; i < 120; ++i) frame(w); // everything settles
     for (auto _ : state) frame(w);
     state.counters["parts"] = 2000;
 }

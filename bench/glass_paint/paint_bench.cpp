@@ -61,15 +61,19 @@ std::vector<Quad> scene(const theme::Palette& p) {
         const std::uint8_t grade = static_cast<std::uint8_t>(1 + s);
         const auto& g = theme::GLASS_GRADES[grade];
         const Geometry sheet = box(40 + s * 570.0f, 60, 530, 660, 28);
-        const Frost frost{.blur = g.blur, .saturation = g.saturation, .brightness = theme::frost_brightness(p, grade),
+        const Frost frost{.blur = g.blur,
+                          .saturation = g.saturation,
+                          .brightness = theme::frost_brightness(p, grade),
                           .tint = theme::frost_tint(p, grade)};
         add(quads,
-            {Shadow{p.sheet_shadow_near, 0, 1, 3, 0}, Shadow{p.sheet_shadow_far, 0, g.far_shadow_y, g.far_shadow_y * 3, -8},
-             frost, Inset{{white.r, white.g, white.b, p.sheet_sheen}, 1, 1, 1, 0, 0},
+            {Shadow{p.sheet_shadow_near, 0, 1, 3, 0},
+             Shadow{p.sheet_shadow_far, 0, g.far_shadow_y, g.far_shadow_y * 3, -8}, frost,
+             Inset{{white.r, white.g, white.b, p.sheet_sheen}, 1, 1, 1, 0, 0},
              Inset{{white.r, white.g, white.b, p.inner_glow}, 0, 0, 12, 0, 0},
              Ring{p.rim, 315, 90, 1, p.rim_spec, p.rim_counter}},
             sheet, {});
-        const Under under{true, {frost.blur, frost.saturation, frost.brightness, 1},
+        const Under under{true,
+                          {frost.blur, frost.saturation, frost.brightness, 1},
                           {frost.tint.r, frost.tint.g, frost.tint.b, frost.tint.a}};
         for (int i = 0; i < 12; ++i) {
             const Geometry control = box(80 + s * 570.0f + (i % 3) * 150.0f, 120 + (i / 3) * 140.0f, 130, 44, 22);
@@ -169,4 +173,4 @@ void GlassFrame(benchmark::State& state) {
 // Arguments: dark look, glass drawn (0: the picture alone, for comparison).
 BENCHMARK(GlassFrame)->Args({0, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -81,7 +81,8 @@ void BM_FrameMessages(benchmark::State& state) {
             frames.clear();
             for (std::int64_t i = done; i < done + batch; ++i) {
                 const auto c = static_cast<std::uint32_t>(i % conversations);
-                frames.push_back(wire::Frame{message(1 + i / conversations, id(2, c), id(1, 1 + i % 49), "hello there")});
+                frames.push_back(
+                    wire::Frame{message(1 + i / conversations, id(2, c), id(1, 1 + i % 49), "hello there")});
             }
             const auto open = std::optional<Uuid>(id(2, 7));
             const auto t0 = std::chrono::steady_clock::now();
@@ -101,7 +102,8 @@ void BM_ItemsOfALongConversation(benchmark::State& state) {
     const Uuid conv = id(2, 1);
     std::vector<wire::Event> events;
     for (std::int64_t seq = 1; seq <= 10'000; ++seq) {
-        wire::Event e = message(seq, conv, id(1, 1 + seq % 3), "a message of ordinary length, number " + std::to_string(seq));
+        wire::Event e =
+            message(seq, conv, id(1, 1 + seq % 3), "a message of ordinary length, number " + std::to_string(seq));
         if (seq % 10 == 3) {
             e.kind = wire::EventKind::Step;
             e.task = id(3, static_cast<std::uint32_t>(seq / 50));
@@ -110,8 +112,9 @@ void BM_ItemsOfALongConversation(benchmark::State& state) {
                                                    {"title", wire::Json("read a file")},
                                                    {"status", wire::Json("completed")}});
         } else if (seq % 50 == 0) {
-            e.body = wire::Json(wire::Json::Object{{"text", wire::Json("done")},
-                                                   {"closes", wire::Json(id(3, static_cast<std::uint32_t>(seq / 50 - 1)).to_string())}});
+            e.body = wire::Json(wire::Json::Object{
+                {"text", wire::Json("done")},
+                {"closes", wire::Json(id(3, static_cast<std::uint32_t>(seq / 50 - 1)).to_string())}});
         } else if (seq % 97 == 0) {
             e.kind = wire::EventKind::MemberChanged;
             e.body = wire::Json(wire::Json::Object{{"added", wire::Json(id(1, 5).to_string())}});

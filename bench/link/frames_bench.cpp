@@ -31,13 +31,15 @@ json actor(const std::string& id, const std::string& kind, const std::string& ha
 
 void serve(velmor_test::Kestrune& server) {
     server.on("GET", "/v1/me", Reply::json(200, json{{"person", actor(person, "person", "ada")}}.dump()));
-    server.on("GET", "/v1/directory",
-              Reply::json(200, json{{"actors", {actor(person, "person", "ada"), actor(agent, "agent", "bot")}}}.dump()));
+    server.on(
+        "GET", "/v1/directory",
+        Reply::json(200, json{{"actors", {actor(person, "person", "ada"), actor(agent, "agent", "bot")}}}.dump()));
     server.on("GET", "/v1/runners", Reply::json(200, R"({"runners":[]})"));
-    server.on("GET", "/v1/conversations",
-              Reply::json(200, json{{"conversations",
-                                     {{{"id", conversation}, {"kind", "group"}, {"members", {person, agent}}}}}}
-                                   .dump()));
+    server.on(
+        "GET", "/v1/conversations",
+        Reply::json(
+            200,
+            json{{"conversations", {{{"id", conversation}, {"kind", "group"}, {"members", {person, agent}}}}}}.dump()));
     server.on("GET", "/v1/tasks", Reply::json(200, R"({"tasks":[]})"));
     server.on("GET", "/v1/stream", Reply::websocket());
 }
@@ -68,7 +70,10 @@ void LiveFramesIntoTheLedger(benchmark::State& state) {
     std::vector<std::string> texts;
     texts.reserve(frames);
     for (int i = 0; i < frames; ++i)
-        texts.push_back(json{{"seq", i + 2}, {"kind", "message"}, {"conversation", conversation}, {"actor", agent},
+        texts.push_back(json{{"seq", i + 2},
+                             {"kind", "message"},
+                             {"conversation", conversation},
+                             {"actor", agent},
                              {"body", {{"text", "message number " + std::to_string(i)}, {"to", json::array()}}},
                              {"at", "2026-03-01T10:00:00Z"}}
                             .dump());
@@ -79,10 +84,10 @@ void LiveFramesIntoTheLedger(benchmark::State& state) {
         auto handle = link::connect(velmor_sdk::Client(server.url(), "tok"));
         Reader reader(handle);
         ledger::Ledger ledger;
-        reader.next();  // Connecting
+        reader.next(); // Connecting
         auto socket = server.socket(0);
         socket.text(json{{"kind", "hello"}, {"seq", 1}}.dump());
-        link::take(ledger, reader.next(), std::nullopt);  // the snapshot
+        link::take(ledger, reader.next(), std::nullopt); // the snapshot
 
         const auto start = std::chrono::steady_clock::now();
         for (const auto& text : texts) socket.text(text);
@@ -105,4 +110,4 @@ void LiveFramesIntoTheLedger(benchmark::State& state) {
 
 BENCHMARK(LiveFramesIntoTheLedger)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -54,17 +54,18 @@ void run(benchmark::State& state, bool focused, double seconds) {
             double wall = 0, cpu = 0;
         };
         // Measured from the fifth frame: the first build programs, textures and the glyph atlas.
-        application.add_systems(engine::Schedule::Last, engine::system("measure", [&, c = Clock{}](engine::World& w) mutable {
-            if (++c.frames == 5) {
-                c.wall = wall_seconds();
-                c.cpu = cpu_seconds();
-            } else if (c.frames > 5 && wall_seconds() - c.wall >= seconds) {
-                const double wall = wall_seconds() - c.wall;
-                fps = (c.frames - 5) / wall;
-                cores = (cpu_seconds() - c.cpu) / wall;
-                w.send(engine::AppExit{0});
-            }
-        }));
+        application.add_systems(engine::Schedule::Last,
+                                engine::system("measure", [&, c = Clock{}](engine::World& w) mutable {
+                                    if (++c.frames == 5) {
+                                        c.wall = wall_seconds();
+                                        c.cpu = cpu_seconds();
+                                    } else if (c.frames > 5 && wall_seconds() - c.wall >= seconds) {
+                                        const double wall = wall_seconds() - c.wall;
+                                        fps = (c.frames - 5) / wall;
+                                        cores = (cpu_seconds() - c.cpu) / wall;
+                                        w.send(engine::AppExit{0});
+                                    }
+                                }));
         if (!focused) {
             SDL_Event lost{};
             lost.type = SDL_WINDOWEVENT;

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     const int width = 1180, height = 780;
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                          SDL_WINDOW_OPENGL);
+    SDL_Window* window =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "startup_floor: %s\n", SDL_GetError());
@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
     for (;;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
+        while (SDL_PollEvent(&event)) {}
         glClearColor(0.957f, 0.957f, 0.961f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         if (double(SDL_GetTicks64() - start) / 1000.0 >= at) {

@@ -163,9 +163,7 @@ struct Workspace {
     }
     app::AppState& state() { return app.world().resource_mut<app::AppState>(); }
     void frames(int n) { (void)engine::run_headless(app, n, 1.0 / 60.0); }
-    void open() {
-        app::open_conversation(state(), app::Target{false, CONVERSATION});
-    }
+    void open() { app::open_conversation(state(), app::Target{false, CONVERSATION}); }
     void close() {
         state().mode = app::ComposerMode::Nothing;
         state().dirty_timeline = true;

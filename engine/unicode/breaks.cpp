@@ -45,7 +45,7 @@ void LineBreaker::breaks(std::string_view text, std::vector<std::size_t>& out) {
     if (text.empty()) return;
     auto ut = open_utf8(text);
     if (!impl_->line || !ut) {
-        out.push_back(text.size());  // no ICU data: one unbreakable run, which wrapping still splits
+        out.push_back(text.size()); // no ICU data: one unbreakable run, which wrapping still splits
         return;
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -54,9 +54,7 @@ std::size_t count_scalars(std::string_view text) {
     return count;
 }
 
-bool is_white_space(char32_t c) {
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0;
-}
+bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
 bool is_letter_or_digit(char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }
 
@@ -99,9 +97,7 @@ std::string_view trim_white_space(std::string_view text) {
     return first == text.size() ? text.substr(0, 0) : text.substr(first, end - first);
 }
 
-std::string_view trim_white_space_end(std::string_view text) {
-    return text.substr(0, non_white_span(text).second);
-}
+std::string_view trim_white_space_end(std::string_view text) { return text.substr(0, non_white_span(text).second); }
 
 std::string lower(std::string_view text) {
     icu::UnicodeString s = from_utf8(text);

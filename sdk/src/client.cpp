@@ -29,7 +29,8 @@ engine::Json read_body(std::string_view text) { return engine::Json::parse(text)
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -76,8 +77,10 @@ asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_
 }
 
 Client::Client(std::string base, std::string token, std::optional<Saved> saved)
-    : base_(std::move(base)), saved_(std::move(saved)),
-      http_(std::make_shared<const Http>(tls::client())), cell_(std::make_shared<Cell>()) {
+    : base_(std::move(base)),
+      saved_(std::move(saved)),
+      http_(std::make_shared<const Http>(tls::client())),
+      cell_(std::make_shared<Cell>()) {
     base_ = std::string(without_trailing_slashes(base_));
     cell_->token = std::move(token);
 }
@@ -98,8 +101,8 @@ bool Client::renew(const std::string& refused) const {
     return true;
 }
 
-asio::awaitable<Result> Client::authorised(Client self, std::string method, std::string path,
-                                           std::optional<json> body, std::uint32_t attempts) {
+asio::awaitable<Result> Client::authorised(Client self, std::string method, std::string path, std::optional<json> body,
+                                           std::uint32_t attempts) {
     bool renewed = false;
     for (;;) {
         std::string used = self.token();

@@ -1,6 +1,5 @@
 #include <velmor_sdk/error.hpp>
 
-
 namespace velmor_sdk {
 
 Error Error::refused(std::string text) { return {Kind::Refused, std::move(text), 0}; }
@@ -17,6 +16,5 @@ std::string Error::message() const {
     }
     return text_;
 }
-
 
 } // namespace velmor_sdk

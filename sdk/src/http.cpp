@@ -22,9 +22,7 @@ namespace {
 
 constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
 
-bool same_name(std::string_view a, std::string_view b) {
-    return beast::iequals(a, b);
-}
+bool same_name(std::string_view a, std::string_view b) { return beast::iequals(a, b); }
 
 // The cause of a transport failure in words, with the TLS library's reason when there is one.
 std::string cause(const beast::error_code& ec) {
@@ -83,7 +81,8 @@ Http::Http(Settings settings) : settings_(std::make_shared<const Settings>(std::
 asio::awaitable<Outcome> Http::send(Request request) const {
     auto settings = settings_; // the exchange outlives no one's copy
     auto fail = [&](const std::string& why) {
-        return engine::unexpected(TransportError{"error sending request for url (" + shown_address(request.url) + "): " + why});
+        return engine::unexpected(
+            TransportError{"error sending request for url (" + shown_address(request.url) + "): " + why});
     };
     auto address = parse_address(request.url, "http", "https");
     if (!address) co_return fail(address.error());
@@ -112,8 +111,7 @@ asio::awaitable<Outcome> Http::send(Request request) const {
     (void)endpoint;
     if (cec) co_return fail("connection failed: " + cause(cec));
 
-    if (!address->secure)
-        co_return co_await exchange(tcp, std::move(req), settings->body_limit, request.url);
+    if (!address->secure) co_return co_await exchange(tcp, std::move(req), settings->body_limit, request.url);
 
     beast::ssl_stream<beast::tcp_stream> tls(std::move(tcp), settings->tls->context);
     if (!tls::prepare_peer_check(tls.native_handle(), address->host)) co_return fail("invalid host name for TLS");

@@ -6,7 +6,7 @@
 namespace velmor_sdk {
 
 IoError IoError::from_errno(int code) {
-    Kind kind = code == ENOENT ? Kind::NotFound
+    Kind kind = code == ENOENT                      ? Kind::NotFound
                 : (code == EACCES || code == EPERM) ? Kind::PermissionDenied
                                                     : Kind::Other;
     return {kind, std::strerror(code), code};

@@ -46,9 +46,9 @@ engine::expected<void, IoError> store(const std::string& item, std::string_view 
     GError* error = nullptr;
     std::string label = std::string(velmor_build::app_id) + " " + item;
     std::string password(token); // libsecret wants a terminated string
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
-                                             nullptr, &error, "service", velmor_build::app_id, "account",
-                                             item.c_str(), nullptr);
+    gboolean ok =
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
+                                   &error, "service", velmor_build::app_id, "account", item.c_str(), nullptr);
     std::fill(password.begin(), password.end(), '\0');
     if (error || !ok) return engine::unexpected(failure(error));
     return {};

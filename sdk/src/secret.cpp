@@ -26,7 +26,8 @@ engine::expected<std::optional<std::string>, IoError> load_file(const fs::path& 
         return engine::unexpected(std::move(read.error()));
     }
     const std::string& content = *read;
-    if (!text::valid_utf8(content)) return engine::unexpected(IoError::invalid_data("the token file is not UTF-8 text"));
+    if (!text::valid_utf8(content))
+        return engine::unexpected(IoError::invalid_data("the token file is not UTF-8 text"));
     std::string_view token = text::trim(content);
     if (token.empty()) return std::optional<std::string>();
     return std::optional<std::string>(std::string(token));
@@ -47,8 +48,8 @@ bool removable(const fs::path& path) {
 
 engine::expected<void, IoError> forget_file(const fs::path& path) {
     if (!removable(path))
-        return engine::unexpected(IoError::other("left " + path.string() +
-                                                 " in place: only token files in the settings folder are removed"));
+        return engine::unexpected(
+            IoError::other("left " + path.string() + " in place: only token files in the settings folder are removed"));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return engine::unexpected(IoError::from_errno(errno));
     // A save killed before its rename left the token in a temporary sibling: it goes too.
     remove_stale_temporaries(path);

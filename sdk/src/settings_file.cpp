@@ -140,7 +140,7 @@ engine::expected<void, std::string> field(Settings& s, const strict::Member& m) 
 }
 
 bool known(const std::string& key) {
-    static const char* const names[] = {"url", "runner", "name", "org", "token", "harness",
+    static const char* const names[] = {"url",   "runner",  "name",  "org",        "token",  "harness",
                                         "model", "sandbox", "tools", "keep_awake", "folder", "agents"};
     for (const char* n : names)
         if (key == n) return true;
@@ -170,14 +170,16 @@ engine::expected<Settings, IoError> Settings::load(const fs::path& path) {
     if (!text::valid_utf8(content))
         return engine::unexpected(IoError::invalid_data("stream did not contain valid UTF-8"));
     auto parsed = parse(content);
-    if (!parsed) return engine::unexpected(IoError::invalid_data(path.string() + " is not a settings file: " + parsed.error()));
+    if (!parsed)
+        return engine::unexpected(IoError::invalid_data(path.string() + " is not a settings file: " + parsed.error()));
     return std::move(parsed).value();
 }
 
 // The record's JSON form: the file's members in the file's order, absent optionals left out.
 engine::expected<engine::Json, IoError> form(const Settings& s) {
     auto path_text = [](const fs::path& p) -> engine::expected<std::string, IoError> {
-        if (!text::valid_utf8(p.native())) return engine::unexpected(IoError::invalid_data("path contains invalid UTF-8 characters"));
+        if (!text::valid_utf8(p.native()))
+            return engine::unexpected(IoError::invalid_data("path contains invalid UTF-8 characters"));
         return p.native();
     };
     engine::Json::Object out;
@@ -226,9 +228,9 @@ bool all_utf8(const Settings& s) {
 
 } // namespace
 
-
 engine::expected<std::string, IoError> Settings::text() const {
-    if (!all_utf8(*this)) return engine::unexpected(IoError::invalid_data("a setting contains invalid UTF-8 characters"));
+    if (!all_utf8(*this))
+        return engine::unexpected(IoError::invalid_data("a setting contains invalid UTF-8 characters"));
     auto f = form(*this);
     if (!f) return engine::unexpected(std::move(f).error());
     // Two-space indentation, ": " after keys, "{}" for an empty object, only quotes, reverse

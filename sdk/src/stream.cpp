@@ -27,8 +27,8 @@ using Plain = websocket::stream<beast::tcp_stream>;
 using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 StreamError error(StreamError::Kind kind, std::string detail) {
-    static constexpr const char* prefix[] = {"IO error: ", "TLS error: ", "URL error: ", "HTTP error: ",
-                                             "IO error: ", "IO error: "};
+    static constexpr const char* prefix[] = {
+        "IO error: ", "TLS error: ", "URL error: ", "HTTP error: ", "IO error: ", "IO error: "};
     return {kind, prefix[static_cast<int>(kind)] + std::move(detail), 0, {}};
 }
 
@@ -59,19 +59,22 @@ asio::awaitable<engine::expected<Message, StreamError>> read_on(WS& ws, std::opt
             w->last = std::chrono::steady_clock::now();
         });
         auto& socket = beast::get_lowest_layer(ws).socket();
-        asio::co_spawn(executor, [watch, &socket, limit = *idle]() -> asio::awaitable<void> {
-            for (;;) {
-                watch->timer.expires_at(watch->last + limit);
-                auto [ec] = co_await watch->timer.async_wait(tuple_awaitable);
-                if (watch->done) co_return; // the read is over; the stream may be gone
-                if (!ec && std::chrono::steady_clock::now() >= watch->last + limit) {
-                    watch->fired = true;
-                    beast::error_code ignored;
-                    socket.close(ignored);
-                    co_return;
+        asio::co_spawn(
+            executor,
+            [watch, &socket, limit = *idle]() -> asio::awaitable<void> {
+                for (;;) {
+                    watch->timer.expires_at(watch->last + limit);
+                    auto [ec] = co_await watch->timer.async_wait(tuple_awaitable);
+                    if (watch->done) co_return; // the read is over; the stream may be gone
+                    if (!ec && std::chrono::steady_clock::now() >= watch->last + limit) {
+                        watch->fired = true;
+                        beast::error_code ignored;
+                        socket.close(ignored);
+                        co_return;
+                    }
                 }
-            }
-        }, asio::detached);
+            },
+            asio::detached);
     }
     beast::flat_buffer buffer;
     auto [ec, n] = co_await ws.async_read(buffer, tuple_awaitable);
@@ -88,12 +91,11 @@ asio::awaitable<engine::expected<Message, StreamError>> read_on(WS& ws, std::opt
         co_return m;
     }
     if (ec) co_return engine::unexpected(error(StreamError::Kind::Io, ec.message()));
-    co_return Message{ws.got_text() ? Message::Kind::Text : Message::Kind::Binary, beast::buffers_to_string(buffer.data()),
-                      std::nullopt};
+    co_return Message{ws.got_text() ? Message::Kind::Text : Message::Kind::Binary,
+                      beast::buffers_to_string(buffer.data()), std::nullopt};
 }
 
-template <class WS>
-asio::awaitable<engine::expected<void, StreamError>> write_on(WS& ws, std::string text) {
+template <class WS> asio::awaitable<engine::expected<void, StreamError>> write_on(WS& ws, std::string text) {
     ws.text(true);
     auto [ec, n] = co_await ws.async_write(asio::buffer(text), tuple_awaitable);
     (void)n;
@@ -103,7 +105,8 @@ asio::awaitable<engine::expected<void, StreamError>> write_on(WS& ws, std::strin
 
 template <class WS>
 asio::awaitable<engine::expected<void, StreamError>> close_on(WS& ws, std::uint16_t code, std::string reason) {
-    auto [ec] = co_await ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason), tuple_awaitable);
+    auto [ec] = co_await ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
+                                        tuple_awaitable);
     if (ec) co_return engine::unexpected(error(StreamError::Kind::Io, ec.message()));
     // Drain until the peer's close arrives, so the closing handshake completes.
     for (;;) {
@@ -127,8 +130,8 @@ asio::awaitable<engine::expected<tls::Handshake, StreamError>> handshake(WS& ws,
     // other failure (the peer hung up, a reset) left `answer` at Beast's placeholder status.
     static const auto& answer_checks = websocket::make_error_code(websocket::error::upgrade_declined).category();
     if (ec && ec.category() == answer_checks) {
-        StreamError e = error(StreamError::Kind::Http, std::to_string(answer.result_int()) + " " +
-                                                           std::string(answer.reason()));
+        StreamError e =
+            error(StreamError::Kind::Http, std::to_string(answer.result_int()) + " " + std::string(answer.reason()));
         e.status = static_cast<std::uint16_t>(answer.result_int());
         e.body = answer.body();
         co_return engine::unexpected(std::move(e));
@@ -175,7 +178,9 @@ asio::awaitable<engine::expected<Connected, StreamError>> connect(WsRequest requ
     auto executor = co_await asio::this_coro::executor;
     tcp::resolver resolver(executor);
     auto [rec, endpoints] = co_await resolver.async_resolve(address->host, address->port, tuple_awaitable);
-    if (rec) co_return engine::unexpected(error(StreamError::Kind::Io, "could not resolve " + address->host + ": " + rec.message()));
+    if (rec)
+        co_return engine::unexpected(
+            error(StreamError::Kind::Io, "could not resolve " + address->host + ": " + rec.message()));
     beast::tcp_stream tcp(executor);
     auto [cec, endpoint] = co_await tcp.async_connect(endpoints, tuple_awaitable);
     (void)endpoint;

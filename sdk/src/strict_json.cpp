@@ -28,8 +28,8 @@ public:
     void end_object(const char* at) { close(at); }
 
 private:
-    std::vector<Value*> open_;  // innermost last; only the innermost grows
-    const char* counted_;       // bytes before this are counted into pos_
+    std::vector<Value*> open_; // innermost last; only the innermost grows
+    const char* counted_;      // bytes before this are counted into pos_
     Pos pos_;
 
     // The place just after the byte before `end`.
@@ -95,9 +95,7 @@ std::string Value::describe() const {
     return "a value";
 }
 
-std::string at(Pos pos) {
-    return " at line " + std::to_string(pos.line) + " column " + std::to_string(pos.column);
-}
+std::string at(Pos pos) { return " at line " + std::to_string(pos.line) + " column " + std::to_string(pos.column); }
 
 engine::expected<Value, std::string> parse(std::string_view text) {
     Builder builder(text);

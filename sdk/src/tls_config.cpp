@@ -121,7 +121,8 @@ engine::expected<Address, std::string> parse_address(const std::string& url, std
     };
     Address a;
     if (same(u.scheme(), secure)) a.secure = true;
-    else if (!same(u.scheme(), plain)) return engine::unexpected("unsupported URL scheme `" + std::string(u.scheme()) + "`");
+    else if (!same(u.scheme(), plain))
+        return engine::unexpected("unsupported URL scheme `" + std::string(u.scheme()) + "`");
     if (!u.has_authority() || u.encoded_host().empty()) return engine::unexpected(std::string("empty host"));
     a.host = u.host_address();
     a.port = u.has_port() && !u.port().empty() ? std::string(u.port()) : (a.secure ? "443" : "80");

@@ -22,11 +22,10 @@ std::vector<Tap> act(AppState& s, std::vector<Tap> taps, ActEnv& env) {
     capture_org_form(s, env.form);
     acts::Later later;
     for (const Tap& tap : taps) {
-        [[maybe_unused]] const bool handled =
-            acts::conversation(s, tap, env, later) || acts::dialogs(s, tap, env, later) ||
-            acts::forms(s, tap, env, later) || acts::people(s, tap, env, later) ||
-            acts::runners(s, tap, env, later) || acts::palette(s, tap, env, later) ||
-            acts::sign_in(s, tap, env, later);
+        [[maybe_unused]] const bool handled = acts::conversation(s, tap, env, later) ||
+                                              acts::dialogs(s, tap, env, later) || acts::forms(s, tap, env, later) ||
+                                              acts::people(s, tap, env, later) || acts::runners(s, tap, env, later) ||
+                                              acts::palette(s, tap, env, later) || acts::sign_in(s, tap, env, later);
         // A tap that no act takes is a button that silently does nothing.
         assert(handled && "a tap that no act handles");
     }

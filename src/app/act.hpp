@@ -24,9 +24,9 @@ struct ClipboardWriter {
 
 // What the actions reach besides the state.
 struct ActEnv {
-    float now = 0;                           // the frame clock's elapsed seconds
-    Form form;                               // the form fields and the input focus
-    theme::ThemeChoice* theme = nullptr;     // none: the light/dark switch has nothing to write
+    float now = 0;                             // the frame clock's elapsed seconds
+    Form form;                                 // the form fields and the input focus
+    theme::ThemeChoice* theme = nullptr;       // none: the light/dark switch has nothing to write
     const ClipboardWrite* clipboard = nullptr; // none: there is no clipboard here
 };
 

@@ -30,7 +30,8 @@ void make_group(AppState& s, const Dialog::NewGroup& panel, ActEnv& env) {
 void make_agent(AppState& s, const Dialog::NewAgent& panel, ActEnv& env) {
     const std::string typed = env.form.text(Field::Handle);
     // "@fox" is how a handle is written in a message; the handle itself has no at sign.
-    const std::string handle = engine::unicode::lower(typed.substr(std::min(typed.find_first_not_of('@'), typed.size())));
+    const std::string handle =
+        engine::unicode::lower(typed.substr(std::min(typed.find_first_not_of('@'), typed.size())));
     if (handle.empty()) {
         show_notice(s, "Give the agent a handle", env.now);
         return;

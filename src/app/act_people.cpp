@@ -70,7 +70,8 @@ void copy(AppState& s, ActEnv& env) {
 
 bool people(AppState& s, const Tap& tap, ActEnv& env, Later& later) {
     if (tap.is<Tap::Invite>()) invite(s, env, later);
-    else if (const auto* back = tap.get<Tap::TakeBack>()) ask_link(s, link::Command{link::Command::TakeBack{back->invite}});
+    else if (const auto* back = tap.get<Tap::TakeBack>())
+        ask_link(s, link::Command{link::Command::TakeBack{back->invite}});
     else if (const auto* r = tap.get<Tap::Remove>()) remove(s, r->person);
     else if (tap.is<Tap::DeleteAccount>()) delete_account(s);
     else if (tap.is<Tap::Copy>()) copy(s, env);

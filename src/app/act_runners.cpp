@@ -87,7 +87,8 @@ bool runners(AppState& s, const Tap& tap, ActEnv& env, Later&) {
     else if (const auto* stop = tap.get<Tap::Unhost>()) ask_hosting(s, hosting::Ask{hosting::Ask::Stop{stop->slot}});
     else if (tap.is<Tap::AddRunner>()) add_runner(s);
     else if (const auto* r = tap.get<Tap::Revoke>()) revoke(s, r->runner);
-    else if (const auto* set = tap.get<Tap::Set>()) ask_hosting(s, hosting::Ask{hosting::Ask::Set{set->key, set->value, set->slot}});
+    else if (const auto* set = tap.get<Tap::Set>())
+        ask_hosting(s, hosting::Ask{hosting::Ask::Set{set->key, set->value, set->slot}});
     else if (const auto* sv = tap.get<Tap::Save>()) save(s, *sv, env.form);
     else if (const auto* f = tap.get<Tap::Folder>()) folder(s, *f);
     else return false;

@@ -98,9 +98,11 @@ void continue_step(AppState& s, ActEnv& env, Later& later) {
         continue_address(s, env);
     } else if (std::holds_alternative<SignInStep::MailEmail>(step)) {
         const std::string email = typed_email(s, env.form);
-        if (email.find('@') != std::string::npos) answer(s, signin::Ask{signin::Ask::Mail{email}}, "Mailing you a code…");
+        if (email.find('@') != std::string::npos)
+            answer(s, signin::Ask{signin::Ask::Mail{email}}, "Mailing you a code…");
         else set_status(s, kTypeEmail);
-    } else if (std::holds_alternative<SignInStep::MailedCode>(step) || std::holds_alternative<SignInStep::Browser>(step)) {
+    } else if (std::holds_alternative<SignInStep::MailedCode>(step) ||
+               std::holds_alternative<SignInStep::Browser>(step)) {
         const bool mailed = std::holds_alternative<SignInStep::MailedCode>(step);
         const std::string code = env.form.text(Field::Code);
         if (code.empty()) set_status(s, mailed ? "Type the code in the mail." : "Paste the code the browser showed.");
@@ -131,7 +133,8 @@ bool sign_in(AppState& s, const Tap& tap, ActEnv& env, Later& later) {
     if (!panel) return true; // every other sign-in action needs the panel
     if (tap.is<Tap::FrontDoor>() || tap.is<Tap::OwnKestrune>()) {
         s.credentials.reset();
-        leave_attempt(s, tap.is<Tap::FrontDoor>() ? SignInStep{SignInStep::Email{}} : SignInStep{SignInStep::Address{false}});
+        leave_attempt(s, tap.is<Tap::FrontDoor>() ? SignInStep{SignInStep::Email{}}
+                                                  : SignInStep{SignInStep::Address{false}});
     } else if (tap.is<Tap::Advanced>()) {
         const auto* address = panel->step.get<SignInStep::Address>();
         if (!address) return true;
@@ -146,7 +149,8 @@ bool sign_in(AppState& s, const Tap& tap, ActEnv& env, Later& later) {
         if (panel->step.is<SignInStep::Orgs>())
             answer(s, signin::Ask{signin::Ask::Pick{std::size_t(join->index)}}, "Signing in…");
     } else if (tap.is<Tap::BrowserAgain>()) {
-        if (const auto* browser = panel->step.get<SignInStep::Browser>(); browser && s.open_url) s.open_url(browser->address);
+        if (const auto* browser = panel->step.get<SignInStep::Browser>(); browser && s.open_url)
+            s.open_url(browser->address);
     } else if (tap.is<Tap::Resend>()) {
         if (const auto* mailed = panel->step.get<SignInStep::MailedCode>())
             answer(s, signin::Ask{signin::Ask::Mail{mailed->mailbox}}, "Mailing you another code…");

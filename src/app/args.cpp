@@ -22,11 +22,17 @@ namespace velmor_client::app {
 namespace {
 
 constexpr std::array<std::string_view, 11> show_names = {
-    "sign-in", "group", "agent", "members", "people", "palette", "help", "runners", "runner-settings",
-    "glass", "sky"};
+    "sign-in", "group", "agent", "members", "people", "palette", "help", "runners", "runner-settings", "glass", "sky"};
 constexpr std::array<std::string_view, 11> show_helps = {
-    "", "", "", "Who is in the group given with `--open`", "Who is in the org", "", "",
-    "The runners, and what this computer hosts", "The settings of the first runner hosted here",
+    "",
+    "",
+    "",
+    "Who is in the group given with `--open`",
+    "Who is in the org",
+    "",
+    "",
+    "The runners, and what this computer hosts",
+    "The settings of the first runner hosted here",
     "Every glass component, in every variant and state",
     "The scene behind the glass, alone: what the gallery's originals are set against to compare them"};
 constexpr std::array<std::string_view, 2> theme_names = {"light", "dark"};
@@ -49,8 +55,7 @@ constexpr std::array<Option, 13> options = {{
     {"token", "TOKEN", Kind::Text, "VELMOR_TOKEN", "", "A person's token"},
     {"front", "FRONT", Kind::Text, "VELMOR_FRONT", "",
      "The front door \"Sign in to Velmor\" goes through. For running against a front door of one's own"},
-    {"host", "", Kind::Flag, nullptr, "",
-     "Host agents on this computer once signed in, as the button in Runners does"},
+    {"host", "", Kind::Flag, nullptr, "", "Host agents on this computer once signed in, as the button in Runners does"},
     {"width", "WIDTH", Kind::Number, nullptr, "1180", ""},
     {"height", "HEIGHT", Kind::Number, nullptr, "780", ""},
     {"open", "OPEN", Kind::Text, nullptr, "",
@@ -234,8 +239,9 @@ engine::expected<Args, ArgsExit> parse_args(const std::vector<std::string>& give
         if (options[i].kind == Kind::Flag) {
             parser.add_flag(name, host_count);
         } else {
-            parser.add_option(name, given[i])->allow_extra_args(false)->multi_option_policy(
-                CLI::MultiOptionPolicy::TakeAll);
+            parser.add_option(name, given[i])
+                ->allow_extra_args(false)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         }
     }
 

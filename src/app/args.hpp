@@ -15,7 +15,17 @@ namespace velmor_client::app {
 
 // The dialog (or scene) to start with.
 enum class Show : std::uint8_t {
-    SignIn, Group, Agent, Members, People, Palette, Help, Runners, RunnerSettings, Glass, Sky,
+    SignIn,
+    Group,
+    Agent,
+    Members,
+    People,
+    Palette,
+    Help,
+    Runners,
+    RunnerSettings,
+    Glass,
+    Sky,
 };
 enum class Theme : std::uint8_t { Light, Dark };
 

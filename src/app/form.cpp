@@ -26,7 +26,8 @@ std::string Form::text(Field::Kind kind, std::uint8_t option) const {
 }
 
 void Form::put(Field::Kind kind, std::string text) {
-    if (const Entity e = find(kind)) world_->get_mut<EditableText>(e)->queued.push_back(TextEdit::insert(std::move(text)));
+    if (const Entity e = find(kind))
+        world_->get_mut<EditableText>(e)->queued.push_back(TextEdit::insert(std::move(text)));
 }
 
 void Form::replace(Field::Kind kind, std::string text) {
@@ -55,7 +56,8 @@ std::optional<Field> Form::focused() const {
 void Form::insert_at_focus(std::string text) {
     if (!world_) return;
     const Entity e = engine::ui::focused(*world_);
-    if (EditableText* edit = e ? world_->get_mut<EditableText>(e) : nullptr) edit->queued.push_back(TextEdit::insert(std::move(text)));
+    if (EditableText* edit = e ? world_->get_mut<EditableText>(e) : nullptr)
+        edit->queued.push_back(TextEdit::insert(std::move(text)));
 }
 
 std::string lowercase_field_text(const Form& form) { return engine::unicode::lower(form.text(Field::Address)); }

@@ -25,7 +25,7 @@ public:
     // Its text as typed; empty when there is no such field.
     std::string text(Field::Kind kind, std::uint8_t option = 0) const;
     // Queue edits of the field's text (applied by the UI's next update, which records the change).
-    void put(Field::Kind kind, std::string text);   // inserted at the caret
+    void put(Field::Kind kind, std::string text);     // inserted at the caret
     void replace(Field::Kind kind, std::string text); // the whole text
     void clear(Field::Kind kind);
     void focus(Field::Kind kind);

@@ -186,7 +186,7 @@ std::vector<PaletteEntry> commands(const AppState& s) {
 // them), then the commands in their order.
 struct Hit {
     std::uint8_t match = 0;
-    std::uint8_t section = 0;      // 0 actors, 1 groups, 2 commands
+    std::uint8_t section = 0; // 0 actors, 1 groups, 2 commands
     // Actors: the team's place (the signed-in person's team first, then by lower-cased name and
     // id), then the person before the agents, the agents by handle and id.
     bool other_team = false;
@@ -272,7 +272,8 @@ std::vector<PaletteEntry> palette_entries(const AppState& s, std::string_view ra
     for (const wire::Conversation& c : s.ledger.conversations) {
         if (c.kind != wire::ConversationKind::Group) continue;
         std::optional<std::uint8_t> m = 0;
-        if (!q.empty()) m = match_raw(q, c.title ? std::string_view(*c.title) : std::string_view("group"), "group", false);
+        if (!q.empty())
+            m = match_raw(q, c.title ? std::string_view(*c.title) : std::string_view("group"), "group", false);
         if (!m) continue;
         Hit h;
         h.match = *m;

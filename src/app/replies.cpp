@@ -48,7 +48,8 @@ void folder_pick(AppState& s) {
     if (!folder) return;
     if (pick.for_agent) {
         const wire::Actor* agent = s.ledger.actor(pick.agent);
-        ask_hosting(s, hosting::Ask{hosting::Ask::Folder{agent ? agent->handle : std::string{}, engine::to_utf8_lossy(folder->string()),
+        ask_hosting(s, hosting::Ask{hosting::Ask::Folder{agent ? agent->handle : std::string{},
+                                                         engine::to_utf8_lossy(folder->string()),
                                                          pick.agent.to_string(), pick.slot}});
     } else {
         ask_hosting(s, hosting::Ask{hosting::Ask::Set{"folder", engine::to_utf8_lossy(folder->string()), pick.slot}});

@@ -17,13 +17,15 @@ std::optional<Shown> handle(AppState& s, signin::Told told) {
     using T = signin::Told;
     auto& what = told.what;
     if (std::holds_alternative<T::Waiting>(what)) return Shown{std::nullopt, SignInStep::MailEmail{}};
-    if (auto* m = std::get_if<T::Mailed>(&what)) return Shown{std::nullopt, SignInStep::MailedCode{std::move(m->address)}};
+    if (auto* m = std::get_if<T::Mailed>(&what))
+        return Shown{std::nullopt, SignInStep::MailedCode{std::move(m->address)}};
     if (auto* p = std::get_if<T::Problem>(&what)) {
         const auto* panel = s.dialog ? s.dialog->get<Dialog::SignIn>() : nullptr;
         if (!panel) return std::nullopt;
         return Shown{std::move(p->text), panel->step};
     }
-    if (auto* b = std::get_if<T::Browser>(&what)) return Shown{std::nullopt, SignInStep::Browser{std::move(b->address)}};
+    if (auto* b = std::get_if<T::Browser>(&what))
+        return Shown{std::nullopt, SignInStep::Browser{std::move(b->address)}};
     if (std::holds_alternative<T::Back>(what)) {
         s.attention = true;
         return std::nullopt;

@@ -41,7 +41,8 @@ std::optional<std::string> text(const engine::Json& object, const char* key) {
 // only when it and its folder are the person's own and nobody else may write them. Otherwise it
 // is passed over with one line; a missing file is no news.
 bool trusted(const fs::path& older) {
-    struct stat file {}, folder {};
+    struct stat file {
+    }, folder{};
     if (::stat(older.c_str(), &file) != 0) return false;
     const fs::path parent = older.parent_path().empty() ? fs::path(".") : older.parent_path();
     const uid_t me = ::geteuid();
@@ -99,13 +100,15 @@ std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std:
     std::optional<std::string> saved_token = text(saved, "person_token");
     if (saved_token) {
         // The older form: moved into the token store and rewritten at once, when it can be.
-        if (const auto url = text(saved, "url")) (void)save_sign_in(sign_in_file, *url, *saved_token, text(saved, "front"));
+        if (const auto url = text(saved, "url"))
+            (void)save_sign_in(sign_in_file, *url, *saved_token, text(saved, "front"));
     } else if (const auto place = kept_in(saved)) {
         if (auto loaded = place->load(); loaded && *loaded) saved_token = std::move(**loaded);
     }
     if (saved_token) {
         auto address = kestrune ? kestrune : text(saved, "url");
-        if (address) return SavedSignIn{std::move(*address), std::move(*saved_token), std::nullopt, text(saved, "front")};
+        if (address)
+            return SavedSignIn{std::move(*address), std::move(*saved_token), std::nullopt, text(saved, "front")};
     }
 
     std::error_code ignored;
@@ -117,8 +120,8 @@ std::optional<SavedSignIn> load_sign_in(const fs::path& sign_in_file, const std:
         const auto older_token = text(file, "person_token");
         auto address = kestrune ? kestrune : text(file, "url");
         if (older_token && address)
-            return SavedSignIn{std::move(*address), *older_token, std::pair{fs::path(older), std::string("person_token")},
-                               std::nullopt};
+            return SavedSignIn{std::move(*address), *older_token,
+                               std::pair{fs::path(older), std::string("person_token")}, std::nullopt};
     }
     return std::nullopt;
 }

@@ -83,13 +83,12 @@ void ShellPlugin::build(engine::App& app) {
     engine::ui::install_bridge(app.world());
     watch_taps(app.world());
     app.add_systems(engine::Schedule::Startup, engine::system("app::find_clipboard", find_clipboard));
-    app.add_systems(engine::Schedule::Update,
-                    engine::chain({engine::system(apply_replies_system,
-                                                  [memory = RepliesMemory{}](engine::World& w) mutable {
-                                                      replies_system(w, memory);
-                                                  }),
-                                   engine::system(act_system, act_on_presses),
-                                   engine::system(ask_attention_system, attention_system)}));
+    app.add_systems(
+        engine::Schedule::Update,
+        engine::chain(
+            {engine::system(apply_replies_system,
+                            [memory = RepliesMemory{}](engine::World& w) mutable { replies_system(w, memory); }),
+             engine::system(act_system, act_on_presses), engine::system(ask_attention_system, attention_system)}));
 }
 
 } // namespace velmor_client::app

@@ -7,7 +7,9 @@
 
 #include <engine/app/app.hpp>
 
-namespace engine { class Window; }
+namespace engine {
+class Window;
+}
 
 namespace velmor_client::app {
 

@@ -93,9 +93,8 @@ std::optional<Key> identify_key(const engine::KeyInput& input) {
 std::optional<Tap> match_shortcut(Key key, bool ctrl, bool shift, bool alt, const KeyContext& context) {
     for (const Shortcut& row : SHORTCUTS) {
         if (row.ctrl != ctrl || row.shift != shift || row.alt != alt || row.key != key.code) continue;
-        const bool holds = row.context <= Field::Option
-                               ? context.focused && context.focused->kind == row.context
-                               : context_holds(row.context, context);
+        const bool holds = row.context <= Field::Option ? context.focused && context.focused->kind == row.context
+                                                        : context_holds(row.context, context);
         if (!holds) continue;
         if (row.tap.is<Tap::Place>()) return Tap{Tap::Place{key.digit}};
         return row.tap;

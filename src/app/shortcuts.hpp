@@ -10,13 +10,19 @@
 #include <string>
 #include <string_view>
 
-namespace engine { struct KeyInput; }
+namespace engine {
+struct KeyInput;
+}
 
 namespace velmor_client::app {
 
 // A character's code point, or one of the named keys just past the last code point.
 enum NamedKey : char32_t {
-    Digit = 0x110000, Return = 0x110001, Escape = 0x110002, Up = 0x110003, Down = 0x110004,
+    Digit = 0x110000,
+    Return = 0x110001,
+    Escape = 0x110002,
+    Up = 0x110003,
+    Down = 0x110004,
 };
 
 struct Key {
@@ -27,7 +33,10 @@ struct Key {
 
 enum class Context : std::uint8_t {
     // 0 to 10: the focused field is of that kind (and, for options, the same option).
-    SignedIn = 11, NoDialog = 12, NothingFocused = 13, DialogOpen = 14,
+    SignedIn = 11,
+    NoDialog = 12,
+    NothingFocused = 13,
+    DialogOpen = 14,
 };
 
 struct Shortcut {
@@ -46,10 +55,10 @@ extern const std::array<Shortcut, 26> SHORTCUTS;
 std::optional<Key> identify_key(const engine::KeyInput& input);
 
 struct KeyContext {
-    bool person_known = false;      // the ledger holds the signed-in person
+    bool person_known = false; // the ledger holds the signed-in person
     bool dialog_open = false;
-    bool sign_in_dialog = false;    // the open dialog is the sign-in panel
-    std::optional<Field> focused;   // the field the key was dispatched to
+    bool sign_in_dialog = false;  // the open dialog is the sign-in panel
+    std::optional<Field> focused; // the field the key was dispatched to
 };
 
 // The first row whose modifiers, key and context match; Place carries the digit.

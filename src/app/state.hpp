@@ -29,22 +29,45 @@ using wire::Uuid;
 
 // The step of the sign-in panel.
 struct SignInStep {
-    struct Email { bool operator==(const Email&) const = default; };
-    struct Address { bool advanced = false; bool operator==(const Address&) const = default; };
-    struct MailEmail { bool operator==(const MailEmail&) const = default; };
-    struct MailedCode { std::string mailbox; bool operator==(const MailedCode&) const = default; };
-    struct Browser { std::string address; bool operator==(const Browser&) const = default; };
-    struct Orgs { std::vector<signin::Org> orgs; bool operator==(const Orgs&) const = default; };
+    struct Email {
+        bool operator==(const Email&) const = default;
+    };
+    struct Address {
+        bool advanced = false;
+        bool operator==(const Address&) const = default;
+    };
+    struct MailEmail {
+        bool operator==(const MailEmail&) const = default;
+    };
+    struct MailedCode {
+        std::string mailbox;
+        bool operator==(const MailedCode&) const = default;
+    };
+    struct Browser {
+        std::string address;
+        bool operator==(const Browser&) const = default;
+    };
+    struct Orgs {
+        std::vector<signin::Org> orgs;
+        bool operator==(const Orgs&) const = default;
+    };
     // `address_field`: the organization's address was taken or could not be made, so it is asked.
-    struct NoOrg { std::string mailbox; bool address_field = false; bool operator==(const NoOrg&) const = default; };
-    struct Handle { std::string org_name; bool operator==(const Handle&) const = default; };
+    struct NoOrg {
+        std::string mailbox;
+        bool address_field = false;
+        bool operator==(const NoOrg&) const = default;
+    };
+    struct Handle {
+        std::string org_name;
+        bool operator==(const Handle&) const = default;
+    };
 
     using Value = std::variant<Email, Address, MailEmail, MailedCode, Browser, Orgs, NoOrg, Handle>;
     Value value;
 
     template <class T>
-        requires std::is_constructible_v<Value, T> && (!std::is_same_v<std::decay_t<T>, SignInStep>)
-    SignInStep(T v) : value(std::move(v)) {} // NOLINT: each step is a SignInStep
+    requires std::is_constructible_v<Value, T> &&(!std::is_same_v<std::decay_t<T>, SignInStep>)SignInStep(T v)
+        : value(std::move(v)) {} // NOLINT: each step is a SignInStep
     SignInStep() : value(Email{}) {}
 
     template <class T> bool is() const { return std::holds_alternative<T>(value); }
@@ -55,26 +78,50 @@ struct SignInStep {
 
 // The panel open over the workspace.
 struct Dialog {
-    struct People { std::optional<Uuid> confirming; bool operator==(const People&) const = default; };
-    struct NewGroup { std::vector<Uuid> members; bool operator==(const NewGroup&) const = default; };
-    struct NewAgent { std::optional<Uuid> runner; bool operator==(const NewAgent&) const = default; };
-    struct Members { Uuid conversation; bool operator==(const Members&) const = default; };
-    struct Palette { std::uint64_t row = 0; bool operator==(const Palette&) const = default; };
-    struct Shortcuts { bool operator==(const Shortcuts&) const = default; };
-    struct Runners { std::optional<Uuid> confirming; bool operator==(const Runners&) const = default; };
-    struct RunnerSettings { std::uint32_t slot = 0; bool operator==(const RunnerSettings&) const = default; };
+    struct People {
+        std::optional<Uuid> confirming;
+        bool operator==(const People&) const = default;
+    };
+    struct NewGroup {
+        std::vector<Uuid> members;
+        bool operator==(const NewGroup&) const = default;
+    };
+    struct NewAgent {
+        std::optional<Uuid> runner;
+        bool operator==(const NewAgent&) const = default;
+    };
+    struct Members {
+        Uuid conversation;
+        bool operator==(const Members&) const = default;
+    };
+    struct Palette {
+        std::uint64_t row = 0;
+        bool operator==(const Palette&) const = default;
+    };
+    struct Shortcuts {
+        bool operator==(const Shortcuts&) const = default;
+    };
+    struct Runners {
+        std::optional<Uuid> confirming;
+        bool operator==(const Runners&) const = default;
+    };
+    struct RunnerSettings {
+        std::uint32_t slot = 0;
+        bool operator==(const RunnerSettings&) const = default;
+    };
     struct SignIn {
         std::optional<std::string> status; // ends in "…" while work is under way
         SignInStep step;
         bool operator==(const SignIn&) const = default;
     };
 
-    using Value = std::variant<People, NewGroup, NewAgent, Members, Palette, Shortcuts, Runners, RunnerSettings, SignIn>;
+    using Value =
+        std::variant<People, NewGroup, NewAgent, Members, Palette, Shortcuts, Runners, RunnerSettings, SignIn>;
     Value value;
 
     template <class T>
-        requires std::is_constructible_v<Value, T> && (!std::is_same_v<std::decay_t<T>, Dialog>)
-    Dialog(T v) : value(std::move(v)) {} // NOLINT: each panel is a Dialog
+    requires std::is_constructible_v<Value, T> &&(!std::is_same_v<std::decay_t<T>, Dialog>)Dialog(T v)
+        : value(std::move(v)) {} // NOLINT: each panel is a Dialog
     Dialog() : value(Shortcuts{}) {}
 
     template <class T> bool is() const { return std::holds_alternative<T>(value); }

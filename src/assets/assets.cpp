@@ -29,11 +29,12 @@ engine::expected<FontId, std::string> add_chain(engine::text::Fonts& fonts, std:
     return face;
 }
 
-}  // namespace
+} // namespace
 
 engine::expected<Faces, std::string> add_faces(engine::text::Fonts& fonts) {
     if (fonts.size() == 0) {
-        if (auto added = fonts.add_static(engine::text::default_face_bytes()); !added) return engine::unexpected(added.error());
+        if (auto added = fonts.add_static(engine::text::default_face_bytes()); !added)
+            return engine::unexpected(added.error());
     }
     Faces faces;
     faces.fallback = fonts.default_font();
@@ -53,4 +54,4 @@ std::span<const std::uint8_t> app_mark_png() { return files().bytes("app_mark.pn
 
 engine::expected<engine::Picture, std::string> app_mark() { return engine::decode_png(app_mark_png()); }
 
-}  // namespace velmor_client::assets
+} // namespace velmor_client::assets

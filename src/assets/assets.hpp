@@ -19,10 +19,10 @@
 namespace velmor_client::assets {
 
 struct Faces {
-    engine::text::FontId text;      // weights are values on its axis, clamped to 200–1000
-    engine::text::FontId display;   // weight 600 whatever is asked
+    engine::text::FontId text;    // weights are values on its axis, clamped to 200–1000
+    engine::text::FontId display; // weight 600 whatever is asked
     engine::text::FontId icons;
-    engine::text::FontId fallback;  // the default face
+    engine::text::FontId fallback; // the default face
 };
 
 // Adds the faces to `fonts` (read in place, not copied) with their fallback chains. An empty Fonts
@@ -43,4 +43,4 @@ inline constexpr int app_mark_height = 168;
 std::span<const std::uint8_t> app_mark_png();
 engine::expected<engine::Picture, std::string> app_mark();
 
-}  // namespace velmor_client::assets
+} // namespace velmor_client::assets

@@ -19,7 +19,7 @@ constexpr NamedIcon table[] = {
 #include "icon_table.inc"
 };
 
-}  // namespace
+} // namespace
 
 std::optional<char32_t> icon(std::string_view name) {
     const auto* it = std::lower_bound(std::begin(table), std::end(table), name,
@@ -36,4 +36,4 @@ std::string icon_text(std::string_view name) {
 
 std::size_t icon_count() { return std::size(table); }
 
-}  // namespace velmor_client::assets
+} // namespace velmor_client::assets

@@ -46,7 +46,8 @@ void add(engine::App& app, std::string_view group, std::string name, engine::Sys
 void add_dress(engine::App& app, std::string_view group, std::string_view part) {
     const auto systems = dress::dress_systems();
     const std::string name = "dress " + std::string(part);
-    const auto it = std::find_if(systems.begin(), systems.end(), [&](const dress::DressSystem& d) { return d.name == name; });
+    const auto it =
+        std::find_if(systems.begin(), systems.end(), [&](const dress::DressSystem& d) { return d.name == name; });
     if (it == systems.end()) {
         // A part type the dress module does not know: a build of mismatched modules.
         std::fprintf(stderr, "The glass kit has no dress system for %s.\n", std::string(part).c_str());

@@ -35,7 +35,9 @@ struct Attributes {
 
 struct Fd {
     int fd = -1;
-    ~Fd() { if (fd >= 0) ::close(fd); }
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
     int release() { return std::exchange(fd, -1); }
 };
 
@@ -75,8 +77,7 @@ std::vector<std::string> child_environment(const Command& command) {
     return out;
 }
 
-engine::expected<std::shared_ptr<Child>, std::string> Child::start(asio::any_io_executor ex,
-                                                                   const Command& command,
+engine::expected<std::shared_ptr<Child>, std::string> Child::start(asio::any_io_executor ex, const Command& command,
                                                                    Streams streams) {
     ignore_sigpipe();
     FileActions actions;
@@ -148,7 +149,7 @@ Child::~Child() {
         kill();
         reap(true);
     } else {
-        reap(false);  // an already ended child leaves no zombie behind
+        reap(false); // an already ended child leaves no zombie behind
     }
 }
 
@@ -174,7 +175,7 @@ void Child::reap(bool block) {
     } else if (WIFSIGNALED(status)) {
         end_ = Exit{0, WTERMSIG(status), static_cast<bool>(WCOREDUMP(status))};
     } else {
-        return;  // stopped or continued: not an end
+        return; // stopped or continued: not an end
     }
     auto waiters = std::move(waiters_);
     for (auto& w : waiters) w();

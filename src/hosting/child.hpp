@@ -37,12 +37,12 @@ struct Streams {
     Io in = Io::null;
     Io out = Io::null;
     Io err = Io::null;
-    bool own_group = false;  // a session and process group of its own, killed as a whole
+    bool own_group = false; // a session and process group of its own, killed as a whole
 };
 
 struct Exit {
-    int code = 0;    // when it exited
-    int signal = 0;  // when a signal ended it
+    int code = 0;   // when it exited
+    int signal = 0; // when a signal ended it
     bool core = false;
     bool success() const { return signal == 0 && code == 0; }
 };
@@ -56,8 +56,7 @@ public:
 
     // Starts the command; the error is the operating system's text.
     static engine::expected<std::shared_ptr<Child>, std::string> start(boost::asio::any_io_executor ex,
-                                                                      const Command& command,
-                                                                      Streams streams);
+                                                                       const Command& command, Streams streams);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -55,8 +55,7 @@ std::optional<std::string> pretty_hostname(std::string_view text) {
     return found;
 }
 
-std::string computer_from(const std::optional<std::string>& env,
-                          const std::optional<std::string>& machine_info,
+std::string computer_from(const std::optional<std::string>& env, const std::optional<std::string>& machine_info,
                           const std::optional<std::string>& host_name) {
     std::string name;
     if (env && !env->empty() && engine::to_utf8_lossy(*env) == *env) {

@@ -12,8 +12,7 @@ namespace velmor_client::hosting {
 std::string computer();
 
 // The rule itself, over the three sources (none where a source gave nothing).
-std::string computer_from(const std::optional<std::string>& env,
-                          const std::optional<std::string>& machine_info,
+std::string computer_from(const std::optional<std::string>& env, const std::optional<std::string>& machine_info,
                           const std::optional<std::string>& host_name);
 
 // PRETTY_HOSTNAME's value in the text of a machine-info file (shell-style assignments).

@@ -17,8 +17,14 @@
 namespace velmor_client::hosting {
 
 struct Event {
-    struct State { std::uint32_t slot = 0; SlotState state; };
-    struct Said { std::uint32_t slot = 0; std::string text; };
+    struct State {
+        std::uint32_t slot = 0;
+        SlotState state;
+    };
+    struct Said {
+        std::uint32_t slot = 0;
+        std::string text;
+    };
     // No text: the runner was registered and logged in; else why not.
     // `setup` names the registration; `runner` is the id it registered, empty before that.
     struct SetUp {
@@ -35,10 +41,10 @@ using Events = engine::Sender<Event>;
 // Shared between one supervisor and the slot record that can stop it.
 struct StopLine {
     explicit StopLine(boost::asio::any_io_executor ex) : wake(ex) {}
-    Notice wake;                       // the supervisor's wake-up
-    bool asked = false;                // a stop was sent, or the sending end dropped
-    std::function<void()> reply;       // the stopper's reply, when it wants one
-    bool gone = false;                 // the supervisor has ended
+    Notice wake;                 // the supervisor's wake-up
+    bool asked = false;          // a stop was sent, or the sending end dropped
+    std::function<void()> reply; // the stopper's reply, when it wants one
+    bool gone = false;           // the supervisor has ended
 
     // The supervisor's last act: answer a waiting stopper.
     void finish() {

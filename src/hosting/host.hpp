@@ -25,11 +25,11 @@ namespace velmor_client::hosting {
 inline constexpr std::size_t lines_kept = 12;
 
 struct Slot {
-    std::optional<Stopper> stop;  // present while a supervisor runs the slot's runner
-    SlotView view;                // `said` stays empty here; `lines` fills it for the application
+    std::optional<Stopper> stop; // present while a supervisor runs the slot's runner
+    SlotView view;               // `said` stays empty here; `lines` fills it for the application
     std::deque<std::string> lines;
     std::optional<std::filesystem::file_time_type> modified;
-    std::uint64_t setup = 0;      // the registration that made this record, 0 for one read from disk
+    std::uint64_t setup = 0; // the registration that made this record, 0 for one read from disk
 };
 
 using NewsOut = engine::Sender<News>;
@@ -41,13 +41,13 @@ void report_text(const NewsOut& news, std::string why, const char* what);
 struct Host {
     velmor_sdk::Client client;
     Setup setup;
-    std::filesystem::path folder;  // the hosted folder of this server
+    std::filesystem::path folder; // the hosted folder of this server
     std::string org = "org";
     std::vector<Pair> login_env;
     Events events;
     NewsOut news;
     std::map<std::uint32_t, Slot> slots;
-    boost::asio::any_io_executor ex;  // the worker's runtime, where its tasks are spawned
+    boost::asio::any_io_executor ex; // the worker's runtime, where its tasks are spawned
     std::uint64_t next_setup = 1;
 
     // The runner program with these arguments and the children's environment; none without one.
@@ -96,12 +96,10 @@ struct Registration {
 boost::asio::awaitable<void> register_runner(Registration job);
 
 // Removes a runner at the Kestrune within the limit; the error is the sentence.
-boost::asio::awaitable<engine::expected<void, std::string>> remove_runner(velmor_sdk::Client client,
-                                                                           std::string runner,
-                                                                           std::chrono::milliseconds limit);
+boost::asio::awaitable<engine::expected<void, std::string>> remove_runner(velmor_sdk::Client client, std::string runner,
+                                                                          std::chrono::milliseconds limit);
 
 // Asks the runner program and the Kestrune for their versions and sends News::Versions.
-boost::asio::awaitable<void> check_version(std::optional<Command> command, velmor_sdk::Client client,
-                                           NewsOut news);
+boost::asio::awaitable<void> check_version(std::optional<Command> command, velmor_sdk::Client client, NewsOut news);
 
 } // namespace velmor_client::hosting

@@ -17,12 +17,27 @@ using Clock = std::chrono::steady_clock;
 
 // The application's requests.
 struct Ask {
-    struct Start { std::uint32_t slot = 0; };
-    struct Stop { std::uint32_t slot = 0; };
-    struct Revoke { std::uint32_t slot = 0; };
-    struct Set { std::string key; std::string value; std::uint32_t slot = 0; };
+    struct Start {
+        std::uint32_t slot = 0;
+    };
+    struct Stop {
+        std::uint32_t slot = 0;
+    };
+    struct Revoke {
+        std::uint32_t slot = 0;
+    };
+    struct Set {
+        std::string key;
+        std::string value;
+        std::uint32_t slot = 0;
+    };
     // `agent` is the agent's identifier as hyphenated UUID text.
-    struct Folder { std::string handle; std::string path; std::string agent; std::uint32_t slot = 0; };
+    struct Folder {
+        std::string handle;
+        std::string path;
+        std::string agent;
+        std::uint32_t slot = 0;
+    };
     struct Refresh {};
     std::variant<Start, Stop, Revoke, Set, Folder, Refresh> what;
 };
@@ -32,8 +47,13 @@ struct SlotState {
     struct Stopped {};
     struct SettingUp {};
     struct Running {};
-    struct Waiting { std::uint32_t attempt = 0; Clock::time_point restart_at; };
-    struct Failed { std::string text; };
+    struct Waiting {
+        std::uint32_t attempt = 0;
+        Clock::time_point restart_at;
+    };
+    struct Failed {
+        std::string text;
+    };
     std::variant<Stopped, SettingUp, Running, Waiting, Failed> what;
 
     std::size_t code() const { return what.index(); }
@@ -42,20 +62,28 @@ struct SlotState {
 
 // The application's copy of one slot.
 struct SlotView {
-    std::filesystem::path path;          // the slot's settings file
-    std::string name;                    // the runner's name (the proposed one while setting up)
-    std::vector<std::string> said;       // the runner's latest lines, oldest first, at most 12
+    std::filesystem::path path;    // the slot's settings file
+    std::string name;              // the runner's name (the proposed one while setting up)
+    std::vector<std::string> said; // the runner's latest lines, oldest first, at most 12
     SlotState state;
-    engine::Json options;                // the settings form; null while setting up
+    engine::Json options; // the settings form; null while setting up
     std::uint32_t slot = 0;
-    std::optional<std::string> runner;   // the runner's id, hyphenated lower case
+    std::optional<std::string> runner; // the runner's id, hyphenated lower case
 };
 
 // The worker's reports.
 struct News {
-    struct Slots { std::vector<SlotView> slots; };
-    struct Versions { std::optional<engine::Json> runner; std::optional<engine::Json> kestrune; };
-    struct Failed { std::string why; std::string what; };
+    struct Slots {
+        std::vector<SlotView> slots;
+    };
+    struct Versions {
+        std::optional<engine::Json> runner;
+        std::optional<engine::Json> kestrune;
+    };
+    struct Failed {
+        std::string why;
+        std::string what;
+    };
     std::variant<Slots, Versions, Failed> what;
 };
 

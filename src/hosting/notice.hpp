@@ -31,9 +31,7 @@ public:
         co_return woke;
     }
 
-    boost::asio::awaitable<void> wait() {
-        co_await wait_until(std::chrono::steady_clock::time_point::max());
-    }
+    boost::asio::awaitable<void> wait() { co_await wait_until(std::chrono::steady_clock::time_point::max()); }
 
 private:
     boost::asio::steady_timer timer_;

@@ -39,7 +39,8 @@ std::optional<std::string> text_at(const engine::Json& object, const char* key) 
 // What a login that says it succeeded must have left: a settings file naming this runner.
 engine::expected<void, std::string> signed_in(const fs::path& settings, const std::string& runner) {
     auto loaded = velmor_sdk::settings::Settings::load(settings);
-    if (!loaded) return engine::unexpected("the runner program signed in but left no settings: " + loaded.error().message);
+    if (!loaded)
+        return engine::unexpected("the runner program signed in but left no settings: " + loaded.error().message);
     auto named = loaded->runner ? read_uuid(*loaded->runner) : std::nullopt;
     if (!named || named != read_uuid(runner))
         return engine::unexpected(std::string("the runner program signed in but its settings name another runner"));
@@ -127,8 +128,9 @@ void Host::set_up(std::uint32_t slot) {
         placed.view.state = SlotState{SlotState::Failed{no_program_text}};
         return;
     }
-    asio::co_spawn(ex, register_runner(Registration{client, events, slot, setup_id, std::move(base), path,
-                                                    std::move(*login), setup.times}),
+    asio::co_spawn(ex,
+                   register_runner(Registration{client, events, slot, setup_id, std::move(base), path,
+                                                std::move(*login), setup.times}),
                    asio::detached);
 }
 

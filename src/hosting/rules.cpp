@@ -100,8 +100,7 @@ std::optional<Pair> drop_shell_vars(std::string_view entry) {
     auto eq = entry.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
     auto name = entry.substr(0, eq);
-    if (name.empty() || name == "_" || name == "PWD" || name == "SHLVL" || name == "OLDPWD")
-        return std::nullopt;
+    if (name.empty() || name == "_" || name == "PWD" || name == "SHLVL" || name == "OLDPWD") return std::nullopt;
     return Pair{std::string(name), std::string(entry.substr(eq + 1))};
 }
 
@@ -133,15 +132,13 @@ std::chrono::milliseconds restart_pause(std::chrono::milliseconds base, std::uin
     auto factor = std::int64_t{1} << power;
     auto count = base.count();
     if (count < 0) return std::chrono::milliseconds(0);
-    if (count > cap.count() / factor) return cap;  // also keeps the product from overflowing
+    if (count > cap.count() / factor) return cap; // also keeps the product from overflowing
     return std::min(std::chrono::milliseconds(count * factor), cap);
 }
 
 std::optional<std::string> read_uuid(std::string_view t) {
-    if (t.size() == 45 && (t.substr(0, 9) == "urn:uuid:" || t.substr(0, 9) == "URN:UUID:"))
-        t.remove_prefix(9);
-    else if (t.size() == 38 && t.front() == '{' && t.back() == '}')
-        t = t.substr(1, 36);
+    if (t.size() == 45 && (t.substr(0, 9) == "urn:uuid:" || t.substr(0, 9) == "URN:UUID:")) t.remove_prefix(9);
+    else if (t.size() == 38 && t.front() == '{' && t.back() == '}') t = t.substr(1, 36);
     std::string hex;
     if (t.size() == 36) {
         for (std::size_t i = 0; i < 36; ++i) {
@@ -182,7 +179,7 @@ std::string end_text(int code, int signal, bool core) {
 bool newer_protocol(const engine::Json& kestrune) {
     const engine::Json* protocol = kestrune.find("protocol");
     if (protocol == nullptr) return false;
-    if (protocol->unsigned_integer() != nullptr) return true;  // past the signed range: far above 2
+    if (protocol->unsigned_integer() != nullptr) return true; // past the signed range: far above 2
     return protocol->integer() != nullptr && *protocol->integer() >= 2;
 }
 

@@ -24,8 +24,7 @@ std::string slug(std::string_view text);
 std::filesystem::path folder(const std::filesystem::path& dir, std::string_view base_address);
 
 // "{org}.json" for slot 1, "{org}.{n}.json" for the others (org slugged).
-std::filesystem::path slot_settings_path(const std::filesystem::path& hosted, std::string_view org,
-                                         std::uint32_t slot);
+std::filesystem::path slot_settings_path(const std::filesystem::path& hosted, std::string_view org, std::uint32_t slot);
 
 // The settings file with its extension replaced by "off".
 std::filesystem::path off_marker(const std::filesystem::path& settings);
@@ -78,7 +77,6 @@ inline constexpr const char* revoked_text =
     "The kestrune no longer takes this runner: it was revoked, here or by an admin. Revoke it here "
     "to clear it, then host again.";
 inline constexpr const char* no_program_text = "This copy of Velmor has no runner program in it.";
-inline constexpr const char* no_answer_text =
-    "the kestrune did not answer. Check the network and try again.";
+inline constexpr const char* no_answer_text = "the kestrune did not answer. Check the network and try again.";
 
 } // namespace velmor_client::hosting

@@ -23,7 +23,7 @@ struct RunState {
     explicit RunState(asio::any_io_executor ex) : notice(ex) {}
     Notice notice;
     bool ended = false;
-    int busy = 0;  // readers and the writer still at work
+    int busy = 0; // readers and the writer still at work
     std::optional<std::string> write_error;
     std::optional<Pipe> pipes[3];
     std::string got[3];
@@ -53,10 +53,9 @@ asio::awaitable<void> drain(std::shared_ptr<RunState> st, int n, std::size_t cap
     char buffer[8192];
     for (;;) {
         boost::system::error_code ec;
-        auto got = co_await st->pipes[n]->async_read_some(asio::buffer(buffer),
-                                                          asio::redirect_error(asio::use_awaitable, ec));
-        if (got > 0 && st->got[n].size() < cap)
-            st->got[n].append(buffer, std::min(got, cap - st->got[n].size()));
+        auto got =
+            co_await st->pipes[n]->async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
+        if (got > 0 && st->got[n].size() < cap) st->got[n].append(buffer, std::min(got, cap - st->got[n].size()));
         if (ec) break;
     }
     --st->busy;
@@ -113,15 +112,15 @@ asio::awaitable<engine::expected<Collected, RunFailure>> run_collect(Command com
     co_return result;
 }
 
-asio::awaitable<LoginEnd> start_runner(Command command, std::string input,
-                                       std::chrono::steady_clock::duration limit) {
+asio::awaitable<LoginEnd> start_runner(Command command, std::string input, std::chrono::steady_clock::duration limit) {
     RunOptions options;
     options.input = std::move(input);
     options.err = true;
     options.limit = limit;
     auto run = co_await run_collect(std::move(command), std::move(options));
     if (!run) {
-        if (!run.error().started) co_return LoginEnd{false, false, "could not start the runner program: " + run.error().text};
+        if (!run.error().started)
+            co_return LoginEnd{false, false, "could not start the runner program: " + run.error().text};
         co_return LoginEnd{false, false, run.error().text};
     }
     if (run->timed_out) co_return LoginEnd{false, true, no_answer_text};

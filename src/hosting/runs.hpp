@@ -15,23 +15,23 @@
 namespace velmor_client::hosting {
 
 struct RunOptions {
-    std::optional<std::string> input;  // piped in, then closed; none: the null device
-    bool out = false;                  // collect standard output (else the null device)
-    bool err = false;                  // collect standard error (else the null device)
-    std::size_t cap = 64 * 1024;       // bytes kept of each collected stream; the rest is read and dropped
+    std::optional<std::string> input; // piped in, then closed; none: the null device
+    bool out = false;                 // collect standard output (else the null device)
+    bool err = false;                 // collect standard error (else the null device)
+    std::size_t cap = 64 * 1024;      // bytes kept of each collected stream; the rest is read and dropped
     bool own_group = false;
     std::optional<std::chrono::steady_clock::duration> limit;
 };
 
 struct Collected {
-    engine::expected<Exit, std::string> end = Exit{};  // the exit, or the text of a failed wait
+    engine::expected<Exit, std::string> end = Exit{}; // the exit, or the text of a failed wait
     std::string out, err;
-    bool timed_out = false;  // the limit passed; the child was killed
+    bool timed_out = false; // the limit passed; the child was killed
 };
 
 struct RunFailure {
-    bool started = false;  // false: it could not be started; true: its input could not be written
-    std::string text;      // the operating system's text
+    bool started = false; // false: it could not be started; true: its input could not be written
+    std::string text;     // the operating system's text
 };
 
 boost::asio::awaitable<engine::expected<Collected, RunFailure>> run_collect(Command command, RunOptions options);

@@ -23,11 +23,11 @@ struct Times {
 };
 
 struct Setup {
-    std::filesystem::path dir;                           // the settings folder
-    std::vector<std::pair<std::string, std::string>> env;  // extra variables for every runner child
-    std::optional<std::filesystem::path> program;        // the runner program
-    std::chrono::milliseconds restart = 1s;              // base pause between restarts
-    bool login_shell = true;                             // capture the login shell's environment
+    std::filesystem::path dir;                            // the settings folder
+    std::vector<std::pair<std::string, std::string>> env; // extra variables for every runner child
+    std::optional<std::filesystem::path> program;         // the runner program
+    std::chrono::milliseconds restart = 1s;               // base pause between restarts
+    bool login_shell = true;                              // capture the login shell's environment
     Times times;
 
     // The settings folder and the runner program of this application.

@@ -75,7 +75,8 @@ void Host::find() {
         auto name = engine::to_utf8_lossy(it->path().filename().native());
         constexpr std::string_view json = ".json";
         if (name.size() < json.size() || name.compare(name.size() - json.size(), json.size(), json) != 0) continue;
-        if (auto n = slot_of_stem(std::string_view(name).substr(0, name.size() - json.size()), org_slug)) found.insert(*n);
+        if (auto n = slot_of_stem(std::string_view(name).substr(0, name.size() - json.size()), org_slug))
+            found.insert(*n);
     }
     for (auto n : found) {
         auto path = settings_path(n);
@@ -146,10 +147,13 @@ void Host::happened(Event event) {
             // The slot was revoked, or set up anew, while this registration ran: its runner is
             // not wanted any more and goes back to the Kestrune.
             if (!done.outcome && !done.runner.empty()) {
-                asio::co_spawn(ex, [](velmor_sdk::Client client, std::string runner,
-                                      std::chrono::milliseconds limit) -> asio::awaitable<void> {
-                    co_await remove_runner(std::move(client), std::move(runner), limit);
-                }(client, done.runner, setup.times.limit), asio::detached);
+                asio::co_spawn(
+                    ex,
+                    [](velmor_sdk::Client client, std::string runner,
+                       std::chrono::milliseconds limit) -> asio::awaitable<void> {
+                        co_await remove_runner(std::move(client), std::move(runner), limit);
+                    }(client, done.runner, setup.times.limit),
+                    asio::detached);
                 if (it == slots.end()) forget(path);
             }
         } else {
@@ -191,7 +195,8 @@ void Host::run(std::uint32_t slot) {
     auto line = std::make_shared<StopLine>(ex);
     record.stop.emplace(line);
     record.view.state = SlotState{SlotState::Running{}};
-    asio::co_spawn(ex, watch_runner(std::move(*command), setup.restart, setup.times, events, line, slot), asio::detached);
+    asio::co_spawn(ex, watch_runner(std::move(*command), setup.restart, setup.times, events, line, slot),
+                   asio::detached);
 }
 
 asio::awaitable<void> stop_slot(Host& host, std::uint32_t slot) {
@@ -254,8 +259,7 @@ void mark_off(const fs::path& path) {
 
 namespace {
 
-template <class Change>
-engine::expected<void, std::string> edit(const fs::path& path, Change change) {
+template <class Change> engine::expected<void, std::string> edit(const fs::path& path, Change change) {
     auto held = settings::lock(path);
     if (!held) return engine::unexpected(held.error().message);
     auto record = settings::Settings::load(path);
@@ -267,7 +271,8 @@ engine::expected<void, std::string> edit(const fs::path& path, Change change) {
 
 } // namespace
 
-engine::expected<void, std::string> set_slot_setting(const fs::path& path, std::string_view key, std::string_view value) {
+engine::expected<void, std::string> set_slot_setting(const fs::path& path, std::string_view key,
+                                                     std::string_view value) {
     return edit(path, [&](settings::Settings& record) -> engine::expected<void, std::string> {
         if (auto set = record.set(key, value); !set) return engine::unexpected(set.error().message);
         return {};

@@ -30,7 +30,7 @@ asio::awaitable<void> read_stderr(Child::Pipe pipe, Events events, std::uint32_t
     char buffer[8192];
     std::string line;
     bool open_line = false;
-    bool more = false;  // the dropped rest of the line held more than white space
+    bool more = false; // the dropped rest of the line held more than white space
     for (;;) {
         boost::system::error_code ec;
         auto got = co_await pipe.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
@@ -53,8 +53,8 @@ asio::awaitable<void> read_stderr(Child::Pipe pipe, Events events, std::uint32_t
     if (open_line) events.send(Event{Event::Said{slot, said_line(line, more)}});
 }
 
-asio::awaitable<void> watch_runner(Command command, std::chrono::milliseconds restart, Times times,
-                                   Events events, std::shared_ptr<StopLine> stop, std::uint32_t slot) {
+asio::awaitable<void> watch_runner(Command command, std::chrono::milliseconds restart, Times times, Events events,
+                                   std::shared_ptr<StopLine> stop, std::uint32_t slot) {
     auto ex = co_await asio::this_coro::executor;
     std::uint32_t attempt = 0;
     for (;;) {
@@ -66,8 +66,9 @@ asio::awaitable<void> watch_runner(Command command, std::chrono::milliseconds re
         } else {
             auto child = *started;
             events.send(Event{Event::State{slot, SlotState{SlotState::Running{}}}});
-            auto input = child->take_in();  // held open, never written: closing it asks for a stop
-            if (auto err = child->take_err()) asio::co_spawn(ex, read_stderr(std::move(*err), events, slot), asio::detached);
+            auto input = child->take_in(); // held open, never written: closing it asks for a stop
+            if (auto err = child->take_err())
+                asio::co_spawn(ex, read_stderr(std::move(*err), events, slot), asio::detached);
             child->on_end([stop] { stop->wake.notify(); });
             while (!child->ended() && !stop->asked) co_await stop->wake.wait();
             if (!child->ended()) {

@@ -3,7 +3,6 @@
 #include <engine/unicode.hpp>
 #include <engine/utf8.hpp>
 
-
 namespace velmor_client::hosting {
 
 std::string trim_end(std::string_view s) { return std::string(engine::unicode::trim_white_space_end(s)); }

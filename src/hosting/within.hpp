@@ -26,7 +26,8 @@ boost::asio::awaitable<void> within_fill(std::shared_ptr<WithinBox<T>> box, boos
 }
 
 template <class T>
-boost::asio::awaitable<std::optional<T>> within(boost::asio::awaitable<T> work, std::chrono::steady_clock::duration limit) {
+boost::asio::awaitable<std::optional<T>> within(boost::asio::awaitable<T> work,
+                                                std::chrono::steady_clock::duration limit) {
     auto ex = co_await boost::asio::this_coro::executor;
     auto box = std::make_shared<WithinBox<T>>(ex);
     boost::asio::co_spawn(ex, within_fill(box, std::move(work)), boost::asio::detached);

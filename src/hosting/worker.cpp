@@ -53,8 +53,8 @@ asio::awaitable<void> answer(Host& host, Ask request) {
     if (auto* start = std::get_if<Ask::Start>(&request.what)) {
         auto it = host.slots.find(start->slot);
         if (it == host.slots.end()) host.set_up(start->slot);
-        else if (it->second.view.state.is<SlotState::SettingUp>()) {}
-        else if (it->second.view.runner) host.run(start->slot);
+        else if (it->second.view.state.is<SlotState::SettingUp>()) {
+        } else if (it->second.view.runner) host.run(start->slot);
         else host.set_up(start->slot);
         look_and_tell();
     } else if (auto* stop = std::get_if<Ask::Stop>(&request.what)) {
@@ -76,7 +76,8 @@ asio::awaitable<void> answer(Host& host, Ask request) {
         std::filesystem::create_directories(folder->path, ec);
         if (ec) {
             report_text(host.news, ec.message(), phrase_folder);
-        } else if (auto done = set_slot_folder(it->second.view.path, folder->agent, folder->handle, folder->path); !done) {
+        } else if (auto done = set_slot_folder(it->second.view.path, folder->agent, folder->handle, folder->path);
+                   !done) {
             report_text(host.news, done.error(), phrase_folder);
         }
         look_and_tell();
@@ -85,7 +86,8 @@ asio::awaitable<void> answer(Host& host, Ask request) {
     }
 }
 
-asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, NewsOut news, std::shared_ptr<Wake> wake) {
+asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, NewsOut news,
+                            std::shared_ptr<Wake> wake) {
     auto ex = co_await asio::this_coro::executor;
     auto& notice = *wake->notice;
     asks.set_waker([wake] { wake->poke(); });
@@ -118,8 +120,9 @@ asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, N
     auto [events, happenings] = engine::make_channel<Event>();
     happenings.set_waker([wake] { wake->poke(); });
     auto hosted = folder(setup.dir, client.base());
-    Host host{client, std::move(setup), std::move(hosted), std::move(org), std::move(login_env),
-              std::move(events), news, {}, ex};
+    Host host{
+        client, std::move(setup), std::move(hosted), std::move(org), std::move(login_env), std::move(events), news, {},
+        ex};
     host.find();
     host.tell();
     asio::co_spawn(ex, check_version(host.command({"--version", "--json"}), client, news), asio::detached);

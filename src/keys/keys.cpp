@@ -59,17 +59,15 @@ void KeysPlugin::build(engine::App& app) {
     // names this empty set.
     app.configure_set(engine::Schedule::Update, engine::system_set(app::act_system));
     app.add_systems(engine::Schedule::Update,
-                    engine::system(on_key_system,
-                                   [reader = engine::MessageReader<engine::WindowEvent>{}](engine::World& w) mutable {
-                                       read_keys(w, reader, false);
-                                   })
-                        .before(app::act_system));
+                    engine::system(on_key_system, [reader = engine::MessageReader<engine::WindowEvent>{}](
+                                                      engine::World& w) mutable {
+                        read_keys(w, reader, false);
+                    }).before(app::act_system));
     app.add_systems(engine::Schedule::Update,
-                    engine::system(palette_arrows_system,
-                                   [reader = engine::MessageReader<engine::WindowEvent>{}](engine::World& w) mutable {
-                                       read_keys(w, reader, true);
-                                   })
-                        .before(app::act_system));
+                    engine::system(palette_arrows_system, [reader = engine::MessageReader<engine::WindowEvent>{}](
+                                                              engine::World& w) mutable {
+                        read_keys(w, reader, true);
+                    }).before(app::act_system));
 }
 
 } // namespace velmor_client::keys

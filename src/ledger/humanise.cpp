@@ -55,8 +55,10 @@ std::int64_t whole_seconds(wire::DateTime from, wire::DateTime to) {
 
 std::string humanised(std::int64_t seconds) {
     // The magnitude, without overflow at the most negative value.
-    const std::uint64_t magnitude = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
-    const std::int64_t s = magnitude > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(magnitude);
+    const std::uint64_t magnitude =
+        seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+    const std::int64_t s =
+        magnitude > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(magnitude);
     std::string phrase;
     for (const Row& row : rows) {
         if (s < row.below) {

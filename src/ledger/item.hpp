@@ -25,17 +25,17 @@ struct Item {
     // The first entry of a local calendar day.
     struct Day {
         std::string label;
-        std::int64_t seq = 0;  // the first event of the day
+        std::int64_t seq = 0; // the first event of the day
         friend bool operator==(const Day&, const Day&) = default;
     };
     struct Message {
-        std::string time;  // local "HH:MM"
+        std::string time; // local "HH:MM"
         std::string text;
-        std::vector<Mark> marks;  // the steps of the turn it closes
+        std::vector<Mark> marks; // the steps of the turn it closes
         std::int64_t seq = 0;
         wire::Uuid actor;
-        bool mine = false;     // the signed-in person wrote it
-        bool follows = false;  // the entry before is a message by the same author
+        bool mine = false;    // the signed-in person wrote it
+        bool follows = false; // the entry before is a message by the same author
         std::optional<Ending> ending;
         friend bool operator==(const Message&, const Message&) = default;
     };

@@ -77,7 +77,7 @@ std::vector<Mark> take_marks(StepLines& lines, const Uuid& task, bool closing) {
 } // namespace
 
 std::vector<Item> Ledger::items(const Uuid& conversation, wire::DateTime now) const {
-    tzset();  // a changed TZ counts from the next timeline on
+    tzset(); // a changed TZ counts from the next timeline on
     std::vector<Item> out;
     static const Events no_events;
     const Thread* t = thread(conversation);
@@ -90,7 +90,7 @@ std::vector<Item> Ledger::items(const Uuid& conversation, wire::DateTime now) co
 
     out.reserve(events.size() + 8);
     std::optional<std::int64_t> heading_day;
-    const Uuid* previous_author = nullptr;  // the entry before is a message by this actor
+    const Uuid* previous_author = nullptr; // the entry before is a message by this actor
     for (const Stored& e : events) {
         std::optional<wire::Membership> membership;
         if (!e.is_message()) {

@@ -26,10 +26,10 @@ using Typing = std::unordered_map<wire::Uuid, std::string, wire::UuidHash>;
 
 // What an update touched, for the views to redraw and the link to follow up.
 struct Change {
-    bool lists = false;                  // conversations, counters, members, actors, runners or turns
-    std::optional<wire::Uuid> timeline;  // the conversation whose stored events changed
-    std::optional<wire::Uuid> typing;    // the conversation one of whose turns got typed text
-    bool reread = false;                 // the conversation list must be read again
+    bool lists = false;                 // conversations, counters, members, actors, runners or turns
+    std::optional<wire::Uuid> timeline; // the conversation whose stored events changed
+    std::optional<wire::Uuid> typing;   // the conversation one of whose turns got typed text
+    bool reread = false;                // the conversation list must be read again
     // Set when the stored event shows in no entry of its own (a step, a turn started or asked to
     // stop): only this turn's entry changed.
     std::optional<wire::Uuid> turn;
@@ -48,9 +48,9 @@ struct Snapshot {
 
 // What an agent is doing now.
 struct Status {
-    std::string detail;      // the sentence
-    std::string_view label;  // "working", "stopping", "queued", "cut off", …
-    std::uint8_t tone = 0;   // 0 busy, 1 queued, 2 stuck, 3 ready, 4 away
+    std::string detail;     // the sentence
+    std::string_view label; // "working", "stopping", "queued", "cut off", …
+    std::uint8_t tone = 0;  // 0 busy, 1 queued, 2 stuck, 3 ready, 4 away
 
     friend bool operator==(const Status&, const Status&) = default;
 };
@@ -68,13 +68,13 @@ void insert_actor(Actors& actors, wire::Actor actor);
 
 class Ledger {
 public:
-    std::vector<wire::Conversation> conversations;  // in the server's order; never sorted here
+    std::vector<wire::Conversation> conversations; // in the server's order; never sorted here
     std::optional<wire::Me> me;
     Actors actors;
     Runners runners;
-    Tasks tasks;      // turns known and not closed
-    Threads threads;  // stored events by conversation
-    Typing typed;     // text streamed so far, by turn
+    Tasks tasks;     // turns known and not closed
+    Threads threads; // stored events by conversation
+    Typing typed;    // text streamed so far, by turn
 
     // --- Writes -------------------------------------------------------------------------------
 

@@ -51,9 +51,9 @@ std::string lower(const std::string& text) {
 std::vector<Team> Ledger::teams() const {
     struct Keyed {
         const wire::Actor* person;
-        bool other;            // not the signed-in person
-        std::uint64_t prefix;  // the first eight bytes of `lower`, for a quick first comparison
-        std::string lower;     // the name lower-cased; UTF-8 bytes order as code points do
+        bool other;           // not the signed-in person
+        std::uint64_t prefix; // the first eight bytes of `lower`, for a quick first comparison
+        std::string lower;    // the name lower-cased; UTF-8 bytes order as code points do
     };
     std::vector<Keyed> people;
     std::vector<const wire::Actor*> agents;

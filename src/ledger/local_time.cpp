@@ -10,10 +10,10 @@ namespace velmor_client::ledger {
 namespace {
 
 constexpr std::array<std::string_view, 7> weekdays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                      "Thursday", "Friday", "Saturday"};  // by C encoding
-constexpr std::array<std::string_view, 12> months = {"January", "February", "March",     "April",
-                                                     "May",     "June",     "July",      "August",
-                                                     "September", "October", "November", "December"};
+                                                      "Thursday", "Friday", "Saturday"}; // by C encoding
+constexpr std::array<std::string_view, 12> months = {"January",   "February", "March",    "April",
+                                                     "May",       "June",     "July",     "August",
+                                                     "September", "October",  "November", "December"};
 
 // Whole units of `D` since the epoch that hold the seconds (rounded down, also before 1970).
 template <class D> std::int64_t whole(std::int64_t seconds) {

@@ -51,7 +51,8 @@ std::optional<Status> Ledger::status(const wire::Actor& agent, wire::DateTime no
 
     if (running != turns.end()) {
         const wire::Task& turn = **running;
-        if (!present) return Status{"was answering " + who_waits(*this, turn) + " when " + runner_sentence, "cut off", 2};
+        if (!present)
+            return Status{"was answering " + who_waits(*this, turn) + " when " + runner_sentence, "cut off", 2};
         const bool stopping = turn.stop_seq.has_value();
         return Status{"answering " + who_waits(*this, turn) + (stopping ? ", asked to stop" : "") + more,
                       stopping ? "stopping" : "working", 0};

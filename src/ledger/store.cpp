@@ -93,7 +93,7 @@ Change Ledger::frame(wire::Frame frame, const std::optional<Uuid>& open) {
         return change;
     }
     auto* event = std::get_if<wire::Event>(&frame.value);
-    if (event == nullptr) return change;  // hello
+    if (event == nullptr) return change; // hello
 
     if (event->kind == wire::EventKind::ActorChanged) {
         auto read = wire::read_actor(event->body);
@@ -169,7 +169,8 @@ Change Ledger::frame(wire::Frame frame, const std::optional<Uuid>& open) {
     case wire::EventKind::TaskStarted:
         if (event->task) {
             auto t = tasks.find(*event->task);
-            if (t != tasks.end() && t->second.state != wire::TaskState::Closed) t->second.state = wire::TaskState::Running;
+            if (t != tasks.end() && t->second.state != wire::TaskState::Closed)
+                t->second.state = wire::TaskState::Running;
         }
         change.lists = true;
         break;

@@ -19,7 +19,10 @@ bool before(const Stored& a, const Stored& b) { return a.seq() < b.seq(); }
 } // namespace
 
 Stored::Stored(const wire::Event& event)
-    : seq_(event.seq), at_seconds_(event.at.seconds), at_nanos_(event.at.nanos), kind_(event.kind),
+    : seq_(event.seq),
+      at_seconds_(event.at.seconds),
+      at_nanos_(event.at.nanos),
+      kind_(event.kind),
       actor_(event.actor) {
     if (event.task) {
         flags_ |= has_task_bit;
@@ -55,7 +58,10 @@ Stored::Stored(const wire::Event& event)
 }
 
 Stored::Stored(const wire::Event& event, wire::Said said)
-    : seq_(event.seq), at_seconds_(event.at.seconds), at_nanos_(event.at.nanos), kind_(event.kind),
+    : seq_(event.seq),
+      at_seconds_(event.at.seconds),
+      at_nanos_(event.at.nanos),
+      kind_(event.kind),
       actor_(event.actor) {
     if (event.task) {
         flags_ |= has_task_bit;
@@ -134,7 +140,7 @@ void Events::add(std::vector<Stored> events) {
     std::int64_t last_taken = 0;
     bool any_taken = false;
     for (auto& e : events) {
-        if (any_taken && e.seq() == last_taken) continue;  // the page itself repeats a number: first wins
+        if (any_taken && e.seq() == last_taken) continue; // the page itself repeats a number: first wins
         auto first = items_.begin();
         auto last = items_.begin() + old_size;
         auto it = std::lower_bound(first, last, e, before);

@@ -57,8 +57,8 @@ private:
     static constexpr std::uint8_t has_task_bit = 1;
     static constexpr std::uint8_t stopped_bit = 2;
     static constexpr std::uint8_t failed_bit = 4;
-    static constexpr std::uint8_t has_other_bit = 8;   // closes, or the member changed
-    static constexpr std::uint8_t removed_bit = 16;    // the membership change is a removal
+    static constexpr std::uint8_t has_other_bit = 8; // closes, or the member changed
+    static constexpr std::uint8_t removed_bit = 16;  // the membership change is a removal
     static constexpr std::uint8_t has_step_id_bit = 32;
     static constexpr std::uint8_t has_step_title_bit = 64;
 
@@ -69,11 +69,11 @@ private:
     std::uint8_t flags_ = 0;
     wire::StepKind step_type_ = wire::StepKind::Other;
     StepStatus step_status_ = StepStatus::None;
-    std::uint32_t split_ = 0;  // steps: where the id ends and the title starts in text_
+    std::uint32_t split_ = 0; // steps: where the id ends and the title starts in text_
     wire::Uuid actor_;
     wire::Uuid task_;
-    wire::Uuid other_;  // the closed turn, or the actor put in or taken out
-    std::string text_;  // the message's text, or a step's id followed by its title
+    wire::Uuid other_; // the closed turn, or the actor put in or taken out
+    std::string text_; // the message's text, or a step's id followed by its title
 };
 
 // Stored events by ascending sequence number, at most one per number.
@@ -104,8 +104,8 @@ private:
 
 struct Thread {
     Events events;
-    bool loaded = false;  // a page of older events was read
-    bool more = false;    // the last page said older events remain
+    bool loaded = false; // a page of older events was read
+    bool more = false;   // the last page said older events remain
 };
 
 } // namespace velmor_client::ledger

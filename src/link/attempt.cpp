@@ -21,7 +21,7 @@ struct Abandon : std::exception {};
 // One snapshot request. Its failure is kept when it is the first, so that a request cancelled
 // because another failed never speaks for the attempt.
 asio::awaitable<wire::Json> fetch(const velmor_sdk::Client& client, std::string path, std::chrono::milliseconds limit,
-                            std::optional<velmor_sdk::Error>& first) {
+                                  std::optional<velmor_sdk::Error>& first) {
     std::string address = velmor_sdk::shown_address(client.base() + path);
     auto answer = co_await within(limit, client.get(std::move(path)));
     if (answer && *answer) co_return std::move(**answer);
@@ -71,9 +71,10 @@ asio::awaitable<std::optional<Down>> load(const velmor_sdk::Client& client, bool
     std::optional<std::tuple<wire::Json, wire::Json, wire::Json, wire::Json, wire::Json>> answers;
     std::optional<velmor_sdk::Error> first;
     try {
-        answers = co_await (fetch(client, "/v1/me", limit, first) && fetch(client, "/v1/directory", limit, first) &&
-                            fetch(client, "/v1/runners", limit, first) &&
-                            fetch(client, "/v1/conversations", limit, first) && fetch(client, "/v1/tasks", limit, first));
+        answers =
+            co_await (fetch(client, "/v1/me", limit, first) && fetch(client, "/v1/directory", limit, first) &&
+                      fetch(client, "/v1/runners", limit, first) && fetch(client, "/v1/conversations", limit, first) &&
+                      fetch(client, "/v1/tasks", limit, first));
     } catch (...) {
         // The joint wait rethrows whichever branch it likes; the first failure in time is kept.
         if (!first) throw;
@@ -88,7 +89,7 @@ asio::awaitable<std::optional<Down>> load(const velmor_sdk::Client& client, bool
     co_return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 asio::awaitable<Down> open(const velmor_sdk::Client& client, std::optional<std::int64_t>& cursor, bool& delivered,
                            const engine::Sender<Update>& updates, const Timings& timings) {
@@ -96,7 +97,8 @@ asio::awaitable<Down> open(const velmor_sdk::Client& client, std::optional<std::
     // must not hold the link forever.
     auto opened = co_await within(timings.open_limit, client.stream(cursor));
     if (!opened)
-        co_return Down::from(velmor_sdk::Error::stream("IO error: no answer within " + duration_text(timings.open_limit)));
+        co_return Down::from(
+            velmor_sdk::Error::stream("IO error: no answer within " + duration_text(timings.open_limit)));
     if (!*opened) co_return Down::from(opened->error());
     velmor_sdk::Stream stream = std::move(**opened);
 
@@ -104,7 +106,8 @@ asio::awaitable<Down> open(const velmor_sdk::Client& client, std::optional<std::
         // Any frame at all, a ping included, restarts the silence limit.
         auto got = co_await stream.read(timings.silence);
         if (!got) {
-            if (got.error().kind == velmor_sdk::StreamError::Kind::TimedOut) co_return Down::failed("the kestrune went quiet");
+            if (got.error().kind == velmor_sdk::StreamError::Kind::TimedOut)
+                co_return Down::failed("the kestrune went quiet");
             co_return Down::failed("the stream broke: " + got.error().text);
         }
         velmor_sdk::Message& message = *got;
@@ -125,4 +128,4 @@ asio::awaitable<Down> open(const velmor_sdk::Client& client, std::optional<std::
     }
 }
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

@@ -129,7 +129,8 @@ asio::awaitable<Done> make_group(const velmor_sdk::Client& client, const engine:
 }
 
 asio::awaitable<Done> make_agent(const velmor_sdk::Client& client, Command::MakeAgent c) {
-    json body{{"handle", c.handle}, {"name", c.name}, {"runner", c.runner.to_string()}, {"instructions", c.instructions}};
+    json body{
+        {"handle", c.handle}, {"name", c.name}, {"runner", c.runner.to_string()}, {"instructions", c.instructions}};
     auto answer = co_await client.post("/v1/agents", std::move(body));
     if (!answer) co_return fail(std::move(answer).error());
     auto actor = wire::read_actor(*answer);
@@ -144,7 +145,8 @@ asio::awaitable<Done> then_people(const velmor_sdk::Client& client, asio::awaita
     co_return co_await people(client);
 }
 
-asio::awaitable<Done> invite(const velmor_sdk::Client& client, const engine::Sender<Update>& updates, Command::Invite c) {
+asio::awaitable<Done> invite(const velmor_sdk::Client& client, const engine::Sender<Update>& updates,
+                             Command::Invite c) {
     json body{{"email", c.email}};
     auto answer = co_await client.post("/v1/invites", std::move(body));
     if (!answer) co_return fail(std::move(answer).error());
@@ -174,10 +176,8 @@ asio::awaitable<Done> invite(const velmor_sdk::Client& client, const engine::Sen
     } else {
         auto how = co_await client.get("/v1/sign-in");
         const wire::Json* oidc = how ? how->find("oidc") : nullptr;
-        if (oidc != nullptr && oidc->is_object())
-            delivery.value = Delivery::Address{client.base()};
-        else
-            delivery.value = Delivery::Link{client.base() + "/v1/sign-in#invite=" + code};
+        if (oidc != nullptr && oidc->is_object()) delivery.value = Delivery::Address{client.base()};
+        else delivery.value = Delivery::Link{client.base() + "/v1/sign-in#invite=" + code};
     }
     auto list = co_await people(client);
     if (!list) co_return list;
@@ -186,7 +186,8 @@ asio::awaitable<Done> invite(const velmor_sdk::Client& client, const engine::Sen
 }
 
 // The front door deletes the account everywhere; one try, since a deletion must not run twice.
-asio::awaitable<Done> delete_through(const velmor_sdk::Client& client, const Front& front, std::chrono::milliseconds limit) {
+asio::awaitable<Done> delete_through(const velmor_sdk::Client& client, const Front& front,
+                                     std::chrono::milliseconds limit) {
     auto http = velmor_sdk::tls::http().timeout(limit).build();
     if (!http) co_return fail(Error::unreachable(http.error()));
     velmor_sdk::Request request;
@@ -200,23 +201,22 @@ asio::awaitable<Done> delete_through(const velmor_sdk::Client& client, const Fro
     if (answer->status >= 200 && answer->status <= 299) co_return send(Update{Update::AccountDeleted{}});
     std::string message;
     if (auto body = wire::Json::parse(answer->body)) {
-        if (const std::string* status_message = body->text("statusMessage"))
-            message = *status_message;
-        else if (const std::string* plain = body->text("message"))
-            message = *plain;
+        if (const std::string* status_message = body->text("statusMessage")) message = *status_message;
+        else if (const std::string* plain = body->text("message")) message = *plain;
     }
     if (answer->status == 401) co_return fail(Error::refused(std::move(message)));
     co_return fail(Error::status(answer->status, std::move(message)));
 }
 
-asio::awaitable<Done> delete_account(const velmor_sdk::Client& client, Command::DeleteAccount c, const Timings& timings) {
+asio::awaitable<Done> delete_account(const velmor_sdk::Client& client, Command::DeleteAccount c,
+                                     const Timings& timings) {
     if (c.front) co_return co_await delete_through(client, *c.front, timings.delete_limit);
     auto answer = co_await client.post("/v1/me/delete", json::object());
     if (!answer) co_return fail(std::move(answer).error());
     co_return send(Update{Update::AccountDeleted{}});
 }
 
-}  // namespace
+} // namespace
 
 asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Sender<Update>& updates, Command command,
                               const Timings& timings) {
@@ -229,7 +229,8 @@ asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Se
     if (auto* c = std::get_if<Command::MakeGroup>(&v)) co_return co_await make_group(client, updates, std::move(*c));
     if (auto* c = std::get_if<Command::Add>(&v)) {
         json body{{"actor", c->actor.to_string()}};
-        auto answer = co_await client.post("/v1/conversations/" + c->conversation.to_string() + "/members", std::move(body));
+        auto answer =
+            co_await client.post("/v1/conversations/" + c->conversation.to_string() + "/members", std::move(body));
         if (!answer) co_return fail(std::move(answer).error());
         co_return event_answer(*answer);
     }
@@ -241,16 +242,20 @@ asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Se
     }
     if (auto* c = std::get_if<Command::MarkRead>(&v)) {
         json body{{"seq", c->seq}};
-        co_return co_await call(client.put("/v1/conversations/" + c->conversation.to_string() + "/read", std::move(body)));
+        co_return co_await call(
+            client.put("/v1/conversations/" + c->conversation.to_string() + "/read", std::move(body)));
     }
     if (auto* c = std::get_if<Command::MakeAgent>(&v)) co_return co_await make_agent(client, std::move(*c));
     if (std::holds_alternative<Command::People>(v)) co_return co_await people(client);
     if (auto* c = std::get_if<Command::Invite>(&v)) co_return co_await invite(client, updates, std::move(*c));
     if (auto* c = std::get_if<Command::TakeBack>(&v))
-        co_return co_await then_people(client, client.post("/v1/invites/" + c->invite.to_string() + "/revoke", json::object()));
+        co_return co_await then_people(client,
+                                       client.post("/v1/invites/" + c->invite.to_string() + "/revoke", json::object()));
     if (auto* c = std::get_if<Command::Remove>(&v))
-        co_return co_await then_people(client, client.post("/v1/people/" + c->person.to_string() + "/remove", json::object()));
-    if (auto* c = std::get_if<Command::DeleteAccount>(&v)) co_return co_await delete_account(client, std::move(*c), timings);
+        co_return co_await then_people(client,
+                                       client.post("/v1/people/" + c->person.to_string() + "/remove", json::object()));
+    if (auto* c = std::get_if<Command::DeleteAccount>(&v))
+        co_return co_await delete_account(client, std::move(*c), timings);
     if (auto* c = std::get_if<Command::RemoveRunner>(&v)) {
         auto done = co_await call(client.post("/v1/runners/" + c->runner.to_string() + "/remove", json::object()));
         if (!done) co_return done;
@@ -259,4 +264,4 @@ asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Se
     co_return co_await runners(client);
 }
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

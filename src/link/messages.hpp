@@ -37,7 +37,7 @@ struct Front {
 struct Command {
     struct Send {
         std::string text;
-        std::vector<Uuid> to;  // may be empty
+        std::vector<Uuid> to; // may be empty
         std::optional<Uuid> conversation;
     };
     struct Stop {
@@ -45,7 +45,7 @@ struct Command {
     };
     struct Page {
         Uuid conversation;
-        std::optional<std::int64_t> before;  // none: the newest page
+        std::optional<std::int64_t> before; // none: the newest page
     };
     struct Conversations {};
     struct MakeGroup {
@@ -106,11 +106,11 @@ struct Delivery {
         friend bool operator==(const NotMailed&, const NotMailed&) = default;
     };
     struct Link {
-        std::string text;  // the invite link to hand over
+        std::string text; // the invite link to hand over
         friend bool operator==(const Link&, const Link&) = default;
     };
     struct Address {
-        std::string text;  // the server's address to hand over
+        std::string text; // the server's address to hand over
         friend bool operator==(const Address&, const Address&) = default;
     };
     std::variant<Mailed, NotMailed, Link, Address> value;
@@ -154,7 +154,7 @@ struct Update {
     };
     struct People {
         std::vector<wire::Actor> actors;
-        std::vector<wire::Invite> invites;  // the open ones
+        std::vector<wire::Invite> invites; // the open ones
     };
     struct Invited {
         std::string email;
@@ -162,9 +162,9 @@ struct Update {
     };
     struct AccountDeleted {};
     struct Failed {
-        std::string why;                    // shown to the person
-        std::optional<std::string> unsent;  // a failed Send's text, for the composer
-        std::string_view what;              // the command's phrase
+        std::string why;                   // shown to the person
+        std::optional<std::string> unsent; // a failed Send's text, for the composer
+        std::string_view what;             // the command's phrase
     };
 
     std::variant<Connecting, Snapshot, Down, Refused, Frame, Conversations, Page, Event, GroupMade, Agent, Runners,
@@ -176,7 +176,7 @@ struct Update {
 struct Down {
     enum class Kind : std::uint8_t { Refused, Failed };
     Kind kind = Kind::Failed;
-    std::string text;  // Refused: the bare refusal text; Failed: a sentence for the person
+    std::string text; // Refused: the bare refusal text; Failed: a sentence for the person
 
     static Down refused(std::string text) { return {Kind::Refused, std::move(text)}; }
     static Down failed(std::string text) { return {Kind::Failed, std::move(text)}; }
@@ -194,4 +194,4 @@ std::string unread(std::string_view reader_message);
 // for the ledger are dropped.
 ledger::Change take(ledger::Ledger& ledger, Update update, const std::optional<Uuid>& open);
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

@@ -35,4 +35,4 @@ ledger::Change take(ledger::Ledger& ledger, Update update, const std::optional<U
         std::move(update.value));
 }
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

@@ -37,7 +37,7 @@ Said said(const Command& command) {
     return std::visit([](const auto& c) { return said(c); }, command.value);
 }
 
-}  // namespace
+} // namespace
 
 std::string_view phrase(const Command& command) { return said(command).phrase; }
 
@@ -84,4 +84,4 @@ std::string duration_text(std::chrono::milliseconds limit) {
     return std::to_string(limit.count()) + " ms";
 }
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

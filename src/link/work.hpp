@@ -48,4 +48,4 @@ boost::asio::awaitable<Done> perform(const velmor_sdk::Client& client, const eng
 // "N seconds" (or milliseconds when shorter than a second), for time-out texts.
 std::string duration_text(std::chrono::milliseconds limit);
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

@@ -34,7 +34,7 @@ struct Worker {
     engine::Sender<Update> updates;
     engine::Receiver<Command> commands;
     Timings timings;
-    std::optional<std::int64_t> cursor;  // kept across attempts for the worker's life
+    std::optional<std::int64_t> cursor; // kept across attempts for the worker's life
 };
 
 asio::awaitable<void> sleep_for(std::chrono::milliseconds span) {
@@ -115,11 +115,13 @@ asio::awaitable<void> command_loop(Worker& w, velmor_sdk::Wake& wake) {
             // A command whose answer never comes must not hold up every command after it.
             auto finished = co_await within(limit, perform(w.client, w.updates, std::move(command), w.timings));
             if (finished) done = std::move(*finished);
-            else done = engine::unexpected(Failure(velmor_sdk::Error::unreachable("no answer within " + duration_text(limit))));
+            else
+                done = engine::unexpected(
+                    Failure(velmor_sdk::Error::unreachable("no answer within " + duration_text(limit))));
         } catch (const nlohmann::json::type_error& e) {
             // Bytes that are not UTF-8 cannot be written as JSON; nothing went out.
-            done = engine::unexpected(Failure(e.id == 316 ? std::string("that text is not valid UTF-8, so it was not sent")
-                                                          : std::string(e.what())));
+            done = engine::unexpected(Failure(
+                e.id == 316 ? std::string("that text is not valid UTF-8, so it was not sent") : std::string(e.what())));
         } catch (const std::exception& e) {
             done = engine::unexpected(Failure(std::string(e.what())));
         }
@@ -151,14 +153,15 @@ void worker_thread(Worker w) {
     w.updates.close();
 }
 
-}  // namespace
+} // namespace
 
 Link connect(velmor_sdk::Client client, Timings timings) {
     auto [command_sender, command_receiver] = engine::make_channel<Command>();
     auto [update_sender, update_receiver] = engine::make_channel<Update>();
     try {
-        std::thread(worker_thread,
-                    Worker{std::move(client), std::move(update_sender), std::move(command_receiver), std::move(timings), {}})
+        std::thread(
+            worker_thread,
+            Worker{std::move(client), std::move(update_sender), std::move(command_receiver), std::move(timings), {}})
             .detach();
     } catch (const std::exception&) {
         std::fputs("fatal: a thread for the link\n", stderr);
@@ -167,4 +170,4 @@ Link connect(velmor_sdk::Client client, Timings timings) {
     return Link{std::move(command_sender), std::move(update_receiver)};
 }
 
-}  // namespace velmor_client::link
+} // namespace velmor_client::link

@@ -39,8 +39,8 @@ void run(engine::World& world, Memory& memory, const AskPicture& ask) {
         auto outcome = memory.outcome;
         const bool asked = ask(world, *args->out, [outcome](Outcome result) { *outcome = std::move(result); });
         if (!asked)
-            *memory.outcome = engine::unexpected("The picture " + quoted(*args->out) +
-                                                 " cannot be taken: nothing draws the window.");
+            *memory.outcome =
+                engine::unexpected("The picture " + quoted(*args->out) + " cannot be taken: nothing draws the window.");
     }
 
     if (!memory.code) {

@@ -31,5 +31,4 @@ engine::UpdateSettings update_modes(const app::Args& args) {
     return settings;
 }
 
-
 } // namespace velmor_client::main

@@ -14,20 +14,18 @@ bool true_of(const Json& value, const char* key) {
     return at != nullptr && at->boolean() != nullptr && *at->boolean();
 }
 
-
 asio::awaitable<engine::expected<Json, std::string>> answer(Http& http, Request request, const char* who) {
     auto reply = co_await http.send(std::move(request));
     if (!reply) co_return engine::unexpected(std::string("Could not reach ") + who + ": " + reply.error());
     auto body = reply->complete ? Json::parse(reply->body) : engine::expected<Json, std::string>(Json());
     if (reply->status < 200 || reply->status > 299) {
         std::string detail;
-        if (const std::string* error = body ? body->text("error") : nullptr)
-            detail = ": " + *error;
-        else if (const std::string* message = body ? body->text("message") : nullptr)
-            detail = ": " + *message;
+        if (const std::string* error = body ? body->text("error") : nullptr) detail = ": " + *error;
+        else if (const std::string* message = body ? body->text("message") : nullptr) detail = ": " + *message;
         co_return engine::unexpected(std::string(who) + " answered " + std::to_string(reply->status) + detail);
     }
-    if (!reply->complete) co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer broke off");
+    if (!reply->complete)
+        co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer broke off");
     if (!body) co_return engine::unexpected(std::string("Could not reach ") + who + ": the answer is not JSON");
     co_return std::move(*body);
 }
@@ -48,7 +46,8 @@ std::optional<std::string> said(const Json& value) {
 }
 
 Org org_of(const Json& value, const std::optional<std::string>& url) {
-    return Org{text_of(value, "id"), text_of(value, "slug"), text_of(value, "name"), url ? *url : text_of(value, "url")};
+    return Org{text_of(value, "id"), text_of(value, "slug"), text_of(value, "name"),
+               url ? *url : text_of(value, "url")};
 }
 
 std::vector<Org> listed(const Json& value, const std::optional<std::string>& url) {

@@ -37,18 +37,19 @@ struct Attempt {
 };
 
 // The browser and mailed-code sign-in: the identity token, a failure, or a quiet end.
-boost::asio::awaitable<Step<std::string>> browser(Attempt& attempt, std::optional<std::string> email, std::string issuer,
-                                                  std::string client_id, std::optional<std::string> login_done);
+boost::asio::awaitable<Step<std::string>> browser(Attempt& attempt, std::optional<std::string> email,
+                                                  std::string issuer, std::string client_id,
+                                                  std::optional<std::string> login_done);
 
 // The mailed-code route, when the identity provider's sign-in page is the front door's own.
 struct MailRoute {
     std::string origin;
     std::string auth_request;
 };
-boost::asio::awaitable<engine::expected<std::optional<MailRoute>, std::string>> mail_route(Http& http, std::string authorization,
-                                                                                              std::string issuer);
-boost::asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& route, std::optional<std::string> email,
-                                                  Back& back);
+boost::asio::awaitable<engine::expected<std::optional<MailRoute>, std::string>>
+mail_route(Http& http, std::string authorization, std::string issuer);
+boost::asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& route,
+                                                  std::optional<std::string> email, Back& back);
 
 // Lets the person make an organization at the front door; the one made (or found).
 boost::asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::string id_token);

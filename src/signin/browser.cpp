@@ -39,9 +39,9 @@ std::optional<Endpoints> endpoints_of(const Json& config) {
     return Endpoints{*authorization, *token};
 }
 
-engine::expected<std::string, std::string> authorization_address(const std::string& endpoint, const std::string& client_id,
-                                                                 const std::string& redirect, const std::string& verifier,
-                                                                 const std::string& state) {
+engine::expected<std::string, std::string>
+authorization_address(const std::string& endpoint, const std::string& client_id, const std::string& redirect,
+                      const std::string& verifier, const std::string& state) {
     return with_query(endpoint, {{"client_id", client_id},
                                  {"redirect_uri", redirect},
                                  {"response_type", "code"},
@@ -92,7 +92,8 @@ asio::awaitable<Step<std::string>> wait_for_code(Attempt& attempt, Back& back) {
 
 asio::awaitable<Step<std::string>> browser(Attempt& attempt, std::optional<std::string> email, std::string issuer,
                                            std::string client_id, std::optional<std::string> login_done) {
-    Request discover = get(std::string(velmor_sdk::without_trailing_slashes(issuer)) + "/.well-known/openid-configuration");
+    Request discover =
+        get(std::string(velmor_sdk::without_trailing_slashes(issuer)) + "/.well-known/openid-configuration");
     auto discovery = co_await answer(*attempt.http, std::move(discover), "the sign-in service");
     if (!discovery) co_return fail(discovery.error());
     const std::optional<Endpoints> endpoints = endpoints_of(*discovery);
@@ -115,7 +116,8 @@ asio::awaitable<Step<std::string>> browser(Attempt& attempt, std::optional<std::
     const auto authorization = authorization_address(endpoints->authorization, client_id, redirect, verifier, state);
     if (!authorization) co_return fail("The sign-in service gave an address that is not one: " + authorization.error());
 
-    Back back = Back::listen(std::move(acceptor), state, std::move(login_done), attempt.opener.in_bundle, attempt.wake.waker());
+    Back back =
+        Back::listen(std::move(acceptor), state, std::move(login_done), attempt.opener.in_bundle, attempt.wake.waker());
 
     std::string probed = *authorization;
     std::string probed_issuer = issuer;

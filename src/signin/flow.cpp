@@ -45,10 +45,12 @@ std::vector<Org> orgs_member(const Json& answer, const std::optional<std::string
 
 // The failure sentences of the sign-in's answers.
 std::string not_taken(const std::string& error) {
-    return "The kestrune did not take that sign-in" + (error.empty() ? std::string() : " (" + error + ")") + ". Sign in again.";
+    return "The kestrune did not take that sign-in" + (error.empty() ? std::string() : " (" + error + ")") +
+           ". Sign in again.";
 }
 std::string refused(const std::string& error) {
-    return error.empty() ? "You have not been invited there. Ask an admin to invite your email." : "You cannot sign in there: " + error;
+    return error.empty() ? "You have not been invited there. Ask an admin to invite your email."
+                         : "You cannot sign in there: " + error;
 }
 std::string answered_status(unsigned status, const std::string& error) {
     return "The kestrune answered " + std::to_string(status) + (error.empty() ? std::string() : ": " + error);
@@ -114,7 +116,8 @@ asio::awaitable<Step<bool>> sign_in(Attempt& attempt, Proof proof, std::vector<O
                 co_return fail("The kestrune keeps asking which organization to sign in to. Sign in again later.");
             orgs = orgs_member(reply, current.url);
             if (orgs.empty())
-                co_return fail("The kestrune asked which organization to sign in to but offered none. Ask an admin to invite you.");
+                co_return fail("The kestrune asked which organization to sign in to but offered none. Ask an admin to "
+                               "invite you.");
             if (orgs.size() == 1) {
                 current = orgs.front();
                 continue;
@@ -192,7 +195,8 @@ asio::awaitable<Step<bool>> through_front_door(Attempt& attempt, std::string fro
     Org current;
     if (orgs.empty()) {
         if (!sign_up)
-            co_return fail("There is no organization for " + mailbox(id_token) + " yet. Ask an admin of yours to invite that address.");
+            co_return fail("There is no organization for " + mailbox(id_token) +
+                           " yet. Ask an admin of yours to invite that address.");
         std::string made_at = front;
         std::string proof_token = id_token;
         auto made = co_await make_org(attempt, std::move(made_at), std::move(proof_token));
@@ -233,10 +237,12 @@ asio::awaitable<Step<bool>> at_kestrune(Attempt& attempt, std::string kestrune) 
     if (!how) co_return fail(how.error());
     const std::optional<Oidc> oidc = kestrune_oidc(*how);
     if (!oidc)
-        co_return fail("That kestrune signs people in by invite link. Paste the link you were sent, or use a token under Advanced.");
+        co_return fail("That kestrune signs people in by invite link. Paste the link you were sent, or use a token "
+                       "under Advanced.");
     std::optional<std::string> no_email;
     std::optional<std::string> no_login_done;
-    auto token = co_await browser(attempt, std::move(no_email), oidc->issuer, oidc->client_id, std::move(no_login_done));
+    auto token =
+        co_await browser(attempt, std::move(no_email), oidc->issuer, oidc->client_id, std::move(no_login_done));
     if (!token) co_return engine::unexpected(token.error());
     Org org{"", "", "", kestrune};
     Proof proof{false, *token};

@@ -16,8 +16,8 @@ void encode_into(std::string& out, std::string_view text) {
         auto c = static_cast<unsigned char>(ch);
         if (c == ' ') {
             out.push_back('+');
-        } else if (c == '*' || c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9') ||
-                   (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        } else if (c == '*' || c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                   (c >= 'a' && c <= 'z')) {
             out.push_back(ch);
         } else {
             out.push_back('%');
@@ -40,8 +40,8 @@ std::string form_decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() &&
-                   hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+                   hex_value(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
             i += 2;
         } else {
@@ -104,7 +104,8 @@ std::string path_segment(std::string_view text) {
     std::string out;
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~') {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
             out.push_back(ch);
         } else {
             out.push_back('%');

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int redirect_limit = 10;
 
-bool redirect(unsigned status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool redirect(unsigned status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -66,7 +68,9 @@ Request made(std::string method, std::string url, const std::optional<std::strin
 } // namespace
 
 Request get(std::string url, const std::optional<std::string>& bearer) { return made("GET", std::move(url), bearer); }
-Request del(std::string url, const std::optional<std::string>& bearer) { return made("DELETE", std::move(url), bearer); }
+Request del(std::string url, const std::optional<std::string>& bearer) {
+    return made("DELETE", std::move(url), bearer);
+}
 
 Request post_json(std::string url, std::string body, const std::optional<std::string>& bearer) {
     Request request = made("POST", std::move(url), bearer);

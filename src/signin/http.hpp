@@ -12,7 +12,9 @@
 
 #include <engine/expected.hpp>
 
-namespace velmor_sdk { class Http; }
+namespace velmor_sdk {
+class Http;
+}
 
 namespace velmor_client::signin {
 

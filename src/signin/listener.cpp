@@ -125,7 +125,8 @@ asio::awaitable<Read> read_head(std::shared_ptr<Back::Task> task, std::string& h
             task->socket.cancel(ignored);
         });
         boost::system::error_code ec;
-        std::size_t n = co_await task->socket.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
+        std::size_t n =
+            co_await task->socket.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));
         ++task->generation;
         task->timer.cancel();
         if (task->stopped) co_return Read::drop;
@@ -160,7 +161,8 @@ asio::awaitable<void> serve_callback(std::shared_ptr<Back::Task> task, std::stri
             continue;
         }
         Judged judged = judge(held, state, login_done, in_bundle);
-        co_await asio::async_write(task->socket, asio::buffer(judged.response), asio::redirect_error(asio::use_awaitable, ec));
+        co_await asio::async_write(task->socket, asio::buffer(judged.response),
+                                   asio::redirect_error(asio::use_awaitable, ec));
         task->socket.shutdown(tcp::socket::shutdown_send, ec);
         task->socket.close(ec);
         if (task->stopped) break;

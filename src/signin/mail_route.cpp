@@ -30,7 +30,8 @@ bool visible(std::string_view value) {
 }
 
 // The "/login" page the identity provider sends the browser to, when it is one.
-std::optional<boost::urls::url> login_page(const std::string& authorization, const std::optional<std::string>& location) {
+std::optional<boost::urls::url> login_page(const std::string& authorization,
+                                           const std::optional<std::string>& location) {
     if (!location || !visible(*location)) return std::nullopt;
     auto base = boost::urls::parse_uri(authorization);
     auto reference = boost::urls::parse_uri_reference(*location);
@@ -91,8 +92,8 @@ std::string finish_refused(const Json& body, unsigned status) {
 
 } // namespace
 
-asio::awaitable<engine::expected<std::optional<MailRoute>, std::string>> mail_route(Http& http, std::string authorization,
-                                                                                       std::string issuer) {
+asio::awaitable<engine::expected<std::optional<MailRoute>, std::string>>
+mail_route(Http& http, std::string authorization, std::string issuer) {
     const std::string unreachable = "Could not reach the sign-in service: ";
     auto probe = Http::make(HttpOptions{std::chrono::milliseconds(20000), false});
     if (!probe) co_return engine::unexpected(unreachable + probe.error());
@@ -142,7 +143,8 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
                 }
             }
             const std::string trimmed(trim(address));
-            Request start = post_json(route.origin + "/api/login/start", two_members("authRequest", route.auth_request, "email", trimmed));
+            Request start = post_json(route.origin + "/api/login/start",
+                                      two_members("authRequest", route.auth_request, "email", trimmed));
             auto started = co_await answer_kestrune(*attempt.http, std::move(start));
             if (!started) co_return fail("Could not reach Velmor: " + started.error());
             if (started->status >= 200 && started->status <= 299) {
@@ -190,7 +192,8 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
         const std::string text(trim(*typed));
         const std::optional<std::string> code = mailed_code(text);
         if (!code) co_return text; // a code a sign-in page showed, not a mailed one
-        Request finish = post_json(route.origin + "/api/login/finish", two_members("c", *code, "r", route.auth_request));
+        Request finish =
+            post_json(route.origin + "/api/login/finish", two_members("c", *code, "r", route.auth_request));
         auto finished = co_await answer_kestrune(*attempt.http, std::move(finish));
         if (!finished) co_return fail("Could not reach Velmor: " + finished.error());
         if (finished->status == 422 || finished->status == 429) {
@@ -198,10 +201,12 @@ asio::awaitable<Step<std::string>> by_mail(Attempt& attempt, const MailRoute& ro
             if (!attempt.tell(Told::Problem{problem})) co_return quiet();
             continue;
         }
-        if (finished->status < 200 || finished->status > 299) co_return fail(finish_refused(finished->body, finished->status));
+        if (finished->status < 200 || finished->status > 299)
+            co_return fail(finish_refused(finished->body, finished->status));
         const std::string callback = callback_of(finished->body);
         const std::optional<std::string> state = state_of(callback);
-        if (!state || *state != back.state()) co_return fail("Velmor finished another sign-in than this one. Start again.");
+        if (!state || *state != back.state())
+            co_return fail("Velmor finished another sign-in than this one. Start again.");
         const std::optional<std::string> given = query_value(callback, "code");
         if (!given) co_return fail("Velmor finished the sign-in but gave no code.");
         co_return *given;

@@ -62,7 +62,8 @@ asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::st
         auto made = co_await answer_kestrune(*attempt.http, std::move(make));
         if (!made) {
             recheck = true;
-            if (!attempt.tell(Told::Problem{"Could not reach Velmor: " + made.error() + ". Try again."})) co_return quiet();
+            if (!attempt.tell(Told::Problem{"Could not reach Velmor: " + made.error() + ". Try again."}))
+                co_return quiet();
             continue;
         }
         const unsigned status = made->status;
@@ -79,11 +80,11 @@ asio::awaitable<Step<Org>> make_org(Attempt& attempt, std::string front, std::st
         } else if (status == 403 || status == 429) {
             co_return fail(server_text(made->body).value_or("Velmor will not make an organization for you."));
         } else if (status >= 400 && status <= 499) {
-            if (!attempt.tell(Told::Problem{server_text(made->body).value_or("Velmor did not take that.")})) co_return quiet();
+            if (!attempt.tell(Told::Problem{server_text(made->body).value_or("Velmor did not take that.")}))
+                co_return quiet();
         } else {
             recheck = true;
-            if (!attempt.tell(Told::Problem{made_too_soon(status)}))
-                co_return quiet();
+            if (!attempt.tell(Told::Problem{made_too_soon(status)})) co_return quiet();
         }
     }
 }

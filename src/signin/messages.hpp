@@ -44,10 +44,18 @@ struct Org {
 
 // The person's answers, in the order of their variants.
 struct Ask {
-    struct Mail { std::string address; };
-    struct Code { std::string code; };
-    struct Pick { std::size_t index = 0; };
-    struct Handle { std::string handle; };
+    struct Mail {
+        std::string address;
+    };
+    struct Code {
+        std::string code;
+    };
+    struct Pick {
+        std::size_t index = 0;
+    };
+    struct Handle {
+        std::string handle;
+    };
     struct MakeOrg {
         std::string org_name;
         std::string person_name;
@@ -59,12 +67,28 @@ struct Ask {
 
 // The attempt's reports, in the order of their variants.
 struct Told {
-    struct Waiting { bool operator==(const Waiting&) const = default; };
-    struct Mailed { std::string address; bool operator==(const Mailed&) const = default; };
-    struct Problem { std::string text; bool operator==(const Problem&) const = default; };
-    struct Browser { std::string address; bool operator==(const Browser&) const = default; };
-    struct Back { bool operator==(const Back&) const = default; };
-    struct Orgs { std::vector<Org> orgs; bool operator==(const Orgs&) const = default; };
+    struct Waiting {
+        bool operator==(const Waiting&) const = default;
+    };
+    struct Mailed {
+        std::string address;
+        bool operator==(const Mailed&) const = default;
+    };
+    struct Problem {
+        std::string text;
+        bool operator==(const Problem&) const = default;
+    };
+    struct Browser {
+        std::string address;
+        bool operator==(const Browser&) const = default;
+    };
+    struct Back {
+        bool operator==(const Back&) const = default;
+    };
+    struct Orgs {
+        std::vector<Org> orgs;
+        bool operator==(const Orgs&) const = default;
+    };
     struct NoOrg {
         std::string mailbox;
         bool taken = false;
@@ -82,7 +106,10 @@ struct Told {
         std::optional<std::string> front;
         bool operator==(const SignedIn&) const = default;
     };
-    struct Failed { std::string text; bool operator==(const Failed&) const = default; };
+    struct Failed {
+        std::string text;
+        bool operator==(const Failed&) const = default;
+    };
     std::variant<Waiting, Mailed, Problem, Browser, Back, Orgs, NoOrg, NeedHandle, SignedIn, Failed> what;
     bool operator==(const Told&) const = default;
 };

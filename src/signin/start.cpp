@@ -58,7 +58,8 @@ SignIn start(Start how, Opener opener) {
     auto [ask_sender, ask_receiver] = engine::make_channel<Ask>();
     auto [told_sender, told_receiver] = engine::make_channel<Told>();
     try {
-        std::thread(attempt_thread, std::move(how), std::move(opener), std::move(ask_receiver), std::move(told_sender)).detach();
+        std::thread(attempt_thread, std::move(how), std::move(opener), std::move(ask_receiver), std::move(told_sender))
+            .detach();
     } catch (const std::exception&) {
         std::fputs("fatal: a thread for the sign-in\n", stderr);
         std::abort();

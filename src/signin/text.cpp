@@ -90,8 +90,8 @@ std::optional<InviteLink> invite_link(std::string_view typed) {
 std::optional<std::string> mailed_code(std::string_view typed) {
     std::string_view text = trim(typed);
     auto unreserved = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-               c == '_' || c == '.' || c == '~';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.' || c == '~';
     };
     bool all_unreserved = true;
     for (char c : text) all_unreserved = all_unreserved && unreserved(c);
@@ -122,7 +122,8 @@ std::string mailbox(std::string_view id_token) {
 std::string slug_for(std::string_view name) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
     icu::UnicodeString decomposed = U_SUCCESS(status) ? nfkd->normalize(text, status) : text;
     if (U_FAILURE(status)) decomposed = text;
     decomposed.toLower(icu::Locale::getRoot());

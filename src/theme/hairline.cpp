@@ -15,4 +15,4 @@ void tint_hairlines(engine::World& world) {
     for (const engine::Entity e : marked) world.set(e, colour);
 }
 
-}  // namespace velmor_client::theme
+} // namespace velmor_client::theme

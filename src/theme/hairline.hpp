@@ -12,4 +12,4 @@ struct Hairline {
 // Recolours every hairline node in the look DARK selects.
 void tint_hairlines(engine::World& world);
 
-}  // namespace velmor_client::theme
+} // namespace velmor_client::theme

@@ -150,10 +150,10 @@ inline const Palette& palette() { return palette_of(DARK.load(std::memory_order_
 
 // One row per glass grade: 0 "Clear", 1 "Regular", 2 "Frosted".
 struct GlassGrade {
-    float blur;              // logical px of the Frost or Glass layer
+    float blur; // logical px of the Frost or Glass layer
     float saturation;
-    float far_shadow_y;      // px; the far shadow's blur is three times this, its spread -8
-    float amount;            // optics, Glass layer only
+    float far_shadow_y; // px; the far shadow's blur is three times this, its spread -8
+    float amount;       // optics, Glass layer only
     float index;
     float dispersion;
     float shine;
@@ -207,4 +207,4 @@ constexpr Color hairline_color(bool dark) {
 inline Color kind_fill(std::uint8_t kind) { return kind_fill(kind, DARK.load(std::memory_order_relaxed) != 0); }
 inline Color kind_ink(std::uint8_t kind) { return kind_ink(kind, DARK.load(std::memory_order_relaxed) != 0); }
 
-}  // namespace velmor_client::theme
+} // namespace velmor_client::theme

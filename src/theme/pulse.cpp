@@ -23,10 +23,11 @@ void pulse_glow(engine::World& world) {
     world.query<const Pulse>().each([&](engine::Entity e, const Pulse& pulse) {
         engine::ui::Color colour = pulse.colour;
         colour.a = pulse_alpha(pulse.peak, elapsed, e.index);
-        glows.emplace_back(e, engine::ui::BoxShadow{colour, engine::ui::Val::px(0), engine::ui::Val::px(0),
-                                                    engine::ui::Val::px(pulse.spread), engine::ui::Val::px(pulse.blur)});
+        glows.emplace_back(e,
+                           engine::ui::BoxShadow{colour, engine::ui::Val::px(0), engine::ui::Val::px(0),
+                                                 engine::ui::Val::px(pulse.spread), engine::ui::Val::px(pulse.blur)});
     });
     for (const auto& [e, glow] : glows) world.set(e, engine::ui::BoxShadows{{glow}});
 }
 
-}  // namespace velmor_client::theme
+} // namespace velmor_client::theme

@@ -8,10 +8,10 @@
 namespace velmor_client::theme {
 
 struct Pulse {
-    engine::ui::Color colour;  // its alpha is replaced every frame
-    float peak = 1;            // alpha at the top of the breath
-    float spread = 0;          // logical px
-    float blur = 0;            // logical px
+    engine::ui::Color colour; // its alpha is replaced every frame
+    float peak = 1;           // alpha at the top of the breath
+    float spread = 0;         // logical px
+    float blur = 0;           // logical px
     friend bool operator==(const Pulse&, const Pulse&) = default;
 };
 
@@ -22,4 +22,4 @@ float pulse_alpha(float peak, double elapsed_seconds, std::uint32_t entity_index
 // Replaces the box shadow of every node with a Pulse by its glow of this moment.
 void pulse_glow(engine::World& world);
 
-}  // namespace velmor_client::theme
+} // namespace velmor_client::theme

@@ -34,22 +34,23 @@ void ThemePlugin::build(engine::App& app) {
     app.insert_resource(clear_color_of(false));
     app.add_systems(engine::Schedule::Startup, engine::system(spawn_ui_camera_system, spawn_ui_camera));
     app.add_systems(engine::Schedule::PreUpdate, engine::system(follow_window_theme_system, [](engine::World& world) {
-        const auto* appearance = world.try_resource<WindowAppearance>();
-        const auto* choice = world.try_resource<ThemeChoice>();
-        if (!choice) return;
-        if (appearance && appearance->watch.cell && !choice->pinned) {
-            ThemeChoice next = *choice;
-            follow_window_theme(next, appearance->watch.cell->load());
-            // Written only on a change, so that the theme's other systems see a change only then.
-            if (next != *choice) world.resource_mut<ThemeChoice>() = next;
-        }
-        // Whoever changed the choice (this system, the shell's action, start-up), the clear colour
-        // follows in the same frame.
-        if (world.resource_changed<ThemeChoice>())
-            world.set_resource(clear_color_of(DARK.load(std::memory_order_relaxed) != 0));
-    }));
-    app.add_systems(engine::Schedule::Update,
-                    engine::system(tint_hairlines_system, tint_hairlines).run_if(engine::resource_changed<ThemeChoice>()));
+                        const auto* appearance = world.try_resource<WindowAppearance>();
+                        const auto* choice = world.try_resource<ThemeChoice>();
+                        if (!choice) return;
+                        if (appearance && appearance->watch.cell && !choice->pinned) {
+                            ThemeChoice next = *choice;
+                            follow_window_theme(next, appearance->watch.cell->load());
+                            // Written only on a change, so that the theme's other systems see a change only then.
+                            if (next != *choice) world.resource_mut<ThemeChoice>() = next;
+                        }
+                        // Whoever changed the choice (this system, the shell's action, start-up), the clear colour
+                        // follows in the same frame.
+                        if (world.resource_changed<ThemeChoice>())
+                            world.set_resource(clear_color_of(DARK.load(std::memory_order_relaxed) != 0));
+                    }));
+    app.add_systems(
+        engine::Schedule::Update,
+        engine::system(tint_hairlines_system, tint_hairlines).run_if(engine::resource_changed<ThemeChoice>()));
     app.add_systems(engine::Schedule::Update, engine::system(pulse_glow_system, pulse_glow));
 }
 

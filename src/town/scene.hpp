@@ -39,7 +39,8 @@ struct WavePart {
 };
 // The back, crest and front of a streak: each range of profile rows made into a mesh, with its
 // material.
-std::array<WavePart, 3> wave_meshes(engine::Assets<engine::MeshData>& meshes,
-                                    const std::array<std::pair<RowRange, engine::Handle<engine::StandardMaterial>>, 3>& parts);
+std::array<WavePart, 3>
+wave_meshes(engine::Assets<engine::MeshData>& meshes,
+            const std::array<std::pair<RowRange, engine::Handle<engine::StandardMaterial>>, 3>& parts);
 
 } // namespace velmor_client::town

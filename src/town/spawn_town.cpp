@@ -13,11 +13,11 @@ namespace velmor_client::town {
 
 namespace {
 
-constexpr int island_reach = 5;       // tiles from -5 to 5 each way: 11 × 11
-constexpr int inner_reach = 4;        // the inner 9 × 9 take the inner top
-constexpr float sheet_half = 28;      // the water sheet: 56 × 56 units ...
+constexpr int island_reach = 5;           // tiles from -5 to 5 each way: 11 × 11
+constexpr int inner_reach = 4;            // the inner 9 × 9 take the inner top
+constexpr float sheet_half = 28;          // the water sheet: 56 × 56 units ...
 constexpr std::uint32_t sheet_cuts = 139; // ... in quads of 0.4 units, so the swell shows
-constexpr float outer_half = 400;     // the outer sea reaches the edge of every view
+constexpr float outer_half = 400;         // the outer sea reaches the edge of every view
 
 // Turns a streak's local +Z to the waves' travel direction (0.5523, 0, 0.8336).
 const glm::quat wave_turn(0.95750499f, 0, 0.28841671f, 0);
@@ -45,8 +45,9 @@ TintedMaterial town_material(engine::Assets<engine::StandardMaterial>& materials
     return {materials.add(engine::StandardMaterial{}), colours};
 }
 
-std::array<WavePart, 3> wave_meshes(engine::Assets<engine::MeshData>& meshes,
-                                    const std::array<std::pair<RowRange, engine::Handle<engine::StandardMaterial>>, 3>& parts) {
+std::array<WavePart, 3>
+wave_meshes(engine::Assets<engine::MeshData>& meshes,
+            const std::array<std::pair<RowRange, engine::Handle<engine::StandardMaterial>>, 3>& parts) {
     std::array<WavePart, 3> made;
     for (std::size_t i = 0; i < parts.size(); ++i)
         made[i] = {meshes.add(wave_mesh(parts[i].first.first, parts[i].first.last)), parts[i].second};
@@ -56,7 +57,8 @@ std::array<WavePart, 3> wave_meshes(engine::Assets<engine::MeshData>& meshes,
 void spawn_town(engine::World& world) {
     auto& materials = world.resource_mut<engine::Assets<engine::StandardMaterial>>();
     Tints tints;
-    for (std::size_t i = 0; i < tints.materials.size(); ++i) tints.materials[i] = town_material(materials, town_colours[i]);
+    for (std::size_t i = 0; i < tints.materials.size(); ++i)
+        tints.materials[i] = town_material(materials, town_colours[i]);
     auto material = [&](TownMaterial which) { return tints.materials[static_cast<std::size_t>(which)].material; };
 
     tints.sea = world.resource_mut<engine::Assets<engine::CustomMaterialDesc>>().add(sea_material(Sea{}));
@@ -70,10 +72,10 @@ void spawn_town(engine::World& world) {
     const auto sheet = meshes.add(engine::plane(sheet_half, sheet_cuts));
     const auto outer = meshes.add(engine::plane(outer_half, 0));
     const std::array<WavePart, 3> wave = wave_meshes(meshes, {{
-        {{0, 2}, material(TownMaterial::wave_back)},
-        {{2, 3}, material(TownMaterial::wave_crest)},
-        {{3, 4}, material(TownMaterial::wave_front)},
-    }});
+                                                                 {{0, 2}, material(TownMaterial::wave_back)},
+                                                                 {{2, 3}, material(TownMaterial::wave_crest)},
+                                                                 {{3, 4}, material(TownMaterial::wave_front)},
+                                                             }});
 
     // Every tile's top lies at height 0; its block reaches down to -0.9.
     for (int x = -island_reach; x <= island_reach; ++x)
@@ -98,7 +100,8 @@ void spawn_town(engine::World& world) {
         transform.rotation = wave_turn;
         const engine::Entity streak = world.spawn(Wave{seed}, transform, engine::Visibility::hidden);
         for (const WavePart& part : wave) {
-            const engine::Entity child = world.spawn(engine::Mesh3d{part.mesh}, engine::StandardMaterial3d{part.material});
+            const engine::Entity child =
+                world.spawn(engine::Mesh3d{part.mesh}, engine::StandardMaterial3d{part.material});
             world.set_parent(child, streak);
         }
     }

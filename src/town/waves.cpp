@@ -14,8 +14,8 @@ namespace velmor_client::town {
 namespace {
 
 constexpr std::uint32_t golden = 0x9E3779B1u;
-constexpr float place_reach = 24;           // places lie within ±24 units of the middle
-constexpr float drift_length = 2.6f;        // units slid along the travel direction per cycle
+constexpr float place_reach = 24;    // places lie within ±24 units of the middle
+constexpr float drift_length = 2.6f; // units slid along the travel direction per cycle
 constexpr float travel_x = 0.5523f, travel_z = 0.8336f;
 constexpr float island_margin = 6.8f;
 
@@ -23,7 +23,11 @@ struct ProfileRow {
     float z, height;
 };
 constexpr std::array<ProfileRow, wave_profile_rows> wave_profile = {{
-    {-0.42f, 0.0f}, {-0.10f, 0.15f}, {0.08f, 0.20f}, {0.20f, 0.14f}, {0.25f, 0.0f},
+    {-0.42f, 0.0f},
+    {-0.10f, 0.15f},
+    {0.08f, 0.20f},
+    {0.20f, 0.14f},
+    {0.25f, 0.0f},
 }};
 constexpr int wave_columns = 15;
 
@@ -51,15 +55,12 @@ WaveCycle wave_cycle(std::uint32_t seed, float elapsed_seconds) {
     return cycle;
 }
 
-bool wave_hidden(float x, float z, float size) {
-    return std::max(std::abs(x), std::abs(z)) <= size + island_margin;
-}
+bool wave_hidden(float x, float z, float size) { return std::max(std::abs(x), std::abs(z)) <= size + island_margin; }
 
 WavePose wave_pose(std::uint32_t seed, float elapsed_seconds) {
     const WaveCycle cycle = wave_cycle(seed, elapsed_seconds);
     const float slide = (cycle.phase - 0.5f) * drift_length;
-    const float swell =
-        std::pow(std::max(std::sin(std::numbers::pi_v<float> * cycle.phase), 0.0f), 0.6f);
+    const float swell = std::pow(std::max(std::sin(std::numbers::pi_v<float> * cycle.phase), 0.0f), 0.6f);
     WavePose pose;
     pose.translation = {cycle.x + slide * travel_x, -0.5f, cycle.z + slide * travel_z};
     pose.scale = {(0.45f * swell + 0.55f) * cycle.size, std::max(swell, 0.001f), 0.25f * swell + 0.45f};

@@ -14,21 +14,18 @@ namespace velmor_client::update {
 bool verified(std::string_view message, std::string_view signature, std::string_view key) {
     if (key.size() != 32 || signature.size() != 64) return false;
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> public_key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char*>(key.data()), key.size()),
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                    key.size()),
         &EVP_PKEY_free);
     if (!public_key) return false;
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                          &EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, public_key.get()) != 1)
-        return false;
-    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                            message.size()) == 1;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, public_key.get()) != 1) return false;
+    return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
 
-std::optional<Release> announced(std::string_view feed, std::string_view signature,
-                                 std::string_view key, std::string_view running) {
+std::optional<Release> announced(std::string_view feed, std::string_view signature, std::string_view key,
+                                 std::string_view running) {
     const auto key_bytes = engine::base64::decode(key);
     if (!key_bytes) return std::nullopt;
     const auto signature_bytes = engine::base64::decode(engine::unicode::trim_white_space(signature));

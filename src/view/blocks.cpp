@@ -57,8 +57,7 @@ Entity field_with_hint(const Spawner& at, app::Field field, std::string initial,
     edit.multi_line = multi_line(field.kind);
     // A token is a secret: it is never shown as typed.
     if (field.kind == app::Field::Token) edit.mask = U'•';
-    TextBlock text = text_block({}, 400, text_size, ink(),
-                                edit.multi_line ? Wrap::Yes : Wrap::No);
+    TextBlock text = text_block({}, 400, text_size, ink(), edit.multi_line ? Wrap::Yes : Wrap::No);
     Style style;
     style.width = Val::percent(100);
     const Entity input = at.world.spawn(UiNode{}, style, std::move(text), std::move(edit),

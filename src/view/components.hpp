@@ -20,7 +20,14 @@ struct Part {
 // A content area whose children are built again as a whole.
 struct Region {
     enum Kind : std::uint8_t {
-        SidebarHead = 0, List = 1, SidebarFoot = 2, Head = 3, Timeline = 4, Asks = 5, Panel = 6, Results = 7,
+        SidebarHead = 0,
+        List = 1,
+        SidebarFoot = 2,
+        Head = 3,
+        Timeline = 4,
+        Asks = 5,
+        Panel = 6,
+        Results = 7,
     };
     Kind kind = SidebarHead;
     bool operator==(const Region&) const = default;

@@ -51,11 +51,13 @@ Entity display_label(const Spawner& at, std::string text, Color colour, float si
 }
 
 Entity text_button(const Spawner& at, std::string text, app::Tap tap) {
-    return spawn_scene_at(at, glass::button::button_with_label({std::move(text), 0, glass::button::SECONDARY}).insert(std::move(tap)));
+    return spawn_scene_at(
+        at, glass::button::button_with_label({std::move(text), 0, glass::button::SECONDARY}).insert(std::move(tap)));
 }
 
 Entity quiet_button(const Spawner& at, std::string text, app::Tap tap) {
-    return spawn_scene_at(at, glass::button::button_with_label({std::move(text), 0, glass::button::QUIET}).insert(std::move(tap)));
+    return spawn_scene_at(
+        at, glass::button::button_with_label({std::move(text), 0, glass::button::QUIET}).insert(std::move(tap)));
 }
 
 Entity icon_button(const Spawner& at, std::string_view icon, app::Tap tap) {
@@ -78,7 +80,8 @@ Entity glyph_avatar(const Spawner& at, std::string glyph, float size) {
     return kit_avatar(at, std::move(glyph), std::nullopt, size, true);
 }
 
-Entity actor_avatar(const Spawner& at, const wire::Actor& actor, const std::optional<ledger::Status>& status, float size) {
+Entity actor_avatar(const Spawner& at, const wire::Actor& actor, const std::optional<ledger::Status>& status,
+                    float size) {
     const Entity avatar =
         kit_avatar(at, actor.name, avatar_colour(actor.id), size, actor.kind == wire::ActorKind::Agent);
     if (avatar && status) {

@@ -24,7 +24,8 @@ void add_sheet(engine::World& world, engine::Entity node);
 
 // An icon of the icon font as the last child of `parent`, ignored by picking so that presses
 // reach the parent.
-void add_glyph(engine::World& world, engine::Entity parent, std::string_view icon, engine::ui::Color colour, float size);
+void add_glyph(engine::World& world, engine::Entity parent, std::string_view icon, engine::ui::Color colour,
+               float size);
 
 // The app mark, `height` high and 4/3 as wide.
 engine::Entity app_mark(const Spawner& at, float height);

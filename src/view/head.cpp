@@ -96,7 +96,8 @@ void build_head(const Spawner& at, const app::AppState& state, wire::DateTime no
         line = head_line(state, *actor);
         actor_avatar(at, *actor, status, 36);
     }
-    if (state.narrow && status) line = line.empty() ? std::string(status->label) : std::string(status->label) + " · " + line;
+    if (state.narrow && status)
+        line = line.empty() ? std::string(status->label) : std::string(status->label) + " · " + line;
 
     Style texts;
     texts.flex_direction = FlexDirection::Column;

@@ -101,9 +101,9 @@ void composer(const Spawner& at) {
     send.align_items = Align::Center;
     send.justify_content = Justify::Center;
     send.flex_shrink = 0;
-    const Entity button = at.under(input_row).child(
-        UiNode{}, send, glass::plate::Plate{action_blue(), std::nullopt, white()}, HoverFlag{}, engine::ui::Button{},
-        app::Tap{app::Tap::Send{}});
+    const Entity button =
+        at.under(input_row).child(UiNode{}, send, glass::plate::Plate{action_blue(), std::nullopt, white()},
+                                  HoverFlag{}, engine::ui::Button{}, app::Tap{app::Tap::Send{}});
     add_glyph(at.world, button, "arrow-up", white(), 18);
 }
 

@@ -18,8 +18,7 @@ bool not_mine(const Me& me, const wire::Actor& agent) { return !agent.owner || !
 bool not_me(const Me& me, const wire::Actor& actor) { return !me || actor.id != *me; }
 
 // Lower-cases each key once, not once per comparison.
-template <class T, class Flag, class Text>
-void sort_keyed(std::vector<T>& items, const Flag& flag, const Text& text) {
+template <class T, class Flag, class Text> void sort_keyed(std::vector<T>& items, const Flag& flag, const Text& text) {
     if (items.size() < 2) return;
     struct Keyed {
         bool flag;
@@ -91,31 +90,33 @@ std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
     std::vector<const wire::Runner*> elsewhere;
     for (const auto& [id, runner] : ledger.runners) {
         const std::string text = id.to_string();
-        const bool here = std::any_of(slots.begin(), slots.end(),
-                                      [&](const hosting::SlotView& slot) { return slot.runner == text; });
+        const bool here =
+            std::any_of(slots.begin(), slots.end(), [&](const hosting::SlotView& slot) { return slot.runner == text; });
         if (!here) elsewhere.push_back(&runner);
     }
     return elsewhere;
 }
 
 void sort_you_first(std::vector<std::string>& names) {
-    sort_keyed(names, [](const std::string& n) { return n != "you"; },
-               [](const std::string& n) { return engine::unicode::lower(n); });
+    sort_keyed(
+        names, [](const std::string& n) { return n != "you"; },
+        [](const std::string& n) { return engine::unicode::lower(n); });
 }
 
 void sort_own_agents_first(const Me& me, std::vector<const wire::Actor*>& agents) {
-    sort_keyed(agents, [&](const wire::Actor* a) { return not_mine(me, *a); },
-               [](const wire::Actor* a) { return a->handle; });
+    sort_keyed(
+        agents, [&](const wire::Actor* a) { return not_mine(me, *a); }, [](const wire::Actor* a) { return a->handle; });
 }
 
 void sort_me_first(const Me& me, std::vector<const wire::Actor*>& actors) {
-    sort_keyed(actors, [&](const wire::Actor* a) { return not_me(me, *a); },
-               [](const wire::Actor* a) { return engine::unicode::lower(a->name); });
+    sort_keyed(
+        actors, [&](const wire::Actor* a) { return not_me(me, *a); },
+        [](const wire::Actor* a) { return engine::unicode::lower(a->name); });
 }
 
 void sort_own_runners_first(const Me& me, std::vector<const wire::Runner*>& runners) {
-    sort_keyed(runners, [&](const wire::Runner* r) { return r->owner != me; },
-               [](const wire::Runner* r) { return r->name; });
+    sort_keyed(
+        runners, [&](const wire::Runner* r) { return r->owner != me; }, [](const wire::Runner* r) { return r->name; });
 }
 
 } // namespace velmor_client::view

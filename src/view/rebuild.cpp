@@ -69,7 +69,8 @@ Kept keep(const engine::World& world, Entity root) {
     const Entity focus = focused(world);
     for (Entity e : world.descendants(root)) {
         if (const auto* field = world.get<app::Field>(e)) {
-            if (const auto* edit = world.get<EditableText>(e)) kept.typed.push_back({*field, edit->text, edit->caret, edit->queued});
+            if (const auto* edit = world.get<EditableText>(e))
+                kept.typed.push_back({*field, edit->text, edit->caret, edit->queued});
             if (e == focus) kept.focused = *field;
         }
         if (const auto* scroll = world.get<ScrollPosition>(e)) kept.scrolls.push_back(scroll->offset.y);

@@ -25,7 +25,7 @@ struct Kept {
     };
     std::vector<Typed> typed;
     std::optional<app::Field> focused;
-    std::vector<float> scrolls;  // the scrolling nodes' offsets, in tree order
+    std::vector<float> scrolls; // the scrolling nodes' offsets, in tree order
 };
 
 // The memory of the rebuild between frames: what the panel region last showed (its panel kind,

@@ -49,17 +49,18 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
     const app::Dialog& open = *state.dialog;
     if (open.is<app::Dialog::NewGroup>()) build_new_group_panel(sheet, state);
     else if (open.is<app::Dialog::NewAgent>()) build_new_agent_panel(sheet, state);
-    else if (const auto* members = open.get<app::Dialog::Members>()) build_members_panel(sheet, state, members->conversation);
+    else if (const auto* members = open.get<app::Dialog::Members>())
+        build_members_panel(sheet, state, members->conversation);
     else if (open.is<app::Dialog::Shortcuts>()) build_shortcuts_panel(sheet);
     else if (const auto* people = open.get<app::Dialog::People>()) build_people_panel(sheet, state, people->confirming);
-    else if (const auto* runners = open.get<app::Dialog::Runners>()) build_runners_panel(sheet, state, runners->confirming);
+    else if (const auto* runners = open.get<app::Dialog::Runners>())
+        build_runners_panel(sheet, state, runners->confirming);
     else if (const auto* settings = open.get<app::Dialog::RunnerSettings>()) {
         // The shell goes back to the runners when the slot goes; until the first report there is
         // nothing to show.
         for (const hosting::SlotView& view : state.slots)
             if (view.slot == settings->slot) build_runner_options_panel(sheet, view, state);
-    }
-    else if (open.is<app::Dialog::Palette>()) build_goto_panel(sheet);
+    } else if (open.is<app::Dialog::Palette>()) build_goto_panel(sheet);
     // The other panels join here as they are built.
 }
 
@@ -73,8 +74,7 @@ void spawn_frame(const Spawner& at, const app::AppState& state, std::uint8_t pan
     backdrop.width = Val::percent(100);
     backdrop.height = Val::percent(100);
     const Color shade = pick(Color{0.12f, 0.13f, 0.24f, 0.22f}, Color{0.02f, 0.03f, 0.09f, 0.5f});
-    at.child(UiNode{}, backdrop, BackgroundColor{shade}, engine::ui::Button{}, Frame{},
-             app::Tap{app::Tap::Close{}});
+    at.child(UiNode{}, backdrop, BackgroundColor{shade}, engine::ui::Button{}, Frame{}, app::Tap{app::Tap::Close{}});
 
     // Placed in the layer's one cell explicitly, so that the notice, also placed there, does not
     // push it into a second row; centred in the cell.
@@ -114,8 +114,8 @@ Entity spawn_notice(const Spawner& at, const std::string& text) {
     box.padding = Edges::axes(Val::px(18), Val::px(11));
     box.border_radius = Corners::all(Val::px(20));
     const Color on_ink = pick(white(), hex(0x1B2045));
-    const Entity boxed = at.under(holding).child(UiNode{}, box, glass::plate::Plate{ink(), std::nullopt, on_ink},
-                                                 Pickable::ignore());
+    const Entity boxed =
+        at.under(holding).child(UiNode{}, box, glass::plate::Plate{ink(), std::nullopt, on_ink}, Pickable::ignore());
     label(at.under(boxed), text, 600, 13.5f, on_ink, Wrap::Yes);
     return holding;
 }

@@ -16,7 +16,7 @@ struct RegionContext {
     Region::Kind kind;
     const app::AppState& state;
     wire::DateTime now;
-    std::optional<engine::Entity> sheet;  // panel region only: the sheet kept for the open panel
+    std::optional<engine::Entity> sheet; // panel region only: the sheet kept for the open panel
 };
 
 // Fills the region (its old children are gone, but for a kept panel frame).

@@ -64,7 +64,8 @@ void org_row(const Spawner& at, const signin::Org& org, std::size_t index) {
     label(at.under(texts), org.slug, 400, 11, secondary());
 }
 
-void content(const Spawner& at, const Step& step, const std::optional<std::string>& status, const app::AppState& state) {
+void content(const Spawner& at, const Step& step, const std::optional<std::string>& status,
+             const app::AppState& state) {
     const Tap next{Tap::Continue{}};
     std::visit(
         [&](const auto& s) {
@@ -83,7 +84,8 @@ void content(const Spawner& at, const Step& step, const std::optional<std::strin
                                "a person's token, from `velmor token`");
                 sign_in_status(at, status);
                 form_button(at, s.advanced ? "Sign in" : "Continue", next);
-                sign_in_back_row(at, std::pair{std::string(s.advanced ? "Hide the token" : "Advanced"), Tap{Tap::Advanced{}}});
+                sign_in_back_row(
+                    at, std::pair{std::string(s.advanced ? "Hide the token" : "Advanced"), Tap{Tap::Advanced{}}});
             } else if constexpr (std::is_same_v<S, Step::MailEmail>) {
                 body(at, "This kestrune signs you in with a code it mails you.");
                 form_field(at, "EMAIL", Field{Field::Email}, state.typed_email, EMAIL_HINT);
@@ -99,7 +101,8 @@ void content(const Spawner& at, const Step& step, const std::optional<std::strin
             } else if constexpr (std::is_same_v<S, Step::Browser>) {
                 body(at, "Type your email on the page that opened, then press the button in the mail it sends you. "
                          "Velmor carries on from here by itself.");
-                form_field(at, "OR PASTE A CODE", Field{Field::Code}, {}, "shown in the browser if it cannot get back here");
+                form_field(at, "OR PASTE A CODE", Field{Field::Code}, {},
+                           "shown in the browser if it cannot get back here");
                 sign_in_status(at, status);
                 form_button(at, "Continue", next);
                 sign_in_back_row(at, std::pair{std::string("Open the browser again"), Tap{Tap::BrowserAgain{}}});
@@ -127,7 +130,8 @@ void content(const Spawner& at, const Step& step, const std::optional<std::strin
                 form_button(at, "Create organization", next);
                 sign_in_back_row(at, std::nullopt);
             } else if constexpr (std::is_same_v<S, Step::Handle>) {
-                body(at, "Pick a handle. It is how people and agents mention you: lower-case letters, digits and dashes.");
+                body(at,
+                     "Pick a handle. It is how people and agents mention you: lower-case letters, digits and dashes.");
                 form_field(at, "HANDLE", Field{Field::Handle}, {}, "ada");
                 sign_in_status(at, status);
                 form_button(at, "Join", next);

@@ -30,10 +30,11 @@ void colour_fields(engine::World& world) {
     }
     const CursorStyle cursor{accent(), accent(0.35f), hex(0x38BDF8)};
     std::vector<Entity> fields;
-    world.query<const app::Field, engine::Mut<TextBlock>>().each([&](Entity e, const app::Field&, engine::Mut<TextBlock> text) {
-        if (text->color != ink()) text.write().color = ink();
-        fields.push_back(e);
-    });
+    world.query<const app::Field, engine::Mut<TextBlock>>().each(
+        [&](Entity e, const app::Field&, engine::Mut<TextBlock> text) {
+            if (text->color != ink()) text.write().color = ink();
+            fields.push_back(e);
+        });
     for (Entity e : fields) {
         const CursorStyle* now = world.get<CursorStyle>(e);
         if (!now || *now != cursor) world.insert(e, cursor);

@@ -17,18 +17,18 @@ void ViewPlugin::build(engine::App& app) {
     app.add_systems(engine::Schedule::Startup, engine::system(spawn_layout_system, spawn_layout));
     app.add_systems(
         engine::Schedule::Update,
-        engine::chain({engine::system(lay_out_regions_system, lay_out_regions),
-                       engine::system(fit_to_window_system, fit_to_window),
-                       engine::system(colour_fields_system, colour_fields),
-                       engine::system(rebuild_view_system,
-                                      [memory = RebuildMemory{}](engine::World& w) mutable { rebuild_view(w, memory); }),
-                       engine::system(show_mention_hint_system,
-                                      [memory = MentionMemory{}](engine::World& w) mutable { show_mention_hint(w, memory); }),
-                       engine::system(show_shell_hint_system, show_shell_hint),
-                       engine::system(fit_field_lines_system, fit_field_lines),
-                       engine::system(light_choices_system, light_choices),
-                       engine::system(search_names_system,
-                                      [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); })})
+        engine::chain(
+            {engine::system(lay_out_regions_system, lay_out_regions),
+             engine::system(fit_to_window_system, fit_to_window), engine::system(colour_fields_system, colour_fields),
+             engine::system(rebuild_view_system,
+                            [memory = RebuildMemory{}](engine::World& w) mutable { rebuild_view(w, memory); }),
+             engine::system(show_mention_hint_system,
+                            [memory = MentionMemory{}](engine::World& w) mutable { show_mention_hint(w, memory); }),
+             engine::system(show_shell_hint_system, show_shell_hint),
+             engine::system(fit_field_lines_system, fit_field_lines),
+             engine::system(light_choices_system, light_choices),
+             engine::system(search_names_system,
+                            [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); })})
             .after(app::act_system));
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(scroll_regions_system, scroll_regions).after(engine::ui_layout_system));

@@ -163,7 +163,7 @@ Done to_enum(const Json& value, std::span<const std::string_view> names, bool ca
 Done fields(const Json& value, const Record& record, void* out) {
     const std::span<const Field> all = record.fields;
     if (const Json::Object* members = value.object()) {
-        std::uint32_t seen = 0;  // bit i: fields[i] was read; no record has more than 32 fields
+        std::uint32_t seen = 0; // bit i: fields[i] was read; no record has more than 32 fields
         for (const Json::Member& m : *members) {
             for (std::size_t i = 0; i < all.size(); ++i) {
                 if (m.first != all[i].key) continue;
@@ -174,12 +174,13 @@ Done fields(const Json& value, const Record& record, void* out) {
             }
         }
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i].required && (seen >> i & 1) == 0) return engine::unexpected("missing field `" + std::string(all[i].key) + "`");
+            if (all[i].required && (seen >> i & 1) == 0)
+                return engine::unexpected("missing field `" + std::string(all[i].key) + "`");
         }
         return {};
     }
     if (const Json::Array* elements = value.array()) {
-        std::size_t minimum = 0;  // up to the last required field
+        std::size_t minimum = 0; // up to the last required field
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i].required) minimum = i + 1;
         if (elements->size() < minimum || elements->size() > all.size()) {

@@ -91,9 +91,7 @@ template <class T> Done to(const Json& value, std::vector<T>& out) {
 
 namespace detail {
 template <class M> struct MemberOf;
-template <class R, class T> struct MemberOf<T R::*> {
-    using Record = R;
-};
+template <class R, class T> struct MemberOf<T R::*> { using Record = R; };
 } // namespace detail
 
 // One field of a record: its key, where its value goes, and whether an object must have it.

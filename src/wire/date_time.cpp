@@ -36,9 +36,9 @@ std::optional<DateTime> DateTime::from_unix(std::int64_t seconds, std::uint32_t 
 engine::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
     int year, month, day, hour, minute, second;
     if (!digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, month) ||
-        text[7] != '-' || !digits(text, 8, 2, day) ||
-        (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !digits(text, 11, 2, hour) ||
-        text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second)) {
+        text[7] != '-' || !digits(text, 8, 2, day) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') ||
+        !digits(text, 11, 2, hour) || text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' ||
+        !digits(text, 17, 2, second)) {
         return fault(text, form);
     }
     if (month < 1 || month > 12) return fault(text, "month out of range");
@@ -69,8 +69,7 @@ engine::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
     } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         const bool negative = text[i] == '-';
         int oh, om;
-        if (!digits(text, i + 1, 2, oh) || i + 3 >= text.size() || text[i + 3] != ':' ||
-            !digits(text, i + 4, 2, om)) {
+        if (!digits(text, i + 1, 2, oh) || i + 3 >= text.size() || text[i + 3] != ':' || !digits(text, i + 4, 2, om)) {
             return fault(text, "expected an offset such as Z or +02:00");
         }
         if (oh > 23 || om > 59) return fault(text, "offset out of range");

@@ -12,11 +12,11 @@
 namespace velmor_client::wire {
 
 struct DateTime {
-    std::int64_t seconds = 0;  // since 1970-01-01T00:00:00Z
-    std::uint32_t nanos = 0;   // 0 to 999 999 999
+    std::int64_t seconds = 0; // since 1970-01-01T00:00:00Z
+    std::uint32_t nanos = 0;  // 0 to 999 999 999
 
-    static constexpr std::int64_t min_seconds = -62167219200;  // 0000-01-01T00:00:00Z
-    static constexpr std::int64_t max_seconds = 253402300799;  // 9999-12-31T23:59:59Z
+    static constexpr std::int64_t min_seconds = -62167219200; // 0000-01-01T00:00:00Z
+    static constexpr std::int64_t max_seconds = 253402300799; // 9999-12-31T23:59:59Z
 
     // Nothing when the instant lies outside the span above or nanos is 1e9 or more.
     static std::optional<DateTime> from_unix(std::int64_t seconds, std::uint32_t nanos = 0);

@@ -24,11 +24,11 @@ struct Opens {
 // The body of a message event.
 struct Said {
     std::string text;
-    std::vector<Uuid> to;      // the actors addressed
-    std::vector<Opens> opens;  // the turns it opens
+    std::vector<Uuid> to;     // the actors addressed
+    std::vector<Opens> opens; // the turns it opens
     std::optional<Uuid> closes;
-    bool stopped = false;  // ends its turn as stopped
-    bool failed = false;   // ends its turn as failed
+    bool stopped = false; // ends its turn as stopped
+    bool failed = false;  // ends its turn as failed
 
     friend bool operator==(const Said&, const Said&) = default;
 };
@@ -58,7 +58,7 @@ struct Event {
     std::optional<Uuid> conversation;
     Uuid actor;
     std::optional<Uuid> task;
-    Json body;  // null when the server sent none
+    Json body; // null when the server sent none
     DateTime at;
 
     // Message events only: the body as `Said`; an unreadable body gives an empty `Said`.

@@ -10,7 +10,8 @@ using convert::to;
 Read<Membership> read_membership(const Json& value) {
     const Json::Object* members = value.object();
     if (members == nullptr) return convert::invalid_type(value, "a map with the key `added` or `removed`");
-    if (members->size() != 1) return engine::unexpected(std::string("invalid value: map, expected map with a single key"));
+    if (members->size() != 1)
+        return engine::unexpected(std::string("invalid value: map, expected map with a single key"));
     const auto& [key, actor] = members->front();
     Membership m;
     if (key == "added") {
@@ -18,8 +19,7 @@ Read<Membership> read_membership(const Json& value) {
     } else if (key == "removed") {
         m.change = Membership::Change::Removed;
     } else {
-        return engine::unexpected("unknown variant `" + convert::escaped(key) +
-                                  "`, expected `added` or `removed`");
+        return engine::unexpected("unknown variant `" + convert::escaped(key) + "`, expected `added` or `removed`");
     }
     Done done = to(actor, m.actor);
     if (!done) return engine::unexpected(std::move(done).error());

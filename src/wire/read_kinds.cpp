@@ -11,11 +11,12 @@ constexpr std::array<std::string_view, 2> actor_kinds = {"person", "agent"};
 constexpr std::array<std::string_view, 2> roles = {"admin", "member"};
 constexpr std::array<std::string_view, 2> conversation_kinds = {"dm", "group"};
 constexpr std::array<std::string_view, 3> task_states = {"open", "running", "closed"};
-constexpr std::array<std::string_view, 6> event_kinds = {"message",       "task.started",  "step",
-                                                         "task.stop",     "actor.changed", "member.changed"};
+constexpr std::array<std::string_view, 6> event_kinds = {"message",   "task.started",  "step",
+                                                         "task.stop", "actor.changed", "member.changed"};
 constexpr std::array<std::string_view, 3> step_kinds = {"tool_call", "tool_call_update", "plan"};
 
-template <class E> convert::Done member(const Json& value, std::span<const std::string_view> names, bool catch_all, E& out) {
+template <class E>
+convert::Done member(const Json& value, std::span<const std::string_view> names, bool catch_all, E& out) {
     std::size_t index = 0;
     convert::Done done = convert::to_enum(value, names, catch_all, index);
     if (done) out = static_cast<E>(index);

@@ -17,10 +17,10 @@ namespace velmor_client::wire {
 struct Actor {
     Uuid id;
     ActorKind kind = ActorKind::Person;
-    std::string handle;  // the short name messages address
-    std::string name;    // the name shown
+    std::string handle; // the short name messages address
+    std::string name;   // the name shown
     std::optional<Uuid> owner;
-    std::optional<Uuid> runner;  // the runner hosting this agent
+    std::optional<Uuid> runner; // the runner hosting this agent
     std::optional<std::string> harness;
     std::optional<std::string> model;
     std::optional<Role> role;
@@ -35,7 +35,7 @@ struct Invite {
     Uuid id;
     std::string email;
     Role role = Role::Admin;
-    std::string state;  // in the server's words
+    std::string state; // in the server's words
     DateTime expires_at;
 
     friend bool operator==(const Invite&, const Invite&) = default;
@@ -46,9 +46,9 @@ struct Runner {
     Uuid id;
     std::string name;
     std::optional<Uuid> owner;
-    std::optional<DateTime> last_seen_at;  // nothing when it never connected
-    bool here = false;                     // connected now
-    std::optional<DateTime> deleted_at;    // set once removed
+    std::optional<DateTime> last_seen_at; // nothing when it never connected
+    bool here = false;                    // connected now
+    std::optional<DateTime> deleted_at;   // set once removed
 
     friend bool operator==(const Runner&, const Runner&) = default;
 };
@@ -72,8 +72,8 @@ struct Conversation {
 struct Task {
     Uuid id;
     Uuid conversation;
-    Uuid waiter;    // who waits for the answer
-    Uuid assignee;  // the agent taking the turn
+    Uuid waiter;   // who waits for the answer
+    Uuid assignee; // the agent taking the turn
     std::optional<Uuid> parent;
     TaskState state = TaskState::Open;
     std::int64_t opened_seq = 0;

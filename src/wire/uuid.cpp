@@ -37,8 +37,8 @@ constexpr std::uint64_t gregorian_offset = 0x01B21DD213814000ULL;
 
 std::optional<DateTime> from_gregorian_ticks(std::uint64_t ticks) {
     // Ticks are at most 60 bits, so the seconds fit comfortably in a signed 64-bit number.
-    const auto seconds = static_cast<std::int64_t>(ticks / 10'000'000) -
-                         static_cast<std::int64_t>(gregorian_offset / 10'000'000);
+    const auto seconds =
+        static_cast<std::int64_t>(ticks / 10'000'000) - static_cast<std::int64_t>(gregorian_offset / 10'000'000);
     const auto nanos = static_cast<std::uint32_t>((ticks % 10'000'000) * 100);
     return DateTime::from_unix(seconds, nanos);
 }
@@ -69,8 +69,8 @@ engine::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
         }
         const int v = hex_value(c);
         if (v < 0) {
-            return fault(text, "invalid character at position " + std::to_string(i + 1) +
-                                   ", expected a hexadecimal digit");
+            return fault(text,
+                         "invalid character at position " + std::to_string(i + 1) + ", expected a hexadecimal digit");
         }
         u.bytes[digit / 2] = static_cast<std::uint8_t>(u.bytes[digit / 2] | (digit % 2 == 0 ? v << 4 : v));
         ++digit;
@@ -83,8 +83,8 @@ engine::expected<Uuid, std::string> Uuid::new_v4() {
     if (RAND_bytes(u.bytes.data(), static_cast<int>(u.bytes.size())) != 1) {
         return engine::unexpected(std::string("could not draw random bytes for a new identity"));
     }
-    u.bytes[6] = static_cast<std::uint8_t>((u.bytes[6] & 0x0F) | 0x40);  // version 4
-    u.bytes[8] = static_cast<std::uint8_t>((u.bytes[8] & 0x3F) | 0x80);  // RFC 9562 variant
+    u.bytes[6] = static_cast<std::uint8_t>((u.bytes[6] & 0x0F) | 0x40); // version 4
+    u.bytes[8] = static_cast<std::uint8_t>((u.bytes[8] & 0x3F) | 0x80); // RFC 9562 variant
     return u;
 }
 
@@ -114,8 +114,7 @@ std::optional<DateTime> Uuid::time() const {
         return DateTime::from_unix(static_cast<std::int64_t>(ms / 1000),
                                    static_cast<std::uint32_t>((ms % 1000) * 1'000'000));
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

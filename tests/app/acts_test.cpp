@@ -23,7 +23,8 @@ TEST_F(ActsTest, SendingFromTheComposer) {
         {"group, asking a member agent", app::ComposerMode::Conversation, LAUNCH, "hi @fox", true,
          std::vector<Uuid>{FOX}, LAUNCH},
         {"direct message", app::ComposerMode::Conversation, DM_ANN, "hello", true, std::vector<Uuid>{ANN}, DM_ANN},
-        {"first words to a person", app::ComposerMode::Person, BOB, "hello", true, std::vector<Uuid>{BOB}, std::nullopt},
+        {"first words to a person", app::ComposerMode::Person, BOB, "hello", true, std::vector<Uuid>{BOB},
+         std::nullopt},
         {"a group that was left", app::ComposerMode::Conversation, OLD, "anyone?", true, std::nullopt, std::nullopt},
         {"nothing open", app::ComposerMode::Nothing, {}, "hello", true, std::nullopt, std::nullopt},
         {"empty composer", app::ComposerMode::Conversation, LAUNCH, "", true, std::nullopt, std::nullopt},
@@ -104,7 +105,8 @@ TEST_F(ActsTest, PanelsOpenCloseAndToggle) {
         {"shortcuts open", Dialog::Palette{1}, Tap::Shortcuts{}, Dialog::Shortcuts{}},
         {"shortcuts close", Dialog::Shortcuts{}, Tap::Shortcuts{}, std::nullopt},
         {"close people", Dialog::People{ANN}, Tap::Close{}, std::nullopt},
-        {"sign-in stays", Dialog::SignIn{"x", SignInStep::Email{}}, Tap::Close{}, Dialog::SignIn{"x", SignInStep::Email{}}},
+        {"sign-in stays", Dialog::SignIn{"x", SignInStep::Email{}}, Tap::Close{},
+         Dialog::SignIn{"x", SignInStep::Email{}}},
         {"new group", Dialog::Shortcuts{}, Tap::NewGroup{}, Dialog::NewGroup{}},
         {"new agent on my runner", std::nullopt, Tap::NewAgent{}, Dialog::NewAgent{BOX}},
         {"settings of a known slot", std::nullopt, Tap::Settings{1}, Dialog::RunnerSettings{1}},
@@ -189,7 +191,8 @@ TEST_F(ActsTest, CreatingGroupsAndAgentsChecksTheForm) {
         bool sent;
     };
     const Case cases[] = {
-        {"a taken title", Dialog::NewGroup{{ANN}}, "launch-plan", "", "", "There is already a group called launch-plan", false},
+        {"a taken title", Dialog::NewGroup{{ANN}}, "launch-plan", "", "", "There is already a group called launch-plan",
+         false},
         {"nobody chosen", Dialog::NewGroup{}, "new-plan", "", "", "Choose who is in it", false},
         {"a group", Dialog::NewGroup{{ANN, BOB}}, "new-plan", "", "", std::nullopt, true},
         {"no handle", Dialog::NewAgent{BOX}, "", "", "", "Give the agent a handle", false},
@@ -303,7 +306,9 @@ TEST_F(ActsTest, HostingRequestsAndTheirSlots) {
     three.slot = 3;
     three.options = engine::Json::parse(R"({
         "options": [{"key": "model", "value": "big"}, {"key": "folder", "value": null, "default": "/srv/runner"}],
-        "agents": {")" + FOX.to_string() + R"(": {"folder": "/srv/fox"}}})").value();
+        "agents": {")" + FOX.to_string() +
+                                        R"(": {"folder": "/srv/fox"}}})")
+                        .value();
     s.slots = {one, three};
     field(app::Field::Option, "small", 0);
     std::vector<std::optional<fs::path>> starts;
@@ -323,7 +328,8 @@ TEST_F(ActsTest, HostingRequestsAndTheirSlots) {
     EXPECT_EQ(as<hosting::Ask::Set>(asked[4])->value, "small");
 
     press({Tap::Folder{3, false, {}}, Tap::Folder{3, true, FOX}, Tap::Folder{1, false, {}}, Tap::Folder{8, false, {}}});
-    EXPECT_EQ(starts, (std::vector<std::optional<fs::path>>{fs::path("/srv/runner"), fs::path("/srv/fox"), std::nullopt}));
+    EXPECT_EQ(starts,
+              (std::vector<std::optional<fs::path>>{fs::path("/srv/runner"), fs::path("/srv/fox"), std::nullopt}));
     ASSERT_TRUE(s.folder_pick); // the last pick replaced the earlier ones
     EXPECT_EQ(s.folder_pick->slot, 1u);
 

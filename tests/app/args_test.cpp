@@ -42,7 +42,8 @@ TEST(AppArgs, DefaultsWithNothingGiven) {
 }
 
 TEST(AppArgs, ValuesFromTheLineThenTheEnvironment) {
-    const Environment env{{{"VELMOR_URL", "https://env.example"}, {"VELMOR_TOKEN", "secret-env"},
+    const Environment env{{{"VELMOR_URL", "https://env.example"},
+                           {"VELMOR_TOKEN", "secret-env"},
                            {"VELMOR_FRONT", "https://front.example"}}};
     const auto from_env = parse_args(line({}), env);
     ASSERT_TRUE(from_env);
@@ -50,15 +51,23 @@ TEST(AppArgs, ValuesFromTheLineThenTheEnvironment) {
     EXPECT_EQ(from_env->token, "secret-env");
     EXPECT_EQ(from_env->front, "https://front.example");
 
-    const auto given = parse_args(
-        line({"--kestrune", "https://line.example", "--token=t1", "--host", "--width", "1180.7", "--height", "600.2",
-              "--open", "Design Team", "--draft", " two words ", "--show", "glass", "--part", "buttons", "--theme",
-              "dark", "--out", "shot.png", "--at", "0", "--front", "https://mine.example/"}),
-        env);
+    const auto given = parse_args(line({"--kestrune", "https://line.example",
+                                        "--token=t1", "--host",
+                                        "--width",    "1180.7",
+                                        "--height",   "600.2",
+                                        "--open",     "Design Team",
+                                        "--draft",    " two words ",
+                                        "--show",     "glass",
+                                        "--part",     "buttons",
+                                        "--theme",    "dark",
+                                        "--out",      "shot.png",
+                                        "--at",       "0",
+                                        "--front",    "https://mine.example/"}),
+                                  env);
     ASSERT_TRUE(given) << given.error().text;
     EXPECT_EQ(given->kestrune, "https://line.example");
     EXPECT_EQ(given->token, "t1");
-    EXPECT_EQ(given->front, "https://mine.example/");  // slashes are start-up's to strip
+    EXPECT_EQ(given->front, "https://mine.example/"); // slashes are start-up's to strip
     EXPECT_TRUE(given->host);
     EXPECT_FLOAT_EQ(given->width, 1180.7f);
     EXPECT_FLOAT_EQ(given->height, 600.2f);
@@ -77,8 +86,8 @@ TEST(AppArgs, ValuesFromTheLineThenTheEnvironment) {
 }
 
 TEST(AppArgs, EveryShowValueByName) {
-    const char* names[] = {"sign-in", "group", "agent", "members", "people", "palette", "help", "runners",
-                           "runner-settings", "glass", "sky"};
+    const char* names[] = {"sign-in", "group",   "agent",           "members", "people", "palette",
+                           "help",    "runners", "runner-settings", "glass",   "sky"};
     for (int i = 0; i < 11; ++i) {
         const auto args = parse_args(line({"--show", names[i]}), Environment{});
         ASSERT_TRUE(args) << names[i];
@@ -88,13 +97,17 @@ TEST(AppArgs, EveryShowValueByName) {
 }
 
 TEST(AppArgs, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
-    const struct { std::vector<std::string> words; std::string message; } cases[] = {
+    const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
         {{"--colour", "red"}, "unexpected argument"},
         {{"--width"}, "a value is required for '--width <WIDTH>' but none was supplied"},
         {{"--draft", "--host"}, "a value is required for '--draft <DRAFT>' but none was supplied"},
         {{"--theme", "Dark"}, "invalid value 'Dark' for '--theme <THEME>'\n  [possible values: light, dark]"},
-        {{"--show", "Glass"}, "[possible values: sign-in, group, agent, members, people, palette, help, runners, "
-                              "runner-settings, glass, sky]"},
+        {{"--show", "Glass"},
+         "[possible values: sign-in, group, agent, members, people, palette, help, runners, "
+         "runner-settings, glass, sky]"},
         {{"--width", "wide"}, "invalid value 'wide' for '--width <WIDTH>': invalid float literal"},
         {{"--at", "4s"}, "invalid value '4s' for '--at <AT>'"},
         {{"--open", "a", "--open", "b"}, "the argument '--open <OPEN>' cannot be used multiple times"},
@@ -118,7 +131,7 @@ TEST(AppArgs, UsageErrorsExitTwoWithTheMessageAndTheUsage) {
 TEST(AppArgs, NumbersAndTheFlagAsTheyAreWritten) {
     const struct {
         std::vector<std::string> words;
-        std::string message;  // empty: parses
+        std::string message; // empty: parses
     } cases[] = {
         {{"--width", "-5"}, "invalid value '-5' for '--width <WIDTH>': it cannot be negative"},
         {{"--width=-5"}, "invalid value '-5' for '--width <WIDTH>': it cannot be negative"},
@@ -154,11 +167,11 @@ TEST(AppArgs, HelpNamesEverythingButTheTokensValue) {
     ASSERT_FALSE(help);
     EXPECT_EQ(help.error().status, 0);
     const std::string& text = help.error().text;
-    for (const char* part : {"The Velmor client", "Usage: vc [OPTIONS]", "--kestrune <KESTRUNE>",
-                             "[env: VELMOR_URL=https://env.example]", "[env: VELMOR_TOKEN]", "[env: VELMOR_FRONT=]",
-                             "[default: 1180]", "[default: 780]", "[default: 4]", "--host\n",
-                             "[possible values: light, dark]", "- members: Who is in the group given with `--open`",
-                             "- sign-in\n", "Save a picture of the window to this file, then quit"})
+    for (const char* part :
+         {"The Velmor client", "Usage: vc [OPTIONS]", "--kestrune <KESTRUNE>", "[env: VELMOR_URL=https://env.example]",
+          "[env: VELMOR_TOKEN]", "[env: VELMOR_FRONT=]", "[default: 1180]", "[default: 780]", "[default: 4]",
+          "--host\n", "[possible values: light, dark]", "- members: Who is in the group given with `--open`",
+          "- sign-in\n", "Save a picture of the window to this file, then quit"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find("secret-env-token"), std::string::npos);
     EXPECT_NE(text.find(std::string("[default: ") + velmor_build::front_door + "]"), std::string::npos);

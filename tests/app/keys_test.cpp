@@ -6,7 +6,8 @@
 namespace shell_test {
 namespace {
 
-engine::KeyInput press_of(std::string logical, std::uint32_t physical, engine::Modifiers mods = {}, bool repeat = false) {
+engine::KeyInput press_of(std::string logical, std::uint32_t physical, engine::Modifiers mods = {},
+                          bool repeat = false) {
     engine::KeyInput k;
     k.pressed = true;
     k.repeat = repeat;
@@ -17,8 +18,8 @@ engine::KeyInput press_of(std::string logical, std::uint32_t physical, engine::M
 }
 
 // USB usage codes.
-constexpr std::uint32_t K = 14, L = 15, N = 17, ONE = 30, ZERO = 39, RETURN = 40, ESCAPE = 41, SLASH = 56,
-                        DOWN = 81, UP = 82, X = 27;
+constexpr std::uint32_t K = 14, L = 15, N = 17, ONE = 30, ZERO = 39, RETURN = 40, ESCAPE = 41, SLASH = 56, DOWN = 81,
+                        UP = 82, X = 27;
 const engine::Modifiers CTRL{true, false, false, false}, SHIFT{false, false, true, false},
     ALT{false, true, false, false}, CTRL_SHIFT{true, false, true, false}, CTRL_SUPER{true, false, false, true};
 
@@ -48,8 +49,10 @@ TEST(KeysTest, KeyPressesBecomeTheFirstMatchingRowsTap) {
         {"new line", press_of("Return", RETURN, SHIFT), Where::Workspace, app::Field::Composer, Tap{Tap::NewLine{}}},
         {"new line in instructions", press_of("Return", RETURN, SHIFT), Where::Panel, app::Field::Instructions,
          Tap{Tap::NewLine{}}},
-        {"create from instructions", press_of("Return", RETURN), Where::Panel, app::Field::Instructions, Tap{Tap::Create{}}},
-        {"continue from the token", press_of("Return", RETURN), Where::SignInPanel, app::Field::Token, Tap{Tap::Continue{}}},
+        {"create from instructions", press_of("Return", RETURN), Where::Panel, app::Field::Instructions,
+         Tap{Tap::Create{}}},
+        {"continue from the token", press_of("Return", RETURN), Where::SignInPanel, app::Field::Token,
+         Tap{Tap::Continue{}}},
         {"invite from the e-mail", press_of("Return", RETURN), Where::SignedOut, app::Field::Email, Tap{Tap::Invite{}}},
         {"palette's Return", press_of("Return", RETURN), Where::Panel, app::Field::Search, Tap{Tap::PaletteEnter{}}},
         {"slash in the composer", press_of("/", SLASH), Where::Workspace, app::Field::Composer, std::nullopt},
@@ -74,7 +77,8 @@ TEST(KeysTest, KeyPressesBecomeTheFirstMatchingRowsTap) {
         if (c.where == Where::SignInPanel) s.dialog = Dialog::SignIn{std::nullopt, SignInStep::Address{true}};
         app.insert_resource(std::move(s));
         if (c.focused) {
-            const auto field = app.world().spawn(engine::ui::UiNode{}, engine::ui::EditableText(), app::Field{*c.focused, 0});
+            const auto field =
+                app.world().spawn(engine::ui::UiNode{}, engine::ui::EditableText(), app::Field{*c.focused, 0});
             engine::ui::set_focus(app.world(), field, engine::ui::FocusCause::Pointer);
         }
         app.world().send(engine::WindowEvent{c.key});

@@ -86,17 +86,19 @@ TEST(ListsTest, SecondTextsTapsAndClasses) {
         EXPECT_EQ(found[0].kind, app::PaletteEntry::Command);
     }
 
-    const app::PaletteEntry theme{"Switch between light and dark", "Ctrl+Shift+L", app::PaletteEntry::Command, Tap::Theme{}};
+    const app::PaletteEntry theme{"Switch between light and dark", "Ctrl+Shift+L", app::PaletteEntry::Command,
+                                  Tap::Theme{}};
     const app::PaletteEntry ann{"Ann Lee", "@ann", app::PaletteEntry::Person, Tap::Open{true, ANN}};
-    const app::PaletteEntry plan{"launch-plan", "group · 3 members", app::PaletteEntry::Group, Tap::Open{false, LAUNCH}};
+    const app::PaletteEntry plan{"launch-plan", "group · 3 members", app::PaletteEntry::Group,
+                                 Tap::Open{false, LAUNCH}};
     struct Class {
         std::string query;
         const app::PaletteEntry* entry;
         std::optional<std::uint8_t> match;
     };
     const Class classes[] = {
-        {"ligh", &theme, 2}, {"ght", &theme, 3}, {"ctrl", &theme, std::nullopt},
-        {"lee", &ann, 0},    {"ann", &ann, 0},   {"nn", &ann, 1},
+        {"ligh", &theme, 2}, {"ght", &theme, 3},  {"ctrl", &theme, std::nullopt},
+        {"lee", &ann, 0},    {"ann", &ann, 0},    {"nn", &ann, 1},
         {"plan", &plan, 1},  {"group", &plan, 0}, {"zzz", &plan, std::nullopt},
     };
     for (const Class& c : classes) {
@@ -122,9 +124,10 @@ TEST(ListsTest, RunnerChoicesAreMineThenTheOrganizations) {
     auto runner = [](int n, std::string name, std::optional<Uuid> owner, bool here) {
         return wire::Runner{id(n), std::move(name), owner, std::nullopt, here, std::nullopt};
     };
-    s.ledger.runners = velmor_client::ledger::index_runners(
-        {runner(50, "box", ME, true), runner(51, "Box", ME, true), runner(52, "attic", ME, false),
-         runner(53, "shared", std::nullopt, false), runner(54, "Lab", std::nullopt, true), runner(55, "anns", ANN, true)});
+    s.ledger.runners =
+        velmor_client::ledger::index_runners({runner(50, "box", ME, true), runner(51, "Box", ME, true),
+                                              runner(52, "attic", ME, false), runner(53, "shared", std::nullopt, false),
+                                              runner(54, "Lab", std::nullopt, true), runner(55, "anns", ANN, true)});
     // Without the person known, only the organization's runners.
     auto names = [](const std::vector<const wire::Runner*>& runners) {
         std::vector<std::string> out;
@@ -158,7 +161,8 @@ TEST(ListsTest, PaletteAgreesWithTheSidebarOrderOverALargeOrganization) {
         snap.actors.push_back(a);
         if (i % 3 == 0) {
             const std::optional<Uuid> owner = i % 9 == 0 ? id(1) : (i % 5 == 0 ? id(5000 + i) : id(100 + i));
-            snap.actors.push_back(actor(id(1000 + i), wire::ActorKind::Agent, "an" + std::to_string(i % 7), "Agent", owner));
+            snap.actors.push_back(
+                actor(id(1000 + i), wire::ActorKind::Agent, "an" + std::to_string(i % 7), "Agent", owner));
         }
     }
     for (int i = 0; i < 120; ++i) {
@@ -186,13 +190,15 @@ TEST(ListsTest, PaletteAgreesWithTheSidebarOrderOverALargeOrganization) {
                      app::PaletteEntry::Person, Tap::Open{true, t.id}};
             } else {
                 const wire::Conversation* c = s.ledger.conversation(t.id);
-                e = {s.ledger.title(*c), c->left ? "group · you left" : "group · " + std::to_string(c->members.size()) + " members",
+                e = {s.ledger.title(*c),
+                     c->left ? "group · you left" : "group · " + std::to_string(c->members.size()) + " members",
                      app::PaletteEntry::Group, Tap::Open{false, t.id}};
             }
             const auto m = q.empty() ? std::optional<std::uint8_t>(0) : app::matches_lowercase(q, e);
             if (m) expected.emplace_back(*m, e);
         }
-        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
 
         const auto got = app::palette_entries(s, query);
         std::size_t i = 0;

@@ -150,7 +150,8 @@ TEST_F(RepliesTest, PeopleAndInvitations) {
     LinkEnd link = signed_in();
     auto& s = state();
     const auto email = field(app::Field::Email, "new@acme.example");
-    link.updates.send(U{U::Invited{"new@acme.example", link::Delivery{link::Delivery::Link{"https://k/v1/sign-in#invite=x"}}}});
+    link.updates.send(
+        U{U::Invited{"new@acme.example", link::Delivery{link::Delivery::Link{"https://k/v1/sign-in#invite=x"}}}});
     link.updates.send(U{U::People{{actor(ANN, wire::ActorKind::Person, "ann", "Ann")}, {}}});
     frames();
     ASSERT_TRUE(s.invited);
@@ -224,17 +225,21 @@ TEST_F(RepliesTest, SignInReportsMoveThePanel) {
     const SignInStep started = SignInStep::Address{false};
     const Case cases[] = {
         {{signin::Told::Waiting{}}, Dialog::SignIn{std::nullopt, SignInStep::MailEmail{}}, true},
-        {{signin::Told::Mailed{"a@b.example"}}, Dialog::SignIn{std::nullopt, SignInStep::MailedCode{"a@b.example"}}, true},
+        {{signin::Told::Mailed{"a@b.example"}},
+         Dialog::SignIn{std::nullopt, SignInStep::MailedCode{"a@b.example"}},
+         true},
         {{signin::Told::Problem{"try again"}}, Dialog::SignIn{"try again", SignInStep::Email{}}, true},
         {{signin::Told::Browser{"https://id.example/auth"}},
-         Dialog::SignIn{std::nullopt, SignInStep::Browser{"https://id.example/auth"}}, true},
+         Dialog::SignIn{std::nullopt, SignInStep::Browser{"https://id.example/auth"}},
+         true},
         {{signin::Told::Back{}}, Dialog::SignIn{"before", SignInStep::Email{}}, true},
         {{signin::Told::NoOrg{"a@b.example", true}},
          Dialog::SignIn{"Another organization has that address. Choose another for yours.",
                         SignInStep::NoOrg{"a@b.example", true}},
          true},
         {{signin::Told::NeedHandle{"Acme", true}},
-         Dialog::SignIn{"That handle is taken. Try another.", SignInStep::Handle{"Acme"}}, true},
+         Dialog::SignIn{"That handle is taken. Try another.", SignInStep::Handle{"Acme"}},
+         true},
         {{signin::Told::NeedHandle{"Acme", false}}, Dialog::SignIn{std::nullopt, SignInStep::Handle{"Acme"}}, true},
         {{signin::Told::Failed{"it ended"}}, Dialog::SignIn{"it ended", started}, false},
     };
@@ -341,8 +346,12 @@ TEST_F(RepliesTest, ANewerKestruneIsToldOncePerConnection) {
         bool notice;
     };
     const Case cases[] = {
-        {R"({"protocol":2})", true}, {R"({"protocol":7})", true},  {R"({"protocol":1})", false},
-        {R"({"protocol":2.0})", false}, {R"({"protocol":-3})", false}, {R"({"protocol":"2"})", false},
+        {R"({"protocol":2})", true},
+        {R"({"protocol":7})", true},
+        {R"({"protocol":1})", false},
+        {R"({"protocol":2.0})", false},
+        {R"({"protocol":-3})", false},
+        {R"({"protocol":"2"})", false},
         {R"({})", false},
     };
     for (const Case& c : cases) {
@@ -469,8 +478,8 @@ TEST_F(RepliesTest, StartUpRequestsWaitForTheFirstSnapshotAndApplyOnce) {
         std::optional<std::string> notice;
     };
     const Case cases[] = {
-        {"@@AnN", app::ComposerMode::Conversation, DM_ANN, std::nullopt},   // the person's direct message
-        {"@bob", app::ComposerMode::Person, BOB, std::nullopt},            // nobody wrote to Bob yet
+        {"@@AnN", app::ComposerMode::Conversation, DM_ANN, std::nullopt}, // the person's direct message
+        {"@bob", app::ComposerMode::Person, BOB, std::nullopt},           // nobody wrote to Bob yet
         {"Launch-Plan", app::ComposerMode::Conversation, LAUNCH, std::nullopt},
         {"@Nobody", app::ComposerMode::Nothing, {}, "Nobody and no group here is called nobody"},
     };

@@ -65,8 +65,8 @@ protected:
 TEST_F(SavedSignInTest, SavedFileHoldsThePlaceNotTheToken) {
     write(settings / "signed-out", "");
     ASSERT_TRUE(save_sign_in(file, "https://k.example", "tok-1", "https://front.example"));
-    EXPECT_EQ(read(file), R"({"front":"https://front.example","token":)" + token_place_json() +
-                              R"(,"url":"https://k.example"})");
+    EXPECT_EQ(read(file),
+              R"({"front":"https://front.example","token":)" + token_place_json() + R"(,"url":"https://k.example"})");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -90,14 +90,14 @@ TEST_F(SavedSignInTest, FileStatesAtStartUp) {
     const std::string older_sibling = R"({"person_token":"sib-tok","url":"https://sib.example"})";
     const auto from_here = SavedSignIn{"https://here.example", "here-tok",
                                        std::pair{fs::path(".velmor.json"), std::string("person_token")}, std::nullopt};
-    const auto from_sibling = SavedSignIn{"https://sib.example", "sib-tok",
-                                          std::pair{fs::path("../kestrune/.velmor.json"), std::string("person_token")},
-                                          std::nullopt};
+    const auto from_sibling =
+        SavedSignIn{"https://sib.example", "sib-tok",
+                    std::pair{fs::path("../kestrune/.velmor.json"), std::string("person_token")}, std::nullopt};
     const struct {
         const char* state;
-        std::string sign_in;     // empty: no file
+        std::string sign_in; // empty: no file
         bool marker;
-        bool here, sibling;      // older files present
+        bool here, sibling; // older files present
         std::optional<SavedSignIn> expected;
     } cases[] = {
         {"first run, nothing anywhere", "", false, false, false, std::nullopt},
@@ -179,8 +179,8 @@ TEST_F(SavedSignInTest, TheOlderFormIsRewrittenOnlyWhenItNamesItsServer) {
     write(settings / "signed-out", "");
     EXPECT_EQ(load_sign_in(file, std::nullopt, std::nullopt),
               (SavedSignIn{"https://k.example", "old-tok", std::nullopt, "https://f.example"}));
-    EXPECT_EQ(read(file), R"({"front":"https://f.example","token":)" + token_place_json() +
-                              R"(,"url":"https://k.example"})");
+    EXPECT_EQ(read(file),
+              R"({"front":"https://f.example","token":)" + token_place_json() + R"(,"url":"https://k.example"})");
     EXPECT_EQ(read(settings / "person.token"), "old-tok");
     EXPECT_FALSE(fs::exists(settings / "signed-out"));
 

@@ -130,9 +130,8 @@ template <class T> std::vector<T> drain(engine::Receiver<T>& r) {
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("velmor-shell-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("velmor-shell-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "settings");
         setenv("VELMOR_HOME", (root / "settings").c_str(), 1);
@@ -179,7 +178,9 @@ protected:
         edit.multi_line = true;
         return app.world().spawn(engine::ui::UiNode{}, std::move(edit), app::Field{kind, option});
     }
-    engine::ui::EditableText& edit(engine::Entity field) { return *app.world().get_mut<engine::ui::EditableText>(field); }
+    engine::ui::EditableText& edit(engine::Entity field) {
+        return *app.world().get_mut<engine::ui::EditableText>(field);
+    }
     // Despawns every field, as a view that goes away would.
     void clear_fields() {
         for (engine::Entity e : app.world().query<const app::Field>().entities()) app.world().despawn(e);
@@ -234,8 +235,7 @@ template <class K> std::vector<K> only(const std::vector<link::Command>& sent) {
 template <class T> void wait_until_closed(engine::Receiver<T>& from) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!from.closed() && std::chrono::steady_clock::now() < until) {
-        while (from.try_take()) {
-        }
+        while (from.try_take()) {}
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

@@ -21,26 +21,21 @@ engine::KeyInput press(std::string logical, std::uint32_t physical = 0, bool rep
 }
 
 TEST(AppShortcuts, KeysAreTheLogicalCharacterElseThePhysicalKey) {
-    const struct { engine::KeyInput input; std::optional<Key> key; } cases[] = {
-        {press("k", 14), Key{U'k', 0}},
-        {press("K", 14), Key{U'k', 0}},
-        {press("q", 20), Key{U'q', 0}},          // printable: the layout wins over the place
-        {press("¬", 15), Key{U'l', 0}},          // Alt turned L into something else
-        {press("ß", 99), std::nullopt},          // and no known place either
-        {press("1", 30), Key{Digit, 1}},
-        {press("&", 30), Key{U'&', 0}},
-        {press("é", 31), Key{Digit, 2}},
-        {press("0", 39), Key{U'0', 0}},
-        {press("Return", 40), Key{Return, 0}},
-        {press("Escape", 41), Key{Escape, 0}},
-        {press("Up", 82), Key{Up, 0}},
-        {press("Up", 82, true), Key{Up, 0}},     // arrows repeat
-        {press("Down", 81, true), Key{Down, 0}},
-        {press("Return", 40, true), std::nullopt}, // holding Return sends once
-        {press("Tab", 43), std::nullopt},
-        {press(" ", 44), std::nullopt},
-        {press("F5", 62), std::nullopt},
-        {press("Slash", 56), Key{U'/', 0}},
+    const struct {
+        engine::KeyInput input;
+        std::optional<Key> key;
+    } cases[] = {
+        {press("k", 14), Key{U'k', 0}},          {press("K", 14), Key{U'k', 0}},
+        {press("q", 20), Key{U'q', 0}}, // printable: the layout wins over the place
+        {press("¬", 15), Key{U'l', 0}}, // Alt turned L into something else
+        {press("ß", 99), std::nullopt}, // and no known place either
+        {press("1", 30), Key{Digit, 1}},         {press("&", 30), Key{U'&', 0}},
+        {press("é", 31), Key{Digit, 2}},         {press("0", 39), Key{U'0', 0}},
+        {press("Return", 40), Key{Return, 0}},   {press("Escape", 41), Key{Escape, 0}},
+        {press("Up", 82), Key{Up, 0}},           {press("Up", 82, true), Key{Up, 0}},       // arrows repeat
+        {press("Down", 81, true), Key{Down, 0}}, {press("Return", 40, true), std::nullopt}, // holding Return sends once
+        {press("Tab", 43), std::nullopt},        {press(" ", 44), std::nullopt},
+        {press("F5", 62), std::nullopt},         {press("Slash", 56), Key{U'/', 0}},
         {press("Period", 55), Key{U'.', 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(identify_key(c.input), c.key) << c.input.logical;
@@ -100,11 +95,15 @@ TEST(AppShortcuts, FirstMatchingRowInItsContext) {
 }
 
 TEST(AppShortcuts, LabelsInTheLinuxForm) {
-    const struct { char32_t key; bool ctrl, shift, alt; const char* label; } cases[] = {
-        {U'n', true, true, false, "Ctrl+Shift+N"}, {Up, false, false, true, "Alt+↑"},
-        {Digit, true, false, false, "Ctrl+1–9"}, {U'?', false, true, false, "?"},
+    const struct {
+        char32_t key;
+        bool ctrl, shift, alt;
+        const char* label;
+    } cases[] = {
+        {U'n', true, true, false, "Ctrl+Shift+N"},    {Up, false, false, true, "Alt+↑"},
+        {Digit, true, false, false, "Ctrl+1–9"},      {U'?', false, true, false, "?"},
         {Return, false, true, false, "Shift+Return"}, {Escape, false, false, false, "Esc"},
-        {U'/', true, false, false, "Ctrl+/"}, {U'.', true, false, false, "Ctrl+."},
+        {U'/', true, false, false, "Ctrl+/"},         {U'.', true, false, false, "Ctrl+."},
         {Down, true, true, true, "Ctrl+Alt+Shift+↓"},
     };
     for (const auto& c : cases) EXPECT_EQ(key_label(c.key, c.ctrl, c.shift, c.alt), c.label);

@@ -22,7 +22,9 @@ std::string describe(const signin::Ask& a) {
         a.what);
 }
 
-Dialog panel(std::optional<std::string> status, SignInStep step) { return Dialog::SignIn{std::move(status), std::move(step)}; }
+Dialog panel(std::optional<std::string> status, SignInStep step) {
+    return Dialog::SignIn{std::move(status), std::move(step)};
+}
 
 TEST_F(SignInActsTest, AnswersToTheRunningAttempt) {
     struct Case {
@@ -36,7 +38,8 @@ TEST_F(SignInActsTest, AnswersToTheRunningAttempt) {
     const SignInStep mailed = SignInStep::MailedCode{"me@acme.example"};
     const SignInStep browser = SignInStep::Browser{"https://id.example/auth"};
     const Case cases[] = {
-        {"mailed code", mailed, "123456", "", "", Tap::Continue{}, signin::Ask{signin::Ask::Code{"123456"}}, "Signing in…"},
+        {"mailed code", mailed, "123456", "", "", Tap::Continue{}, signin::Ask{signin::Ask::Code{"123456"}},
+         "Signing in…"},
         {"no mailed code", mailed, "", "", "", Tap::Continue{}, std::nullopt, "Type the code in the mail."},
         {"browser code", browser, "abc", "", "", Tap::Continue{}, signin::Ask{signin::Ask::Code{"abc"}}, "Finishing…"},
         {"no browser code", browser, "", "", "", Tap::Continue{}, std::nullopt, "Paste the code the browser showed."},
@@ -44,8 +47,10 @@ TEST_F(SignInActsTest, AnswersToTheRunningAttempt) {
          signin::Ask{signin::Ask::Mail{"me@acme.example"}}, "Mailing you a code…"},
         {"mail without at sign", SignInStep::MailEmail{}, "", "me", "", Tap::Continue{}, std::nullopt,
          "Type the email your invite was sent to."},
-        {"handle", SignInStep::Handle{"Acme"}, "", "", "Fox", Tap::Continue{}, signin::Ask{signin::Ask::Handle{"fox"}}, "Joining…"},
-        {"no handle", SignInStep::Handle{"Acme"}, "", "", "", Tap::Continue{}, std::nullopt, "Say what you want to be called."},
+        {"handle", SignInStep::Handle{"Acme"}, "", "", "Fox", Tap::Continue{}, signin::Ask{signin::Ask::Handle{"fox"}},
+         "Joining…"},
+        {"no handle", SignInStep::Handle{"Acme"}, "", "", "", Tap::Continue{}, std::nullopt,
+         "Say what you want to be called."},
         {"join", SignInStep::Orgs{}, "", "", "", Tap::Join{2}, signin::Ask{signin::Ask::Pick{2}}, "Signing in…"},
         {"resend to the step's mailbox", mailed, "", "other@acme.example", "", Tap::Resend{},
          signin::Ask{signin::Ask::Mail{"me@acme.example"}}, "Mailing you another code…"},
@@ -127,7 +132,8 @@ TEST_F(SignInActsTest, TheAddressStep) {
     const auto token = field(app::Field::Token, "");
     s.dialog = panel(std::nullopt, SignInStep::Address{false});
     press({Tap::Continue{}});
-    EXPECT_EQ(s.dialog, panel("It needs the Kestrune's address, or the invite link you were sent.", SignInStep::Address{false}));
+    EXPECT_EQ(s.dialog,
+              panel("It needs the Kestrune's address, or the invite link you were sent.", SignInStep::Address{false}));
 
     // "Advanced" twice: the same step, the typed texts kept for the rebuilt panel.
     edit(address).text = "127.0.0.1:9";

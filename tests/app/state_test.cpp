@@ -120,9 +120,8 @@ TEST_F(StateTest, OpeningAConversationOrAPerson) {
 TEST_F(StateTest, SidebarEntriesAreTeamsThenGroups) {
     signed_in();
     const std::vector<app::Target> expected = {
-        {true, FOX},  // my own agent, under my team, without me
-        {true, ANN}, {true, OWL}, {true, BOB},
-        {false, LAUNCH}, {false, OLD}, // still joined first
+        {true, FOX},                                                          // my own agent, under my team, without me
+        {true, ANN}, {true, OWL}, {true, BOB}, {false, LAUNCH}, {false, OLD}, // still joined first
     };
     EXPECT_EQ(app::teams_and_groups(state()), expected);
 }

@@ -19,7 +19,8 @@ using namespace velmor_client;
 using engine::text::FontId;
 
 std::string codepoints_json() {
-    std::ifstream in(std::string(std::getenv("VELMOR_SOURCE_DIR")) + "/assets/node_modules/lucide-static/font/codepoints.json");
+    std::ifstream in(std::string(std::getenv("VELMOR_SOURCE_DIR")) +
+                     "/assets/node_modules/lucide-static/font/codepoints.json");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -30,16 +31,21 @@ TEST(Icons, NamesResolveToTheFontsCharacters) {
     };
     // The values of the icon font's own codepoints list.
     const Case cases[] = {
-        {"arrow-up", char32_t{57418}}, {"plus", char32_t{57661}}, {"x", char32_t{57778}},
-        {"a-arrow-down", char32_t{0xe585}},  // the first name in byte order
-        {"", std::nullopt}, {"arrow", std::nullopt}, {"Plus", std::nullopt}, {"x ", std::nullopt},
+        {"arrow-up", char32_t{57418}},
+        {"plus", char32_t{57661}},
+        {"x", char32_t{57778}},
+        {"a-arrow-down", char32_t{0xe585}}, // the first name in byte order
+        {"", std::nullopt},
+        {"arrow", std::nullopt},
+        {"Plus", std::nullopt},
+        {"x ", std::nullopt},
         {"zzzz-not-an-icon", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(assets::icon(c.name), c.character) << c.name;
         EXPECT_EQ(assets::icon_text(c.name).empty(), !c.character) << c.name;
     }
-    EXPECT_EQ(assets::icon_text("plus"), "\xEE\x84\xBD");  // U+E13D as UTF-8
+    EXPECT_EQ(assets::icon_text("plus"), "\xEE\x84\xBD"); // U+E13D as UTF-8
 }
 
 TEST(Icons, EveryNameOfTheListIsInTheTable) {
@@ -160,12 +166,12 @@ TEST(AppMark, AnImageNodeTakesItsSizeOrItsAspectRatio) {
     const std::uint32_t handle = tree.images.add(*assets::app_mark());
     struct Case {
         engine::ui::Val width, height;
-        glm::vec2 expected;  // physical px at scale 2
+        glm::vec2 expected; // physical px at scale 2
     };
     using engine::ui::Val;
     const Case cases[] = {
         {Val::auto_(), Val::auto_(), {448, 336}},
-        {Val::auto_(), Val::px(42), {112, 84}},   // the sign-in head: 42 high, 56 wide
+        {Val::auto_(), Val::px(42), {112, 84}}, // the sign-in head: 42 high, 56 wide
         {Val::px(112), Val::auto_(), {224, 168}},
         {Val::px(10), Val::px(10), {20, 20}},
     };
@@ -182,4 +188,4 @@ TEST(AppMark, AnImageNodeTakesItsSizeOrItsAspectRatio) {
     }
 }
 
-}  // namespace
+} // namespace

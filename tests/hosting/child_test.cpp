@@ -14,8 +14,8 @@
 namespace asio = boost::asio;
 namespace hosting = velmor_client::hosting;
 using namespace std::chrono_literals;
-using hosting_test::TempDir;
 using hosting_test::run_on;
+using hosting_test::TempDir;
 
 namespace {
 
@@ -54,14 +54,20 @@ TEST(HostingChild, LoginRunsAsATable) {
 TEST(HostingChild, InputArrivesExactlyAndNothingElseIsInherited) {
     TempDir dir;
     auto got = dir.path() / "got";
-    auto program = dir.script("login", "cat > \"$1\"; ls -1 /proc/self/fd >&2; grep SigIgn /proc/self/status >&2; exit 1");
-    int leak = ::open("/dev/null", O_RDONLY);  // deliberately inheritable
+    auto program =
+        dir.script("login", "cat > \"$1\"; ls -1 /proc/self/fd >&2; grep SigIgn /proc/self/status >&2; exit 1");
+    int leak = ::open("/dev/null", O_RDONLY); // deliberately inheritable
     ASSERT_GE(::dup2(leak, 57), 0);
     asio::io_context io;
-    auto end = run_on(io, hosting::start_runner({program, {got.string()}, {}}, "tok\x01" "en", 20s));
+    auto end = run_on(io, hosting::start_runner({program, {got.string()}, {}},
+                                                "tok\x01"
+                                                "en",
+                                                20s));
     ::close(57);
     ::close(leak);
-    EXPECT_EQ(hosting_test::read_file(got), "tok\x01" "en") << "byte for byte, nothing added";
+    EXPECT_EQ(hosting_test::read_file(got), "tok\x01"
+                                            "en")
+        << "byte for byte, nothing added";
     EXPECT_EQ(end.text.find("57"), std::string::npos) << end.text;
     auto mask = end.text.substr(end.text.find("SigIgn:") + 7);
     EXPECT_EQ(std::stoull(hosting::trim(mask), nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u)
@@ -83,13 +89,16 @@ TEST(HostingChild, EnvironmentEdits) {
 
 TEST(HostingChild, LoginShellCapture) {
     TempDir dir;
-    struct Case { std::string body; std::vector<hosting::Pair> pairs; };
+    struct Case {
+        std::string body;
+        std::vector<hosting::Pair> pairs;
+    };
     std::vector<Case> cases{
         {"echo 'Welcome back'; printf '__VELMOR_ENV__PATH=/x\\000A=b=c\\000SHLVL=4\\000__VELMOR_ENV__trailing'",
          {{"PATH", "/x"}, {"A", "b=c"}}},
         {"printf '__VELMOR_ENV__A=1\\000__VELMOR_ENV__'", {}},
         {"exit 3", {}},
-        {"sleep 60 & exec sleep 60", {}},  // never ends: killed with its group at the limit
+        {"sleep 60 & exec sleep 60", {}}, // never ends: killed with its group at the limit
     };
     for (const auto& c : cases) {
         auto shell = dir.script("shell", c.body);
@@ -107,7 +116,8 @@ TEST(HostingChild, LoginShellCapture) {
 TEST(HostingChild, TheLoginShellGetsNoToken) {
     TempDir dir;
     auto seen = dir.path() / "seen";
-    auto shell = dir.script("shell", "env > '" + seen.string() + "'; printf '__VELMOR_ENV__PATH=/x\\000__VELMOR_ENV__'");
+    auto shell =
+        dir.script("shell", "env > '" + seen.string() + "'; printf '__VELMOR_ENV__PATH=/x\\000__VELMOR_ENV__'");
     ::setenv("SHELL", shell.c_str(), 1);
     ::setenv("VELMOR_TOKEN", "person-secret", 1);
     ::setenv("VELMOR_RUNNER_TOKEN", "runner-secret", 1);
@@ -137,7 +147,8 @@ struct Watch {
         auto receiver = std::make_shared<engine::Receiver<hosting::Event>>(std::move(rx));
         auto notice = std::make_shared<hosting::Notice>(io.get_executor());
         receiver->set_waker([notice] { notice->notify(); });
-        asio::co_spawn(io, hosting::watch_runner({program, {}, {}}, restart, times, std::move(tx), line, 1), asio::detached);
+        asio::co_spawn(io, hosting::watch_runner({program, {}, {}}, restart, times, std::move(tx), line, 1),
+                       asio::detached);
         auto body = [&, line, receiver, notice]() -> asio::awaitable<int> {
             for (;;) {
                 while (auto e = receiver->try_take()) events.push_back(std::move(*e));
@@ -148,10 +159,14 @@ struct Watch {
                 hosting::Stopper stopper(line);
                 bool replied = false;
                 auto start = hosting::Clock::now();
-                if (stopper.send([&] { replied = true; notice->notify(); })) {
+                if (stopper.send([&] {
+                        replied = true;
+                        notice->notify();
+                    })) {
                     while (!replied) co_await notice->wait();
                 }
-                if (stop_took) *stop_took = std::chrono::duration_cast<std::chrono::milliseconds>(hosting::Clock::now() - start);
+                if (stop_took)
+                    *stop_took = std::chrono::duration_cast<std::chrono::milliseconds>(hosting::Clock::now() - start);
             }
             co_return 0;
         };
@@ -212,7 +227,9 @@ TEST(HostingSupervision, ALongRunResetsTheAttempts) {
 
 TEST(HostingSupervision, EndsAsTheRunnerEnds) {
     TempDir dir;
-    struct Case { std::string name, body, line; };
+    struct Case {
+        std::string name, body, line;
+    };
     std::vector<Case> cases{
         {"killed", "kill -9 $$", "The runner stopped (signal: 9 (SIGKILL))."},
         {"missing", "", "The runner stopped (could not start the runner program: No such file or directory)."},
@@ -241,19 +258,18 @@ TEST(HostingSupervision, EndsAsTheRunnerEnds) {
 
 TEST(HostingSupervision, StderrLinesAsATable) {
     TempDir dir;
-    auto runner = dir.script("runner",
-                             "head -c 3000 /dev/zero | tr '\\0' x >&2; printf '\\n' >&2;"
-                             "printf 'y' >&2; head -c 3000 /dev/zero | tr '\\0' ' ' >&2; printf 'z\\n' >&2;"
-                             "printf 'w' >&2; head -c 3000 /dev/zero | tr '\\0' ' ' >&2; printf '\\n' >&2;"
-                             "printf 'done\\r\\n\\n' >&2; printf 'last' >&2; exit 0");
+    auto runner = dir.script("runner", "head -c 3000 /dev/zero | tr '\\0' x >&2; printf '\\n' >&2;"
+                                       "printf 'y' >&2; head -c 3000 /dev/zero | tr '\\0' ' ' >&2; printf 'z\\n' >&2;"
+                                       "printf 'w' >&2; head -c 3000 /dev/zero | tr '\\0' ' ' >&2; printf '\\n' >&2;"
+                                       "printf 'done\\r\\n\\n' >&2; printf 'last' >&2; exit 0");
     Watch watch;
-    watch.restart = 30s;  // one run only
+    watch.restart = 30s; // one run only
     auto events = watch.run(runner, {}, [](const auto& ev) { return said(ev).size() >= 7; });
     auto lines = said(events);
     // The reader and the supervisor report independently: the stop line may come before "last".
     std::erase(lines, "The runner stopped (exit status: 0).");
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string(500, 'x'), "y" + std::string(499, ' '), "w", "done", "",
-                                               "last"}))
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{std::string(500, 'x'), "y" + std::string(499, ' '), "w", "done", "", "last"}))
         << "white space is trimmed at the end of the whole line, before it is cut";
 }
 
@@ -283,7 +299,8 @@ TEST(HostingSupervision, StopWhileWaitingAnswersAtOnce) {
     std::chrono::milliseconds took{};
     Watch watch;
     // With a base of 10 ms the fourth pause is 80 ms; a large cap keeps it growing.
-    auto events = watch.run(runner, times, [](const auto& ev) { return waits(ev) >= 1; }, true, &took);
+    auto events = watch.run(
+        runner, times, [](const auto& ev) { return waits(ev) >= 1; }, true, &took);
     EXPECT_EQ(waits(events), 1u);
     EXPECT_LT(took, 5s);
 }

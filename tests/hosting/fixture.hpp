@@ -53,7 +53,7 @@ template <class T> T run_on(boost::asio::io_context& io, boost::asio::awaitable<
         io.stop();
     });
     io.restart();
-    io.run_for(std::chrono::seconds(60));  // a safety net only
+    io.run_for(std::chrono::seconds(60)); // a safety net only
     if (failure) std::rethrow_exception(failure);
     if (!out) throw std::runtime_error("the work did not end in time");
     return std::move(*out);

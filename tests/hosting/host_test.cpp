@@ -32,8 +32,14 @@ struct Fixture {
         setup.dir = dir.path() / "settings";
         setup.program = "/bin/true";
         setup.login_shell = false;
-        host.emplace(hosting::Host{velmor_sdk::Client("http://127.0.0.1:9", "person"), std::move(setup),
-                                   dir.path() / "hosted", "acme", {}, events_pair.first, news_pair.first, {},
+        host.emplace(hosting::Host{velmor_sdk::Client("http://127.0.0.1:9", "person"),
+                                   std::move(setup),
+                                   dir.path() / "hosted",
+                                   "acme",
+                                   {},
+                                   events_pair.first,
+                                   news_pair.first,
+                                   {},
                                    io.get_executor()});
         fs::create_directories(host->folder);
     }
@@ -73,7 +79,7 @@ TEST(HostingHost, RunnerCommandAndItsEnvironment) {
     ::setenv("VELMOR_TOKEN", "person-token", 1);
     ::setenv("VELMOR_RUNNER_TOKEN", "runner-token", 1);
     Fixture f;
-    f.host->login_env = {{"PATH", "/shell/bin"}, {"EDITOR", "vi"}, {"EDITOR", "nano"},
+    f.host->login_env = {{"PATH", "/shell/bin"},         {"EDITOR", "vi"},       {"EDITOR", "nano"},
                          {"VELMOR_HOME", "/from/shell"}, {"VELMOR_TOKEN", "t1"}, {"VELMOR_RUNNER_TOKEN", "t2"}};
     f.host->setup.env = {{"EXTRA", "1"}, {"VELMOR_RUNNER_TOKEN", "t3"}};
     auto command = f.host->command({"run", "--config", "/x/acme.json", "--parent-pipe"});
@@ -97,7 +103,10 @@ TEST(HostingHost, RunnerCommandAndItsEnvironment) {
 TEST(HostingHost, RunnerProgramIsFoundOnce) {
     TempDir dir;
     auto file = dir.script("my-runner", "exit 0");
-    struct Case { std::string env; std::optional<fs::path> program; };
+    struct Case {
+        std::string env;
+        std::optional<fs::path> program;
+    };
     // Nothing named "runner" lies beside the test program, so a fall-through finds none.
     for (const auto& c : std::vector<Case>{{file.string(), file},
                                            {"", std::nullopt},

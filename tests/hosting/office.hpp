@@ -90,10 +90,12 @@ private:
     Reply me(const velmor_test::Request& r) {
         std::lock_guard held(lock);
         if (r.header("authorization") == "Bearer person")
-            return Reply::json(200, nlohmann::json{{"person", {{"id", "p1"}, {"name", "Pat"}}}, {"org_slug", org}}.dump());
+            return Reply::json(200,
+                               nlohmann::json{{"person", {{"id", "p1"}, {"name", "Pat"}}}, {"org_slug", org}}.dump());
         auto* runner = by_token(r);
         if (!runner || runner->refused) return Reply::json(401, R"({"error":"unknown token"})");
-        nlohmann::json answer{{"person", nullptr}, {"runner", {{"id", runner->id}, {"name", runner->name}}}, {"org_slug", org}};
+        nlohmann::json answer{
+            {"person", nullptr}, {"runner", {{"id", runner->id}, {"name", runner->name}}}, {"org_slug", org}};
         return Reply::json(200, answer.dump()).after(login_delay);
     }
 
@@ -104,7 +106,8 @@ private:
         std::snprintf(id, sizeof id, "6f1c2d3e-0000-4000-8000-%012zu", runners.size() + 1);
         Runner runner{id, body.value("name", ""), "rt-secret-" + std::to_string(runners.size() + 1)};
         runners[runner.id] = runner;
-        return Reply::json(200, nlohmann::json{{"id", runner.id}, {"token", runner.token}, {"name", runner.name}}.dump());
+        return Reply::json(200,
+                           nlohmann::json{{"id", runner.id}, {"token", runner.token}, {"name", runner.name}}.dump());
     }
 
     Reply remove(const velmor_test::Request& r) {
@@ -114,7 +117,8 @@ private:
         if (r.method != "POST" || !path.starts_with(head) || !path.ends_with(tail))
             return Reply::json(404, R"({"error":"not found"})");
         auto id = path.substr(head.size(), path.size() - head.size() - tail.size());
-        if (remove_status != 200) return Reply::json(remove_status, R"({"error":"no such runner"})").after(remove_delay);
+        if (remove_status != 200)
+            return Reply::json(remove_status, R"({"error":"no such runner"})").after(remove_delay);
         auto it = runners.find(id);
         if (it == runners.end()) return Reply::json(404, R"({"error":"no such runner"})");
         it->second.removed = true;

@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 // The runner program of this build: beside the client at the build folder's root, one level
 // above the test programs.
 inline std::filesystem::path real_runner() {
-    if (const char* build = std::getenv("VELMOR_BUILD_DIR"); build && *build) return std::filesystem::path(build) / "runner";
+    if (const char* build = std::getenv("VELMOR_BUILD_DIR"); build && *build)
+        return std::filesystem::path(build) / "runner";
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "runner";
 }
 
@@ -40,8 +41,9 @@ struct Worker {
         ::setenv("VELMOR_TOKEN_STORE", "file", 1);
         ::setenv("VELMOR_UPDATES", "off", 1);
         setup.dir = home.path() / "settings";
-        setup.program = home.script("runner-wrapper", "printf '%s\\n' \"$@\" >> '" + log("argv") + "'\nenv >> '" +
-                                                          log("env") + "'\nexec '" + real_runner().string() + "' \"$@\"");
+        setup.program =
+            home.script("runner-wrapper", "printf '%s\\n' \"$@\" >> '" + log("argv") + "'\nenv >> '" + log("env") +
+                                              "'\nexec '" + real_runner().string() + "' \"$@\"");
         setup.restart = 20ms;
         setup.login_shell = false;
         setup.times.tick = 50ms;
@@ -73,7 +75,9 @@ struct Worker {
     }
 
     std::filesystem::path hosted() const { return hosting::folder(setup.dir, office.server.url()); }
-    std::filesystem::path settings(std::uint32_t slot) const { return hosting::slot_settings_path(hosted(), office.org, slot); }
+    std::filesystem::path settings(std::uint32_t slot) const {
+        return hosting::slot_settings_path(hosted(), office.org, slot);
+    }
 
     void ask(hosting::Ask::Start a) { handle->ask({a}); }
     void ask(hosting::Ask::Stop a) { handle->ask({a}); }
@@ -106,14 +110,16 @@ struct Worker {
     // What the worker said, for a test that waited in vain.
     void describe_seen() const {
         for (const auto& n : seen) {
-            if (auto* f = std::get_if<hosting::News::Failed>(&n.what)) std::cerr << "failed: " << f->why << " / " << f->what << "\n";
+            if (auto* f = std::get_if<hosting::News::Failed>(&n.what))
+                std::cerr << "failed: " << f->why << " / " << f->what << "\n";
         }
         for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
             auto* slots = std::get_if<hosting::News::Slots>(&it->what);
             if (!slots) continue;
             for (const auto& s : slots->slots) {
                 std::cerr << "slot " << s.slot << " state " << s.state.code();
-                if (auto* f = std::get_if<hosting::SlotState::Failed>(&s.state.what)) std::cerr << " (" << f->text << ")";
+                if (auto* f = std::get_if<hosting::SlotState::Failed>(&s.state.what))
+                    std::cerr << " (" << f->text << ")";
                 std::cerr << "\n";
                 for (const auto& line : s.said) std::cerr << "  said: " << line << "\n";
             }

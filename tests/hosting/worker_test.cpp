@@ -80,7 +80,12 @@ TEST(HostingWorker, HostsStopsStartsAgainAndRevokes) {
 }
 
 TEST(HostingWorker, RevokeOutcomes) {
-    struct Case { unsigned status; bool removed; std::string text; std::chrono::milliseconds wait{}; };
+    struct Case {
+        unsigned status;
+        bool removed;
+        std::string text;
+        std::chrono::milliseconds wait{};
+    };
     for (const auto& c : std::vector<Case>{
              {404, true, ""},
              {410, true, ""},
@@ -123,7 +128,7 @@ TEST(HostingWorker, RevokedByTheKestruneIsNotRestarted) {
     ASSERT_TRUE(failed);
     const auto& view = *slot(*failed, 1);
     EXPECT_EQ(std::get<SlotState::Failed>(view.state.what).text, hosting::revoked_text);
-    std::this_thread::sleep_for(300ms);  // many restart pauses of this worker
+    std::this_thread::sleep_for(300ms); // many restart pauses of this worker
     EXPECT_EQ(w.office.streams(), 1u) << "no restart";
     auto later = w.slots_until([](const auto&) { return true; });
     ASSERT_TRUE(later);
@@ -189,14 +194,15 @@ TEST(HostingWorker, StopAndRevokeDuringSetUpStick) {
         w.ask(Ask::Revoke{1});
         ASSERT_TRUE(w.slots_until([](const auto& slots) { return slots.empty(); }));
         auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (w.office.removals() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        while (w.office.removals() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
         ASSERT_EQ(w.office.list().size(), 1u);
         EXPECT_TRUE(w.office.list()[0].removed) << "the runner registered meanwhile is taken back";
         EXPECT_EQ(w.office.streams(), 0u);
         auto none = w.slots_until([](const auto&) { return true; });
         ASSERT_TRUE(none);
-        EXPECT_TRUE(none->empty()) << "state " << none->front().state.code() << " " << none->front().name
-                                   << " runner " << none->front().runner.value_or("none");
+        EXPECT_TRUE(none->empty()) << "state " << none->front().state.code() << " " << none->front().name << " runner "
+                                   << none->front().runner.value_or("none");
         deadline = std::chrono::steady_clock::now() + 5s;
         while (std::filesystem::exists(w.settings(1)) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
@@ -206,7 +212,10 @@ TEST(HostingWorker, StopAndRevokeDuringSetUpStick) {
 
 // Logins the real runner does not fail in: a stand-in program plays them.
 TEST(HostingWorker, FailedLoginsAsATable) {
-    struct Case { std::string name, body, text; unsigned remove = 200; };
+    struct Case {
+        std::string name, body, text;
+        unsigned remove = 200;
+    };
     std::vector<Case> cases{
         {"hangs", "exec sleep 60", hosting::no_answer_text},
         {"refused", "cat >/dev/null; echo '  that token is no good ' >&2; exit 1", "that token is no good"},
@@ -239,11 +248,10 @@ TEST(HostingWorker, FailedLoginsAsATable) {
 // ignores the end of its input.
 TEST(HostingWorker, StandInRunnerLinesAndAStopThatNeedsAKill) {
     Worker w;
-    w.setup.program = w.stand_in("stubborn",
-                                    "trap '' TERM\n"
-                                    "head -c 3000 /dev/zero | tr '\\0' x >&2; printf '\\n' >&2\n"
-                                    "printf 'no line feed' >&2\n"
-                                    "exec sleep 60");
+    w.setup.program = w.stand_in("stubborn", "trap '' TERM\n"
+                                             "head -c 3000 /dev/zero | tr '\\0' x >&2; printf '\\n' >&2\n"
+                                             "printf 'no line feed' >&2\n"
+                                             "exec sleep 60");
     w.setup.times.grace = 300ms;
     std::filesystem::create_directories(w.hosted());
     write_slot(w.settings(1), "6F1C2D3E-0000-4000-8000-000000000009", "Desk");
@@ -261,13 +269,15 @@ TEST(HostingWorker, StandInRunnerLinesAndAStopThatNeedsAKill) {
     auto stopped = w.slots_until(in_state<SlotState::Stopped>(1));
     ASSERT_TRUE(stopped);
     EXPECT_GE(std::chrono::steady_clock::now() - asked, 300ms) << "killed after the grace";
-    EXPECT_TRUE(w.slots_until([](const auto& slots) { return slot(slots, 1) && said(*slot(slots, 1), "no line feed"); }))
-        << "the last line is sent without its line feed";
+    EXPECT_TRUE(w.slots_until([](const auto& slots) {
+        return slot(slots, 1) && said(*slot(slots, 1), "no line feed");
+    })) << "the last line is sent without its line feed";
 }
 
 TEST(HostingWorker, KeepsTheLatestTwelveLines) {
     Worker w;
-    w.setup.program = w.stand_in("chatty", "for n in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do echo \"line $n\" >&2; done\nexec cat >/dev/null");
+    w.setup.program = w.stand_in(
+        "chatty", "for n in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do echo \"line $n\" >&2; done\nexec cat >/dev/null");
     std::filesystem::create_directories(w.hosted());
     write_slot(w.settings(1), "6f1c2d3e-0000-4000-8000-000000000009", "Desk");
     w.start();
@@ -300,7 +310,8 @@ TEST(HostingWorker, SlotsOnDiskAndTheirEdits) {
 
     // A settings change by anyone shows with the next tick.
     write_slot(w.settings(2), runner(2), "Renamed");
-    ASSERT_TRUE(w.slots_until([](const auto& slots) { return slot(slots, 2) && slot(slots, 2)->name == "Renamed"; }, 3s));
+    ASSERT_TRUE(
+        w.slots_until([](const auto& slots) { return slot(slots, 2) && slot(slots, 2)->name == "Renamed"; }, 3s));
 
     w.ask(Ask::Set{"harness", "codex", 1});
     ASSERT_TRUE(w.slots_until([](const auto& slots) {
@@ -337,8 +348,10 @@ TEST(HostingWorker, SlotsOnDiskAndTheirEdits) {
     auto refused = w.failure();
     ASSERT_TRUE(refused);
     EXPECT_STREQ(refused->what.c_str(), hosting::phrase_folder);
-    EXPECT_EQ(velmor_sdk::settings::Settings::load(w.settings(1))->agents.at("0a1b2c3d-0000-4000-8000-000000000001").folder,
-              agent_dir) << "the agent's folder stays as it was";
+    EXPECT_EQ(
+        velmor_sdk::settings::Settings::load(w.settings(1))->agents.at("0a1b2c3d-0000-4000-8000-000000000001").folder,
+        agent_dir)
+        << "the agent's folder stays as it was";
 }
 
 TEST(HostingWorker, StartsAndEndings) {
@@ -354,8 +367,9 @@ TEST(HostingWorker, StartsAndEndings) {
     {
         Worker w;
         w.office.org = "";
-        w.office.server.script("GET", "/v1/me", {velmor_test::Reply::json(503, R"({"error":"starting"})"),
-                                                  velmor_test::Reply::json(200, R"({"person":{"id":"p"}})")});
+        w.office.server.script("GET", "/v1/me",
+                               {velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                velmor_test::Reply::json(200, R"({"person":{"id":"p"}})")});
         w.start();
         auto first = w.slots_until([](const auto&) { return true; }, 5s);
         ASSERT_TRUE(first) << "answered once the kestrune is up";
@@ -363,8 +377,9 @@ TEST(HostingWorker, StartsAndEndings) {
         w.ask(Ask::Start{1});
         auto setting_up = w.slots_until([](const auto& slots) { return slot(slots, 1) != nullptr; }, 5s);
         ASSERT_TRUE(setting_up);
-        EXPECT_EQ(slot(*setting_up, 1)->path.filename(), "org.json") << "no org_slug: the files are named after \"org\"";
-        auto fails = w.failure(5s);  // the scripted "/v1/me" names no runner for the login
+        EXPECT_EQ(slot(*setting_up, 1)->path.filename(), "org.json")
+            << "no org_slug: the files are named after \"org\"";
+        auto fails = w.failure(5s); // the scripted "/v1/me" names no runner for the login
         ASSERT_TRUE(fails);
         EXPECT_EQ(fails->why, "the kestrune did not say which runner this token belongs to");
     }
@@ -408,8 +423,8 @@ TEST(HostingWorker, AFirstAnswerThatStallsOrDoesNotReadIsAskedAgain) {
         SCOPED_TRACE(name);
         Worker w;
         w.setup.times.limit = 300ms;
-        w.office.server.script("GET", "/v1/me",
-                               {first, velmor_test::Reply::json(200, R"({"person":{"id":"p"},"org_slug":"Acme Corp"})")});
+        w.office.server.script(
+            "GET", "/v1/me", {first, velmor_test::Reply::json(200, R"({"person":{"id":"p"},"org_slug":"Acme Corp"})")});
         w.start();
         ASSERT_TRUE(w.slots_until([](const auto&) { return true; }, 10s)) << "hosting starts";
         EXPECT_EQ(w.office.count("GET", "/v1/me"), 2u);
@@ -425,8 +440,8 @@ TEST(HostingWorker, AFirstAnswerThatStallsOrDoesNotReadIsAskedAgain) {
 TEST(HostingWorker, VersionCheckAsATable) {
     struct Case {
         std::string name;
-        std::optional<std::string> body;  // the stand-in runner's script; none: no runner program
-        std::optional<velmor_test::Reply> kestrune;  // none: the office's own answer
+        std::optional<std::string> body;            // the stand-in runner's script; none: no runner program
+        std::optional<velmor_test::Reply> kestrune; // none: the office's own answer
         std::optional<engine::Json> runner, answer;
     };
     auto kestrune = engine::Json::parse(R"({"version":"9.1.0","protocol":3})").value();
@@ -449,7 +464,8 @@ TEST(HostingWorker, VersionCheckAsATable) {
         if (c.body) command = hosting::Command{dir.script("runner", *c.body), {"--version", "--json"}, {}};
         auto [tx, rx] = engine::make_channel<hosting::News>();
         boost::asio::io_context io;
-        boost::asio::co_spawn(io, hosting::check_version(command, velmor_sdk::Client(office.server.url(), "person"), tx),
+        boost::asio::co_spawn(io,
+                              hosting::check_version(command, velmor_sdk::Client(office.server.url(), "person"), tx),
                               boost::asio::detached);
         { auto drop = std::move(tx); }
         io.run_for(20s);
@@ -523,9 +539,10 @@ TEST(HostingWorker, RequestsWithoutAProgramARecordOrAKestrune) {
         // The kestrune is down at first: nothing is said until it answers; a request sent
         // meanwhile is answered after the first report.
         Worker w;
-        w.office.server.script("GET", "/v1/me", {velmor_test::Reply::json(503, R"({"error":"starting"})"),
-                                                  velmor_test::Reply::json(503, R"({"error":"starting"})"),
-                                                  velmor_test::Reply::json(200, R"({"org_slug":"acme-corp"})")});
+        w.office.server.script("GET", "/v1/me",
+                               {velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                velmor_test::Reply::json(503, R"({"error":"starting"})"),
+                                velmor_test::Reply::json(200, R"({"org_slug":"acme-corp"})")});
         w.start();
         w.handle->ask({hosting::Ask::Refresh{}});
         std::vector<hosting::News> got;
@@ -561,7 +578,7 @@ TEST(HostingWorker, SettingsPathsGoToTheRunnerAsTheyAre) {
     auto raw = w.settings(1).string();
     EXPECT_NE(argv.find("--config\n" + raw + "\n"), std::string::npos) << "the login names the raw path";
     EXPECT_EQ(argv.find("\xef\xbf\xbd"), std::string::npos) << "nothing is re-encoded";
-    (void)w.failure();  // the login ends before the folder goes
+    (void)w.failure(); // the login ends before the folder goes
 }
 
 // Registrations the Kestrune ends: nothing is taken back when no runner was made.

@@ -36,9 +36,9 @@ inline const Uuid T1 = id(20), T2 = id(21), T3 = id(22), T9 = id(29);
 inline const Uuid R = id(30), R2 = id(31);
 
 inline std::string label(const Uuid& u) {
-    static const std::map<Uuid, std::string> names = {
-        {P, "P"}, {K, "K"}, {L, "L"}, {A, "A"}, {B, "B"}, {G, "G"}, {D, "D"}, {X, "X"},
-        {T1, "T1"}, {T2, "T2"}, {T3, "T3"}, {T9, "T9"}, {R, "R"}, {R2, "R2"}};
+    static const std::map<Uuid, std::string> names = {{P, "P"},   {K, "K"},   {L, "L"}, {A, "A"},   {B, "B"},
+                                                      {G, "G"},   {D, "D"},   {X, "X"}, {T1, "T1"}, {T2, "T2"},
+                                                      {T3, "T3"}, {T9, "T9"}, {R, "R"}, {R2, "R2"}};
     auto it = names.find(u);
     return it != names.end() ? it->second : u.to_string();
 }
@@ -144,7 +144,8 @@ inline ledger::Ledger filled() {
 // the lines that went.
 inline std::set<std::string> lines(const ledger::Ledger& l) {
     std::set<std::string> out;
-    if (l.me) out.insert("me " + label(l.me->person.id) + " " + l.me->person.name + " " + l.me->person.email.value_or("-"));
+    if (l.me)
+        out.insert("me " + label(l.me->person.id) + " " + l.me->person.name + " " + l.me->person.email.value_or("-"));
     for (const auto& c : l.conversations) {
         std::string s = "conv " + label(c.id) + " last=" + std::to_string(c.last_seq) +
                         " at=" + (c.last_at ? c.last_at->to_string() : "-") + " unread=" + std::to_string(c.unread) +

@@ -150,13 +150,13 @@ TEST(LedgerItems, DayHeadingsFollowTheLocalZone) {
     };
     const Case cases[] = {
         {"UTC0",
-         {"== Yesterday", "23:59 K #1 late", "== Today", "00:01 K #2 early", "== Tuesday, 3 March",
-          "05:00 K #3 skewed", "turn T1 ''"}},
+         {"== Yesterday", "23:59 K #1 late", "== Today", "00:01 K #2 early", "== Tuesday, 3 March", "05:00 K #3 skewed",
+          "turn T1 ''"}},
         // Five hours behind: both first messages fall on the evening of the 1st, and the third,
         // a day after now, still gets its date rather than a name.
         {"ABC5",
-         {"== Yesterday", "18:59 K #1 late", "19:01 K #2 early follows", "== Tuesday, 3 March",
-          "00:00 K #3 skewed", "turn T1 ''"}},
+         {"== Yesterday", "18:59 K #1 late", "19:01 K #2 early follows", "== Tuesday, 3 March", "00:00 K #3 skewed",
+          "turn T1 ''"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tz);
@@ -208,20 +208,22 @@ TEST(LedgerItems, WhoFollowsWhom) {
                   event(EventKind::Message, 10, G, K, stopped, "2026-03-02T09:04:00Z"),
               },
               false);
-    EXPECT_EQ(shown(l.items(G, at("2026-03-02T12:00:00Z"))),
-              (std::vector<std::string>{"== Today", "09:00 K #1 a", "09:01 K #7 b follows", "09:02 P #8 c mine",
-                                        "09:03 K #9 d", "09:04 K #10 halted follows stopped", "turn T1 '' [look:running]"}));
+    EXPECT_EQ(
+        shown(l.items(G, at("2026-03-02T12:00:00Z"))),
+        (std::vector<std::string>{"== Today", "09:00 K #1 a", "09:01 K #7 b follows", "09:02 P #8 c mine",
+                                  "09:03 K #9 d", "09:04 K #10 halted follows stopped", "turn T1 '' [look:running]"}));
 }
 
 TEST(LedgerItems, OpenTurnsByOpeningNumberThenById) {
     Zone zone("UTC0");
-    Ledger l = filled();  // T1 opened at 8
+    Ledger l = filled(); // T1 opened at 8
     l.tasks.emplace(T3, task(T3, G, K, A, 8));
     l.tasks.emplace(id(90), task(id(90), G, K, A, 3));
     l.tasks.emplace(T2, task(T2, G, K, A, 12));
-    l.tasks.emplace(id(91), task(id(91), D, K, A, 1));  // another conversation's
+    l.tasks.emplace(id(91), task(id(91), D, K, A, 1)); // another conversation's
     std::vector<std::string> got;
-    for (const auto& item : l.items(G, at("2026-03-02T12:00:00Z"))) got.push_back(label(std::get<Item::Turn>(item.value).task.id));
+    for (const auto& item : l.items(G, at("2026-03-02T12:00:00Z")))
+        got.push_back(label(std::get<Item::Turn>(item.value).task.id));
     EXPECT_EQ(got, (std::vector<std::string>{id(90).to_string(), "T1", "T3", "T2"}));
 }
 

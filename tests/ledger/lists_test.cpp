@@ -28,15 +28,14 @@ TEST(LedgerGroups, JoinedFirstThenNewestThenById) {
     auto v7 = group(*Uuid::parse("017f22e2-79b0-7cc3-98c4-dc0c0c07398f"), nullptr);
     l.conversations = {
         group(T1, "2026-03-01T10:00:00Z"),
-        group(T2, "2026-03-02T10:00:00Z", true),   // left, however recent
+        group(T2, "2026-03-02T10:00:00Z", true), // left, however recent
         conversation(D, ConversationKind::DirectMessage, {P, K}),
-        group(T3, nullptr),                        // no time at all: the epoch
-        group(G, "2026-03-01T10:00:00Z"),          // same time as T1: smaller id first
+        group(T3, nullptr),               // no time at all: the epoch
+        group(G, "2026-03-01T10:00:00Z"), // same time as T1: smaller id first
         v7,
         group(X, "2026-02-01T10:00:00Z", true),
     };
-    EXPECT_EQ(labels(l.groups()),
-              (std::vector<std::string>{"G", "T1", v7.id.to_string(), "T3", "T2", "X"}));
+    EXPECT_EQ(labels(l.groups()), (std::vector<std::string>{"G", "T1", v7.id.to_string(), "T3", "T2", "X"}));
     l.conversations.clear();
     EXPECT_TRUE(l.groups().empty());
 }
@@ -45,19 +44,19 @@ TEST(LedgerTeams, ThePersonFirstThenByNameWithTheirAgentsByHandle) {
     Ledger l = filled();
     l.actors.emplace(L, person(L, "lee", "abel"));
     l.actors.emplace(id(50), person(id(50), "zed", "Zoë"));
-    l.actors.emplace(id(51), person(id(51), "zed2", "ZOË"));  // equal once lower-cased: by id
+    l.actors.emplace(id(51), person(id(51), "zed2", "ZOË")); // equal once lower-cased: by id
     auto gone = person(id(52), "gone", "Gone");
     gone.removed_at = at("2026-01-01T00:00:00Z");
     l.actors.emplace(gone.id, gone);
     l.actors.emplace(id(60), agent(id(60), "bob", P, std::nullopt));
-    l.actors.emplace(id(61), agent(id(61), "Zed", P, std::nullopt));  // capitals before small letters
+    l.actors.emplace(id(61), agent(id(61), "Zed", P, std::nullopt)); // capitals before small letters
     auto retired = agent(id(62), "cat", K, std::nullopt);
     retired.removed_at = at("2026-01-01T00:00:00Z");
     l.actors.emplace(retired.id, retired);
     l.actors.emplace(id(63), agent(id(63), "orphan", std::nullopt, std::nullopt));
     l.actors.emplace(id(64), agent(id(64), "ghost", gone.id, std::nullopt));
     l.actors.emplace(id(65), agent(id(65), "lost", id(99), std::nullopt));
-    l.me->person.name = "zzz";  // heads the list however it sorts
+    l.me->person.name = "zzz"; // heads the list however it sorts
 
     auto shown = [&] {
         std::vector<std::string> out;
@@ -79,7 +78,7 @@ TEST(LedgerTeams, ThePersonFirstThenByNameWithTheirAgentsByHandle) {
 TEST(LedgerAsks, MentionsOfMembers) {
     Ledger l = filled();
     l.actors.emplace(L, person(L, "lee", "Lee"));
-    l.actors.emplace(B, agent(B, "kit", P, std::nullopt));  // same handle as Kit, later in the members
+    l.actors.emplace(B, agent(B, "kit", P, std::nullopt)); // same handle as Kit, later in the members
     l.actors.emplace(id(70), person(id(70), "out", "Out"));
     const auto g = conversation(G, ConversationKind::Group, {P, id(99), K, L, A, B});
     struct Case {

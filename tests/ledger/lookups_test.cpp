@@ -15,7 +15,7 @@ TEST(LedgerLookups, NamesAndTitles) {
     EXPECT_EQ(l.name(K), "Kit");
     EXPECT_EQ(l.name(L), "someone");
     l.actors.erase(P);
-    EXPECT_EQ(l.name(P), "someone");  // the person, but not in the directory
+    EXPECT_EQ(l.name(P), "someone"); // the person, but not in the directory
 
     Ledger nobody = filled();
     nobody.me.reset();
@@ -66,9 +66,9 @@ TEST(LedgerLookups, DirectMessageWith) {
                        conversation(id(42), ConversationKind::DirectMessage, {P}),
                        conversation(id(43), ConversationKind::DirectMessage, {K, L})};
     l.conversations[1].left = true;
-    EXPECT_EQ(l.dm_with(K)->id, id(41));  // left or not
-    EXPECT_EQ(l.dm_with(P)->id, id(42));  // the one with only the person
-    EXPECT_EQ(l.dm_with(L), nullptr);     // the person is not in it
+    EXPECT_EQ(l.dm_with(K)->id, id(41)); // left or not
+    EXPECT_EQ(l.dm_with(P)->id, id(42)); // the one with only the person
+    EXPECT_EQ(l.dm_with(L), nullptr);    // the person is not in it
     l.conversations.erase(l.conversations.begin() + 2);
     EXPECT_EQ(l.dm_with(P), nullptr);
     l.me.reset();
@@ -103,7 +103,7 @@ TEST(LedgerLookups, RemovedByTheNewestRemoval) {
     l.frame(frame(removed(11, G, K, P)), std::nullopt);
     l.frame(frame(added(12, G, K, P)), std::nullopt);
     l.frame(frame(removed(13, G, A, P)), std::nullopt);
-    l.frame(frame(removed(14, G, P, K)), std::nullopt);  // someone else's removal
+    l.frame(frame(removed(14, G, P, K)), std::nullopt); // someone else's removal
     l.frame(frame(message(15, G, K, "bye")), std::nullopt);
     EXPECT_EQ(l.removed_by(G), A);
     l.me.reset();

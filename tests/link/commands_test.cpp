@@ -33,18 +33,26 @@ json events(int count) {
 json people_json() { return {{"people", {actor_json(person, "person", "ada")}}}; }
 json invites_json() {
     return {{"invites",
-             {{{"id", invite}, {"email", "a@b.c"}, {"role", "member"}, {"state", "open"}, {"expires_at", "2026-04-01T00:00:00Z"}},
-              {{"id", runner}, {"email", "x@b.c"}, {"role", "member"}, {"state", "revoked"}, {"expires_at", "2026-04-01T00:00:00Z"}}}}};
+             {{{"id", invite},
+               {"email", "a@b.c"},
+               {"role", "member"},
+               {"state", "open"},
+               {"expires_at", "2026-04-01T00:00:00Z"}},
+              {{"id", runner},
+               {"email", "x@b.c"},
+               {"role", "member"},
+               {"state", "revoked"},
+               {"expires_at", "2026-04-01T00:00:00Z"}}}}};
 }
 
 struct Row {
     std::string name;
     std::function<Command(const std::string& base)> command;
-    std::map<std::string, Reply> routes;  // "METHOD /path"
-    std::vector<std::string> requests;    // "METHOD target [body]" in order; bodies compared as JSON
-    std::vector<std::string> updates;     // the names of the updates the command gives
+    std::map<std::string, Reply> routes; // "METHOD /path"
+    std::vector<std::string> requests;   // "METHOD target [body]" in order; bodies compared as JSON
+    std::vector<std::string> updates;    // the names of the updates the command gives
     std::function<void(std::vector<Update>&, const std::string& base)> check = {};
-    std::map<std::string, std::vector<Reply>> scripts = {};  // "METHOD /path": one reply per request
+    std::map<std::string, std::vector<Reply>> scripts = {}; // "METHOD /path": one reply per request
 };
 
 std::string seen(const velmor_test::Request& r) {
@@ -63,25 +71,32 @@ std::vector<Row> rows() {
     const auto front = [](const std::string& base) { return link::Front{base, "acme"}; };
     std::vector<Row> r;
     r.push_back({"send to a conversation",
-                 [=](const std::string&) { return Command{Command::Send{"hi", {id(agent)}, id(C)}}; },
+                 [=](const std::string&) {
+                     return Command{Command::Send{"hi", {id(agent)}, id(C)}};
+                 },
                  {{"POST /v1/messages", Reply::json(201, event_json(7).dump())}},
                  {"POST /v1/messages " + json{{"conversation", C}, {"text", "hi"}, {"to", {agent}}}.dump()},
                  {"Event"},
                  [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Event>(u[0]).event.seq, 7); }});
     r.push_back({"send to nobody in no conversation",
-                 [=](const std::string&) { return Command{Command::Send{"hi", {}, std::nullopt}}; },
+                 [=](const std::string&) {
+                     return Command{Command::Send{"hi", {}, std::nullopt}};
+                 },
                  {{"POST /v1/messages", Reply::json(201, event_json(8).dump())}},
                  {"POST /v1/messages " + json{{"text", "hi"}, {"to", json::array()}}.dump()},
                  {"Event"}});
-    r.push_back({"stop", [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
+    r.push_back({"stop",
+                 [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
                  {{"POST /v1/tasks/" + task + "/stop", Reply::json(200, "{}")}},
                  {"POST /v1/tasks/" + task + "/stop {}"},
                  {}});
-    r.push_back({"stop a turn already over", [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
+    r.push_back({"stop a turn already over",
+                 [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
                  {{"POST /v1/tasks/" + task + "/stop", Reply::json(409, R"({"error":"over"})")}},
                  {"POST /v1/tasks/" + task + "/stop {}"},
                  {}});
-    r.push_back({"stop, other failure", [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
+    r.push_back({"stop, other failure",
+                 [=](const std::string&) { return Command{Command::Stop{id(task)}}; },
                  {{"POST /v1/tasks/" + task + "/stop", Reply::json(500, R"({"error":"boom"})")}},
                  {"POST /v1/tasks/" + task + "/stop {}"},
                  {"Failed"},
@@ -89,7 +104,10 @@ std::vector<Row> rows() {
                      EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "stop that turn");
                  }});
-    r.push_back({"newest page, full", [=](const std::string&) { return Command{Command::Page{id(C), std::nullopt}}; },
+    r.push_back({"newest page, full",
+                 [=](const std::string&) {
+                     return Command{Command::Page{id(C), std::nullopt}};
+                 },
                  {{"GET /v1/events", Reply::json(200, events(60).dump())}},
                  {"GET /v1/events?conversation=" + C + "&before=9223372036854775807&limit=60"},
                  {"Page"},
@@ -99,29 +117,39 @@ std::vector<Row> rows() {
                      EXPECT_EQ(page.events.size(), 60u);
                      EXPECT_TRUE(page.more);
                  }});
-    r.push_back({"older page, short", [=](const std::string&) { return Command{Command::Page{id(C), 41}}; },
+    r.push_back({"older page, short",
+                 [=](const std::string&) {
+                     return Command{Command::Page{id(C), 41}};
+                 },
                  {{"GET /v1/events", Reply::json(200, events(59).dump())}},
                  {"GET /v1/events?conversation=" + C + "&before=41&limit=60"},
                  {"Page"},
                  [](std::vector<Update>& u, const std::string&) { EXPECT_FALSE(as<Update::Page>(u[0]).more); }});
-    r.push_back({"page that does not read", [=](const std::string&) { return Command{Command::Page{id(C), 41}}; },
+    r.push_back({"page that does not read",
+                 [=](const std::string&) {
+                     return Command{Command::Page{id(C), 41}};
+                 },
                  {{"GET /v1/events", Reply::json(200, "{}")}},
                  {"GET /v1/events?conversation=" + C + "&before=41&limit=60"},
                  {"Failed"},
                  [](std::vector<Update>& u, const std::string&) {
                      auto& f = as<Update::Failed>(u[0]);
-                     EXPECT_EQ(f.why, "the kestrune said something this app cannot read: invalid type: null, expected a sequence");
+                     EXPECT_EQ(
+                         f.why,
+                         "the kestrune said something this app cannot read: invalid type: null, expected a sequence");
                      EXPECT_EQ(f.what, "read the conversation");
                      EXPECT_FALSE(f.unsent);
                  }});
-    r.push_back({"conversations", [](const std::string&) { return Command{Command::Conversations{}}; },
+    r.push_back({"conversations",
+                 [](const std::string&) { return Command{Command::Conversations{}}; },
                  {{"GET /v1/conversations", Reply::json(200, json{{"conversations", {conversation_json(4)}}}.dump())}},
                  {"GET /v1/conversations"},
                  {"Conversations"},
                  [](std::vector<Update>& u, const std::string&) {
                      EXPECT_EQ(as<Update::Conversations>(u[0]).list.at(0).last_seq, 4);
                  }});
-    r.push_back({"conversations that do not read", [](const std::string&) { return Command{Command::Conversations{}}; },
+    r.push_back({"conversations that do not read",
+                 [](const std::string&) { return Command{Command::Conversations{}}; },
                  {{"GET /v1/conversations", Reply::json(200, json{{"conversations", {{{"id", "x"}}}}}.dump())}},
                  {"GET /v1/conversations"},
                  {"Failed"},
@@ -130,15 +158,22 @@ std::vector<Row> rows() {
                      EXPECT_EQ(f.why.rfind("the kestrune said something this app cannot read: ", 0), 0u) << f.why;
                      EXPECT_EQ(f.what, "read the conversations");
                  }});
-    r.push_back({"make a group", [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(person), id(agent)}}}; },
+    r.push_back({"make a group",
+                 [](const std::string&) {
+                     return Command{Command::MakeGroup{"crew", {id(person), id(agent)}}};
+                 },
                  {{"POST /v1/conversations", Reply::json(201, json{{"conversation", conversation}}.dump())},
                   {"GET /v1/conversations", Reply::json(200, json{{"conversations", {conversation_json()}}}.dump())}},
                  {"POST /v1/conversations " + json{{"members", {person, agent}}, {"title", "crew"}}.dump(),
                   "GET /v1/conversations"},
                  {"Conversations", "GroupMade"},
-                 [=](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::GroupMade>(u[1]).conversation, id(C)); }});
+                 [=](std::vector<Update>& u, const std::string&) {
+                     EXPECT_EQ(as<Update::GroupMade>(u[1]).conversation, id(C));
+                 }});
     r.push_back({"make a group the server turns down",
-                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {}}}; },
+                 [](const std::string&) {
+                     return Command{Command::MakeGroup{"crew", {}}};
+                 },
                  {{"POST /v1/conversations", Reply::json(422, R"({"error":"a group needs two members"})")}},
                  {"POST /v1/conversations " + json{{"members", json::array()}, {"title", "crew"}}.dump()},
                  {"Failed"},
@@ -147,7 +182,9 @@ std::vector<Row> rows() {
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
                  }});
     r.push_back({"make a group the server already has",
-                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(agent)}}}; },
+                 [](const std::string&) {
+                     return Command{Command::MakeGroup{"crew", {id(agent)}}};
+                 },
                  {{"POST /v1/conversations", Reply::json(409, R"({"error":"that group exists"})")}},
                  {"POST /v1/conversations " + json{{"members", {agent}}, {"title", "crew"}}.dump()},
                  {"Failed"},
@@ -155,56 +192,80 @@ std::vector<Row> rows() {
                      EXPECT_EQ(as<Update::Failed>(u[0]).why, "that group exists");
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
                  }});
-    r.push_back({"make a group, list not read again",
-                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {id(agent)}}}; },
-                 {{"POST /v1/conversations", Reply::json(201, json{{"conversation", conversation}}.dump())},
-                  {"GET /v1/conversations", Reply::json(500, R"({"error":"boom"})")}},
-                 {"POST /v1/conversations " + json{{"members", {agent}}, {"title", "crew"}}.dump(),
-                  "GET /v1/conversations"},
-                 {"Failed"},  // neither the list nor the group: the re-read's failure alone
-                 [](std::vector<Update>& u, const std::string&) {
-                     EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
-                     EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
-                 }});
-    r.push_back({"make a group, other failure",
-                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {}}}; },
-                 {{"POST /v1/conversations", Reply::json(400, R"({"error":"bad"})")}},
-                 {"POST /v1/conversations " + json{{"members", json::array()}, {"title", "crew"}}.dump()},
-                 {"Failed"},
-                 [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "400 bad"); }});
-    r.push_back({"make a group, answer without the group",
-                 [](const std::string&) { return Command{Command::MakeGroup{"crew", {}}}; },
-                 {{"POST /v1/conversations", Reply::json(201, "{}")}},
-                 {"POST /v1/conversations " + json{{"members", json::array()}, {"title", "crew"}}.dump()},
-                 {"Failed"},
-                 [](std::vector<Update>& u, const std::string&) {
-                     EXPECT_EQ(as<Update::Failed>(u[0]).why,
-                               "the kestrune said something this app cannot read: invalid type: null, expected a UUID string");
-                 }});
-    r.push_back({"add", [=](const std::string&) { return Command{Command::Add{id(C), id(agent)}}; },
+    r.push_back(
+        {"make a group, list not read again",
+         [](const std::string&) {
+             return Command{Command::MakeGroup{"crew", {id(agent)}}};
+         },
+         {{"POST /v1/conversations", Reply::json(201, json{{"conversation", conversation}}.dump())},
+          {"GET /v1/conversations", Reply::json(500, R"({"error":"boom"})")}},
+         {"POST /v1/conversations " + json{{"members", {agent}}, {"title", "crew"}}.dump(), "GET /v1/conversations"},
+         {"Failed"}, // neither the list nor the group: the re-read's failure alone
+         [](std::vector<Update>& u, const std::string&) {
+             EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
+             EXPECT_EQ(as<Update::Failed>(u[0]).what, "make the group");
+         }});
+    r.push_back(
+        {"make a group, other failure",
+         [](const std::string&) {
+             return Command{Command::MakeGroup{"crew", {}}};
+         },
+         {{"POST /v1/conversations", Reply::json(400, R"({"error":"bad"})")}},
+         {"POST /v1/conversations " + json{{"members", json::array()}, {"title", "crew"}}.dump()},
+         {"Failed"},
+         [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "400 bad"); }});
+    r.push_back(
+        {"make a group, answer without the group",
+         [](const std::string&) {
+             return Command{Command::MakeGroup{"crew", {}}};
+         },
+         {{"POST /v1/conversations", Reply::json(201, "{}")}},
+         {"POST /v1/conversations " + json{{"members", json::array()}, {"title", "crew"}}.dump()},
+         {"Failed"},
+         [](std::vector<Update>& u, const std::string&) {
+             EXPECT_EQ(as<Update::Failed>(u[0]).why,
+                       "the kestrune said something this app cannot read: invalid type: null, expected a UUID string");
+         }});
+    r.push_back({"add",
+                 [=](const std::string&) {
+                     return Command{Command::Add{id(C), id(agent)}};
+                 },
                  {{"POST /v1/conversations/" + C + "/members", Reply::json(200, event_json(9).dump())}},
                  {"POST /v1/conversations/" + C + "/members " + json{{"actor", agent}}.dump()},
                  {"Event"}});
-    r.push_back({"take out", [=](const std::string&) { return Command{Command::TakeOut{id(C), id(agent)}}; },
+    r.push_back({"take out",
+                 [=](const std::string&) {
+                     return Command{Command::TakeOut{id(C), id(agent)}};
+                 },
                  {{"DELETE /v1/conversations/" + C + "/members/" + agent, Reply::json(200, event_json(10).dump())}},
                  {"DELETE /v1/conversations/" + C + "/members/" + agent},
                  {"Event"}});
-    r.push_back({"mark read", [=](const std::string&) { return Command{Command::MarkRead{id(C), 9}}; },
+    r.push_back({"mark read",
+                 [=](const std::string&) {
+                     return Command{Command::MarkRead{id(C), 9}};
+                 },
                  {{"PUT /v1/conversations/" + C + "/read", Reply::json(200, "{}")}},
                  {"PUT /v1/conversations/" + C + "/read " + json{{"seq", 9}}.dump()},
                  {}});
-    r.push_back({"mark read, failing", [=](const std::string&) { return Command{Command::MarkRead{id(C), 9}}; },
+    r.push_back({"mark read, failing",
+                 [=](const std::string&) {
+                     return Command{Command::MarkRead{id(C), 9}};
+                 },
                  {{"PUT /v1/conversations/" + C + "/read", Reply::json(500, R"({"error":"boom"})")}},
                  {"PUT /v1/conversations/" + C + "/read " + json{{"seq", 9}}.dump()},
                  {}});
-    r.push_back({"make an agent",
-                 [](const std::string&) { return Command{Command::MakeAgent{"bot", "Bot", "be brief", id(runner)}}; },
-                 {{"POST /v1/agents", Reply::json(201, actor_json(agent, "agent", "bot").dump())}},
-                 {"POST /v1/agents " +
-                  json{{"handle", "bot"}, {"instructions", "be brief"}, {"name", "Bot"}, {"runner", runner}}.dump()},
-                 {"Agent"},
-                 [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Agent>(u[0]).actor.id, id(agent)); }});
-    r.push_back({"people", [](const std::string&) { return Command{Command::People{}}; },
+    r.push_back(
+        {"make an agent",
+         [](const std::string&) {
+             return Command{Command::MakeAgent{"bot", "Bot", "be brief", id(runner)}};
+         },
+         {{"POST /v1/agents", Reply::json(201, actor_json(agent, "agent", "bot").dump())}},
+         {"POST /v1/agents " +
+          json{{"handle", "bot"}, {"instructions", "be brief"}, {"name", "Bot"}, {"runner", runner}}.dump()},
+         {"Agent"},
+         [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Agent>(u[0]).actor.id, id(agent)); }});
+    r.push_back({"people",
+                 [](const std::string&) { return Command{Command::People{}}; },
                  {{"GET /v1/people", Reply::json(200, people_json().dump())},
                   {"GET /v1/invites", Reply::json(200, invites_json().dump())}},
                  {"GET /v1/people", "GET /v1/invites"},
@@ -212,10 +273,11 @@ std::vector<Row> rows() {
                  [](std::vector<Update>& u, const std::string&) {
                      auto& p = as<Update::People>(u[0]);
                      EXPECT_EQ(p.actors.size(), 1u);
-                     ASSERT_EQ(p.invites.size(), 1u);  // only the open one
+                     ASSERT_EQ(p.invites.size(), 1u); // only the open one
                      EXPECT_EQ(p.invites[0].email, "a@b.c");
                  }});
-    r.push_back({"people, invites hidden from this person", [](const std::string&) { return Command{Command::People{}}; },
+    r.push_back({"people, invites hidden from this person",
+                 [](const std::string&) { return Command{Command::People{}}; },
                  {{"GET /v1/people", Reply::json(200, people_json().dump())},
                   {"GET /v1/invites", Reply::json(403, R"({"error":"admins only"})")}},
                  {"GET /v1/people", "GET /v1/invites"},
@@ -224,7 +286,8 @@ std::vector<Row> rows() {
                      EXPECT_EQ(as<Update::People>(u[0]).actors.size(), 1u);
                      EXPECT_TRUE(as<Update::People>(u[0]).invites.empty());
                  }});
-    r.push_back({"people, invites failing", [](const std::string&) { return Command{Command::People{}}; },
+    r.push_back({"people, invites failing",
+                 [](const std::string&) { return Command{Command::People{}}; },
                  {{"GET /v1/people", Reply::json(200, people_json().dump())},
                   {"GET /v1/invites", Reply::json(500, R"({"error":"boom"})")}},
                  {"GET /v1/people", "GET /v1/invites"},
@@ -240,76 +303,101 @@ std::vector<Row> rows() {
         return more;
     };
     const std::string invited = R"({"code":"XYZ","email":"A@b.c"})";
-    r.push_back({"invite, link to hand over",
-                 [](const std::string&) { return Command{Command::Invite{"a@b.c", std::nullopt}}; },
-                 with_people({{"POST /v1/invites", Reply::json(201, invited)}, {"GET /v1/sign-in", Reply::json(200, "{}")}}),
-                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/sign-in", "GET /v1/people", "GET /v1/invites"},
-                 {"People", "Invited"},
-                 [](std::vector<Update>& u, const std::string& base) {
-                     auto& i = as<Update::Invited>(u[1]);
-                     EXPECT_EQ(i.email, "A@b.c");
-                     EXPECT_EQ(i.delivery, (link::Delivery{link::Delivery::Link{base + "/v1/sign-in#invite=XYZ"}}));
-                 }});
-    r.push_back({"invite, no code, sign-in unknown",
-                 [](const std::string&) { return Command{Command::Invite{"a@b.c", std::nullopt}}; },
-                 with_people({{"POST /v1/invites", Reply::json(201, "{}")}, {"GET /v1/sign-in", Reply::json(500, "{}")}}),
-                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/sign-in", "GET /v1/people", "GET /v1/invites"},
-                 {"People", "Invited"},
-                 [](std::vector<Update>& u, const std::string& base) {
-                     auto& i = as<Update::Invited>(u[1]);
-                     EXPECT_EQ(i.email, "a@b.c");
-                     EXPECT_EQ(i.delivery, (link::Delivery{link::Delivery::Link{base + "/v1/sign-in#invite="}}));
-                 }});
+    r.push_back(
+        {"invite, link to hand over",
+         [](const std::string&) {
+             return Command{Command::Invite{"a@b.c", std::nullopt}};
+         },
+         with_people({{"POST /v1/invites", Reply::json(201, invited)}, {"GET /v1/sign-in", Reply::json(200, "{}")}}),
+         {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/sign-in", "GET /v1/people",
+          "GET /v1/invites"},
+         {"People", "Invited"},
+         [](std::vector<Update>& u, const std::string& base) {
+             auto& i = as<Update::Invited>(u[1]);
+             EXPECT_EQ(i.email, "A@b.c");
+             EXPECT_EQ(i.delivery, (link::Delivery{link::Delivery::Link{base + "/v1/sign-in#invite=XYZ"}}));
+         }});
+    r.push_back(
+        {"invite, no code, sign-in unknown",
+         [](const std::string&) {
+             return Command{Command::Invite{"a@b.c", std::nullopt}};
+         },
+         with_people({{"POST /v1/invites", Reply::json(201, "{}")}, {"GET /v1/sign-in", Reply::json(500, "{}")}}),
+         {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/sign-in", "GET /v1/people",
+          "GET /v1/invites"},
+         {"People", "Invited"},
+         [](std::vector<Update>& u, const std::string& base) {
+             auto& i = as<Update::Invited>(u[1]);
+             EXPECT_EQ(i.email, "a@b.c");
+             EXPECT_EQ(i.delivery, (link::Delivery{link::Delivery::Link{base + "/v1/sign-in#invite="}}));
+         }});
     r.push_back({"invite, server with its own sign-in",
-                 [](const std::string&) { return Command{Command::Invite{"a@b.c", std::nullopt}}; },
+                 [](const std::string&) {
+                     return Command{Command::Invite{"a@b.c", std::nullopt}};
+                 },
                  with_people({{"POST /v1/invites", Reply::json(201, invited)},
                               {"GET /v1/sign-in", Reply::json(200, R"({"oidc":{"issuer":"x"}})")}}),
-                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/sign-in", "GET /v1/people", "GET /v1/invites"},
+                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/sign-in", "GET /v1/people",
+                  "GET /v1/invites"},
                  {"People", "Invited"},
                  [](std::vector<Update>& u, const std::string& base) {
                      EXPECT_EQ(as<Update::Invited>(u[1]).delivery, (link::Delivery{link::Delivery::Address{base}}));
                  }});
-    for (auto [answer, delivery] : {std::pair<std::string, link::Delivery>{R"({"mailed":false})", {link::Delivery::NotMailed{}}},
-                                    {R"({"mailed":true})", {link::Delivery::Mailed{}}},
-                                    {"{}", {link::Delivery::Mailed{}}}}) {
+    for (auto [answer, delivery] :
+         {std::pair<std::string, link::Delivery>{R"({"mailed":false})", {link::Delivery::NotMailed{}}},
+          {R"({"mailed":true})", {link::Delivery::Mailed{}}},
+          {"{}", {link::Delivery::Mailed{}}}}) {
         r.push_back({"invite through the front door answering " + answer,
-                     [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
-                     with_people({{"POST /v1/invites", Reply::json(201, invited)}, {"POST /api/invites", Reply::json(200, answer)}}),
+                     [=](const std::string& base) {
+                         return Command{Command::Invite{"a@b.c", front(base)}};
+                     },
+                     with_people({{"POST /v1/invites", Reply::json(201, invited)},
+                                  {"POST /api/invites", Reply::json(200, answer)}}),
                      {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
-                      "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people", "GET /v1/invites"},
+                      "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people",
+                      "GET /v1/invites"},
                      {"People", "Invited"},
                      [delivery](std::vector<Update>& u, const std::string&) {
                          EXPECT_EQ(as<Update::Invited>(u[1]).delivery, delivery);
                      }});
     }
-    r.push_back({"invite through a front door that fails",
-                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
-                 with_people({{"POST /v1/invites", Reply::json(201, invited)},
-                              {"POST /api/invites", Reply::json(502, R"({"error":"mail is down"})")}}),
-                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
-                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people", "GET /v1/invites"},
-                 {"People", "Failed"},
-                 [](std::vector<Update>& u, const std::string&) {
-                     EXPECT_EQ(as<Update::Failed>(u[1]).why,
-                               "they are invited, but the mail did not go (502 mail is down). Take the invite back and try again");
-                     EXPECT_EQ(as<Update::Failed>(u[1]).what, "invite them");
-                 }});
+    r.push_back(
+        {"invite through a front door that fails",
+         [=](const std::string& base) {
+             return Command{Command::Invite{"a@b.c", front(base)}};
+         },
+         with_people({{"POST /v1/invites", Reply::json(201, invited)},
+                      {"POST /api/invites", Reply::json(502, R"({"error":"mail is down"})")}}),
+         {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
+          "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people", "GET /v1/invites"},
+         {"People", "Failed"},
+         [](std::vector<Update>& u, const std::string&) {
+             EXPECT_EQ(
+                 as<Update::Failed>(u[1]).why,
+                 "they are invited, but the mail did not go (502 mail is down). Take the invite back and try again");
+             EXPECT_EQ(as<Update::Failed>(u[1]).what, "invite them");
+         }});
     r.push_back({"invite through a front door that cannot be reached",
-                 [=](const std::string&) { return Command{Command::Invite{"a@b.c", front(dead_address())}}; },
+                 [=](const std::string&) {
+                     return Command{Command::Invite{"a@b.c", front(dead_address())}};
+                 },
                  with_people({{"POST /v1/invites", Reply::json(201, invited)}}),
                  {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(), "GET /v1/people", "GET /v1/invites"},
                  {"People", "Failed"},
                  [](std::vector<Update>& u, const std::string&) {
                      const auto& why = as<Update::Failed>(u[1]).why;
-                     EXPECT_EQ(why.rfind("they are invited, but the mail did not go (could not reach the kestrune (is it "
-                                         "running?): error sending request for url (" +
-                                             dead_address() + "/api/invites): ",
-                                         0),
-                               0u)
+                     EXPECT_EQ(
+                         why.rfind("they are invited, but the mail did not go (could not reach the kestrune (is it "
+                                   "running?): error sending request for url (" +
+                                       dead_address() + "/api/invites): ",
+                                   0),
+                         0u)
                          << why;
                  }});
     r.push_back({"invite the server turns down",
-                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
+                 [=](const std::string& base) {
+                     return Command{Command::Invite{"a@b.c", front(base)}};
+                 },
                  with_people({{"POST /v1/invites", Reply::json(403, R"({"error":"admins only"})")}}),
                  {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump()},
                  {"Failed"},
@@ -318,57 +406,68 @@ std::vector<Row> rows() {
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "invite them");
                      EXPECT_FALSE(as<Update::Failed>(u[0]).unsent);
                  }});
-    r.push_back({"invite whose mail and lists both fail",
-                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
-                 {{"POST /v1/invites", Reply::json(201, invited)},
-                  {"POST /api/invites", Reply::json(502, R"({"error":"mail is down"})")},
-                  {"GET /v1/people", Reply::json(500, R"({"error":"boom"})")}},
-                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
-                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people"},
-                 {"Failed"},
-                 [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom"); }});
-    r.push_back({"invite whose mail is slowed down once",
-                 [=](const std::string& base) { return Command{Command::Invite{"a@b.c", front(base)}}; },
-                 with_people({{"POST /v1/invites", Reply::json(201, invited)}}),
-                 {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
-                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(),
-                  "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people",
-                  "GET /v1/invites"},
-                 {"People", "Invited"},
-                 [](std::vector<Update>& u, const std::string&) {
-                     EXPECT_EQ(as<Update::Invited>(u[1]).delivery, (link::Delivery{link::Delivery::NotMailed{}}));
-                 },
-                 {{"POST /api/invites",
-                   {Reply::json(429, R"({"error":"slow down"})").with("retry-after", "0"),
-                    Reply::json(200, R"({"mailed":false})")}}}});
-    r.push_back({"take an invite back", [](const std::string&) { return Command{Command::TakeBack{id(invite)}}; },
+    r.push_back(
+        {"invite whose mail and lists both fail",
+         [=](const std::string& base) {
+             return Command{Command::Invite{"a@b.c", front(base)}};
+         },
+         {{"POST /v1/invites", Reply::json(201, invited)},
+          {"POST /api/invites", Reply::json(502, R"({"error":"mail is down"})")},
+          {"GET /v1/people", Reply::json(500, R"({"error":"boom"})")}},
+         {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
+          "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people"},
+         {"Failed"},
+         [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom"); }});
+    r.push_back(
+        {"invite whose mail is slowed down once",
+         [=](const std::string& base) {
+             return Command{Command::Invite{"a@b.c", front(base)}};
+         },
+         with_people({{"POST /v1/invites", Reply::json(201, invited)}}),
+         {"POST /v1/invites " + json{{"email", "a@b.c"}}.dump(),
+          "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(),
+          "POST /api/invites " + json{{"code", "XYZ"}, {"org", "acme"}}.dump(), "GET /v1/people", "GET /v1/invites"},
+         {"People", "Invited"},
+         [](std::vector<Update>& u, const std::string&) {
+             EXPECT_EQ(as<Update::Invited>(u[1]).delivery, (link::Delivery{link::Delivery::NotMailed{}}));
+         },
+         {{"POST /api/invites",
+           {Reply::json(429, R"({"error":"slow down"})").with("retry-after", "0"),
+            Reply::json(200, R"({"mailed":false})")}}}});
+    r.push_back({"take an invite back",
+                 [](const std::string&) { return Command{Command::TakeBack{id(invite)}}; },
                  with_people({{"POST /v1/invites/" + invite + "/revoke", Reply::json(200, "{}")}}),
                  {"POST /v1/invites/" + invite + "/revoke {}", "GET /v1/people", "GET /v1/invites"},
                  {"People"}});
-    r.push_back({"remove a person", [](const std::string&) { return Command{Command::Remove{id(person)}}; },
+    r.push_back({"remove a person",
+                 [](const std::string&) { return Command{Command::Remove{id(person)}}; },
                  with_people({{"POST /v1/people/" + person + "/remove", Reply::json(200, "{}")}}),
                  {"POST /v1/people/" + person + "/remove {}", "GET /v1/people", "GET /v1/invites"},
                  {"People"}});
-    r.push_back({"remove a person, lists failing", [](const std::string&) { return Command{Command::Remove{id(person)}}; },
+    r.push_back({"remove a person, lists failing",
+                 [](const std::string&) { return Command{Command::Remove{id(person)}}; },
                  {{"POST /v1/people/" + person + "/remove", Reply::json(200, "{}")},
                   {"GET /v1/people", Reply::json(200, "{}")}},
                  {"POST /v1/people/" + person + "/remove {}", "GET /v1/people"},
                  {"Failed"},
                  [](std::vector<Update>& u, const std::string&) {
-                     EXPECT_EQ(as<Update::Failed>(u[0]).why,
-                               "the kestrune said something this app cannot read: invalid type: null, expected a sequence");
+                     EXPECT_EQ(
+                         as<Update::Failed>(u[0]).why,
+                         "the kestrune said something this app cannot read: invalid type: null, expected a sequence");
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "remove them");
                  }});
-    r.push_back({"delete the account", [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
+    r.push_back({"delete the account",
+                 [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
                  {{"POST /v1/me/delete", Reply::json(200, "{}")}},
                  {"POST /v1/me/delete {}"},
                  {"AccountDeleted"}});
-    r.push_back({"delete the account, token refused",
-                 [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
-                 {{"POST /v1/me/delete", Reply::json(401, R"({"error":"expired"})")}},
-                 {"POST /v1/me/delete {}"},
-                 {"Failed"},
-                 [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "expired"); }});
+    r.push_back(
+        {"delete the account, token refused",
+         [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
+         {{"POST /v1/me/delete", Reply::json(401, R"({"error":"expired"})")}},
+         {"POST /v1/me/delete {}"},
+         {"Failed"},
+         [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Failed>(u[0]).why, "expired"); }});
     r.push_back({"delete the account while owning the org",
                  [](const std::string&) { return Command{Command::DeleteAccount{std::nullopt}}; },
                  {{"POST /v1/me/delete", Reply::json(409, R"({"error":"you own the org"})")}},
@@ -381,15 +480,15 @@ std::vector<Row> rows() {
     struct Deletion {
         unsigned status;
         std::string body;
-        std::string why;  // empty with `deleted`
+        std::string why; // empty with `deleted`
         bool deleted = false;
     };
-    for (const auto& d : {Deletion{200, "not json", "", true}, Deletion{204, "", "", true}, Deletion{401, "{}", ""},
-                          Deletion{401, R"({"message":"sign in again"})", "sign in again"},
-                          Deletion{409, R"({"statusMessage":"you own the org","message":"x"})", "you own the org"},
-                          Deletion{409, "{}", "409 "}, Deletion{403, R"({"message":"no"})", "403 no"},
-                          Deletion{429, R"({"message":"slow down"})", "429 slow down"},
-                          Deletion{500, "oops", "500 "}}) {
+    for (const auto& d :
+         {Deletion{200, "not json", "", true}, Deletion{204, "", "", true}, Deletion{401, "{}", ""},
+          Deletion{401, R"({"message":"sign in again"})", "sign in again"},
+          Deletion{409, R"({"statusMessage":"you own the org","message":"x"})", "you own the org"},
+          Deletion{409, "{}", "409 "}, Deletion{403, R"({"message":"no"})", "403 no"},
+          Deletion{429, R"({"message":"slow down"})", "429 slow down"}, Deletion{500, "oops", "500 "}}) {
         r.push_back({"delete through the front door answering " + std::to_string(d.status) + " " + d.body,
                      [=](const std::string& base) { return Command{Command::DeleteAccount{front(base)}}; },
                      {{"POST /api/account/delete", Reply::json(d.status, d.body)}},
@@ -401,7 +500,8 @@ std::vector<Row> rows() {
                          EXPECT_EQ(as<Update::Failed>(u[0]).what, "delete your account");
                      }});
     }
-    r.push_back({"remove a runner", [](const std::string&) { return Command{Command::RemoveRunner{id(runner)}}; },
+    r.push_back({"remove a runner",
+                 [](const std::string&) { return Command{Command::RemoveRunner{id(runner)}}; },
                  {{"POST /v1/runners/" + runner + "/remove", Reply::json(200, "{}")},
                   {"GET /v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump())}},
                  {"POST /v1/runners/" + runner + "/remove {}", "GET /v1/runners"},
@@ -416,13 +516,17 @@ std::vector<Row> rows() {
                      EXPECT_EQ(as<Update::Failed>(u[0]).why, "500 boom");
                      EXPECT_EQ(as<Update::Failed>(u[0]).what, "remove the runner");
                  }});
-    r.push_back({"runners", [](const std::string&) { return Command{Command::Runners{}}; },
-                 {{"GET /v1/runners", Reply::json(200, json{{"runners", {runner_json()}}}.dump())}},
-                 {"GET /v1/runners"},
-                 {"Runners"},
-                 [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Runners>(u[0]).list.size(), 1u); }});
+    r.push_back(
+        {"runners",
+         [](const std::string&) { return Command{Command::Runners{}}; },
+         {{"GET /v1/runners", Reply::json(200, json{{"runners", {runner_json()}}}.dump())}},
+         {"GET /v1/runners"},
+         {"Runners"},
+         [](std::vector<Update>& u, const std::string&) { EXPECT_EQ(as<Update::Runners>(u[0]).list.size(), 1u); }});
     r.push_back({"send, answer unreadable",
-                 [](const std::string&) { return Command{Command::Send{"hi", {}, std::nullopt}}; },
+                 [](const std::string&) {
+                     return Command{Command::Send{"hi", {}, std::nullopt}};
+                 },
                  {{"POST /v1/messages", Reply::json(201, R"({"seq":"x"})")}},
                  {"POST /v1/messages " + json{{"text", "hi"}, {"to", json::array()}}.dump()},
                  {"Failed"},
@@ -560,7 +664,7 @@ TEST(LinkCommands, ACommandWithoutAnAnswerFailsInTimeAndTheNextRuns) {
     struct Case {
         std::string name;
         Command command;
-        std::string stalled;  // "METHOD /path" that never answers
+        std::string stalled; // "METHOD /path" that never answers
         std::string what;
         std::optional<std::string> unsent;
     };
@@ -633,8 +737,8 @@ TEST(LinkCommands, CommandsRunOneAtATimeInTheOrderAsked) {
     EXPECT_EQ(name(app.next_answer()), "Conversations");
 }
 
-}  // namespace
-}  // namespace link_test
+} // namespace
+} // namespace link_test
 
 namespace link_test {
 namespace {
@@ -649,7 +753,7 @@ TEST(LinkCommands, ReadMarksAndTakingOutRenewARefusedTokenOnce) {
     server.script("DELETE", out, {Reply::json(401, R"({"error":"expired"})"), Reply::json(200, event_json(12).dump())});
     App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", velmor_sdk::Client::Saved{file, "token"})));
     app.link.ask(Command{Command::MarkRead{id(conversation), 12}});
-    app.link.ask(Command{Command::Runners{}});  // not served: its failure says the read mark is done
+    app.link.ask(Command{Command::Runners{}}); // not served: its failure says the read mark is done
     EXPECT_EQ(as<Update::Failed>(app.next_answer()).what, "read the runners");
     std::ofstream(file) << R"({"token":"tok-3"})";
     app.link.ask(Command{Command::TakeOut{id(conversation), id(agent)}});
@@ -658,10 +762,11 @@ TEST(LinkCommands, ReadMarksAndTakingOutRenewARefusedTokenOnce) {
 
     std::vector<std::string> seen;
     for (const auto& r : server.requests())
-        if (r.path() == read || r.path() == out) seen.push_back(r.method + " " + *r.header("authorization") + " " + r.body);
+        if (r.path() == read || r.path() == out)
+            seen.push_back(r.method + " " + *r.header("authorization") + " " + r.body);
     EXPECT_EQ(seen, (std::vector<std::string>{"PUT Bearer tok-1 {\"seq\":12}", "PUT Bearer tok-2 {\"seq\":12}",
                                               "DELETE Bearer tok-2 ", "DELETE Bearer tok-3 "}));
 }
 
-}  // namespace
-}  // namespace link_test
+} // namespace
+} // namespace link_test

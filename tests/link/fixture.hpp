@@ -36,25 +36,34 @@ inline json actor_json(const std::string& who, const std::string& kind, const st
     return {{"id", who}, {"kind", kind}, {"handle", handle}, {"name", handle}};
 }
 inline json conversation_json(std::int64_t last_seq = 0) {
-    return {{"id", conversation}, {"kind", "group"}, {"title", "crew"}, {"members", {person, agent}},
+    return {{"id", conversation},
+            {"kind", "group"},
+            {"title", "crew"},
+            {"members", {person, agent}},
             {"last_seq", last_seq}};
 }
-inline json runner_json(const std::string& name = "box") {
-    return {{"id", runner}, {"name", name}, {"here", true}};
-}
+inline json runner_json(const std::string& name = "box") { return {{"id", runner}, {"name", name}, {"here", true}}; }
 inline json event_json(std::int64_t seq, const std::string& text = "hi", const std::string& from = agent) {
-    return {{"seq", seq}, {"kind", "message"}, {"conversation", conversation}, {"actor", from},
-            {"body", {{"text", text}, {"to", json::array()}}}, {"at", "2026-03-01T10:00:00Z"}};
+    return {{"seq", seq},
+            {"kind", "message"},
+            {"conversation", conversation},
+            {"actor", from},
+            {"body", {{"text", text}, {"to", json::array()}}},
+            {"at", "2026-03-01T10:00:00Z"}};
 }
 inline std::string hello(std::int64_t seq) { return json{{"kind", "hello"}, {"seq", seq}}.dump(); }
 
 // The stand-in with a workspace of one person, one agent, one runner and one group.
 inline void serve_workspace(Kestrune& server) {
-    server.on("GET", "/v1/me",
-              Reply::json(200, json{{"person", actor_json(person, "person", "ada")}, {"org_slug", "acme"},
-                                    {"org_name", "Acme"}}.dump()));
-    server.on("GET", "/v1/directory",
-              Reply::json(200, json{{"actors", {actor_json(person, "person", "ada"), actor_json(agent, "agent", "bot")}}}.dump()));
+    server.on(
+        "GET", "/v1/me",
+        Reply::json(
+            200,
+            json{{"person", actor_json(person, "person", "ada")}, {"org_slug", "acme"}, {"org_name", "Acme"}}.dump()));
+    server.on(
+        "GET", "/v1/directory",
+        Reply::json(200,
+                    json{{"actors", {actor_json(person, "person", "ada"), actor_json(agent, "agent", "bot")}}}.dump()));
     server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", {runner_json()}}}.dump()));
     server.on("GET", "/v1/conversations", Reply::json(200, json{{"conversations", {conversation_json()}}}.dump()));
     server.on("GET", "/v1/tasks", Reply::json(200, json{{"tasks", json::array()}}.dump()));
@@ -84,9 +93,9 @@ inline link::Timings quick(const std::shared_ptr<Paced>& paced) {
 
 // A short name of an update, enough to compare sequences of them.
 inline std::string name(const link::Update& update) {
-    static const char* names[] = {"Connecting", "Snapshot", "Down", "Refused", "Frame", "Conversations", "Page",
-                                  "Event", "GroupMade", "Agent", "Runners", "People", "Invited", "AccountDeleted",
-                                  "Failed"};
+    static const char* names[] = {"Connecting",    "Snapshot", "Down",    "Refused",        "Frame",
+                                  "Conversations", "Page",     "Event",   "GroupMade",      "Agent",
+                                  "Runners",       "People",   "Invited", "AccountDeleted", "Failed"};
     return names[update.value.index()];
 }
 
@@ -159,4 +168,4 @@ template <class T> T& as(link::Update& update) {
 
 template <class T> T as(link::Update&& update) { return std::move(as<T>(update)); }
 
-}  // namespace link_test
+} // namespace link_test

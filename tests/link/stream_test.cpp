@@ -100,9 +100,11 @@ TEST(LinkStream, FramesKeepTheirPlaceAroundEachSnapshot) {
     for (int i = 0; i < 7; ++i) {
         auto update = app.next();
         seen.push_back(name(update));
-        if (auto* f = std::get_if<Update::Frame>(&update.value)) seqs.push_back(std::get<wire::Event>(f->frame.value).seq);
+        if (auto* f = std::get_if<Update::Frame>(&update.value))
+            seqs.push_back(std::get<wire::Event>(f->frame.value).seq);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Connecting", "Frame", "Snapshot", "Frame", "Frame", "Snapshot", "Frame"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Connecting", "Frame", "Snapshot", "Frame", "Frame", "Snapshot", "Frame"}));
     EXPECT_EQ(seqs, (std::vector<std::int64_t>{3, 4, 5, 10}));
 }
 
@@ -158,8 +160,8 @@ TEST(LinkStream, ReconnectsFromTheCursorWithGrowingWaits) {
 
     using std::chrono::milliseconds;
     // A delivered snapshot resets the wait to one second; failures double it up to fifteen.
-    EXPECT_EQ(paced->taken(), (std::vector<milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms, 15000ms,
-                                                         1000ms, 2000ms}));
+    EXPECT_EQ(paced->taken(),
+              (std::vector<milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms, 15000ms, 1000ms, 2000ms}));
 }
 
 // A fresh worker starts the stream afresh; the first hello's number is where the next one resumes.
@@ -188,10 +190,10 @@ TEST(LinkStream, TheSnapshotsRequestsRunSideBySide) {
     const auto answer = 400ms;
     for (const std::string path : {"/v1/me", "/v1/directory", "/v1/runners", "/v1/conversations", "/v1/tasks"}) {
         Reply reply = Reply::json(200, "{}");
-        if (path == "/v1/me")
-            reply = Reply::json(200, json{{"person", actor_json(person, "person", "ada")}}.dump());
+        if (path == "/v1/me") reply = Reply::json(200, json{{"person", actor_json(person, "person", "ada")}}.dump());
         else
-            reply = Reply::json(200, json{{path.substr(4) == "directory" ? "actors" : path.substr(4), json::array()}}.dump());
+            reply = Reply::json(
+                200, json{{path.substr(4) == "directory" ? "actors" : path.substr(4), json::array()}}.dump());
         server.on("GET", path, [&, reply](const velmor_test::Request&) {
             std::lock_guard guard(lock);
             arrived.push_back(std::chrono::steady_clock::now());
@@ -234,7 +236,7 @@ TEST(LinkStream, AServerThatCannotBeReachedIsRetriedWithGrowingWaits) {
         auto why = as<Update::Down>(app.next()).why;
         EXPECT_EQ(why.rfind("could not open the stream: ", 0), 0u) << why;
     }
-    EXPECT_EQ(name(app.next()), "Connecting");  // after the seventh wait
+    EXPECT_EQ(name(app.next()), "Connecting"); // after the seventh wait
     auto due = paced->taken();
     due.resize(7);
     EXPECT_EQ(due, (std::vector<std::chrono::milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms, 15000ms}));
@@ -244,7 +246,8 @@ TEST(LinkStream, AServerThatCannotBeReachedIsRetriedWithGrowingWaits) {
 struct TokenFile {
     std::filesystem::path path;
     explicit TokenFile(const std::string& name) {
-        path = std::filesystem::temp_directory_path() / ("velmor-link-" + std::to_string(::getpid()) + "-" + name + ".json");
+        path = std::filesystem::temp_directory_path() /
+               ("velmor-link-" + std::to_string(::getpid()) + "-" + name + ".json");
         std::filesystem::remove(path);
     }
     ~TokenFile() { std::filesystem::remove(path); }
@@ -279,7 +282,8 @@ TEST(LinkStream, ARenewalLeavesTheWaitAsItWas) {
     server.script("GET", "/v1/stream", {busy, Reply::json(401, R"({"error":"expired"})"), busy, Reply::websocket()});
     auto paced = std::make_shared<Paced>();
     App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", file.saved()), quick(paced)));
-    EXPECT_EQ(names(app, 6), (std::vector<std::string>{"Connecting", "Down", "Connecting", "Connecting", "Down", "Connecting"}));
+    EXPECT_EQ(names(app, 6),
+              (std::vector<std::string>{"Connecting", "Down", "Connecting", "Connecting", "Down", "Connecting"}));
     server.socket(0);
     EXPECT_EQ(paced->taken(), (std::vector<std::chrono::milliseconds>{1000ms, 2000ms}));
 }
@@ -294,8 +298,8 @@ TEST(LinkStream, ARefusalWithoutANewerTokenEndsTheLink) {
     const std::vector<Case> cases = {
         {"close 4001", [](Kestrune& s) { s.socket(0).close(4001, "expired"); }, "expired"},
         {"close 4001, no reason", [](Kestrune& s) { s.socket(0).close(4001); }, ""},
-        {"handshake 401",
-         [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::json(401, R"({"error":"bad token"})")); }, "bad token"},
+        {"handshake 401", [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::json(401, R"({"error":"bad token"})")); },
+         "bad token"},
         {"a runner's token",
          [](Kestrune& s) {
              s.on("GET", "/v1/me", Reply::json(200, R"({"person":null})"));
@@ -314,7 +318,7 @@ TEST(LinkStream, ARefusalWithoutANewerTokenEndsTheLink) {
         Kestrune server;
         serve_workspace(server);
         TokenFile file("refused");
-        file.write("tok-1");  // the same token: nothing newer
+        file.write("tok-1"); // the same token: nothing newer
         auto handshake_refused = std::string(c.name) == "handshake 401";
         if (handshake_refused) c.script(server);
         App app(link::connect(velmor_sdk::Client(server.url(), "tok-1", file.saved())));
@@ -345,7 +349,7 @@ TEST(LinkStream, AnswersNestedTooDeepFailWithASentenceAndTheWorkerGoesOn) {
     struct Case {
         const char* path;
         std::string answer;
-        bool snapshot;  // read for the snapshot; else for a page of the conversation
+        bool snapshot; // read for the snapshot; else for a page of the conversation
     };
     const std::vector<Case> cases = {
         {"/v1/me", R"({"person":)" + deep + "}", true},
@@ -384,8 +388,7 @@ TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
         std::string why;
     };
     const std::vector<Case> cases = {
-        {"handshake never answered",
-         [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::websocket().after(5s)); },
+        {"handshake never answered", [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::websocket().after(5s)); },
          "could not open the stream: IO error: no answer within 200 ms"},
         {"stream open, nothing said", [](Kestrune&) {}, "the kestrune went quiet"},
         {"a snapshot request never answered",
@@ -477,10 +480,14 @@ TEST(LinkStream, MessagesThatAreNoFramesAreDroppedAndKeepTheStreamAlive) {
         [&] { socket.text("not a frame"); },
         [&] { socket.binary(event_json(4).dump()); },
         [&] { socket.pong(); },
-        [&] { socket.text(json{{"kind", "delta"}, {"conversation", "nope"}}.dump()); },
+        [&] {
+            socket.text(json{{"kind", "delta"}, {"conversation", "nope"}}.dump());
+        },
         [&] { socket.ping(); },
         [&] { socket.binary(hello(2)); },
-        [&] { socket.text(json{{"kind", "hello"}, {"seq", 1.5}}.dump()); },
+        [&] {
+            socket.text(json{{"kind", "hello"}, {"seq", 1.5}}.dump());
+        },
     };
     for (const auto& send : sends) {
         send();
@@ -514,10 +521,10 @@ TEST(LinkStream, DroppingTheHandleDuringACommandEndsTheWorkerAfterIt) {
     EXPECT_EQ(name(app->next()), "Connecting");
     auto socket = server.socket(0);
     app->link.ask(link::Command{link::Command::Runners{}});
-    server.request(1);  // the runners asked for
+    server.request(1); // the runners asked for
     app.reset();
     EXPECT_TRUE(socket.wait_closed(5s));
 }
 
-}  // namespace
-}  // namespace link_test
+} // namespace
+} // namespace link_test

@@ -90,7 +90,8 @@ TEST_F(Take, ListsAreReplacedWhole) {
 }
 
 TEST_F(Take, PageOfAConversationNeverSeenStillRecordsIt) {
-    auto change = link::take(ledger, Update{Update::Page{unseen, {message(3, unseen), message(4, unseen)}, true}}, group);
+    auto change =
+        link::take(ledger, Update{Update::Page{unseen, {message(3, unseen), message(4, unseen)}, true}}, group);
     EXPECT_FALSE(change.lists);
     EXPECT_EQ(change.timeline, unseen);
     const auto* thread = ledger.thread(unseen);
@@ -157,7 +158,8 @@ TEST(LinkWords, DownKeepsARefusalBareAndSaysEverythingElse) {
     EXPECT_EQ(link::Down::from(Error::unreachable("connection refused")),
               link::Down::failed("could not reach the kestrune (is it running?): connection refused"));
     EXPECT_EQ(link::Down::from(Error::status(500, "boom")), link::Down::failed("500 boom"));
-    EXPECT_EQ(link::unread("missing field `id`"), "the kestrune said something this app cannot read: missing field `id`");
+    EXPECT_EQ(link::unread("missing field `id`"),
+              "the kestrune said something this app cannot read: missing field `id`");
 }
 
-}  // namespace
+} // namespace

@@ -69,8 +69,8 @@ TEST_F(Program, HelpGoesToStandardOutputWithStatusZero) {
 }
 
 TEST_F(Program, UsageErrorsGoToStandardErrorWithStatusTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--nowhere"}, {"--show", "attic"}, {"--width"}, {"--theme", "sepia"}, {"--width", "wide"}, {"stray"}};
+    const std::vector<std::vector<std::string>> cases = {{"--nowhere"},        {"--show", "attic"}, {"--width"},
+                                                         {"--theme", "sepia"}, {"--width", "wide"}, {"stray"}};
     for (const auto& options : cases) {
         const Ran ran = run(options);
         EXPECT_EQ(ran.status, 2) << options.front();

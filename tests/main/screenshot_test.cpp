@@ -32,19 +32,21 @@ struct Fixture {
         if (out) args.out = *out;
         args.at = at;
         application.insert_resource(args);
-        application.add_systems(engine::Schedule::Update,
-                        main::screenshot_then_quit([this](engine::World& world, const std::filesystem::path& path,
-                                                          engine::ScreenshotDone done) {
-                            EXPECT_EQ(path, "shot.png");
-                            ++shots.asked;
-                            shots.asked_at = world.resource<engine::Time>().elapsed_seconds;
-                            shots.done = std::move(done);
-                            return shots.can_draw;
-                        }));
+        application.add_systems(
+            engine::Schedule::Update,
+            main::screenshot_then_quit(
+                [this](engine::World& world, const std::filesystem::path& path, engine::ScreenshotDone done) {
+                    EXPECT_EQ(path, "shot.png");
+                    ++shots.asked;
+                    shots.asked_at = world.resource<engine::Time>().elapsed_seconds;
+                    shots.done = std::move(done);
+                    return shots.can_draw;
+                }));
     }
     // Frames of `step` seconds until the app exits or `frames` ran; the exit code if it exited.
     std::optional<int> step(int frames, double seconds = 0.25) {
-        for (int i = 0; i < frames && !application.exit_code(); ++i) EXPECT_TRUE(application.update_by(seconds).has_value());
+        for (int i = 0; i < frames && !application.exit_code(); ++i)
+            EXPECT_TRUE(application.update_by(seconds).has_value());
         return application.exit_code();
     }
 };

@@ -33,7 +33,7 @@ TEST(WindowSize, WholePixelsDropTheFractionAndRefuseWhatIsNotASize) {
     const struct {
         float given;
         int pixels;
-    } cases[] = {{800.9f, 800}, {600.2f, 600}, {1180, 1180}, {0.99f, 0}, {-0.5f, 0}, {-800, 0},
+    } cases[] = {{800.9f, 800}, {600.2f, 600}, {1180, 1180},   {0.99f, 0},   {-0.5f, 0}, {-800, 0},
                  {nan, 0},      {-nan, 0},     {1e30f, 16384}, {inf, 16384}, {-inf, 0}};
     for (const auto& c : cases) EXPECT_EQ(main::whole_pixels(c.given), c.pixels) << c.given;
 }
@@ -218,9 +218,9 @@ TEST(FollowWindowTheme, AnUnpinnedChoiceFollowsTheDesktopAndUnknownIsLight) {
         Appearance desktop;
         theme::ThemeChoice after;
     } cases[] = {
-        {{0, false}, Appearance::Dark, {1, false}},  {{1, false}, Appearance::Light, {0, false}},
+        {{0, false}, Appearance::Dark, {1, false}},    {{1, false}, Appearance::Light, {0, false}},
         {{1, false}, Appearance::Unknown, {0, false}}, {{0, false}, Appearance::Light, {0, false}},
-        {{0, true}, Appearance::Dark, {0, true}},    {{1, true}, Appearance::Light, {1, true}},
+        {{0, true}, Appearance::Dark, {0, true}},      {{1, true}, Appearance::Light, {1, true}},
     };
     for (const auto& c : cases) {
         theme::DARK = c.before.dark;

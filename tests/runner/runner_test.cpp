@@ -44,7 +44,8 @@ struct RunnerTest : ::testing::Test {
         ::setenv("VELMOR_TOKEN_STORE", "file", 1);
         ::unsetenv("VELMOR_RUNNER_TOKEN");
         server.on("GET", "/v1/me", [this](const velmor_test::Request& r) {
-            if (r.header("authorization") != "Bearer rt-secret") return Reply::json(401, R"({"error":"unknown token"})");
+            if (r.header("authorization") != "Bearer rt-secret")
+                return Reply::json(401, R"({"error":"unknown token"})");
             nlohmann::json me{{"person", nullptr}, {"runner", {{"id", id}, {"name", "Desk"}}}, {"org_slug", "acme"}};
             return Reply::json(200, me.dump());
         });
@@ -72,7 +73,8 @@ struct RunnerTest : ::testing::Test {
     }
 
     Ran login(std::string token) {
-        return run({"login", "--token-stdin", "--url", server.url() + "/", "--config", config.string()}, std::move(token));
+        return run({"login", "--token-stdin", "--url", server.url() + "/", "--config", config.string()},
+                   std::move(token));
     }
 };
 
@@ -81,8 +83,8 @@ TEST_F(RunnerTest, UsageFaultsExitWithTwo) {
              {},
              {"serve"},
              {"--version", "--yaml"},
-             {"login", "--url", "u", "--config", "f"},                          // the token must come on stdin
-             {"login", "--token-stdin", "--config", "f"},                       // no address
+             {"login", "--url", "u", "--config", "f"},    // the token must come on stdin
+             {"login", "--token-stdin", "--config", "f"}, // no address
              {"login", "--token-stdin", "--url", "u", "--config", "f", "--token", "t"},
              {"login", "--token-stdin", "--url", "u", "--config"},
              {"run", "--parent-pipe"},
@@ -116,16 +118,20 @@ TEST_F(RunnerTest, LoginKeepsTheTokenApartAndTheOtherSettings) {
 }
 
 TEST_F(RunnerTest, LoginFailuresWriteNothing) {
-    struct Case { std::string name, token, me, err; };
-    for (const auto& c : std::vector<Case>{
-             {"refused", "wrong", "", "the kestrune refused the token: unknown token"},
-             {"empty", " \n", "", "no token came on standard input"},
-             {"a person's", "rt-secret", R"({"person":{"id":"p"}})", "the kestrune did not say which runner this token belongs to"},
-             {"odd id", "rt-secret", R"({"runner":{"id":"../../evil"}})", "the kestrune named this runner with an id that is not a UUID"},
-             // Nested past what is read: an answer that does not read, not a crash.
-             {"nested too deep", "rt-secret",
-              R"({"runner":{"id":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}}",
-              "the kestrune did not say which runner this token belongs to"}}) {
+    struct Case {
+        std::string name, token, me, err;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"refused", "wrong", "", "the kestrune refused the token: unknown token"},
+                           {"empty", " \n", "", "no token came on standard input"},
+                           {"a person's", "rt-secret", R"({"person":{"id":"p"}})",
+                            "the kestrune did not say which runner this token belongs to"},
+                           {"odd id", "rt-secret", R"({"runner":{"id":"../../evil"}})",
+                            "the kestrune named this runner with an id that is not a UUID"},
+                           // Nested past what is read: an answer that does not read, not a crash.
+                           {"nested too deep", "rt-secret",
+                            R"({"runner":{"id":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}}",
+                            "the kestrune did not say which runner this token belongs to"}}) {
         if (!c.me.empty()) server.on("GET", "/v1/me", Reply::json(200, c.me));
         auto ran = login(c.token);
         EXPECT_EQ(ran.code, 1) << c.name;
@@ -146,8 +152,8 @@ TEST_F(RunnerTest, ItsLinesShowAddressesWithoutTheirUserInfo) {
         velmor_test::Kestrune closed;
         return "http://ada:pw-sekret@" + closed.url().substr(std::string("http://").size());
     }();
-    auto failed = run({"login", "--token-stdin", "--url", gone, "--config", (home.path() / "other.json").string()},
-                      "rt-secret");
+    auto failed =
+        run({"login", "--token-stdin", "--url", gone, "--config", (home.path() / "other.json").string()}, "rt-secret");
     EXPECT_EQ(failed.code, 1);
     EXPECT_NE(failed.err.find("could not reach the kestrune"), std::string::npos) << failed.err;
     for (const auto* said : {&ran.err, &failed.err}) EXPECT_EQ(said->find("sekret"), std::string::npos) << *said;

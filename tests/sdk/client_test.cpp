@@ -13,11 +13,11 @@
 #include <fstream>
 #include <mutex>
 
+using nlohmann::json;
 using velmor_sdk::Client;
 using velmor_sdk::Error;
 using velmor_test::Kestrune;
 using velmor_test::Reply;
-using nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
@@ -115,21 +115,22 @@ TEST_P(ClientAnswer, BodyAndStatusDecide) {
     EXPECT_EQ(server.count(), 1u); // none of these is retried
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ClientAnswer, testing::Values(
-    Answer{Reply::json(200, ""), "null", nullptr, {}},
-    Answer{Reply::text(200, "plain words"), "null", nullptr, {}},
-    Answer{Reply::json(200, "[1,"), "null", nullptr, {}},
-    Answer{Reply::json(200, "[1,2]"), "[1,2]", nullptr, {}},
-    // Nested past what is read: refused like any text that does not read, never followed down.
-    Answer{Reply::json(200, std::string(100'000, '[') + std::string(100'000, ']')), "null", nullptr, {}},
-    Answer{Reply::json(500, std::string(100'000, '{') + "}"), std::nullopt, "500 ", Error::Kind::Status},
-    Answer{Reply::json(500, R"({"error":"the disk is full"})"), std::nullopt, "500 the disk is full", Error::Kind::Status},
-    Answer{Reply::text(404, "<html>nope</html>"), std::nullopt, "404 ", Error::Kind::Status},
-    Answer{Reply::json(400, R"({"error":42})"), std::nullopt, "400 ", Error::Kind::Status},
-    Answer{Reply::json(302, "").with("location", "/elsewhere"), std::nullopt, "302 ", Error::Kind::Status},
-    Answer{Reply::json(401, R"({"error":"expired"})"), std::nullopt, "the kestrune refused the token: expired",
-           Error::Kind::Refused},
-    Answer{Reply::text(401, "no"), std::nullopt, "the kestrune refused the token: ", Error::Kind::Refused}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClientAnswer,
+    testing::Values(
+        Answer{Reply::json(200, ""), "null", nullptr, {}}, Answer{Reply::text(200, "plain words"), "null", nullptr, {}},
+        Answer{Reply::json(200, "[1,"), "null", nullptr, {}}, Answer{Reply::json(200, "[1,2]"), "[1,2]", nullptr, {}},
+        // Nested past what is read: refused like any text that does not read, never followed down.
+        Answer{Reply::json(200, std::string(100'000, '[') + std::string(100'000, ']')), "null", nullptr, {}},
+        Answer{Reply::json(500, std::string(100'000, '{') + "}"), std::nullopt, "500 ", Error::Kind::Status},
+        Answer{Reply::json(500, R"({"error":"the disk is full"})"), std::nullopt, "500 the disk is full",
+               Error::Kind::Status},
+        Answer{Reply::text(404, "<html>nope</html>"), std::nullopt, "404 ", Error::Kind::Status},
+        Answer{Reply::json(400, R"({"error":42})"), std::nullopt, "400 ", Error::Kind::Status},
+        Answer{Reply::json(302, "").with("location", "/elsewhere"), std::nullopt, "302 ", Error::Kind::Status},
+        Answer{Reply::json(401, R"({"error":"expired"})"), std::nullopt, "the kestrune refused the token: expired",
+               Error::Kind::Refused},
+        Answer{Reply::text(401, "no"), std::nullopt, "the kestrune refused the token: ", Error::Kind::Refused}));
 
 // ---- 429 and the pause --------------------------------------------------------------------------
 
@@ -160,11 +161,13 @@ TEST_P(ClientRetryAfter, PausesForTheHeaderPlusTheSpreadThenSendsAgain) {
     EXPECT_EQ(server.request(1).header("authorization"), "Bearer tok");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ClientRetryAfter, testing::Values(
-    RetryAfter{std::nullopt, 1000ms}, RetryAfter{"0", 100ms}, RetryAfter{"3", 3000ms}, RetryAfter{"+7", 7000ms},
-    RetryAfter{"10", 10000ms}, RetryAfter{"11", 10000ms}, RetryAfter{"18446744073709551616", 1000ms},
-    RetryAfter{"-1", 1000ms}, RetryAfter{"1.5", 1000ms}, RetryAfter{"+", 1000ms}, RetryAfter{"", 1000ms},
-    RetryAfter{"Wed, 21 Oct 2015 07:28:00 GMT", 1000ms}, RetryAfter{"4\xc3\xa9", 1000ms}));
+INSTANTIATE_TEST_SUITE_P(Table, ClientRetryAfter,
+                         testing::Values(RetryAfter{std::nullopt, 1000ms}, RetryAfter{"0", 100ms},
+                                         RetryAfter{"3", 3000ms}, RetryAfter{"+7", 7000ms}, RetryAfter{"10", 10000ms},
+                                         RetryAfter{"11", 10000ms}, RetryAfter{"18446744073709551616", 1000ms},
+                                         RetryAfter{"-1", 1000ms}, RetryAfter{"1.5", 1000ms}, RetryAfter{"+", 1000ms},
+                                         RetryAfter{"", 1000ms}, RetryAfter{"Wed, 21 Oct 2015 07:28:00 GMT", 1000ms},
+                                         RetryAfter{"4\xc3\xa9", 1000ms}));
 
 struct Wait {
     std::optional<std::string> header;
@@ -181,12 +184,14 @@ TEST_P(WaitTable, GivesThePauseBeforeTheSpread) {
         << h.value_or("(absent)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WaitTable, testing::Values(
-    Wait{std::nullopt, 1000ms}, Wait{"0", 100ms}, Wait{"00", 100ms}, Wait{"1", 1000ms}, Wait{"3", 3000ms},
-    Wait{"+7", 7000ms}, Wait{" 5 ", 5000ms}, Wait{"\t5\xc2\xa0", 5000ms}, Wait{"10", 10000ms},
-    Wait{"11", 10000ms}, Wait{"18446744073709551615", 10000ms}, Wait{"18446744073709551616", 1000ms},
-    Wait{"-1", 1000ms}, Wait{"1.5", 1000ms}, Wait{"+", 1000ms}, Wait{"++1", 1000ms}, Wait{"", 1000ms},
-    Wait{"   ", 1000ms}, Wait{"Wed, 21 Oct 2015 07:28:00 GMT", 1000ms}));
+INSTANTIATE_TEST_SUITE_P(Table, WaitTable,
+                         testing::Values(Wait{std::nullopt, 1000ms}, Wait{"0", 100ms}, Wait{"00", 100ms},
+                                         Wait{"1", 1000ms}, Wait{"3", 3000ms}, Wait{"+7", 7000ms}, Wait{" 5 ", 5000ms},
+                                         Wait{"\t5\xc2\xa0", 5000ms}, Wait{"10", 10000ms}, Wait{"11", 10000ms},
+                                         Wait{"18446744073709551615", 10000ms}, Wait{"18446744073709551616", 1000ms},
+                                         Wait{"-1", 1000ms}, Wait{"1.5", 1000ms}, Wait{"+", 1000ms},
+                                         Wait{"++1", 1000ms}, Wait{"", 1000ms}, Wait{"   ", 1000ms},
+                                         Wait{"Wed, 21 Oct 2015 07:28:00 GMT", 1000ms}));
 
 TEST(Spread, IsTheClocksMillisecondsModulo250) {
     using std::chrono::system_clock;
@@ -322,9 +327,9 @@ TEST_F(Renewal, NothingUsableInTheSourceAnswersFalseAndKeepsTheToken) {
     EXPECT_TRUE(without.renew("some-older-token")); // the cell already differs
     Client client("http://127.0.0.1:1", "tok-1", Client::Saved{saved, "token"});
     EXPECT_FALSE(client.renew("tok-1")); // no file
-    for (const std::string& content : {std::string("not json"), std::string("[1]"), std::string(R"({"other":"x"})"),
-                                       std::string(R"({"token":5})"), std::string(R"({"token":"tok-1"})"),
-                                       std::string("{\"token\":\"\xff\"}")}) {
+    for (const std::string& content :
+         {std::string("not json"), std::string("[1]"), std::string(R"({"other":"x"})"), std::string(R"({"token":5})"),
+          std::string(R"({"token":"tok-1"})"), std::string("{\"token\":\"\xff\"}")}) {
         std::ofstream(saved, std::ios::trunc) << content;
         EXPECT_FALSE(client.renew("tok-1")) << content;
         EXPECT_EQ(client.token(), "tok-1");
@@ -352,7 +357,10 @@ TEST(Client, TransportFailuresAreUnreachableAtOnce) {
         ASSERT_FALSE(result) << c.base;
         EXPECT_EQ(result.error().kind(), Error::Kind::Unreachable);
         EXPECT_EQ(result.error().message().rfind("could not reach the kestrune (is it running?): error sending request "
-                                                 "for url (" + c.url + ")", 0), 0u)
+                                                 "for url (" +
+                                                     c.url + ")",
+                                                 0),
+                  0u)
             << result.error().message();
         EXPECT_EQ(result.error().message().find("sekret"), std::string::npos);
     }
@@ -551,13 +559,15 @@ TEST_P(ClientStreamHandshake, ARefusedHandshakeIsRefusedAndOthersAreStream) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ClientStreamHandshake, testing::Values(
-    Handshake{Reply::json(401, R"({"error":"token revoked"})"), Error::Kind::Refused,
-              "the kestrune refused the token: token revoked"},
-    Handshake{Reply::text(401, "go away"), Error::Kind::Refused, "the kestrune refused the token: "},
-    Handshake{Reply::json(403, R"({"error":"no"})"), Error::Kind::Stream, "could not open the stream: HTTP error: "},
-    Handshake{Reply::json(200, "{}"), Error::Kind::Stream, "could not open the stream: HTTP error: "},
-    Handshake{Reply::drop(), Error::Kind::Stream, "could not open the stream: IO error: "}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClientStreamHandshake,
+    testing::Values(Handshake{Reply::json(401, R"({"error":"token revoked"})"), Error::Kind::Refused,
+                              "the kestrune refused the token: token revoked"},
+                    Handshake{Reply::text(401, "go away"), Error::Kind::Refused, "the kestrune refused the token: "},
+                    Handshake{Reply::json(403, R"({"error":"no"})"), Error::Kind::Stream,
+                              "could not open the stream: HTTP error: "},
+                    Handshake{Reply::json(200, "{}"), Error::Kind::Stream, "could not open the stream: HTTP error: "},
+                    Handshake{Reply::drop(), Error::Kind::Stream, "could not open the stream: IO error: "}));
 
 TEST(ClientStream, UnusableAddressesAreStreamErrors) {
     std::string port = std::to_string(closed_port());

@@ -20,7 +20,7 @@ inline std::string read_file(const std::filesystem::path& path) {
 }
 
 inline unsigned mode_of(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
         std::fputs("locked\n", stdout);
         std::fflush(stdout);
         char c;
-        while (::read(0, &c, 1) > 0) {
-        }
+        while (::read(0, &c, 1) > 0) {}
         return 0;
     }
     if (argc >= 4 && std::string(argv[1]) == "write") {

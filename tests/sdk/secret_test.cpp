@@ -77,18 +77,19 @@ TEST_P(KeptReading, FromParsedAndFromStrictJsonAgree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeptReading, testing::Values(
-    Reading{R"({"item":"person","why":1,"in":"keychain"})", Kept::keychain("person"), nullptr},
-    Reading{R"({"in":"file","path":"/t/p.token"})", Kept::file("/t/p.token"), nullptr},
-    Reading{R"({"in":"env","path":"/ignored"})", Kept::env(), nullptr},
-    Reading{R"({"item":"person"})", std::nullopt, "missing field `in`"},
-    Reading{R"({"in":"Keychain","item":"x"})", std::nullopt,
-            "unknown variant `Keychain`, expected one of `keychain`, `file`, `env`"},
-    // Whatever the tag holds, the error stays on one line.
-    Reading{R"({"in":"keychai\n\u0001","item":"x"})", std::nullopt,
-            "unknown variant `keychai\\n\\u0001`, expected one of `keychain`, `file`, `env`"},
-    Reading{R"({"in":"file"})", std::nullopt, "missing field `path`"},
-    Reading{R"({"in":"keychain","item":3})", std::nullopt, "invalid type: "}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptReading,
+    testing::Values(Reading{R"({"item":"person","why":1,"in":"keychain"})", Kept::keychain("person"), nullptr},
+                    Reading{R"({"in":"file","path":"/t/p.token"})", Kept::file("/t/p.token"), nullptr},
+                    Reading{R"({"in":"env","path":"/ignored"})", Kept::env(), nullptr},
+                    Reading{R"({"item":"person"})", std::nullopt, "missing field `in`"},
+                    Reading{R"({"in":"Keychain","item":"x"})", std::nullopt,
+                            "unknown variant `Keychain`, expected one of `keychain`, `file`, `env`"},
+                    // Whatever the tag holds, the error stays on one line.
+                    Reading{R"({"in":"keychai\n\u0001","item":"x"})", std::nullopt,
+                            "unknown variant `keychai\\n\\u0001`, expected one of `keychain`, `file`, `env`"},
+                    Reading{R"({"in":"file"})", std::nullopt, "missing field `path`"},
+                    Reading{R"({"in":"keychain","item":3})", std::nullopt, "invalid type: "}));
 
 // ---- Places and files ---------------------------------------------------------------------------
 
@@ -170,7 +171,11 @@ TEST(WritePrivate, CreatesFoldersReplacesAnyModeAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(velmor_sdk::secret::write_private(file, ""));
     EXPECT_EQ(read_file(file), "");
     auto names = names_in(file.parent_path());
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".tmp") != n.npos && n != "sign-in.tmp" + std::to_string(::getpid()); }), 0);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) {
+                                return n.find(".tmp") != n.npos && n != "sign-in.tmp" + std::to_string(::getpid());
+                            }),
+              0);
 }
 
 TEST(WritePrivate, TargetsThatShareAStemDoNotShareATemporaryFile) {
@@ -287,9 +292,9 @@ bool on_path(const std::string& tool) {
 }
 
 bool has_owner(GDBusConnection* bus, const char* name) {
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
     if (!reply) return false;
     gboolean owned = FALSE;
     g_variant_get(reply, "(b)", &owned);
@@ -312,7 +317,8 @@ TEST(SecretService, DISABLED_InsideSession) {
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus was started";
     if (!on_path("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
     // The keyring daemon unlocks (and so creates) the login keyring with the password on stdin.
-    sdk_test::Child daemon({"/usr/bin/env", "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"});
+    sdk_test::Child daemon(
+        {"/usr/bin/env", "gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"});
     ASSERT_TRUE(daemon.started());
     daemon.write_stdin("test-keyring-password");
     daemon.close_stdin();

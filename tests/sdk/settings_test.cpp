@@ -126,37 +126,42 @@ TEST_P(SettingsFault, NamesTheFaultAndWhereItIs) {
     EXPECT_EQ(read.error(), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsFault, testing::Values(
-    Fault{R"({"url":"a","url":"b"})", "duplicate field `url` at line 1 column 16"},
-    Fault{R"({"agents":{"x":{"handle":"h"}}})", "missing field `folder` at line 1 column 29"},
-    Fault{R"({"agents":{"x":{"folder":"a","folder":"b"}}})", "duplicate field `folder` at line 1 column 37"},
-    Fault{R"({"sandbox":"yes"})", "invalid type: a string, expected a boolean at line 1 column 16"},
-    Fault{"{\n  \"tools\": 1\n}", "invalid type: integer `1`, expected a boolean at line 2 column 12"},
-    Fault{R"({"url":5})", "invalid type: integer `5`, expected a string at line 1 column 8"},
-    Fault{R"({"harness":null})", "invalid type: null, expected a string at line 1 column 15"},
-    Fault{R"({"agents":[]})", "invalid type: a sequence, expected a map at line 1 column 11"},
-    Fault{R"({"agents":{"x":"/f"}})", "invalid type: a string, expected struct Agent at line 1 column 19"},
-    Fault{"[]", "invalid type: a sequence, expected struct Settings at line 1 column 1"},
-    Fault{R"({"token":{"item":"a"}})", "missing field `in` at line 1 column 21"},
-    Fault{R"({"token":{"in":"Keychain","item":"a"}})",
-          "unknown variant `Keychain`, expected one of `keychain`, `file`, `env` at line 1 column 25"},
-    Fault{R"({"token":{"in":"file"}})", "missing field `path` at line 1 column 22"},
-    Fault{R"({"token":{"in":"keychain","item":"a","item":"b"}})", "duplicate field `item` at line 1 column 43"},
-    Fault{R"({"token":{"in":"env","in":"env"}})", "duplicate field `in` at line 1 column 25"},
-    Fault{R"({"token":{"in":"keychain","item":7}})", "invalid type: integer `7`, expected a string at line 1 column 34"},
-    Fault{R"({"token":"sekret-123"})", "invalid type: a string, expected internally tagged enum Kept at line 1 column 21"},
-    Fault{"{} x", "trailing characters at line 1 column 4"},
-    Fault{"", "EOF while parsing a value at line 1 column 0"},
-    Fault{R"({"url" "a"})", "expected `:` at line 1 column 8"},
-    Fault{R"({"url":"a")", "EOF while parsing an object at line 1 column 10"},
-    Fault{R"({"url":"\q"})", "invalid escape at line 1 column 10"},
-    Fault{"{\"url\":\"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10"},
-    Fault{R"({"url":tru})", "expected ident at line 1 column 11"},
-    Fault{R"({"url":"\ud800"})", "lone leading surrogate in hex escape at line 1 column 15"},
-    Fault{R"({"url":"\udc00"})", "lone trailing surrogate in hex escape at line 1 column 15"},
-    Fault{R"({"url":"a",})", "trailing comma at line 1 column 12"},
-    Fault{R"({"agents":{"x":{"folder":"a"}},"tools":[1,]})", "trailing comma at line 1 column 43"},
-    Fault{R"({"url":01})", "invalid number at line 1 column 9"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsFault,
+    testing::Values(
+        Fault{R"({"url":"a","url":"b"})", "duplicate field `url` at line 1 column 16"},
+        Fault{R"({"agents":{"x":{"handle":"h"}}})", "missing field `folder` at line 1 column 29"},
+        Fault{R"({"agents":{"x":{"folder":"a","folder":"b"}}})", "duplicate field `folder` at line 1 column 37"},
+        Fault{R"({"sandbox":"yes"})", "invalid type: a string, expected a boolean at line 1 column 16"},
+        Fault{"{\n  \"tools\": 1\n}", "invalid type: integer `1`, expected a boolean at line 2 column 12"},
+        Fault{R"({"url":5})", "invalid type: integer `5`, expected a string at line 1 column 8"},
+        Fault{R"({"harness":null})", "invalid type: null, expected a string at line 1 column 15"},
+        Fault{R"({"agents":[]})", "invalid type: a sequence, expected a map at line 1 column 11"},
+        Fault{R"({"agents":{"x":"/f"}})", "invalid type: a string, expected struct Agent at line 1 column 19"},
+        Fault{"[]", "invalid type: a sequence, expected struct Settings at line 1 column 1"},
+        Fault{R"({"token":{"item":"a"}})", "missing field `in` at line 1 column 21"},
+        Fault{R"({"token":{"in":"Keychain","item":"a"}})",
+              "unknown variant `Keychain`, expected one of `keychain`, `file`, `env` at line 1 column 25"},
+        Fault{R"({"token":{"in":"file"}})", "missing field `path` at line 1 column 22"},
+        Fault{R"({"token":{"in":"keychain","item":"a","item":"b"}})", "duplicate field `item` at line 1 column 43"},
+        Fault{R"({"token":{"in":"env","in":"env"}})", "duplicate field `in` at line 1 column 25"},
+        Fault{R"({"token":{"in":"keychain","item":7}})",
+              "invalid type: integer `7`, expected a string at line 1 column 34"},
+        Fault{R"({"token":"sekret-123"})",
+              "invalid type: a string, expected internally tagged enum Kept at line 1 column 21"},
+        Fault{"{} x", "trailing characters at line 1 column 4"},
+        Fault{"", "EOF while parsing a value at line 1 column 0"},
+        Fault{R"({"url" "a"})", "expected `:` at line 1 column 8"},
+        Fault{R"({"url":"a")", "EOF while parsing an object at line 1 column 10"},
+        Fault{R"({"url":"\q"})", "invalid escape at line 1 column 10"},
+        Fault{"{\"url\":\"a\x01\"}",
+              "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10"},
+        Fault{R"({"url":tru})", "expected ident at line 1 column 11"},
+        Fault{R"({"url":"\ud800"})", "lone leading surrogate in hex escape at line 1 column 15"},
+        Fault{R"({"url":"\udc00"})", "lone trailing surrogate in hex escape at line 1 column 15"},
+        Fault{R"({"url":"a",})", "trailing comma at line 1 column 12"},
+        Fault{R"({"agents":{"x":{"folder":"a"}},"tools":[1,]})", "trailing comma at line 1 column 43"},
+        Fault{R"({"url":01})", "invalid number at line 1 column 9"}));
 
 TEST(SettingsFile, LoadWrapsFaultsWithThePathAndPassesReadErrorsOn) {
     sdk_test::TempHome home;
@@ -179,7 +184,8 @@ TEST(SettingsFile, LoadWrapsFaultsWithThePathAndPassesReadErrorsOn) {
     auto empty = Settings::load(file);
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error().kind, IoError::Kind::InvalidData);
-    EXPECT_EQ(empty.error().message, file.string() + " is not a settings file: EOF while parsing a value at line 1 column 0");
+    EXPECT_EQ(empty.error().message,
+              file.string() + " is not a settings file: EOF while parsing a value at line 1 column 0");
 
     write_file(file, "{\"url\":\"\xff\"}");
     auto not_utf8 = Settings::load(file);
@@ -206,7 +212,8 @@ TEST(SettingsFile, DeepNestingIsRefusedWhereItGoesTooDeep) {
     write_file(file, std::string(200'000, '[') + std::string(200'000, ']'));
     auto loaded = Settings::load(file);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().message, file.string() + " is not a settings file: recursion limit exceeded at line 1 column 129");
+    EXPECT_EQ(loaded.error().message,
+              file.string() + " is not a settings file: recursion limit exceeded at line 1 column 129");
 }
 
 TEST(SettingsFile, SaveOfAPathThatIsNotUtf8FailsAndKeepsTheOldFile) {
@@ -252,32 +259,44 @@ TEST_P(SettingsSet, ChangesOneSettingOrRefusesAndChangesNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SettingsSet, testing::Values(
-    Edit{"url", "  https://k.example/x///  ", nullptr, [](const Settings& s) { return s.url == "https://k.example/x"; }},
-    Edit{"url", "\u00a0https://k\u3000", nullptr, [](const Settings& s) { return s.url == "https://k"; }},
-    Edit{"url", " / // ", "the kestrune's address cannot be empty", {}},
-    Edit{"url", "https://k/ /", nullptr, [](const Settings& s) { return s.url == "https://k"; }},
-    Edit{"url", "", "the kestrune's address cannot be empty", {}},
-    Edit{"sandbox", "off", nullptr, [](const Settings& s) { return !s.sandbox; }},
-    Edit{"sandbox", "0", nullptr, [](const Settings& s) { return !s.sandbox; }},
-    Edit{"tools", "on", nullptr, [](const Settings& s) { return s.tools; }},
-    Edit{"tools", "1", nullptr, [](const Settings& s) { return s.tools; }},
-    Edit{"tools", "yes", nullptr, [](const Settings& s) { return s.tools; }},
-    Edit{"keep_awake", "false", nullptr, [](const Settings& s) { return !s.keep_awake; }},
-    Edit{"keep_awake", "no", nullptr, [](const Settings& s) { return !s.keep_awake; }},
-    Edit{"tools", "On", "`On` is neither on nor off", {}},
-    Edit{"sandbox", "TRUE", "`TRUE` is neither on nor off", {}},
-    Edit{"keep_awake", " on", "` on` is neither on nor off", {}},
-    Edit{"harness", "  codex ", nullptr, [](const Settings& s) { return s.harness == "codex"; }},
-    Edit{"harness", "my-own", nullptr, [](const Settings& s) { return s.harness == "my-own"; }},
-    Edit{"harness", "   ", "name an agent program", {}},
-    Edit{"model", " opus ", nullptr, [](const Settings& s) { return s.model == "opus"; }},
-    Edit{"model", "   ", nullptr, [](const Settings& s) { return !s.model; }},
-    Edit{"folder", " /srv/a b ", nullptr, [](const Settings& s) { return s.folder == fs::path("/srv/a b"); }},
-    Edit{"folder", "", nullptr, [](const Settings& s) { return !s.folder; }},
-    Edit{"Url", "x", "there is no setting `Url`; there are url, sandbox, tools, harness, model, folder, keep_awake", {}},
-    Edit{"runner", "x", "there is no setting `runner`; there are url, sandbox, tools, harness, model, folder, keep_awake", {}},
-    Edit{"token", "x", "there is no setting `token`; there are url, sandbox, tools, harness, model, folder, keep_awake", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsSet,
+    testing::Values(
+        Edit{"url", "  https://k.example/x///  ", nullptr,
+             [](const Settings& s) { return s.url == "https://k.example/x"; }},
+        Edit{"url", "\u00a0https://k\u3000", nullptr, [](const Settings& s) { return s.url == "https://k"; }},
+        Edit{"url", " / // ", "the kestrune's address cannot be empty", {}},
+        Edit{"url", "https://k/ /", nullptr, [](const Settings& s) { return s.url == "https://k"; }},
+        Edit{"url", "", "the kestrune's address cannot be empty", {}},
+        Edit{"sandbox", "off", nullptr, [](const Settings& s) { return !s.sandbox; }},
+        Edit{"sandbox", "0", nullptr, [](const Settings& s) { return !s.sandbox; }},
+        Edit{"tools", "on", nullptr, [](const Settings& s) { return s.tools; }},
+        Edit{"tools", "1", nullptr, [](const Settings& s) { return s.tools; }},
+        Edit{"tools", "yes", nullptr, [](const Settings& s) { return s.tools; }},
+        Edit{"keep_awake", "false", nullptr, [](const Settings& s) { return !s.keep_awake; }},
+        Edit{"keep_awake", "no", nullptr, [](const Settings& s) { return !s.keep_awake; }},
+        Edit{"tools", "On", "`On` is neither on nor off", {}},
+        Edit{"sandbox", "TRUE", "`TRUE` is neither on nor off", {}},
+        Edit{"keep_awake", " on", "` on` is neither on nor off", {}},
+        Edit{"harness", "  codex ", nullptr, [](const Settings& s) { return s.harness == "codex"; }},
+        Edit{"harness", "my-own", nullptr, [](const Settings& s) { return s.harness == "my-own"; }},
+        Edit{"harness", "   ", "name an agent program", {}},
+        Edit{"model", " opus ", nullptr, [](const Settings& s) { return s.model == "opus"; }},
+        Edit{"model", "   ", nullptr, [](const Settings& s) { return !s.model; }},
+        Edit{"folder", " /srv/a b ", nullptr, [](const Settings& s) { return s.folder == fs::path("/srv/a b"); }},
+        Edit{"folder", "", nullptr, [](const Settings& s) { return !s.folder; }},
+        Edit{"Url",
+             "x",
+             "there is no setting `Url`; there are url, sandbox, tools, harness, model, folder, keep_awake",
+             {}},
+        Edit{"runner",
+             "x",
+             "there is no setting `runner`; there are url, sandbox, tools, harness, model, folder, keep_awake",
+             {}},
+        Edit{"token",
+             "x",
+             "there is no setting `token`; there are url, sandbox, tools, harness, model, folder, keep_awake",
+             {}}));
 
 TEST(SettingsBase, FolderThenVariableThenHomeWithTheOrganization) {
     sdk_test::TempHome home;

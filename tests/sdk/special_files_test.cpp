@@ -29,7 +29,7 @@ struct Reader {
 struct Kind {
     std::string name;
     std::function<void(const fs::path&)> make;
-    std::string says;  // after the path
+    std::string says; // after the path
 };
 
 TEST(SpecialFiles, AreRefusedAtOnceWithASentenceNamingTheFile) {

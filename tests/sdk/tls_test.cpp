@@ -88,13 +88,14 @@ TEST_P(TlsRefusal, IsATransportFailureAndAStreamFailure) {
     auto opened = open_stream(client);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().kind(), Error::Kind::Stream);
-    EXPECT_EQ(opened.error().message().rfind("could not open the stream: TLS error: ", 0), 0u) << opened.error().message();
+    EXPECT_EQ(opened.error().message().rfind("could not open the stream: TLS error: ", 0), 0u)
+        << opened.error().message();
     EXPECT_EQ(server.count(), 0u); // no request ever reached it
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TlsRefusal, testing::Values(
-    Untrusted{"self-signed", {"127.0.0.1", "localhost"}, true},
-    Untrusted{"made for another host", {"kestrune.example"}, false}));
+INSTANTIATE_TEST_SUITE_P(Table, TlsRefusal,
+                         testing::Values(Untrusted{"self-signed", {"127.0.0.1", "localhost"}, true},
+                                         Untrusted{"made for another host", {"kestrune.example"}, false}));
 
 TEST(Tls, AWrongHostNameIsRefusedByName) {
     Kestrune server(tls({"127.0.0.1"}));

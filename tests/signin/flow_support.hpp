@@ -32,7 +32,8 @@ inline std::string describe(const signin::Told& told) {
             else if constexpr (std::is_same_v<M, T::Back>) return "Back";
             else if constexpr (std::is_same_v<M, T::Orgs>) return "Orgs(" + std::to_string(m.orgs.size()) + ")";
             else if constexpr (std::is_same_v<M, T::NoOrg>) return "NoOrg(" + m.mailbox + (m.taken ? ", taken)" : ")");
-            else if constexpr (std::is_same_v<M, T::NeedHandle>) return "NeedHandle(" + m.org_name + (m.taken ? ", taken)" : ")");
+            else if constexpr (std::is_same_v<M, T::NeedHandle>)
+                return "NeedHandle(" + m.org_name + (m.taken ? ", taken)" : ")");
             else if constexpr (std::is_same_v<M, T::SignedIn>) return "SignedIn(" + m.address + ")";
             else return "Failed(" + m.text + ")";
         },
@@ -42,14 +43,16 @@ inline std::string describe(const signin::Told& told) {
 class App {
 public:
     explicit App(signin::Start start, bool in_bundle = false)
-        : handle_(signin::start(std::move(start),
-                                signin::Opener{std::make_shared<const std::function<void(const std::string&)>>(browser.opener()),
-                                               in_bundle})) {}
+        : handle_(signin::start(
+              std::move(start),
+              signin::Opener{std::make_shared<const std::function<void(const std::string&)>>(browser.opener()),
+                             in_bundle})) {}
     // An opener that only counts (the person types the code instead).
     App(signin::Start start, std::function<void(const std::string&)> open)
-        : handle_(signin::start(std::move(start),
-                                signin::Opener{std::make_shared<const std::function<void(const std::string&)>>(std::move(open)),
-                                               false})) {}
+        : handle_(signin::start(
+              std::move(start),
+              signin::Opener{std::make_shared<const std::function<void(const std::string&)>>(std::move(open)),
+                             false})) {}
 
     void ask(signin::Ask answer) { handle_->ask(std::move(answer)); }
     void drop() { handle_.reset(); }

@@ -109,11 +109,12 @@ TEST_F(SigninFlow, FrontDoorWithOneOrganizationSignsStraightIn) {
     ASSERT_EQ(authorization.rfind(provider.issuer() + "/authorize?", 0), 0u) << authorization;
     auto params = pairs_of(raw_query(authorization));
     ASSERT_EQ(params.size(), 7u);
-    const std::vector<std::string> names{"client_id", "redirect_uri", "response_type", "scope", "code_challenge",
-                                         "code_challenge_method", "state"};
+    const std::vector<std::string> names{"client_id",      "redirect_uri",          "response_type", "scope",
+                                         "code_challenge", "code_challenge_method", "state"};
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(params[i].first, names[i]);
     EXPECT_EQ(params[0].second, provider.client_id());
-    EXPECT_TRUE(std::regex_match(params[1].second, std::regex(R"(http://127\.0\.0\.1:[0-9]+/callback)"))) << params[1].second;
+    EXPECT_TRUE(std::regex_match(params[1].second, std::regex(R"(http://127\.0\.0\.1:[0-9]+/callback)")))
+        << params[1].second;
     EXPECT_EQ(params[2].second, "code");
     EXPECT_NE(raw_query(authorization).find("&scope=openid+email+profile&"), std::string::npos);
     EXPECT_TRUE(std::regex_match(params[4].second, std::regex("[A-Za-z0-9_-]{43}")));
@@ -170,9 +171,10 @@ TEST_F(SigninFlow, FrontDoorWithSeveralOrganizationsLetsThePersonChoose) {
     App app(front_door(front.url(), "ana@example.com"));
     browse_back(app);
     auto orgs = app.expect<Told::Orgs>().orgs;
-    EXPECT_EQ(orgs, (std::vector<signin::Org>{{"org-1", "acme", "Acme", kestrune.url()}, {"org-2", "globex", "Globex", other.url()}}));
-    app.ask(pick(5));        // out of range: ignored
-    app.ask(handle("ana"));  // not asked for: ignored
+    EXPECT_EQ(orgs, (std::vector<signin::Org>{{"org-1", "acme", "Acme", kestrune.url()},
+                                              {"org-2", "globex", "Globex", other.url()}}));
+    app.ask(pick(5));       // out of range: ignored
+    app.ask(handle("ana")); // not asked for: ignored
     app.ask(pick(1));
     EXPECT_EQ(app.expect<Told::SignedIn>().address, other.url());
     EXPECT_TRUE(app.rest().empty());
@@ -208,7 +210,8 @@ TEST_F(SigninFlow, NoOrganizationYetMakesOneAndRetriesATakenAddress) {
 TEST_F(SigninFlow, NoOrganizationAndNoSigningUpFails) {
     App app(front_door(front.url(), "ana@example.com"));
     browse_back(app);
-    EXPECT_EQ(app.failure(), "There is no organization for ana@example.com yet. Ask an admin of yours to invite that address.");
+    EXPECT_EQ(app.failure(),
+              "There is no organization for ana@example.com yet. Ask an admin of yours to invite that address.");
 }
 
 TEST_F(SigninFlow, MakingAnOrganizationEndsOnTheFrontDoorsRefusals) {
@@ -224,7 +227,8 @@ TEST_F(SigninFlow, MakingAnOrganizationEndsOnTheFrontDoorsRefusals) {
         {Reply::json(429, R"({"message":"Slow down"})"), "Slow down"},
         {Reply::json(201, R"({"id":"o","slug":"s","name":"n"})"),
          "Velmor made the organization but did not say where it is. Sign in again to find it."},
-        {Reply::text(201, "made it"), "Velmor made the organization but did not say where it is. Sign in again to find it."},
+        {Reply::text(201, "made it"),
+         "Velmor made the organization but did not say where it is. Sign in again to find it."},
     };
     for (const auto& c : cases) {
         velmor_test::OpenIdProvider fresh_provider;
@@ -243,8 +247,9 @@ TEST_F(SigninFlow, MakingAnOrganizationReportsMendableProblems) {
     front.sign_up(true);
     front.makes_orgs_at(kestrune.url());
     kestrune.on("POST", "/v1/sign-in", Reply::json(200, token_reply));
-    front.server().script("POST", "/api/organizations",
-                          {Reply::json(400, R"({"message":"Name it better."})"), Reply::json(422, "{}"), Reply::json(503, "{}")});
+    front.server().script(
+        "POST", "/api/organizations",
+        {Reply::json(400, R"({"message":"Name it better."})"), Reply::json(422, "{}"), Reply::json(503, "{}")});
     App app(front_door(front.url(), "ana@example.com"));
     browse_back(app);
     app.expect<Told::NoOrg>();
@@ -298,7 +303,7 @@ TEST_F(SigninFlow, MailedCodeRouteAsksForAnAddressWhenItHasNone) {
     kestrune.on("POST", "/v1/sign-in", Reply::json(200, token_reply));
     App app(typed("127.0.0.1:" + std::to_string(kestrune.port()) + "/"));
     app.expect<Told::Waiting>();
-    app.ask(code("123456"));   // nothing mailed yet: dropped
+    app.ask(code("123456")); // nothing mailed yet: dropped
     app.ask(mail("nobody"));
     EXPECT_EQ(app.expect<Told::Problem>().text, "That is no address.");
     app.ask(mail("  ana@example.com "));
@@ -325,7 +330,8 @@ TEST_F(SigninFlow, MailedCodeRouteEndsWhenTheSignInRunsOut) {
     const C cases[] = {
         {"mailing after it ran out", true, std::nullopt, "That sign-in ran out. Start again from the app."},
         {"finishing after it ran out", false, std::nullopt, "That sign-in ran out. Start again from the app."},
-        {"mailing answered 410 without a text", false, Reply::json(410, "{}"), "This sign-in has run out. Start again."},
+        {"mailing answered 410 without a text", false, Reply::json(410, "{}"),
+         "This sign-in has run out. Start again."},
     };
     for (const auto& c : cases) {
         velmor_test::OpenIdProvider fresh_provider;
@@ -440,8 +446,8 @@ TEST_F(SigninFlow, InviteLinkThatIsNoLongerOpenFails) {
 TEST_F(SigninFlow, TypedAddressAsksForAHandleUntilOneIsFree) {
     kestrune_uses_provider();
     kestrune.script("POST", "/v1/sign-in",
-                    {Reply::json(400, R"({"needs":"handle","org_name":"Acme"})"), Reply::json(409, R"({"needs":"handle","org_name":""})"),
-                     Reply::json(200, token_reply)});
+                    {Reply::json(400, R"({"needs":"handle","org_name":"Acme"})"),
+                     Reply::json(409, R"({"needs":"handle","org_name":""})"), Reply::json(200, token_reply)});
     App app(typed("127.0.0.1:" + std::to_string(kestrune.port()) + "//"));
     browse_back(app);
     EXPECT_EQ(app.expect<Told::NeedHandle>(), (Told::NeedHandle{"Acme", false}));
@@ -463,10 +469,12 @@ TEST_F(SigninFlow, TypedAddressAsksForAHandleUntilOneIsFree) {
 
 TEST_F(SigninFlow, KestruneAskingForAnOrganizationOffersItsOwn) {
     kestrune.on("POST", "/v1/invites/check", Reply::json(200, R"({"open":true,"org_slug":"","org_name":""})"));
-    kestrune.script("POST", "/v1/sign-in",
-                    {Reply::json(400, R"({"needs":"org","orgs":[{"id":"o1","slug":"a","name":"A","url":"https://elsewhere.example"},)"
-                                      R"({"id":"o2","slug":"b","name":"B"}]})"),
-                     Reply::json(200, token_reply)});
+    kestrune.script(
+        "POST", "/v1/sign-in",
+        {Reply::json(400,
+                     R"({"needs":"org","orgs":[{"id":"o1","slug":"a","name":"A","url":"https://elsewhere.example"},)"
+                     R"({"id":"o2","slug":"b","name":"B"}]})"),
+         Reply::json(200, token_reply)});
     App app(typed(kestrune.url() + "#invite=xyz"));
     auto orgs = app.expect<Told::Orgs>().orgs;
     EXPECT_EQ(orgs, (std::vector<signin::Org>{{"o1", "a", "A", kestrune.url()}, {"o2", "b", "B", kestrune.url()}}));
@@ -477,8 +485,9 @@ TEST_F(SigninFlow, KestruneAskingForAnOrganizationOffersItsOwn) {
 
 TEST_F(SigninFlow, AnAnswerSentEarlyWaitsForItsQuestion) {
     kestrune.on("POST", "/v1/invites/check", Reply::json(200, R"({"open":true})"));
-    kestrune.script("POST", "/v1/sign-in",
-                    {Reply::json(400, R"({"needs":"org","orgs":[{"id":"o1"},{"id":"o2"}]})"), Reply::json(200, token_reply)});
+    kestrune.script(
+        "POST", "/v1/sign-in",
+        {Reply::json(400, R"({"needs":"org","orgs":[{"id":"o1"},{"id":"o2"}]})"), Reply::json(200, token_reply)});
     App app(typed(kestrune.url() + "#invite=xyz"));
     app.ask(handle("early")); // of another kind: dropped by the choice
     app.ask(pick(1));
@@ -493,7 +502,8 @@ TEST_F(SigninFlow, KestruneAnswersThatEndTheAttempt) {
         std::string failure;
     };
     const C cases[] = {
-        {Reply::json(401, R"({"error":"expired invite"})"), "The kestrune did not take that sign-in (expired invite). Sign in again."},
+        {Reply::json(401, R"({"error":"expired invite"})"),
+         "The kestrune did not take that sign-in (expired invite). Sign in again."},
         {Reply::json(401, "{}"), "The kestrune did not take that sign-in. Sign in again."},
         {Reply::json(403, R"({"error":"not a member"})"), "You cannot sign in there: not a member"},
         {Reply::json(403, R"({"error":""})"), "You have not been invited there. Ask an admin to invite your email."},
@@ -531,7 +541,8 @@ TEST_F(SigninFlow, RefusedThroughTheFrontDoorForgetsTheOrganizationThere) {
     EXPECT_EQ(deleted.target, "/api/orgs/acme%20co%2Fx");
     auto posted = seen(kestrune, "POST", "/v1/sign-in");
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(deleted.header("authorization"), "Bearer " + json::parse(posted[0].body).at("id_token").get<std::string>());
+    EXPECT_EQ(deleted.header("authorization"),
+              "Bearer " + json::parse(posted[0].body).at("id_token").get<std::string>());
 }
 
 TEST_F(SigninFlow, TypedCodeOnTheBrowserRouteIsExchangedWithoutItsState) {
@@ -590,13 +601,15 @@ TEST_F(SigninFlow, IdentityProviderFailuresEndTheAttempt) {
         std::string failure;
     };
     const C cases[] = {
-        {"discovery without endpoints", "/.well-known/openid-configuration", Reply::json(200, R"({"authorization_endpoint":"x"})"), false,
+        {"discovery without endpoints", "/.well-known/openid-configuration",
+         Reply::json(200, R"({"authorization_endpoint":"x"})"), false,
          "The sign-in service did not say where to sign in."},
         {"discovery refused", "/.well-known/openid-configuration", Reply::json(500, R"({"error":"down"})"), false,
          "the sign-in service answered 500: down"},
         {"code refused", "/token", Reply::json(400, R"({"error":"invalid_grant"})"), true,
          "That code was not taken. It may be old, or from another sign-in. Start again."},
-        {"no ID token", "/token", Reply::json(200, R"({"access_token":"a"})"), true, "The sign-in service gave no proof of who you are."},
+        {"no ID token", "/token", Reply::json(200, R"({"access_token":"a"})"), true,
+         "The sign-in service gave no proof of who you are."},
     };
     for (const auto& c : cases) {
         velmor_test::OpenIdProvider failing;

@@ -24,7 +24,8 @@ std::string answer(std::string_view status, std::string_view location, std::stri
     std::string text = "HTTP/1.1 " + std::string(status) + "\r\n";
     if (!location.empty()) text += "Location: " + std::string(location) + "\r\n";
     return text + "Content-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nAccess-Control-Allow-Origin: *\r\nAccess-Control-Allow-Private-Network: true\r\nConnection: close\r\n\r\n" +
+           "\r\nAccess-Control-Allow-Origin: *\r\nAccess-Control-Allow-Private-Network: true\r\nConnection: "
+           "close\r\n\r\n" +
            std::string(body);
 }
 const std::string not_found = answer("404 Not Found", "", "This is not the sign-in Velmor is waiting for.");
@@ -128,7 +129,8 @@ TEST(SigninListener, AnswersEveryRequestExactly) {
 TEST(SigninListener, DecodesStateAndCodeAndGoesOnAnswering) {
     Listener listener;
     std::string escaped_state = "%" + std::string("35") + state.substr(1); // "5" written as %35
-    EXPECT_EQ(listener.exchange(get("/callback?state=" + escaped_state + "&code=a+b%2Fc")), answer("200 OK", "", signed_in_page));
+    EXPECT_EQ(listener.exchange(get("/callback?state=" + escaped_state + "&code=a+b%2Fc")),
+              answer("200 OK", "", signed_in_page));
     EXPECT_EQ(listener.back().codes().take(), "a b/c");
     // A second good callback sends its code again; an empty code counts.
     EXPECT_EQ(listener.exchange(get("/callback?code=&state=" + state)), answer("200 OK", "", signed_in_page));
@@ -174,7 +176,8 @@ TEST(SigninListener, ReadsAHeadThatArrivesInPieces) {
 TEST(SigninListener, ASilentPeerIsAnsweredAfterTheReadLimit) {
     Listener listener(std::nullopt, false, {100ms, 5000ms, 200ms});
     EXPECT_EQ(listener.exchange(std::vector<std::string>{}), not_found);
-    EXPECT_EQ(listener.exchange("GET /callback?state=" + state + "&code=late HTTP/1.1"), answer("200 OK", "", signed_in_page));
+    EXPECT_EQ(listener.exchange("GET /callback?state=" + state + "&code=late HTTP/1.1"),
+              answer("200 OK", "", signed_in_page));
     EXPECT_EQ(listener.back().codes().take(), "late");
 }
 
@@ -185,7 +188,9 @@ TEST(SigninListener, APeerThatTricklesIsDroppedAtTheWholeLimit) {
     std::vector<std::string> bytes;
     for (std::size_t i = 0; i < 40; ++i) bytes.emplace_back(1, request[i]);
     auto started = std::chrono::steady_clock::now();
-    std::thread browser([&] { EXPECT_EQ(listener.exchange(get("/callback?code=next&state=" + state)), answer("200 OK", "", signed_in_page)); });
+    std::thread browser([&] {
+        EXPECT_EQ(listener.exchange(get("/callback?code=next&state=" + state)), answer("200 OK", "", signed_in_page));
+    });
     EXPECT_EQ(listener.exchange(bytes, 50ms), "");
     browser.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);

@@ -88,9 +88,7 @@ TEST(SigninText, MailedCodeDropsBlanksAndDashes) {
     for (const auto& c : cases) EXPECT_EQ(signin::mailed_code(c.in), c.out) << "«" << c.in << "»";
 }
 
-std::string token_with(const std::string& payload) {
-    return "eyJhbGciOiJub25lIn0." + payload + ".sig";
-}
+std::string token_with(const std::string& payload) { return "eyJhbGciOiJub25lIn0." + payload + ".sig"; }
 
 TEST(SigninText, MailboxReadsTheEmailClaim) {
     const std::string fallback = "your email";

@@ -82,11 +82,11 @@ protected:
         ASSERT_TRUE(fs::exists(dir / "bus"));
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 
-        bus = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        bus =
+            g_dbus_connection_new_for_address_sync(address.c_str(),
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, nullptr);
         ASSERT_NE(bus, nullptr);
         GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(settings_xml, nullptr);
         static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
@@ -94,10 +94,10 @@ protected:
                                                     &vtable, &portal, nullptr, nullptr),
                   0u);
         g_dbus_node_info_unref(info);
-        GVariant* owned = g_dbus_connection_call_sync(
-            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-            2000, nullptr, nullptr);
+        GVariant* owned =
+            g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                        "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
+                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
         ASSERT_NE(owned, nullptr);
         g_variant_unref(owned);
     }
@@ -114,16 +114,15 @@ protected:
     Appearance until(const velmor_client::theme::AppearanceCell& cell, Appearance wanted) {
         const auto end = std::chrono::steady_clock::now() + 5s;
         while (cell->load() != wanted && std::chrono::steady_clock::now() < end) {
-            while (g_main_context_iteration(nullptr, FALSE)) {
-            }
+            while (g_main_context_iteration(nullptr, FALSE)) {}
             std::this_thread::sleep_for(2ms);
         }
         return cell->load();
     }
     void change(const char* space, const char* key, std::uint32_t value) {
-        g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-                                      "SettingChanged", g_variant_new("(ssv)", space, key, g_variant_new_uint32(value)),
-                                      nullptr);
+        g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/portal/desktop",
+                                      "org.freedesktop.portal.Settings", "SettingChanged",
+                                      g_variant_new("(ssv)", space, key, g_variant_new_uint32(value)), nullptr);
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     }
 
@@ -164,8 +163,7 @@ TEST_F(PortalBus, StartUpCanWaitForTheFirstAnswer) {
     std::atomic<bool> stop{false};
     std::thread server([&] {
         while (!stop) {
-            while (g_main_context_iteration(nullptr, FALSE)) {
-            }
+            while (g_main_context_iteration(nullptr, FALSE)) {}
             std::this_thread::sleep_for(1ms);
         }
     });

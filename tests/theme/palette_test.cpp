@@ -24,8 +24,7 @@ void expect_near(const Color& got, const Color& want, const std::string& what) {
     EXPECT_NEAR(got.a, want.a, 1e-6) << what;
 }
 
-template <class T>
-std::size_t offset_of(T Palette::*member) {
+template <class T> std::size_t offset_of(T Palette::*member) {
     return static_cast<std::size_t>(reinterpret_cast<const char*>(&(LIGHT_PALETTE.*member)) -
                                     reinterpret_cast<const char*>(&LIGHT_PALETTE));
 }
@@ -193,4 +192,4 @@ TEST(Palette, TheDarkFlagSelects) {
     DARK.store(before);
 }
 
-}  // namespace
+} // namespace

@@ -33,4 +33,4 @@ TEST(Pulse, IndicesSevenApartBreatheTogether) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -23,9 +23,9 @@ using namespace velmor_client::theme;
 namespace glass = velmor_client::glass;
 
 struct Frame {
-    std::optional<Appearance> desktop;  // what the desktop says before this frame, when it changes
-    bool flip = false;                  // the shell's light/dark action before this frame
-    std::uint8_t dark;                  // DARK after the frame
+    std::optional<Appearance> desktop; // what the desktop says before this frame, when it changes
+    bool flip = false;                 // the shell's light/dark action before this frame
+    std::uint8_t dark;                 // DARK after the frame
 };
 
 struct Case {
@@ -138,4 +138,4 @@ TEST(ThemePlugin, ClearColoursAreTheLooksOwn) {
     EXPECT_EQ(clear_color_of(true).color, engine::Color::srgb_hex(0x141833));
 }
 
-}  // namespace
+} // namespace

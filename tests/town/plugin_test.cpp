@@ -70,8 +70,9 @@ TEST_F(TownApp, BuildsTheIslandTheWaterAndTheWavesFromSharedMeshesAndMaterials) 
     std::map<std::pair<int, int>, engine::Handle<engine::StandardMaterial>> slabs;
     int blocks = 0, water = 0;
     const auto block = tints().materials[static_cast<std::size_t>(TownMaterial::block)].material;
-    world().query<const engine::Mesh3d, const engine::Transform, engine::Opt<const engine::StandardMaterial3d>,
-                  engine::Opt<const engine::CustomMaterial3d>>()
+    world()
+        .query<const engine::Mesh3d, const engine::Transform, engine::Opt<const engine::StandardMaterial3d>,
+               engine::Opt<const engine::CustomMaterial3d>>()
         .without<engine::ChildOf>()
         .each([&](const engine::Mesh3d&, const engine::Transform& t, const engine::StandardMaterial3d* plain,
                   const engine::CustomMaterial3d* custom) {
@@ -94,8 +95,10 @@ TEST_F(TownApp, BuildsTheIslandTheWaterAndTheWavesFromSharedMeshesAndMaterials) 
     const struct {
         int x, z;
         bool inner;
-    } cells[] = {{0, 0, true}, {4, 4, true}, {-4, 3, true}, {5, 0, false}, {-5, -5, false}, {2, -5, false}, {5, 5, false}};
-    for (const auto& cell : cells) EXPECT_EQ(slabs[std::pair(cell.x, cell.z)], cell.inner ? inner : ring) << cell.x << "," << cell.z;
+    } cells[] = {{0, 0, true},    {4, 4, true},   {-4, 3, true}, {5, 0, false},
+                 {-5, -5, false}, {2, -5, false}, {5, 5, false}};
+    for (const auto& cell : cells)
+        EXPECT_EQ(slabs[std::pair(cell.x, cell.z)], cell.inner ? inner : ring) << cell.x << "," << cell.z;
     int ring_count = 0;
     for (const auto& [place, material] : slabs) ring_count += material == ring;
     EXPECT_EQ(ring_count, 40);
@@ -175,8 +178,7 @@ TEST_F(TownApp, LeavesTheColoursAloneWhileTheChoiceStaysTheSame) {
 TEST_F(TownApp, ASeaMaterialThatIsGoneIsSkipped) {
     step();
     ASSERT_TRUE(world().resource_mut<engine::Assets<engine::CustomMaterialDesc>>().remove(tints().sea));
-    ASSERT_TRUE(world().resource_mut<engine::Assets<engine::StandardMaterial>>().remove(
-        tints().materials[0].material));
+    ASSERT_TRUE(world().resource_mut<engine::Assets<engine::StandardMaterial>>().remove(tints().materials[0].material));
     choose(true);
     EXPECT_EQ(colour(TownMaterial::block), engine::Color::srgb_hex(0x4B4C73));
 }

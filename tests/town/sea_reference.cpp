@@ -109,7 +109,8 @@ SeaSample reference_sea(const Sea& sea, vec2 p, float t) {
     colour *= 1.0f + 1.4f * reference_swell(sea, p, t);
 
     const vec2 warp = vec2(noise(0.6f * p + 0.07f * t), noise(0.6f * p - 0.06f * t + 31.0f)) - 0.5f;
-    const float lines = 1.0f - smooth(0.02f, 0.085f, web(0.62f * p + 0.9f * warp + vec2(0.03f * t, 0.02f * t), 0.35f * t));
+    const float lines =
+        1.0f - smooth(0.02f, 0.085f, web(0.62f * p + 0.9f * warp + vec2(0.03f * t, 0.02f * t), 0.35f * t));
     const float broken = smooth(0.3f, 0.65f, noise(0.45f * p - vec2(0.04f * t, 0) + 11.0f));
     colour = mix3(colour, foam, lines * broken * glm::mix(0.42f, 0.2f, smooth(0.5f, 6.0f, off)));
 
@@ -128,7 +129,8 @@ SeaSample reference_sea(const Sea& sea, vec2 p, float t) {
     const float bend = 0.022f * std::sin(7.0f * s.y - 1.6f * t) + 0.05f * (noise(vec2(3.1f * s.y, 0.5f * t)) - 0.5f);
     const vec2 q(s.x + bend * size, s.y);
     const float disc = 1.0f - smooth(size - 0.07f, size, glm::length(q));
-    const float bite = 1.0f - smooth(0.84f * size - 0.07f, 0.84f * size, glm::length(q - vec2(0.46f * size, 0.3f * size)));
+    const float bite =
+        1.0f - smooth(0.84f * size - 0.07f, 0.84f * size, glm::length(q - vec2(0.46f * size, 0.3f * size)));
     const float body = disc * (1.0f - bite * sea.light.w);
     const float under = -s.y - 0.75f * size;
     const float bar = std::floor(under / 0.26f);

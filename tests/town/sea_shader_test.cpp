@@ -138,7 +138,8 @@ void compare(const engine::Picture& picture, const Sea& sea, View view, std::spa
                 if (!feature.shows(sample)) continue;
                 bool smooth = true;
                 const float nudge = 0.35f * view.extent / side;
-                for (glm::vec2 d : {glm::vec2(nudge, 0), glm::vec2(-nudge, 0), glm::vec2(0, nudge), glm::vec2(0, -nudge)}) {
+                for (glm::vec2 d :
+                     {glm::vec2(nudge, 0), glm::vec2(-nudge, 0), glm::vec2(0, nudge), glm::vec2(0, -nudge)}) {
                     const glm::vec3 near = testing::reference_sea(sea, p + d, moment).colour;
                     for (int k = 0; k < 3; ++k)
                         smooth = smooth && std::abs(srgb_byte(near[k]) - srgb_byte(sample.colour[k])) <= 1;

@@ -15,9 +15,9 @@ struct MeshCase {
 
 TEST(WaveMesh, SizesOfTheThreeStreakPartsAndOfDegenerateRanges) {
     const MeshCase cases[] = {
-        {0, 2, 45, 56}, {2, 3, 30, 28}, {3, 4, 30, 28}, {0, 4, 75, 112},
-        {2, 2, 15, 0},  // one row: a line of vertices, no strip
-        {3, 2, 0, 0},   // no rows at all
+        {0, 2, 45, 56},  {2, 3, 30, 28}, {3, 4, 30, 28},
+        {0, 4, 75, 112}, {2, 2, 15, 0}, // one row: a line of vertices, no strip
+        {3, 2, 0, 0},                   // no rows at all
     };
     for (const MeshCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "rows " << c.first << " to " << c.last);
@@ -124,8 +124,8 @@ struct HiddenCase {
 
 TEST(WaveHidden, OverOrNearTheIslandOnly) {
     const HiddenCase cases[] = {
-        {5, 0, 2, true},    {10, 0, 2, false},  {8.8f, 0, 2, true},  {8.81f, 0, 2, false},
-        {0, -8.8f, 2, true}, {-3, -9, 2, false}, {-9, 9, 3, true},    {0, 0, 1.5f, true},
+        {5, 0, 2, true},     {10, 0, 2, false},  {8.8f, 0, 2, true}, {8.81f, 0, 2, false},
+        {0, -8.8f, 2, true}, {-3, -9, 2, false}, {-9, 9, 3, true},   {0, 0, 1.5f, true},
     };
     for (const HiddenCase& c : cases)
         EXPECT_EQ(wave_hidden(c.x, c.z, c.size), c.hidden) << c.x << "," << c.z << " size " << c.size;

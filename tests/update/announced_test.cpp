@@ -39,13 +39,18 @@ TEST(UpdateAnnounced, AnythingElseAnnouncesNothing) {
     const velmor_test::ReleaseKey stranger;
     auto signed_feed = [](std::string bytes) { return std::pair{bytes, key().sign_text(bytes)}; };
 
-    const struct { const char* why; std::string bytes; std::string signature; std::string key; } cases[] = {
+    const struct {
+        const char* why;
+        std::string bytes;
+        std::string signature;
+        std::string key;
+    } cases[] = {
         {"signed by another key", good, stranger.sign_text(good), key().public_text()},
         {"same JSON, other white space", R"({"version":"0.4.0","url":"https://example.test/r","notes":"…"})",
          key().sign_text(good), key().public_text()},
         {"signature in base64url", good, engine::base64::encode_url(raw_signature), key().public_text()},
-        {"signature without its padding", good,
-         key().sign_text(good).substr(0, key().sign_text(good).find('=')), key().public_text()},
+        {"signature without its padding", good, key().sign_text(good).substr(0, key().sign_text(good).find('=')),
+         key().public_text()},
         {"signature not base64", good, "not a signature", key().public_text()},
         {"signature of 63 bytes", good, engine::base64::encode(raw_signature.substr(0, 63)), key().public_text()},
         {"key of 31 bytes", good, key().sign_text(good), engine::base64::encode(std::string(31, 'k'))},
@@ -54,8 +59,8 @@ TEST(UpdateAnnounced, AnythingElseAnnouncesNothing) {
          signed_feed(feed("0.3.1", "https://x")).second, key().public_text()},
         {"an older version", signed_feed(feed("0.3.0", "https://x")).first,
          signed_feed(feed("0.3.0", "https://x")).second, key().public_text()},
-        {"an http address", signed_feed(feed("9.0", "http://x")).first,
-         signed_feed(feed("9.0", "http://x")).second, key().public_text()},
+        {"an http address", signed_feed(feed("9.0", "http://x")).first, signed_feed(feed("9.0", "http://x")).second,
+         key().public_text()},
         {"an upper-case HTTPS address", signed_feed(feed("9.0", "HTTPS://x")).first,
          signed_feed(feed("9.0", "HTTPS://x")).second, key().public_text()},
         {"a numeric version", signed_feed(R"({"version": 9, "url": "https://x"})").first,
@@ -68,8 +73,7 @@ TEST(UpdateAnnounced, AnythingElseAnnouncesNothing) {
          key().public_text()},
         {"a JSON array", signed_feed(R"(["9.0"])").first, signed_feed(R"(["9.0"])").second, key().public_text()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(announced(c.bytes, c.signature, c.key, "0.3.1"), std::nullopt) << c.why;
+    for (const auto& c : cases) EXPECT_EQ(announced(c.bytes, c.signature, c.key, "0.3.1"), std::nullopt) << c.why;
 }
 
 TEST(UpdateAnnounced, TheLongerVersionWinsWhenTheShorterIsItsPrefix) {

@@ -34,15 +34,14 @@ int threads_named(const std::string& name) {
 
 TEST(UpdateWatch, TheSettingChoosesTheFeed) {
     const std::string built_in = velmor_build::update_feed;
-    const struct { const char* setting; std::optional<std::string> address; } cases[] = {
-        {nullptr, built_in},
-        {"", built_in},
-        {"\xff\xfe", built_in},
-        {"off", std::nullopt},
-        {"OFF", "OFF"},
-        {" off", " off"},
-        {"false", "false"},
-        {"http://127.0.0.1:9/latest.json", "http://127.0.0.1:9/latest.json"},
+    const struct {
+        const char* setting;
+        std::optional<std::string> address;
+    } cases[] = {
+        {nullptr, built_in},    {"", built_in},
+        {"\xff\xfe", built_in}, {"off", std::nullopt},
+        {"OFF", "OFF"},         {" off", " off"},
+        {"false", "false"},     {"http://127.0.0.1:9/latest.json", "http://127.0.0.1:9/latest.json"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(velmor_client::update::feed_address(c.setting), c.address) << (c.setting ? c.setting : "unset");
@@ -84,22 +83,22 @@ TEST_F(UpdateCheck, TheSignatureAddressIsTheWholeFeedAddressWithSigAdded) {
 
 TEST_F(UpdateCheck, FailuresOfTheFetchesAnnounceNothing) {
     const std::string bytes = newer_feed;
-    {   // No signature: 404.
+    { // No signature: 404.
         const auto address = serve(bytes, std::nullopt);
         EXPECT_EQ(check(address, key.public_text(), "0.3.1"), std::nullopt);
     }
-    {   // A signature that is not UTF-8.
+    { // A signature that is not UTF-8.
         const auto address = serve(bytes, "\xff" + key.sign_text(bytes));
         EXPECT_EQ(check(address, key.public_text(), "0.3.1"), std::nullopt);
     }
-    {   // The feed answered with an error: its signature is not even asked for.
+    { // The feed answered with an error: its signature is not even asked for.
         velmor_test::Kestrune failing;
         failing.on("GET", "/latest.json", Reply::json(500, bytes));
         failing.on("GET", "/latest.json.sig", Reply::text(200, key.sign_text(bytes)));
         EXPECT_EQ(check(failing.url() + "/latest.json", key.public_text(), "0.3.1"), std::nullopt);
         EXPECT_EQ(failing.count(), 1u);
     }
-    {   // Nobody listening.
+    { // Nobody listening.
         EXPECT_EQ(check("http://127.0.0.1:1/latest.json", key.public_text(), "0.3.1"), std::nullopt);
     }
 }

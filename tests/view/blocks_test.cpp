@@ -152,7 +152,7 @@ TEST_F(Blocks, TheHeadLineSaysWhoseAgentItIsAndWhatRunsIt) {
     EXPECT_EQ(view::head_line(s, anns), "Ann Lee's agent");
     wire::Actor stray = actor(id(99), wire::ActorKind::Agent, "stray", "Stray");
     EXPECT_EQ(view::head_line(s, stray), "");
-    stray.owner = id(98);  // unknown owner
+    stray.owner = id(98); // unknown owner
     stray.model = "small";
     EXPECT_EQ(view::head_line(s, stray), "small");
     EXPECT_EQ(view::head_line(s, actor(ANN, wire::ActorKind::Person, "ann", "Ann Lee")), "@ann");
@@ -160,11 +160,13 @@ TEST_F(Blocks, TheHeadLineSaysWhoseAgentItIsAndWhatRunsIt) {
 
 TEST_F(Blocks, AnOrganizationsGlyphIsItsFirstLetterOrDigitInCapitals) {
     EXPECT_EQ(view::org_glyph("acme"), "A");
-    EXPECT_EQ(view::org_glyph("  \xC3\xA9t\xC3\xA9"), "\xC3\x89");  // "  été" → "É"
+    EXPECT_EQ(view::org_glyph("  \xC3\xA9t\xC3\xA9"), "\xC3\x89"); // "  été" → "É"
     EXPECT_EQ(view::org_glyph("--"), "·");
     EXPECT_EQ(view::org_glyph(""), "·");
     EXPECT_EQ(view::org_glyph("42 crew"), "4");
-    EXPECT_EQ(view::org_glyph("\xC3\x9F" "ig"), "SS");  // "ßig": the full mapping
+    EXPECT_EQ(view::org_glyph("\xC3\x9F"
+                              "ig"),
+              "SS"); // "ßig": the full mapping
 }
 
 TEST_F(Blocks, AStatusEndingInAnEllipsisIsWorkUnderWay) {

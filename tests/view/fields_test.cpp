@@ -51,8 +51,8 @@ TEST_F(Composer, GrowsFromOneToSixLinesThenScrolls) {
         heights.push_back(box_of(box)[3]);
     }
     EXPECT_GT(heights[0], one_line);
-    EXPECT_GT(heights[4], heights[3]);  // six lines are taller than five
-    EXPECT_EQ(heights[5], heights[4]);  // seven show six
+    EXPECT_GT(heights[4], heights[3]); // six lines are taller than five
+    EXPECT_EQ(heights[5], heights[4]); // seven show six
     EXPECT_LE(heights[6], 160);
     EXPECT_TRUE(only<link::Command::Send>(drain(end.commands)).empty());
 }

@@ -194,12 +194,10 @@ TEST_F(Views, TheViewsSystemsRunInTheirOrderAfterTheActions) {
     frames();
     const auto order = app.schedule(engine::Schedule::Update).order();
     const std::vector<std::string> chain = {
-        view::lay_out_regions_system, view::fit_to_window_system,    view::colour_fields_system,
+        view::lay_out_regions_system, view::fit_to_window_system,     view::colour_fields_system,
         view::rebuild_view_system,    view::show_mention_hint_system, view::show_shell_hint_system,
-        view::fit_field_lines_system, view::light_choices_system,    view::search_names_system};
-    auto at = [&](const std::string& name) {
-        return std::find(order.begin(), order.end(), name) - order.begin();
-    };
+        view::fit_field_lines_system, view::light_choices_system,     view::search_names_system};
+    auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
     for (std::size_t i = 0; i < chain.size(); ++i) {
         ASSERT_LT(at(chain[i]), static_cast<long>(order.size())) << chain[i];
         if (i) {
@@ -230,7 +228,8 @@ TEST_F(Views, OnlyPressesOutsideControlsWouldDragTheWindow) {
     bool inside_button = false, plain = false;
     for (Entity t : head_texts) {
         bool in_button = false;
-        for (Entity up = world().parent(t); up; up = world().parent(up)) in_button |= world().has<engine::ui::Button>(up);
+        for (Entity up = world().parent(t); up; up = world().parent(up))
+            in_button |= world().has<engine::ui::Button>(up);
         (in_button ? inside_button : plain) = true;
         EXPECT_EQ(view::drags_window(world(), t), !in_button);
     }

@@ -39,7 +39,8 @@ TEST_F(Head, ShowsTheSubjectOfWhatIsOpen) {
     auto dm = open(app::ComposerMode::Conversation, DM_ANN);
     EXPECT_EQ(std::vector<std::string>(dm.end() - 2, dm.end()), (std::vector<std::string>{"Ann Lee", "@ann"}));
     auto person = open(app::ComposerMode::Person, BOB);
-    EXPECT_EQ(std::vector<std::string>(person.end() - 2, person.end()), (std::vector<std::string>{"Bob Stone", "@bob"}));
+    EXPECT_EQ(std::vector<std::string>(person.end() - 2, person.end()),
+              (std::vector<std::string>{"Bob Stone", "@bob"}));
 
     // An agent of the person's own, with its status at the right.
     auto agent = open(app::ComposerMode::Person, FOX);

@@ -20,12 +20,12 @@ TEST(WireDateTime, ReadsOffsetsAndFractionsIntoUtc) {
         {"2026-03-01t08:00:00z", "2026-03-01T08:00:00Z"},
         {"2026-03-01 08:00:00Z", "2026-03-01T08:00:00Z"},
         {"2026-03-01T01:30:00-05:45", "2026-03-01T07:15:00Z"},
-        {"2026-03-01T00:30:00+01:00", "2026-02-28T23:30:00Z"},   // across a month end
-        {"2024-02-29T12:00:00Z", "2024-02-29T12:00:00Z"},         // a leap day
+        {"2026-03-01T00:30:00+01:00", "2026-02-28T23:30:00Z"}, // across a month end
+        {"2024-02-29T12:00:00Z", "2024-02-29T12:00:00Z"},      // a leap day
         {"2026-01-02T03:04:05.123456789Z", "2026-01-02T03:04:05.123456789Z"},
         {"2026-01-02T03:04:05.1Z", "2026-01-02T03:04:05.1Z"},
-        {"2026-01-02T03:04:05.1234567891234Z", "2026-01-02T03:04:05.123456789Z"},  // beyond nanoseconds dropped
-        {"2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z"},         // a leap second
+        {"2026-01-02T03:04:05.1234567891234Z", "2026-01-02T03:04:05.123456789Z"}, // beyond nanoseconds dropped
+        {"2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z"},                         // a leap second
         {"1970-01-01T00:00:00Z", "1970-01-01T00:00:00Z"},
         {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59.5Z"},
         {"0000-01-01T00:00:00Z", "0000-01-01T00:00:00Z"},
@@ -76,8 +76,8 @@ TEST(WireDateTime, RefusesWhatIsNoRfc3339InstantInOneLine) {
     }
     // A long input is quoted cut at a character boundary, so the line stays UTF-8.
     const std::string long_text = "2026-03-01T08:00:00Z" + std::string(27, ' ') + "\xE2\x82\xAC and more";
-    EXPECT_EQ(DateTime::parse(long_text).error(),
-              "invalid date-time `2026-03-01T08:00:00Z" + std::string(27, ' ') + "...`: unexpected text after the offset");
+    EXPECT_EQ(DateTime::parse(long_text).error(), "invalid date-time `2026-03-01T08:00:00Z" + std::string(27, ' ') +
+                                                      "...`: unexpected text after the offset");
 }
 
 TEST(WireDateTime, OrdersByInstantAndRefusesUnheldInstants) {

@@ -46,7 +46,7 @@ TEST(WireEventBodies, MessageBodiesReadAsSaidOrAsAnEmptyOne) {
         {"{}", empty},
         {"[]", empty},
         {R"("hello")", empty},
-        {R"({"text":"hello","to":null})", empty},          // the text is lost with the rest
+        {R"({"text":"hello","to":null})", empty}, // the text is lost with the rest
         {R"({"text":null})", empty},
         {R"({"text":"hello","stopped":"yes"})", empty},
         {R"({"text":"hello","opens":[{"task":")" + std::string(A) + R"("}]})", empty},
@@ -54,7 +54,7 @@ TEST(WireEventBodies, MessageBodiesReadAsSaidOrAsAnEmptyOne) {
              R"(","failed":true,"extra":{"deep":[null,1.5]}})",
          full},
         {R"(["hello",[)" + ids + R"(],[[")" + A + R"(",")" + B + R"("]],")" + B + R"(",false,true])", full},
-        {R"(["hello",[],[],null,false,true,null])", empty},  // seven elements is one too many
+        {R"(["hello",[],[],null,false,true,null])", empty}, // seven elements is one too many
         {R"({"text":"hello","closes":null})", Said{"hello", {}, {}, {}, false, false}},
         {R"({"text":"hello","closes":"nope"})", empty},
         {R"({"text":"hello","failed":null})", empty},

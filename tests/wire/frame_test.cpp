@@ -29,8 +29,8 @@ TEST(WireFrames, ReadsEveryKindOfMessage) {
     EXPECT_EQ(d.conversation.to_string(), A);
     EXPECT_EQ(d.task.to_string(), B);
     EXPECT_EQ(d.text, "Hel");
-    auto empty_delta = Frame::read(R"({"kind":"delta","conversation":")" + s(A) + R"(","task":")" + B +
-                                   R"(","body":{"text":""}})");
+    auto empty_delta =
+        Frame::read(R"({"kind":"delta","conversation":")" + s(A) + R"(","task":")" + B + R"(","body":{"text":""}})");
     ASSERT_TRUE(empty_delta);
     EXPECT_EQ(std::get<Frame::Delta>(empty_delta->value).text, "");
 
@@ -116,8 +116,8 @@ TEST(WireFrames, MessagesThatGiveNoFrame) {
 TEST(WireGroupTitle, NamesOrTheSentenceThatRefusesThem) {
     struct Case {
         std::string typed;
-        std::string name;     // the accepted name, or
-        std::string refusal;  // the sentence
+        std::string name;    // the accepted name, or
+        std::string refusal; // the sentence
     };
     const std::string empty = "Give the group a name";
     const std::string too_long = "A group's name is at most 80 characters";
@@ -128,8 +128,8 @@ TEST(WireGroupTitle, NamesOrTheSentenceThatRefusesThem) {
         {"ABC", "abc", ""},
         {"a - b", "a---b", ""},
         {"ops\tteam\nnorth", "ops-team-north", ""},
-        {"ops\xE3\x80\x80team", "ops-team", ""},      // U+3000 is white space
-        {"ops\xC2\x85team", "ops-team", ""},          // so is U+0085
+        {"ops\xE3\x80\x80team", "ops-team", ""}, // U+3000 is white space
+        {"ops\xC2\x85team", "ops-team", ""},     // so is U+0085
         {"9lives", "9lives", ""},
         {"a_b", "a_b", ""},
         {std::string(80, 'x'), std::string(80, 'x'), ""},
@@ -137,26 +137,38 @@ TEST(WireGroupTitle, NamesOrTheSentenceThatRefusesThem) {
         {"   \t\n", "", empty},
         {std::string(81, 'x'), "", too_long},
         {std::string(81, 'X'), "", too_long},
-        {std::string(81, 'x') + "!", "", too_long},     // length is checked before letters
-        {std::string(40, 'x') + " " + std::string(40, 'x'), "", too_long},  // 81 with the joining "-"
+        {std::string(81, 'x') + "!", "", too_long},                        // length is checked before letters
+        {std::string(40, 'x') + " " + std::string(40, 'x'), "", too_long}, // 81 with the joining "-"
         {"-ops", "", start},
         {"_ops", "", start},
         {"caf\xC3\xA9", "", letters},
         {"ops.team", "", letters},
-        {"ops\xE2\x80\x8Bteam", "", letters},         // U+200B is no white space
-        {"\xC4\xB0stanbul", "", letters},             // lower-cases to i + combining dot
-        {".ops", "", letters},                         // letters are checked before the start
+        {"ops\xE2\x80\x8Bteam", "", letters}, // U+200B is no white space
+        {"\xC4\xB0stanbul", "", letters},     // lower-cases to i + combining dot
+        {".ops", "", letters},                // letters are checked before the start
         {"ops-", "ops-", ""},
         {"9", "9", ""},
         {"Ops_Team  North", "ops_team-north", ""},
         // Every White_Space character splits: VT, FF, CR, NBSP, U+1680, U+2000, U+200A, U+2028,
         // U+2029, U+202F and U+205F.
-        {"a\x0B" "b\x0C" "c\r" "d\xC2\xA0" "e\xE1\x9A\x80" "f\xE2\x80\x80" "g\xE2\x80\x8A" "h\xE2\x80\xA8"
-         "i\xE2\x80\xA9" "j\xE2\x80\xAF" "k\xE2\x81\x9F" "l",
+        {"a\x0B"
+         "b\x0C"
+         "c\r"
+         "d\xC2\xA0"
+         "e\xE1\x9A\x80"
+         "f\xE2\x80\x80"
+         "g\xE2\x80\x8A"
+         "h\xE2\x80\xA8"
+         "i\xE2\x80\xA9"
+         "j\xE2\x80\xAF"
+         "k\xE2\x81\x9F"
+         "l",
          "a-b-c-d-e-f-g-h-i-j-k-l", ""},
-        {"ops\xE1\xA0\x8Eteam", "", letters},          // U+180E is no longer white space
-        {"\xE2\x84\xAA" "elvin", "kelvin", ""},           // the Kelvin sign lower-cases to an ASCII k
-        {"\xCE\x91\xCE\x92", "", letters},             // Greek capitals lower-case to Greek letters
+        {"ops\xE1\xA0\x8Eteam", "", letters}, // U+180E is no longer white space
+        {"\xE2\x84\xAA"
+         "elvin",
+         "kelvin", ""},                    // the Kelvin sign lower-cases to an ASCII k
+        {"\xCE\x91\xCE\x92", "", letters}, // Greek capitals lower-case to Greek letters
         // The length is that of the lower-cased name: 41 capital dotted I become 82 characters.
         {[] {
              std::string t;
@@ -183,7 +195,7 @@ TEST(WireGroupTitle, NamesOrTheSentenceThatRefusesThem) {
 
 TEST(WireConversationTime, LastEventElseTheIdsOwnTimeElseTheEpoch) {
     Conversation c;
-    c.id = *Uuid::parse("017f22e2-79b0-7cc3-98c4-dc0c0c07398f");  // version 7
+    c.id = *Uuid::parse("017f22e2-79b0-7cc3-98c4-dc0c0c07398f"); // version 7
     EXPECT_EQ(conversation_time(c).to_string(), "2022-02-22T19:22:22Z");
     c.last_at = *DateTime::parse("2026-03-01T10:00:00+02:00");
     EXPECT_EQ(conversation_time(c).to_string(), "2026-03-01T08:00:00Z");
@@ -193,14 +205,14 @@ TEST(WireConversationTime, LastEventElseTheIdsOwnTimeElseTheEpoch) {
         const char* time;
     };
     const std::vector<Case> cases = {
-        {"c232ab00-9414-11ec-b3c8-9f6bdeced846", "2022-02-22T19:22:22Z"},  // version 1
-        {"1ec9414c-232a-6b00-b3c8-9f6bdeced846", "2022-02-22T19:22:22Z"},  // version 6
-        {"919108f7-52d1-4320-9bac-f847db4148a8", "1970-01-01T00:00:00Z"},  // version 4
-        {"2489e9ad-2ee2-8e00-8ec9-32d5f69181c0", "1970-01-01T00:00:00Z"},  // version 8
+        {"c232ab00-9414-11ec-b3c8-9f6bdeced846", "2022-02-22T19:22:22Z"}, // version 1
+        {"1ec9414c-232a-6b00-b3c8-9f6bdeced846", "2022-02-22T19:22:22Z"}, // version 6
+        {"919108f7-52d1-4320-9bac-f847db4148a8", "1970-01-01T00:00:00Z"}, // version 4
+        {"2489e9ad-2ee2-8e00-8ec9-32d5f69181c0", "1970-01-01T00:00:00Z"}, // version 8
         {"00000000-0000-0000-0000-000000000000", "1970-01-01T00:00:00Z"},
-        {"ffffffff-ffff-7fff-bfff-ffffffffffff", "1970-01-01T00:00:00Z"},  // past what a date-time holds
-        {"017f22e2-7a2b-7cc3-98c4-dc0c0c07398f", "2022-02-22T19:22:22.123Z"},  // version 7, milliseconds kept
-        {"c232ab01-9414-11ec-b3c8-9f6bdeced846", "2022-02-22T19:22:22.0000001Z"},  // version 1, 100 ns kept
+        {"ffffffff-ffff-7fff-bfff-ffffffffffff", "1970-01-01T00:00:00Z"},         // past what a date-time holds
+        {"017f22e2-7a2b-7cc3-98c4-dc0c0c07398f", "2022-02-22T19:22:22.123Z"},     // version 7, milliseconds kept
+        {"c232ab01-9414-11ec-b3c8-9f6bdeced846", "2022-02-22T19:22:22.0000001Z"}, // version 1, 100 ns kept
     };
     for (const auto& k : cases) {
         Conversation without;

@@ -31,8 +31,8 @@ const std::string actor_min = R"({"id":")" + std::string(A) + R"(","kind":"perso
 const std::string runner_min = R"({"id":")" + std::string(A) + R"(","name":"box","here":true})";
 const std::string conversation_min =
     R"({"id":")" + std::string(A) + R"(","kind":"group","members":[")" + std::string(B) + R"("]})";
-const std::string event_min = R"({"seq":1,"kind":"message","actor":")" + std::string(A) +
-                              R"(","at":"2026-03-01T10:00:00+02:00"})";
+const std::string event_min =
+    R"({"seq":1,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00+02:00"})";
 
 // The object text with further members appended (for keys the object lacks).
 std::string with(const std::string& object, const std::string& extra) {
@@ -43,7 +43,7 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
     struct Case {
         Outcome read;
         std::string text;
-        std::string error;  // "" when the reading succeeds
+        std::string error; // "" when the reading succeeds
     };
     const std::string big = "18446744073709551616";
     const std::vector<Case> cases = {
@@ -60,19 +60,18 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
          "invalid UUID `zz`: expected 32 hexadecimal digits in groups of 8, 4, 4, 4 and 12"},
         {outcome<read_actor>, R"({"id":7,"kind":"person","handle":"a","name":"A"})",
          "invalid type: integer `7`, expected a UUID string"},
-        {outcome<read_actor>, with(actor_min, R"("email":5)"),
-         "invalid type: integer `5`, expected a string"},
+        {outcome<read_actor>, with(actor_min, R"("email":5)"), "invalid type: integer `5`, expected a string"},
         {outcome<read_actor>, with(actor_min, R"("removed_at":"yesterday")"),
          "invalid date-time `yesterday`: expected an RFC 3339 date and time such as 2026-01-31T09:30:00Z"},
         {outcome<read_actor>, with(actor_min, R"("role":{"admin":null})"), ""},
-        {outcome<read_actor>, with(actor_min, R"("role":{"admin":1})"),
-         "invalid type: integer `1`, expected null"},
+        {outcome<read_actor>, with(actor_min, R"("role":{"admin":1})"), "invalid type: integer `1`, expected null"},
         {outcome<read_actor>, with(actor_min, R"("role":{})"), "invalid value: map, expected map with a single key"},
         {outcome<read_actor>, with(actor_min, R"("role":true)"),
          "invalid type: boolean `true`, expected `admin` or `member`"},
         // The array form.
         {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\",\"Ada\"]", ""},
-        {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\"]", "invalid length 3, expected struct Actor with 11 elements"},
+        {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\"]",
+         "invalid length 3, expected struct Actor with 11 elements"},
         {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\",\"Ada\",null,null,null,null,null,null,null,null]",
          "invalid length 12, expected struct Actor with 11 elements"},
         {outcome<read_actor>, "[" + q(A) + ",\"person\",\"ada\",null]", "invalid type: null, expected a string"},
@@ -87,17 +86,18 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_actor>, R"({"name":"Ada","kind":"agent"})", "missing field `id`"},
         {outcome<read_actor>, with(actor_min, R"("role":{"admin":null,"member":null})"),
          "invalid value: map, expected map with a single key"},
-        {outcome<read_actor>, with(actor_min, R"("role":"Admin")"), "unknown variant `Admin`, expected `admin` or `member`"},
+        {outcome<read_actor>, with(actor_min, R"("role":"Admin")"),
+         "unknown variant `Admin`, expected `admin` or `member`"},
         {outcome<read_actor>, with(actor_min, R"("kind":{"agent":null})"), ""},
         {outcome<read_actor>, "\"ada\"", "invalid type: string \"ada\", expected struct Actor"},
         {outcome<read_actor>, "null", "invalid type: null, expected struct Actor"},
         {outcome<read_actor>, "2.5", "invalid type: floating point `2.5`, expected struct Actor"},
         // Invite.
         {outcome<read_invite>,
-         R"({"id":")" + std::string(A) + R"(","email":"a@b.c","role":"owner","state":"open","expires_at":"2026-01-01T00:00:00Z"})",
+         R"({"id":")" + std::string(A) +
+             R"(","email":"a@b.c","role":"owner","state":"open","expires_at":"2026-01-01T00:00:00Z"})",
          "unknown variant `owner`, expected `admin` or `member`"},
-        {outcome<read_invite>,
-         R"({"id":")" + std::string(A) + R"(","email":"a@b.c","role":"member","state":"open"})",
+        {outcome<read_invite>, R"({"id":")" + std::string(A) + R"(","email":"a@b.c","role":"member","state":"open"})",
          "missing field `expires_at`"},
         {outcome<read_invite>, "[" + q(A) + R"(,"a@b.c","member","open","2026-01-01T00:00:00Z"])", ""},
         {outcome<read_invite>, "[" + q(A) + R"(,"a@b.c","member","open"])",
@@ -129,7 +129,8 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
          "invalid type: floating point `1.5`, expected an unsigned 32-bit integer"},
         {outcome<read_conversation>, with(conversation_min, R"("unread":)" + big),
          "invalid type: floating point `18446744073709551616.0`, expected an unsigned 32-bit integer"},
-        {outcome<read_conversation>, with(conversation_min, R"("left":0)"), "invalid type: integer `0`, expected a boolean"},
+        {outcome<read_conversation>, with(conversation_min, R"("left":0)"),
+         "invalid type: integer `0`, expected a boolean"},
         {outcome<read_conversation>, with(conversation_min, R"("left":"true")"),
          "invalid type: string \"true\", expected a boolean"},
         {outcome<read_conversation>, with(conversation_min, R"("title":null)"), ""},
@@ -140,7 +141,8 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_conversation>, R"({"id":")" + std::string(A) + R"(","kind":"dm","members":[")" + A + R"(",1]})",
          "invalid type: integer `1`, expected a UUID string"},
         {outcome<read_conversation>, R"({"id":")" + std::string(A) + R"(","kind":"dm"})", "missing field `members`"},
-        {outcome<read_conversation>, with(conversation_min, R"("left":null)"), "invalid type: null, expected a boolean"},
+        {outcome<read_conversation>, with(conversation_min, R"("left":null)"),
+         "invalid type: null, expected a boolean"},
         {outcome<read_conversation>, with(conversation_min, R"("last_seq":null)"),
          "invalid type: null, expected a signed 64-bit integer"},
         {outcome<read_conversation>, with(conversation_min, R"("last_read_seq":"3")"),
@@ -156,61 +158,71 @@ TEST(WireRecords, ReadsOrRefusesEachCaseWithTheExactLine) {
         {outcome<read_conversation>, "[" + q(A) + R"(,"dm","t",[],5,null,4,1,true,null])",
          "invalid length 10, expected struct Conversation with 9 elements"},
         // Task.
-        {outcome<read_task>,
-         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"running\",3]", ""},
-        {outcome<read_task>,
-         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"running\"]",
+        {outcome<read_task>, "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"running\",3]", ""},
+        {outcome<read_task>, "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"running\"]",
          "invalid length 6, expected struct Task with 9 elements"},
-        {outcome<read_task>,
-         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"paused\",3]",
+        {outcome<read_task>, "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"paused\",3]",
          "unknown variant `paused`, expected one of `open`, `running`, `closed`"},
         {outcome<read_task>,
          R"({"id":")" + std::string(A) + R"(","conversation":")" + A + R"(","waiter":")" + B + R"(","assignee":")" + B +
              R"(","state":"closed","closed_seq":4})",
          "missing field `opened_seq`"},
-        {outcome<read_task>,
-         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4,null]", ""},
-        {outcome<read_task>,
-         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4.0]",
+        {outcome<read_task>, "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4,null]", ""},
+        {outcome<read_task>, "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4.0]",
          "invalid type: floating point `4.0`, expected a signed 64-bit integer"},
-        {outcome<read_task>,
-         "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4,null,null]",
+        {outcome<read_task>, "[" + q(A) + "," + q(A) + "," + q(B) + "," + q(B) + ",null,\"closed\",3,4,null,null]",
          "invalid length 10, expected struct Task with 9 elements"},
         {outcome<read_task>, R"({"state":"open","id":")" + std::string(A) + R"("})", "missing field `conversation`"},
         // Event: integer sequence numbers only.
         {outcome<read_event>, event_min, ""},
-        {outcome<read_event>, R"({"seq":2.0,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
+        {outcome<read_event>,
+         R"({"seq":2.0,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
          "invalid type: floating point `2.0`, expected a signed 64-bit integer"},
-        {outcome<read_event>, R"({"seq":1e3,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
+        {outcome<read_event>,
+         R"({"seq":1e3,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
          "invalid type: floating point `1000.0`, expected a signed 64-bit integer"},
-        {outcome<read_event>, R"({"seq":9223372036854775807,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})", ""},
-        {outcome<read_event>, R"({"seq":9223372036854775808,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
+        {outcome<read_event>,
+         R"({"seq":9223372036854775807,"kind":"message","actor":")" + std::string(A) +
+             R"(","at":"2026-03-01T10:00:00Z"})",
+         ""},
+        {outcome<read_event>,
+         R"({"seq":9223372036854775808,"kind":"message","actor":")" + std::string(A) +
+             R"(","at":"2026-03-01T10:00:00Z"})",
          "invalid value: integer `9223372036854775808`, expected a signed 64-bit integer"},
-        {outcome<read_event>, R"({"seq":-9223372036854775808,"kind":"message","actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})", ""},
+        {outcome<read_event>,
+         R"({"seq":-9223372036854775808,"kind":"message","actor":")" + std::string(A) +
+             R"(","at":"2026-03-01T10:00:00Z"})",
+         ""},
         {outcome<read_event>, R"({"seq":1,"kind":5,"actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
          "invalid type: integer `5`, expected one of `message`, `task.started`, `step`, `task.stop`, `actor.changed`, "
          "`member.changed`"},
-        {outcome<read_event>, R"({"seq":1,"kind":"message","actor":")" + std::string(A) + R"("})", "missing field `at`"},
+        {outcome<read_event>, R"({"seq":1,"kind":"message","actor":")" + std::string(A) + R"("})",
+         "missing field `at`"},
         {outcome<read_event>, R"({"kind":"message"})", "missing field `seq`"},
         {outcome<read_event>, with(event_min, R"("conversation":null,"task":null,"body":null)"), ""},
         {outcome<read_event>, with(event_min, R"("task":"nope")"),
          "invalid UUID `nope`: expected 32 hexadecimal digits in groups of 8, 4, 4, 4 and 12"},
-        {outcome<read_event>, R"({"seq":-9223372036854775809,"kind":"message","actor":")" + std::string(A) +
-                                  R"(","at":"2026-03-01T10:00:00Z"})",
+        {outcome<read_event>,
+         R"({"seq":-9223372036854775809,"kind":"message","actor":")" + std::string(A) +
+             R"(","at":"2026-03-01T10:00:00Z"})",
          "invalid type: floating point `-9223372036854775808.0`, expected a signed 64-bit integer"},
-        {outcome<read_event>, R"({"seq":1,"kind":null,"actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
+        {outcome<read_event>,
+         R"({"seq":1,"kind":null,"actor":")" + std::string(A) + R"(","at":"2026-03-01T10:00:00Z"})",
          "invalid type: null, expected one of `message`, `task.started`, `step`, `task.stop`, `actor.changed`, "
          "`member.changed`"},
         {outcome<read_event>, "[1,\"step\",null," + q(A) + ",null,{\"type\":\"plan\"},\"2026-03-01T10:00:00Z\"]", ""},
-        {outcome<read_event>, "[1,\"step\",null," + q(A) + ",null,{}]", "invalid length 6, expected struct Event with 7 elements"},
+        {outcome<read_event>, "[1,\"step\",null," + q(A) + ",null,{}]",
+         "invalid length 6, expected struct Event with 7 elements"},
         // Me.
         {outcome<read_me>, R"({"person":)" + actor_min + "}", ""},
-        {outcome<read_me>, R"({"person":)" + actor_min + R"(,"org_slug":null})", "invalid type: null, expected a string"},
+        {outcome<read_me>, R"({"person":)" + actor_min + R"(,"org_slug":null})",
+         "invalid type: null, expected a string"},
         {outcome<read_me>, R"({"org_slug":"x"})", "missing field `person`"},
         {outcome<read_me>, R"({"person":{"id":")" + std::string(A) + R"("}})", "missing field `kind`"},
         {outcome<read_me>, "[" + actor_min + "]", ""},
         {outcome<read_me>, "[]", "invalid length 0, expected struct Me with 3 elements"},
-        {outcome<read_me>, "[" + actor_min + R"(,"s","n",null])", "invalid length 4, expected struct Me with 3 elements"},
+        {outcome<read_me>, "[" + actor_min + R"(,"s","n",null])",
+         "invalid length 4, expected struct Me with 3 elements"},
         {outcome<read_me>, R"({"person":"ada"})", "invalid type: string \"ada\", expected struct Actor"},
         {outcome<read_me>, R"({"person":null})", "invalid type: null, expected struct Actor"},
         {outcome<read_me>, "true", "invalid type: boolean `true`, expected struct Me"},
@@ -225,8 +237,8 @@ TEST(WireRecords, OptionalFieldsHoldNothingAndDefaultsApply) {
     EXPECT_EQ(actor->kind, ActorKind::Person);
     EXPECT_EQ(actor->handle, "ada");
     EXPECT_EQ(actor->name, "Ada");
-    EXPECT_FALSE(actor->owner || actor->runner || actor->harness || actor->model || actor->role ||
-                 actor->removed_at || actor->email);
+    EXPECT_FALSE(actor->owner || actor->runner || actor->harness || actor->model || actor->role || actor->removed_at ||
+                 actor->email);
     EXPECT_EQ(*read_actor(json(with(actor_min, R"("owner":null)"))), *actor);
     EXPECT_EQ(*read_actor(json("[" + q(A) + ",\"person\",\"ada\",\"Ada\"]")), *actor);
 
@@ -288,10 +300,12 @@ TEST(WireRecords, EventsKeepTheirBodyAndUnknownKindsReadAsOther) {
         ASSERT_TRUE(other) << kind;
         EXPECT_EQ(other->kind, EventKind::Other) << kind;
     }
-    const std::vector<std::pair<const char*, EventKind>> kinds = {
-        {"message", EventKind::Message},       {"task.started", EventKind::TaskStarted},
-        {"step", EventKind::Step},             {"task.stop", EventKind::TaskStop},
-        {"actor.changed", EventKind::ActorChanged}, {"member.changed", EventKind::MemberChanged}};
+    const std::vector<std::pair<const char*, EventKind>> kinds = {{"message", EventKind::Message},
+                                                                  {"task.started", EventKind::TaskStarted},
+                                                                  {"step", EventKind::Step},
+                                                                  {"task.stop", EventKind::TaskStop},
+                                                                  {"actor.changed", EventKind::ActorChanged},
+                                                                  {"member.changed", EventKind::MemberChanged}};
     for (const auto& [text, kind] : kinds) {
         EXPECT_EQ(*read_event_kind(Json(text)), kind);
         EXPECT_EQ(name(kind), text);

@@ -16,7 +16,7 @@ TEST(WireUuid, ReadsTheRfcExamplesWithTheirVersionAndTime) {
     struct Case {
         std::string text;
         int version;
-        std::string time;  // empty: the version records no time
+        std::string time; // empty: the version records no time
     };
     const std::vector<Case> cases = {
         {"C232AB00-9414-11EC-B3C8-9F6BDECED846", 1, "2022-02-22T19:22:22Z"},
@@ -44,8 +44,7 @@ TEST(WireUuid, TimeKeepsSubSecondParts) {
     // Version 7 counts milliseconds; versions 1 and 6 count 100-nanosecond ticks.
     EXPECT_EQ(Uuid::parse("017f22e2-79b0-7cc3-98c4-dc0c0c07398f")->time()->nanos, 0u);
     EXPECT_EQ(Uuid::parse("017f22e2-79b7-7cc3-98c4-dc0c0c07398f")->time()->to_string(), "2022-02-22T19:22:22.007Z");
-    EXPECT_EQ(Uuid::parse("c232ab07-9414-11ec-b3c8-9f6bdeced846")->time()->to_string(),
-              "2022-02-22T19:22:22.0000007Z");
+    EXPECT_EQ(Uuid::parse("c232ab07-9414-11ec-b3c8-9f6bdeced846")->time()->to_string(), "2022-02-22T19:22:22.0000007Z");
     // The smallest tick count is the Gregorian reform itself; the largest v7 value lies past 9999.
     EXPECT_EQ(Uuid::parse("00000000-0000-1000-8000-000000000000")->time()->to_string(), "1582-10-15T00:00:00Z");
     EXPECT_FALSE(Uuid::parse("ffffffff-ffff-7fff-bfff-ffffffffffff")->time());
@@ -53,10 +52,10 @@ TEST(WireUuid, TimeKeepsSubSecondParts) {
 
 TEST(WireUuid, AcceptsTheOtherCommonFormsAndRefusesTheRest) {
     const std::string canonical = "919108f7-52d1-4320-9bac-f847db4148a8";
-    for (const std::string& text : {std::string("919108f752d143209bacf847db4148a8"),
-                                    std::string("{919108f7-52d1-4320-9bac-f847db4148a8}"),
-                                    std::string("urn:uuid:919108f7-52d1-4320-9bac-f847db4148a8"),
-                                    std::string("URN:UUID:919108F7-52D1-4320-9BAC-F847DB4148A8")}) {
+    for (const std::string& text :
+         {std::string("919108f752d143209bacf847db4148a8"), std::string("{919108f7-52d1-4320-9bac-f847db4148a8}"),
+          std::string("urn:uuid:919108f7-52d1-4320-9bac-f847db4148a8"),
+          std::string("URN:UUID:919108F7-52D1-4320-9BAC-F847DB4148A8")}) {
         auto u = Uuid::parse(text);
         ASSERT_TRUE(u) << text;
         EXPECT_EQ(u->to_string(), canonical);
@@ -75,14 +74,17 @@ TEST(WireUuid, AcceptsTheOtherCommonFormsAndRefusesTheRest) {
         {"919108g7-52d1-4320-9bac-f847db4148a8",
          "invalid UUID `919108g7-52d1-4320-9bac-f847db4148a8`: invalid character at position 7, expected a "
          "hexadecimal digit"},
-        {"{919108f7-52d1-4320-9bac-f847db4148a8", "invalid UUID `{919108f7-52d1-4320-9bac-f847db4148a8`: unmatched brace"},
+        {"{919108f7-52d1-4320-9bac-f847db4148a8",
+         "invalid UUID `{919108f7-52d1-4320-9bac-f847db4148a8`: unmatched brace"},
         {" 919108f7-52d1-4320-9bac-f847db4148a8",
          "invalid UUID ` 919108f7-52d1-4320-9bac-f847db4148a8`: expected 32 hexadecimal digits in groups of 8, 4, 4, "
          "4 and 12"},
         // A long input is cut at a character boundary, never inside one, and control characters are hidden.
-        {std::string(47, 'a') + "\xC3\xA9" "bc",
-         "invalid UUID `" + std::string(47, 'a') + "...`: expected 32 hexadecimal digits in groups of 8, 4, 4, 4 "
-                                                  "and 12"},
+        {std::string(47, 'a') + "\xC3\xA9"
+                                "bc",
+         "invalid UUID `" + std::string(47, 'a') +
+             "...`: expected 32 hexadecimal digits in groups of 8, 4, 4, 4 "
+             "and 12"},
         {"919108f7-52d1-4320-9bac-f847db4148\n8",
          "invalid UUID `919108f7-52d1-4320-9bac-f847db4148?8`: invalid character at position 35, expected a "
          "hexadecimal digit"},
@@ -104,7 +106,7 @@ TEST(WireUuid, NilAndFreshVersionFourValues) {
         auto u = Uuid::new_v4();
         ASSERT_TRUE(u);
         EXPECT_EQ(u->version(), 4);
-        EXPECT_EQ(u->bytes[8] & 0xC0, 0x80);  // the RFC variant
+        EXPECT_EQ(u->bytes[8] & 0xC0, 0x80); // the RFC variant
         EXPECT_FALSE(u->time());
         EXPECT_EQ(*Uuid::parse(u->to_string()), *u);
         seen.insert(*u);

@@ -34,7 +34,7 @@ struct Flat {
     Scene::Parent parent;
     Entity entity;
     Entity parent_entity;
-    std::vector<std::pair<const TypeInfo*, void*>> values;  // resolved, in order
+    std::vector<std::pair<const TypeInfo*, void*>> values; // resolved, in order
 };
 
 void flatten(const Scene& s, Flat& out) {

@@ -108,7 +108,8 @@ expected<void, std::string> SystemSchedule::build() {
         for (std::size_t i = 0; i < n; ++i) {
             const Node& node = nodes_[i];
             if (node.config.name == label ||
-                (set < sets_.size() && std::find(node.all_sets.begin(), node.all_sets.end(), set) != node.all_sets.end()))
+                (set < sets_.size() &&
+                 std::find(node.all_sets.begin(), node.all_sets.end(), set) != node.all_sets.end()))
                 out.push_back(i);
         }
         return out;
@@ -134,7 +135,8 @@ expected<void, std::string> SystemSchedule::build() {
     for (const Node& node : nodes_)
         if (auto e = unknown(node.config.name, node.config.before_, node.config.after_)) return unexpected(*e);
     for (const Set& set : sets_)
-        if (auto e = unknown("the set " + set.config.name, set.config.before_, set.config.after_)) return unexpected(*e);
+        if (auto e = unknown("the set " + set.config.name, set.config.before_, set.config.after_))
+            return unexpected(*e);
 
     std::vector<std::set<std::size_t>> next(n);
     auto edge = [&](std::size_t a, std::size_t b) { next[a].insert(b); };
@@ -181,7 +183,7 @@ expected<void, std::string> SystemSchedule::build() {
             path.push_back(at);
             std::size_t step = at;
             for (std::size_t b = 0; b < n; ++b)
-                if (indegree[b] != 0 && next[b].count(at)) {  // walk backwards along the edges
+                if (indegree[b] != 0 && next[b].count(at)) { // walk backwards along the edges
                     step = b;
                     break;
                 }

@@ -93,8 +93,7 @@ bool World::erase_component(PoolBase& pool, Entity e, bool hooks) {
         if (iterating_ == 0) {
             pool.compact();
             ++layout_version_;
-        }
-        else if (std::find(to_compact_.begin(), to_compact_.end(), &pool) == to_compact_.end())
+        } else if (std::find(to_compact_.begin(), to_compact_.end(), &pool) == to_compact_.end())
             to_compact_.push_back(&pool);
     }
     return true;
@@ -147,7 +146,7 @@ void World::skip_ticks(std::uint64_t n) {
 
 void World::despawn(Entity e) {
     if (!alive(e)) return;
-    if (!has<Children>(e)) {  // the common leaf: no stack to build
+    if (!has<Children>(e)) { // the common leaf: no stack to build
         despawn_one(e, nullptr);
         return;
     }
@@ -219,8 +218,7 @@ void World::finish_despawn(Entity e) {
             if (iterating_ == 0) {
                 p.compact();
                 ++layout_version_;
-            }
-            else if (std::find(to_compact_.begin(), to_compact_.end(), &p) == to_compact_.end())
+            } else if (std::find(to_compact_.begin(), to_compact_.end(), &p) == to_compact_.end())
                 to_compact_.push_back(&p);
         }
     }
@@ -245,8 +243,7 @@ void World::run_hooks(std::uint32_t type_index, HookKind kind, Entity e) {
     }
 }
 
-void World::add_required(const TypeInfo& owner, const TypeInfo& required,
-                         std::function<void(World&, Entity)> make) {
+void World::add_required(const TypeInfo& owner, const TypeInfo& required, std::function<void(World&, Entity)> make) {
     auto& list = type_slot(owner).required;
     for (auto& r : list)
         if (r.first == &required) {
@@ -315,7 +312,7 @@ std::vector<Entity> World::removed_of(const TypeInfo& t) {
 Commands World::commands() { return Commands(*this); }
 
 void World::flush() {
-    if (flushing_) return;  // the outer flush picks up what is queued meanwhile
+    if (flushing_) return; // the outer flush picks up what is queued meanwhile
     if (commands_.empty()) return;
     flushing_ = true;
     advance_tick();
@@ -345,10 +342,9 @@ expected<void, std::string> World::run_system(SystemId id) {
     if (id.value == 0 || id.value > one_shots_.size() || !one_shots_[id.value - 1])
         return unexpected(std::string("there is no system with the id ") + std::to_string(id.value));
     OneShot& s = *one_shots_[id.value - 1];
-    if (s.running)
-        return unexpected("the system “" + s.name + "” is already running");
+    if (s.running) return unexpected("the system “" + s.name + "” is already running");
     s.running = true;
-    SystemFn fn = s.fn;  // the table may grow while it runs
+    SystemFn fn = s.fn; // the table may grow while it runs
     Tick last = s.last_run;
     Tick now = advance_tick();
     {

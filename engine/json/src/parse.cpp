@@ -62,8 +62,8 @@ struct Json::Build {
     }
     void string(std::string_view s, json::Span) { slot().v_.emplace<std::string>(s); }
     void key(std::string_view k, json::Span) {
-        std::get<Object>(open_.back()->v_).emplace_back(std::piecewise_construct, std::forward_as_tuple(k),
-                                                         std::forward_as_tuple());
+        std::get<Object>(open_.back()->v_)
+            .emplace_back(std::piecewise_construct, std::forward_as_tuple(k), std::forward_as_tuple());
     }
     void begin_array(const char*) {
         Json& at = slot();

@@ -6,7 +6,9 @@
 namespace engine {
 
 InstancedQuads::InstancedQuads(GLsizei stride, std::vector<InstanceAttribute> attributes)
-    : stride_(stride), attributes_(std::move(attributes)), vertex_array_(make_gl(GlKind::vertex_array)),
+    : stride_(stride),
+      attributes_(std::move(attributes)),
+      vertex_array_(make_gl(GlKind::vertex_array)),
       buffer_(make_gl(GlKind::buffer)) {
     glBindVertexArray(vertex_array_.id());
     for (const InstanceAttribute& a : attributes_) {

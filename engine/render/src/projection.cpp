@@ -7,9 +7,7 @@
 namespace engine {
 
 namespace {
-template <class... F> struct overload : F... {
-    using F::operator()...;
-};
+template <class... F> struct overload : F... { using F::operator()...; };
 template <class... F> overload(F...) -> overload<F...>;
 } // namespace
 

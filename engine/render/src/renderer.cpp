@@ -41,7 +41,8 @@ Image make_image(int width, int height, const std::uint8_t* pixels) {
         const std::size_t row = std::size_t(image.width) * 4;
         flipped.resize(row * std::size_t(image.height));
         for (int y = 0; y < image.height; ++y)
-            std::copy_n(pixels + std::size_t(y) * row, row, flipped.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
+            std::copy_n(pixels + std::size_t(y) * row, row,
+                        flipped.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels ? flipped.data() : nullptr);
@@ -205,8 +206,7 @@ Renderer::Renderer() : parts_(std::make_unique<Parts>()) {}
 Renderer::~Renderer() = default;
 
 expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings settings) {
-    if (epoxy_gl_version() < 33)
-        return unexpected(std::string("The renderer needs OpenGL 3.3 or newer."));
+    if (epoxy_gl_version() < 33) return unexpected(std::string("The renderer needs OpenGL 3.3 or newer."));
     std::unique_ptr<Renderer> renderer(new Renderer());
     Parts& p = *renderer->parts_;
     p.settings = settings;
@@ -307,7 +307,8 @@ void Renderer::replace_image(ImageHandle handle, const Picture& picture) {
     static const std::uint8_t white[4] = {255, 255, 255, 255};
     Image& image = parts_->images[handle.index];
     if (holds_pixels(picture)) image = make_image(picture.width, picture.height, picture.rgba.data());
-    else if (picture.width > 0 && picture.height > 0 && picture.rgba.empty()) image = make_image(picture.width, picture.height, nullptr);
+    else if (picture.width > 0 && picture.height > 0 && picture.rgba.empty())
+        image = make_image(picture.width, picture.height, nullptr);
     else image = make_image(1, 1, white);
 }
 
@@ -547,19 +548,20 @@ void Renderer::Parts::take_screenshots(const std::vector<std::unique_ptr<ViewCon
     screenshots.clear();
     for (PendingScreenshot& shot : pending) {
         expected<void, std::string> outcome;
-        const bool drawn = std::any_of(states.begin(), states.end(), [&](const auto& s) { return s->target == shot.target; });
-        if (shot.target.image && (shot.target.image->index >= images.size() || !images[shot.target.image->index].texture)) {
+        const bool drawn =
+            std::any_of(states.begin(), states.end(), [&](const auto& s) { return s->target == shot.target; });
+        if (shot.target.image &&
+            (shot.target.image->index >= images.size() || !images[shot.target.image->index].texture)) {
             outcome = unexpected(std::string("The picture \"") + shot.path.string() +
                                  "\" cannot be saved: its image does not exist.");
         } else if (!drawn && !shot.target.image && (frame.window_width <= 0 || frame.window_height <= 0)) {
             outcome = unexpected(std::string("The picture \"") + shot.path.string() +
                                  "\" cannot be saved: the window has no size.");
         } else {
-            Picture picture = shot.target.image
-                                  ? read_framebuffer(images[shot.target.image->index].framebuffer.id(),
-                                                     images[shot.target.image->index].width,
-                                                     images[shot.target.image->index].height)
-                                  : read_framebuffer(0, frame.window_width, frame.window_height);
+            Picture picture = shot.target.image ? read_framebuffer(images[shot.target.image->index].framebuffer.id(),
+                                                                   images[shot.target.image->index].width,
+                                                                   images[shot.target.image->index].height)
+                                                : read_framebuffer(0, frame.window_width, frame.window_height);
             outcome = save_picture(picture, shot.path);
         }
         if (shot.done) shot.done(std::move(outcome));

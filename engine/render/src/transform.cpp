@@ -32,8 +32,8 @@ std::vector<Propagated> propagate(std::span<const HierarchyNode> nodes) {
         const bool parented = node.parent >= 0 && static_cast<std::size_t>(node.parent) < i;
         const Propagated parent = parented ? out[static_cast<std::size_t>(node.parent)] : Propagated{};
         out[i].world = parented ? parent.world * local : local;
-        out[i].visible = node.visibility == Visibility::visible ||
-                         (node.visibility == Visibility::inherited && parent.visible);
+        out[i].visible =
+            node.visibility == Visibility::visible || (node.visibility == Visibility::inherited && parent.visible);
     }
     return out;
 }

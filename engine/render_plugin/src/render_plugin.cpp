@@ -34,14 +34,15 @@ template <class T> bool live(const World& world, Handle<T> handle) {
 
 std::vector<MeshInstance> visible_meshes(World& world) {
     std::vector<MeshInstance> out;
-    world.query<const Mesh3d, const GlobalTransform, Opt<const StandardMaterial3d>, Opt<const CustomMaterial3d>,
-                Opt<const InheritedVisibility>, Opt<const Layers>>()
+    world
+        .query<const Mesh3d, const GlobalTransform, Opt<const StandardMaterial3d>, Opt<const CustomMaterial3d>,
+               Opt<const InheritedVisibility>, Opt<const Layers>>()
         .each([&](Entity e, const Mesh3d& mesh, const GlobalTransform& placed, const StandardMaterial3d* standard,
                   const CustomMaterial3d* custom, const InheritedVisibility* visibility, const Layers* layers) {
             if (visibility && !visibility->visible) return;
             if (!live(world, mesh.mesh)) return;
-            MeshInstance instance{e, mesh.mesh, std::nullopt, std::nullopt, placed.matrix,
-                                  layers ? layers->bits : default_layers};
+            MeshInstance instance{
+                e, mesh.mesh, std::nullopt, std::nullopt, placed.matrix, layers ? layers->bits : default_layers};
             if (standard && live(world, standard->material)) instance.standard = standard->material;
             else if (custom && live(world, custom->material)) instance.custom = custom->material;
             else return;

@@ -6,4 +6,4 @@ namespace engine::text {
 
 std::span<const std::uint8_t> default_face_bytes() { return embedded_faces().bytes("DejaVuSans.ttf"); }
 
-}  // namespace engine::text
+} // namespace engine::text

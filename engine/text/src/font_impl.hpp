@@ -14,15 +14,15 @@
 namespace engine::text {
 
 struct Face {
-    std::vector<std::uint8_t> owned;  // the file's bytes when Fonts keeps a copy
-    std::span<const std::uint8_t> bytes;  // FreeType reads from these for the face's whole life
+    std::vector<std::uint8_t> owned;     // the file's bytes when Fonts keeps a copy
+    std::span<const std::uint8_t> bytes; // FreeType reads from these for the face's whole life
     FT_Face ft = nullptr;
     hb_face_t* hb = nullptr;
     FaceMetrics metrics;
-    std::uint32_t wght_axis = 0;  // index of the weight axis among the face's axes
+    std::uint32_t wght_axis = 0; // index of the weight axis among the face's axes
     std::uint32_t axis_count = 0;
     std::vector<FontId> fallbacks;
-    std::unordered_map<std::uint32_t, hb_font_t*> fonts_by_weight;  // weight in hundredths
+    std::unordered_map<std::uint32_t, hb_font_t*> fonts_by_weight; // weight in hundredths
 };
 
 struct Fonts::Impl {
@@ -37,4 +37,4 @@ struct Fonts::Impl {
     void set_ft_weight(FontId id, float weight) const;
 };
 
-}  // namespace engine::text
+} // namespace engine::text

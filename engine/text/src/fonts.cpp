@@ -42,8 +42,7 @@ expected<FontId, std::string> Fonts::add_static(std::span<const std::uint8_t> by
 
 expected<FontId, std::string> Fonts::Impl::add(Face face) {
     if (face.bytes.empty()) return unexpected(std::string("The font file is empty."));
-    if (FT_New_Memory_Face(library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()), 0,
-                           &face.ft) != 0)
+    if (FT_New_Memory_Face(library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()), 0, &face.ft) != 0)
         return unexpected(std::string("The font file could not be read as a TrueType, OpenType, WOFF or WOFF2 font."));
     if (!FT_IS_SCALABLE(face.ft)) {
         FT_Done_Face(face.ft);
@@ -136,4 +135,4 @@ void Fonts::Impl::set_ft_weight(FontId id, float weight) const {
     FT_Set_Var_Design_Coordinates(f.ft, f.axis_count, coords.data());
 }
 
-}  // namespace engine::text
+} // namespace engine::text

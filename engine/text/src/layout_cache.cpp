@@ -14,7 +14,7 @@ std::size_t bits(float f) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t LayoutKeyHash::operator()(const LayoutKey& k) const noexcept {
     std::size_t h = std::hash<std::string>{}(k.text);
@@ -62,6 +62,8 @@ std::shared_ptr<const TextLayout> TextSystem::layout_cached(std::string_view tex
     return made;
 }
 
-std::size_t TextSystem::cached_layouts() const { return cache_->layouts.current.size() + cache_->layouts.previous.size(); }
+std::size_t TextSystem::cached_layouts() const {
+    return cache_->layouts.current.size() + cache_->layouts.previous.size();
+}
 
-}  // namespace engine::text
+} // namespace engine::text

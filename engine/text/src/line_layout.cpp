@@ -16,8 +16,8 @@ struct Builder {
     float size, line_height, ascent_px, descent_px, spacing;
     std::optional<float> wrap_at;
     float pen = 0;
-    float visible_end = 0;  // pen after the last non-space glyph
-    float glyph_end = 0;    // pen after the last glyph
+    float visible_end = 0; // pen after the last non-space glyph
+    float glyph_end = 0;   // pen after the last glyph
     LayoutLine line;
 
     void start_line(std::uint32_t byte) {
@@ -51,7 +51,7 @@ struct Builder {
     }
 };
 
-}  // namespace
+} // namespace
 
 TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
     TextLayout out;
@@ -71,7 +71,7 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
     if (req.line_break == LineBreak::WordOrCharacter && req.max_width && std::isfinite(*req.max_width))
         wrap = std::max(*req.max_width, 0.0f);
     Builder b{out, size, lh, ascent, descent, font.letter_spacing, wrap, 0, 0, 0, LayoutLine{}};
-    constexpr float slack = 0.01f;  // measured widths laid out again must not wrap from rounding
+    constexpr float slack = 0.01f; // measured widths laid out again must not wrap from rounding
 
     std::size_t i = 0;
     b.start_line(0);
@@ -103,7 +103,7 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
                     k = probe;
                 }
                 while (k < para_end && (text[k] == ' ' || text[k] == '\t')) ++k;
-                if (k == w) {  // a lone wide space
+                if (k == w) { // a lone wide space
                     std::size_t probe = k;
                     next_codepoint(text, probe);
                     k = probe;
@@ -117,8 +117,7 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
                 if (!g.space) visible = pen;
             }
             const auto word_start = static_cast<std::uint32_t>(w);
-            if (wrap && out.glyphs.size() > b.line.first_glyph &&
-                b.pen + visible > *wrap + slack) {
+            if (wrap && out.glyphs.size() > b.line.first_glyph && b.pen + visible > *wrap + slack) {
                 b.end_line(word_start);
                 b.start_line(word_start);
             }
@@ -149,7 +148,8 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
         out.lines.resize(req.max_lines);
     }
     if (req.ellipsis && fonts_.size() > 0) {
-        const float limit = (req.max_width && std::isfinite(*req.max_width)) ? std::max(*req.max_width, 0.0f) : INFINITY;
+        const float limit =
+            (req.max_width && std::isfinite(*req.max_width)) ? std::max(*req.max_width, 0.0f) : INFINITY;
         // Only the last line can have lines cut after it; any line can be too wide when unwrapped.
         for (std::size_t k = 0; k < out.lines.size(); ++k) {
             const bool last_line = k + 1 == out.lines.size();
@@ -184,7 +184,8 @@ void TextSystem::ellipsize(TextLayout& out, std::size_t index, std::string_view 
     auto pen_after = [&](std::uint32_t e) {
         return e > line.first_glyph ? out.glyphs[e - 1].x + out.glyphs[e - 1].advance : line.left;
     };
-    while (end > line.first_glyph && (pen_after(end) + dots_width > limit + 0.01f || is_space(out.glyphs[end - 1].byte))) {
+    while (end > line.first_glyph &&
+           (pen_after(end) + dots_width > limit + 0.01f || is_space(out.glyphs[end - 1].byte))) {
         const std::uint32_t byte = out.glyphs[end - 1].byte;
         while (end > line.first_glyph && out.glyphs[end - 1].byte == byte) --end;
         cut_byte = byte;
@@ -259,9 +260,10 @@ std::size_t TextSystem::byte_at(const TextLayout& layout, float x, float y, std:
     }
     // After the last glyph: the line's end, before a trailing space that a soft break ends on.
     std::size_t end = line.end_byte;
-    if (li + 1 < layout.lines.size() && layout.lines[li + 1].start_byte == line.end_byte && line.end_glyph > line.first_glyph)
+    if (li + 1 < layout.lines.size() && layout.lines[li + 1].start_byte == line.end_byte &&
+        line.end_glyph > line.first_glyph)
         end = layout.glyphs[line.end_glyph - 1].byte;
     return std::min(end, text_bytes);
 }
 
-}  // namespace engine::text
+} // namespace engine::text

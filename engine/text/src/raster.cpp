@@ -33,4 +33,4 @@ GlyphBitmap rasterize(const Fonts& fonts, FontId face, std::uint32_t glyph, floa
     return out;
 }
 
-}  // namespace engine::text
+} // namespace engine::text

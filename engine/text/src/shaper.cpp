@@ -29,13 +29,13 @@ bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x
 FontId pick_face(const Fonts& fonts, FontId primary, char32_t c, FontId current) {
     if (fonts.has_glyph(primary, c)) return primary;
     if (c < 0x20 || is_space(c) || (c >= 0x300 && c < 0x370) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F))
-        return current;  // joiners, marks and spaces stay with their neighbours
+        return current; // joiners, marks and spaces stay with their neighbours
     for (FontId f : fonts.fallbacks(primary))
         if (fonts.has_glyph(f, c)) return f;
     return primary;
 }
 
-}  // namespace
+} // namespace
 
 const ShapedWord& TextSystem::Cache::shape(Fonts& fonts, std::string_view word, FontId face, float weight) {
     if (fonts.generation() != fonts_generation) {
@@ -98,4 +98,4 @@ const ShapedWord& TextSystem::Cache::shape(Fonts& fonts, std::string_view word, 
     return words.emplace(std::move(key), std::move(out)).first->second;
 }
 
-}  // namespace engine::text
+} // namespace engine::text

@@ -16,11 +16,11 @@ namespace engine::text {
 struct ShapedGlyph {
     FontId font{};
     std::uint32_t glyph = 0;
-    float advance = 0;   // ems
-    float x_offset = 0, y_offset = 0;  // ems
-    std::uint32_t cluster = 0;  // byte within the word
-    bool space = false;  // whitespace: not counted in a line's width at its end
-    bool cluster_start = true;  // first glyph of its cluster (letter spacing goes once per cluster)
+    float advance = 0;                // ems
+    float x_offset = 0, y_offset = 0; // ems
+    std::uint32_t cluster = 0;        // byte within the word
+    bool space = false;               // whitespace: not counted in a line's width at its end
+    bool cluster_start = true;        // first glyph of its cluster (letter spacing goes once per cluster)
 };
 
 struct ShapedWord {
@@ -61,7 +61,7 @@ struct TextSystem::Cache {
     std::unordered_map<WordKey, ShapedWord, WordKeyHash> words;
     hb_buffer_t* buffer = nullptr;
     unicode::LineBreaker breaker;
-    std::vector<std::size_t> cuts;  // break offsets of the paragraph being laid out
+    std::vector<std::size_t> cuts; // break offsets of the paragraph being laid out
     std::uint64_t fonts_generation = 0;
     Cache();
     ~Cache();
@@ -71,4 +71,4 @@ struct TextSystem::Cache {
 // Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes decode as U+FFFD one at a time.
 char32_t next_codepoint(std::string_view s, std::size_t& i);
 
-}  // namespace engine::text
+} // namespace engine::text

@@ -47,18 +47,26 @@ void set4(float out[4], float a, float b, float c, float d) {
     out[3] = d;
 }
 
-}  // namespace
+} // namespace
 
 struct UiPainter::Parts {
     Program program;
     InstancedQuads quads{sizeof(UiQuad),
-                         {{0, 4, 0}, {1, 4, 16}, {2, 4, 32}, {3, 4, 48}, {4, 4, 64}, {5, 4, 80}, {6, 4, 96},
-                          {7, 4, 112}, {8, 4, 128}, {9, 4, 144}}};
+                         {{0, 4, 0},
+                          {1, 4, 16},
+                          {2, 4, 32},
+                          {3, 4, 48},
+                          {4, 4, 64},
+                          {5, 4, 80},
+                          {6, 4, 96},
+                          {7, 4, 112},
+                          {8, 4, 128},
+                          {9, 4, 144}}};
     GlObject atlas;
     std::unordered_map<text::GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_height = 0;
     bool atlas_full = false;
-    std::vector<GlObject> images;  // textures; 0 is the plain white picture
+    std::vector<GlObject> images; // textures; 0 is the plain white picture
     // Textures of the tree's pictures, by picture; a picture gone and another at its address is
     // told apart by the weak pointer.
     struct Uploaded {
@@ -104,7 +112,8 @@ struct UiPainter::Parts {
             shelf_height = std::max(shelf_height, bm.height);
             glBindTexture(GL_TEXTURE_2D, atlas.id());
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE, bm.coverage.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE,
+                            bm.coverage.data());
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         }
         const AtlasGlyph& placed = glyphs.emplace(key, g).first->second;
@@ -169,11 +178,11 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
     if (p.atlas_full) p.reset_atlas();
     out.quads.clear();
     out.runs.clear();
-    float opacity = 1;  // of the node being recorded, its ancestors' included
+    float opacity = 1; // of the node being recorded, its ancestors' included
     auto push = [&](UiQuad q, std::uint32_t image) {
         if (opacity < 1) {
             q.fill[3] *= opacity;
-            if (q.kind == 0) q.edge[3] *= opacity;  // a box's border colour (a shadow keeps radii there)
+            if (q.kind == 0) q.edge[3] *= opacity; // a box's border colour (a shadow keeps radii there)
         }
         if (out.runs.empty() || (q.kind == 3 && out.runs.back().image != image && out.runs.back().count > 0)) {
             out.runs.push_back({static_cast<std::uint32_t>(out.quads.size()), 0, image});
@@ -191,7 +200,7 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         const auto& c = n.computed;
         if (!(c.size.x > 0 && c.size.y > 0) && !n.text_layout) continue;
         opacity = c.opacity;
-        if (!(opacity > 0)) continue;  // faded out with everything under it
+        if (!(opacity > 0)) continue; // faded out with everything under it
         const float scale = 1.0f / c.inverse_scale_factor;
         const glm::vec2 half = c.size * 0.5f;
         UiQuad base{};
@@ -255,15 +264,16 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         if (ed) {
             // A field shows its text through its padding box, moved to keep the caret in view.
             origin -= glm::vec2(ed->scroll_x, ed->scroll_y);
-            const glm::vec2 lo = -half + glm::vec2(c.border[0], c.border[2]), hi = half - glm::vec2(c.border[1], c.border[3]);
+            const glm::vec2 lo = -half + glm::vec2(c.border[0], c.border[2]),
+                            hi = half - glm::vec2(c.border[1], c.border[3]);
             glm::vec2 bmin(far_away), bmax(-far_away);
             for (glm::vec2 corner : {lo, glm::vec2(hi.x, lo.y), hi, glm::vec2(lo.x, hi.y)}) {
                 const glm::vec2 w = n.global_transform.apply(corner);
                 bmin = glm::min(bmin, w);
                 bmax = glm::max(bmax, w);
             }
-            set4(base.clip, std::max(base.clip[0], bmin.x), std::max(base.clip[1], bmin.y), std::min(base.clip[2], bmax.x),
-                 std::min(base.clip[3], bmax.y));
+            set4(base.clip, std::max(base.clip[0], bmin.x), std::max(base.clip[1], bmin.y),
+                 std::min(base.clip[2], bmax.x), std::min(base.clip[3], bmax.y));
         }
         const bool focused = ed && tree.focus.node == id;
         std::string shown;
@@ -279,7 +289,7 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
                 const auto& line = layout.lines[li];
                 const float x0 = li == ca.line ? ca.x : line.left;
                 float x1 = li == cb.line ? cb.x : line.left + line.width;
-                if (li != cb.line) x1 = std::max(x1, x0 + 0.3f * layout.size);  // a selected line break shows
+                if (li != cb.line) x1 = std::max(x1, x0 + 0.3f * layout.size); // a selected line break shows
                 if (!(x1 > x0)) continue;
                 UiQuad q = base;
                 q.kind = 0;
@@ -293,7 +303,7 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         }
 
         Color ink = n.text ? n.text->color : Color{0, 0, 0, 1};
-        if (ed && ed->empty()) ink.a *= 0.5f;  // the placeholder
+        if (ed && ed->empty()) ink.a *= 0.5f; // the placeholder
         if (ink.a > 0) {
             float fill[4];
             linear(ink, fill);
@@ -305,7 +315,8 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
                 const glm::vec2 lo = origin + glm::vec2(std::round(g.x) + ag->left, std::round(g.baseline) - ag->top);
                 rect(q, lo, lo + glm::vec2(ag->width, ag->height), 0);
                 set4(q.uv, static_cast<float>(ag->x) / atlas_size, static_cast<float>(ag->y) / atlas_size,
-                     static_cast<float>(ag->x + ag->width) / atlas_size, static_cast<float>(ag->y + ag->height) / atlas_size);
+                     static_cast<float>(ag->x + ag->width) / atlas_size,
+                     static_cast<float>(ag->y + ag->height) / atlas_size);
                 std::copy(fill, fill + 4, q.fill);
                 push(q, 0);
             }
@@ -315,13 +326,15 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         if (ed && !ed->preedit.empty() && !ed->mask) {
             const std::size_t from = std::min(ed->caret, shown_bytes);
             const auto ca = text::TextSystem::caret_at(layout, from, shown_bytes);
-            const auto cb = text::TextSystem::caret_at(layout, std::min(from + ed->preedit.size(), shown_bytes), shown_bytes);
+            const auto cb =
+                text::TextSystem::caret_at(layout, std::min(from + ed->preedit.size(), shown_bytes), shown_bytes);
             if (ca.line == cb.line && cb.x > ca.x) {
                 const auto& line = layout.lines[ca.line];
                 const float y = line.baseline + std::max(layout.size * 0.08f, 1.0f);
                 UiQuad q = base;
                 q.kind = 0;
-                rect(q, origin + glm::vec2(ca.x, y), origin + glm::vec2(cb.x, y + std::max(n.cursor.width * scale * 0.5f, 1.0f)), 0);
+                rect(q, origin + glm::vec2(ca.x, y),
+                     origin + glm::vec2(cb.x, y + std::max(n.cursor.width * scale * 0.5f, 1.0f)), 0);
                 set4(q.radii, 0, 0, 0, 0);
                 set4(q.border, 0, 0, 0, 0);
                 linear(n.cursor.composition, q.fill);
@@ -382,4 +395,4 @@ void add_ui_pass(Renderer& renderer, UiPainter& painter, const UiTree& tree,
     });
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

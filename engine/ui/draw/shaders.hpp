@@ -86,4 +86,4 @@ void main() {
 }
 )";
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

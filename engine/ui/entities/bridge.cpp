@@ -249,7 +249,8 @@ void pull(World& world, UiTree& tree, UiBridge& bridge) {
     });
     world.query<Mut<EditableText>>().each([&](Entity e, Mut<EditableText> edit) {
         if (NodeId id = bridge.node(tree, e))
-            if (const auto& in_tree = std::as_const(tree).get(id).editable; in_tree && !same_edit_state(edit.get(), *in_tree))
+            if (const auto& in_tree = std::as_const(tree).get(id).editable;
+                in_tree && !same_edit_state(edit.get(), *in_tree))
                 take_edit_state(edit.write(), *in_tree);
     });
     world.query<Mut<ScrollPosition>>().each([&](Entity e, Mut<ScrollPosition> scroll) {
@@ -261,7 +262,7 @@ void pull(World& world, UiTree& tree, UiBridge& bridge) {
     });
 }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
@@ -272,7 +273,8 @@ void pull_markers(World& world, UiTree& tree, UiBridge& bridge) {
     std::vector<std::pair<Entity, bool>> checks;
     auto collect = [&](Entity e) {
         if (NodeId id = bridge.node(tree, e))
-            if (std::as_const(tree).get(id).checked != world.has<Checked>(e)) checks.emplace_back(e, std::as_const(tree).get(id).checked);
+            if (std::as_const(tree).get(id).checked != world.has<Checked>(e))
+                checks.emplace_back(e, std::as_const(tree).get(id).checked);
     };
     world.query<const Checkbox>().each([&](Entity e, const Checkbox&) { collect(e); });
     world.query<const RadioButton>().each([&](Entity e, const RadioButton&) { collect(e); });
@@ -290,7 +292,7 @@ void pull_markers(World& world, UiTree& tree, UiBridge& bridge) {
     }
 }
 
-}  // namespace detail
+} // namespace detail
 
 void install_bridge(World& world) {
     if (world.has_resource<UiBridge>()) return;
@@ -347,4 +349,4 @@ Entity focused(const World& world) {
     return tree ? entity_of(world, tree->focus.node) : Entity{};
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -13,13 +13,13 @@ struct Mirror {
 };
 
 struct UiBridge {
-    std::vector<NodeId> node_by_entity;  // by entity index
-    std::vector<Entity> entity_by_node;  // by node index
+    std::vector<NodeId> node_by_entity; // by entity index
+    std::vector<Entity> entity_by_node; // by node index
     std::vector<Mirror> mirrors;
-    Tick synced = 0;                     // the tick of the last sync; later writes are pushed
+    Tick synced = 0; // the tick of the last sync; later writes are pushed
     bool ever_synced = false;
-    std::vector<Entity> loose;           // entities whose node lost its place (parent gone or removed)
-    Entity held;                         // the entity given the Pressed marker for the held widget
+    std::vector<Entity> loose; // entities whose node lost its place (parent gone or removed)
+    Entity held;               // the entity given the Pressed marker for the held widget
 
     NodeId node(const UiTree& tree, Entity e) const {
         if (e.index >= node_by_entity.size()) return {};
@@ -31,8 +31,10 @@ struct UiBridge {
         return entity_by_node[id.index];
     }
     void link(Entity e, NodeId id) {
-        if (e.index >= node_by_entity.size()) node_by_entity.resize(std::max<std::size_t>(e.index + 1, node_by_entity.size() * 2));
-        if (id.index >= entity_by_node.size()) entity_by_node.resize(std::max<std::size_t>(id.index + 1, entity_by_node.size() * 2));
+        if (e.index >= node_by_entity.size())
+            node_by_entity.resize(std::max<std::size_t>(e.index + 1, node_by_entity.size() * 2));
+        if (id.index >= entity_by_node.size())
+            entity_by_node.resize(std::max<std::size_t>(id.index + 1, entity_by_node.size() * 2));
         node_by_entity[e.index] = id;
         entity_by_node[id.index] = e;
     }
@@ -57,4 +59,4 @@ void pull_markers(World& world, UiTree& tree, UiBridge& bridge);
 // Registers the tree observers that turn UI events into entity events.
 void bridge_events(World& world, UiTree& tree);
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

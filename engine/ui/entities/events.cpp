@@ -30,20 +30,20 @@ void hand_over(World& world, UiTree& tree, Event& ev) {
     // Observers see the markers as the widgets left them (a toggled checkbox, a held button).
     pull_markers(world, tree, *bridge);
     const Entity target = target_entity(tree, *bridge, ev.target);
-    if (ev.target && !target) return;  // a node outside the entities: the tree's own observers only
+    if (ev.target && !target) return; // a node outside the entities: the tree's own observers only
     switch (ev.kind) {
-        case EventKind::Press: return deliver(world, target, Press{ev.button, ev.pointer});
-        case EventKind::Release: return deliver(world, target, Release{ev.button, ev.pointer});
-        case EventKind::Click: return deliver(world, target, Click{ev.button, ev.pointer});
-        case EventKind::Activate: return deliver(world, target, Activate{});
-        case EventKind::ValueChange:
-            return deliver(world, target, ValueChange{ev.checked, ev.value, target_entity(tree, *bridge, ev.chosen)});
-        case EventKind::Key: return deliver(world, target, KeyEvent{ev.key});
-        case EventKind::Scroll: return deliver(world, target, Scroll{ev.pointer});
+    case EventKind::Press: return deliver(world, target, Press{ev.button, ev.pointer});
+    case EventKind::Release: return deliver(world, target, Release{ev.button, ev.pointer});
+    case EventKind::Click: return deliver(world, target, Click{ev.button, ev.pointer});
+    case EventKind::Activate: return deliver(world, target, Activate{});
+    case EventKind::ValueChange:
+        return deliver(world, target, ValueChange{ev.checked, ev.value, target_entity(tree, *bridge, ev.chosen)});
+    case EventKind::Key: return deliver(world, target, KeyEvent{ev.key});
+    case EventKind::Scroll: return deliver(world, target, Scroll{ev.pointer});
     }
 }
 
-}  // namespace
+} // namespace
 
 void bridge_events(World& world, UiTree& tree) {
     for (EventKind kind : {EventKind::Press, EventKind::Release, EventKind::Click, EventKind::Activate,
@@ -51,4 +51,4 @@ void bridge_events(World& world, UiTree& tree) {
         tree.observe_global(kind, [w = &world](UiTree& t, Event& ev) { hand_over(*w, t, ev); });
 }
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

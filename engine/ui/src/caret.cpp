@@ -40,4 +40,4 @@ bool CaretBlink::update(const UiTree& tree, double now) {
     return phase < half_period;
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -48,7 +48,7 @@ void erase_range(EditableText& e, std::size_t a, std::size_t b) {
     changed(e);
 }
 
-}  // namespace
+} // namespace
 
 bool operator==(const EditableText& a, const EditableText& b) {
     return a.text == b.text && a.caret == b.caret && a.anchor == b.anchor && a.preedit == b.preedit &&
@@ -88,7 +88,8 @@ std::size_t EditableText::display_byte(std::size_t text_byte) const {
     // Every masked character has the mask's length.
     std::string m;
     engine::append_utf8(m, *mask);
-    const std::string full = text.substr(0, std::min(caret, text.size())) + preedit + text.substr(std::min(caret, text.size()));
+    const std::string full =
+        text.substr(0, std::min(caret, text.size())) + preedit + text.substr(std::min(caret, text.size()));
     std::size_t count = 0;
     for (std::size_t i = 0; i < shown && i < full.size();) {
         const char32_t c = decode(full, i);
@@ -198,90 +199,89 @@ bool edit_key(EditableText& e, const KeyInput& key, Clipboard& clipboard, const 
     const std::string& s = e.text;
     auto [sa, sb] = e.selection();
     switch (key.key) {
-        case Key::Enter:
-        case Key::Tab:
-        case Key::Escape:
-            return false;  // routed by the app
-        case Key::Left:
-            if (e.has_selection() && !shift) move_caret(e, sa, false);
-            else move_caret(e, ctrl ? word_left(s, e.caret) : prev_char(s, e.caret), shift);
-            return true;
-        case Key::Right:
-            if (e.has_selection() && !shift) move_caret(e, sb, false);
-            else move_caret(e, ctrl ? word_right(s, e.caret) : next_char(s, e.caret), shift);
-            return true;
-        case Key::Home:
-        case Key::End: {
-            std::size_t to;
-            if (ctrl || !e.multi_line) to = key.key == Key::Home ? 0 : s.size();
-            else if (key.key == Key::Home) to = s.rfind('\n', e.caret == 0 ? 0 : e.caret - 1) == std::string::npos || e.caret == 0 ? 0 : s.rfind('\n', e.caret - 1) + 1;
-            else to = s.find('\n', e.caret) == std::string::npos ? s.size() : s.find('\n', e.caret);
-            move_caret(e, to, shift);
+    case Key::Enter:
+    case Key::Tab:
+    case Key::Escape: return false; // routed by the app
+    case Key::Left:
+        if (e.has_selection() && !shift) move_caret(e, sa, false);
+        else move_caret(e, ctrl ? word_left(s, e.caret) : prev_char(s, e.caret), shift);
+        return true;
+    case Key::Right:
+        if (e.has_selection() && !shift) move_caret(e, sb, false);
+        else move_caret(e, ctrl ? word_right(s, e.caret) : next_char(s, e.caret), shift);
+        return true;
+    case Key::Home:
+    case Key::End: {
+        std::size_t to;
+        if (ctrl || !e.multi_line) to = key.key == Key::Home ? 0 : s.size();
+        else if (key.key == Key::Home)
+            to = s.rfind('\n', e.caret == 0 ? 0 : e.caret - 1) == std::string::npos || e.caret == 0
+                     ? 0
+                     : s.rfind('\n', e.caret - 1) + 1;
+        else to = s.find('\n', e.caret) == std::string::npos ? s.size() : s.find('\n', e.caret);
+        move_caret(e, to, shift);
+        return true;
+    }
+    case Key::Up:
+    case Key::Down: {
+        if (!layout || e.preedit.size()) {
+            move_caret(e, key.key == Key::Up ? 0 : s.size(), shift);
             return true;
         }
-        case Key::Up:
-        case Key::Down: {
-            if (!layout || e.preedit.size()) {
-                move_caret(e, key.key == Key::Up ? 0 : s.size(), shift);
+        const std::string shown = e.display();
+        const auto c = text::TextSystem::caret_at(*layout, e.display_byte(e.caret), shown.size());
+        if (key.key == Key::Up && c.line == 0) {
+            move_caret(e, 0, shift);
+        } else if (key.key == Key::Down && c.line + 1 >= layout->lines.size()) {
+            move_caret(e, s.size(), shift);
+        } else {
+            const auto& target = layout->lines[key.key == Key::Up ? c.line - 1 : c.line + 1];
+            const std::size_t b =
+                text::TextSystem::byte_at(*layout, c.x, target.top + target.height * 0.5f, shown.size());
+            move_caret(e, e.text_byte(b), shift);
+        }
+        return true;
+    }
+    case Key::Backspace:
+        if (e.read_only) return true;
+        if (e.has_selection()) erase_range(e, sa, sb);
+        else if (e.caret > 0) erase_range(e, ctrl ? word_left(s, e.caret) : prev_char(s, e.caret), e.caret);
+        return true;
+    case Key::Delete:
+        if (e.read_only) return true;
+        if (e.has_selection()) erase_range(e, sa, sb);
+        else if (e.caret < s.size()) erase_range(e, e.caret, ctrl ? word_right(s, e.caret) : next_char(s, e.caret));
+        return true;
+    case Key::Space:
+        // Consumed so that it does not activate anything; the space itself arrives as text
+        // input like every other character.
+        return !ctrl;
+    case Key::Character:
+        if (ctrl && !key.mods.alt) {
+            switch (key.ch) {
+            case 'a':
+                e.anchor = 0;
+                e.caret = s.size();
+                if (s.empty()) e.anchor.reset();
+                ++e.version;
                 return true;
-            }
-            const std::string shown = e.display();
-            const auto c = text::TextSystem::caret_at(*layout, e.display_byte(e.caret), shown.size());
-            if (key.key == Key::Up && c.line == 0) {
-                move_caret(e, 0, shift);
-            } else if (key.key == Key::Down && c.line + 1 >= layout->lines.size()) {
-                move_caret(e, s.size(), shift);
-            } else {
-                const auto& target = layout->lines[key.key == Key::Up ? c.line - 1 : c.line + 1];
-                const std::size_t b = text::TextSystem::byte_at(*layout, c.x, target.top + target.height * 0.5f, shown.size());
-                move_caret(e, e.text_byte(b), shift);
-            }
-            return true;
-        }
-        case Key::Backspace:
-            if (e.read_only) return true;
-            if (e.has_selection()) erase_range(e, sa, sb);
-            else if (e.caret > 0) erase_range(e, ctrl ? word_left(s, e.caret) : prev_char(s, e.caret), e.caret);
-            return true;
-        case Key::Delete:
-            if (e.read_only) return true;
-            if (e.has_selection()) erase_range(e, sa, sb);
-            else if (e.caret < s.size()) erase_range(e, e.caret, ctrl ? word_right(s, e.caret) : next_char(s, e.caret));
-            return true;
-        case Key::Space:
-            // Consumed so that it does not activate anything; the space itself arrives as text
-            // input like every other character.
-            return !ctrl;
-        case Key::Character:
-            if (ctrl && !key.mods.alt) {
-                switch (key.ch) {
-                    case 'a':
-                        e.anchor = 0;
-                        e.caret = s.size();
-                        if (s.empty()) e.anchor.reset();
-                        ++e.version;
-                        return true;
-                    case 'c':
-                        // A masked secret is never copied out.
-                        if (e.has_selection() && !e.mask) clipboard.text = e.selected_text();
-                        return true;
-                    case 'x':
-                        if (e.has_selection() && !e.mask && !e.read_only) {
-                            clipboard.text = e.selected_text();
-                            erase_range(e, sa, sb);
-                        }
-                        return true;
-                    case 'v':
-                        insert_text(e, clipboard.text);
-                        return true;
-                    default:
-                        return false;
+            case 'c':
+                // A masked secret is never copied out.
+                if (e.has_selection() && !e.mask) clipboard.text = e.selected_text();
+                return true;
+            case 'x':
+                if (e.has_selection() && !e.mask && !e.read_only) {
+                    clipboard.text = e.selected_text();
+                    erase_range(e, sa, sb);
                 }
+                return true;
+            case 'v': insert_text(e, clipboard.text); return true;
+            default: return false;
             }
-            return false;  // the character itself arrives as text input
-        default:
-            return false;
+        }
+        return false; // the character itself arrives as text input
+    default: return false;
     }
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

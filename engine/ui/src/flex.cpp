@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::ui {
-
-}  // namespace engine::ui
+namespace engine::ui {} // namespace engine::ui
 
 namespace engine::ui::detail {
 
@@ -14,7 +12,7 @@ namespace {
 bool is_row(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
 bool is_reverse(FlexDirection d) { return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse; }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -25,7 +23,8 @@ bool pct(const Edges& e) { return pct(e.left) || pct(e.right) || pct(e.top) || p
 // text reaches.
 void follow_caret(EditableText& e, const text::TextLayout& layout, glm::vec2 box, float caret_width) {
     const std::string shown = e.display();
-    const auto c = text::TextSystem::caret_at(layout, e.empty() ? 0 : e.display_byte(e.caret), e.empty() ? 0 : shown.size());
+    const auto c =
+        text::TextSystem::caret_at(layout, e.empty() ? 0 : e.display_byte(e.caret), e.empty() ? 0 : shown.size());
     auto follow = [](float scroll, float lo, float hi, float room, float extent) {
         if (hi - scroll > room) scroll = hi - room;
         if (lo < scroll) scroll = lo;
@@ -35,7 +34,7 @@ void follow_caret(EditableText& e, const text::TextLayout& layout, glm::vec2 box
     e.scroll_y = follow(e.scroll_y, c.top, c.top + c.height, box.y, layout.height);
 }
 
-}  // namespace
+} // namespace
 
 void Ctx::prepare(NodeId root) {
     std::vector<std::pair<NodeId, bool>> todo{{root, false}};
@@ -99,7 +98,8 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     if (!perform && !sc.leaf) {
         for (std::uint8_t i = 0; i < sc.cached; ++i) {
             const auto& e = sc.cache[i];
-            if (e.known == known && e.parent == parent && e.avail == avail_key && e.intrinsic == intrinsic) return e.result;
+            if (e.known == known && e.parent == parent && e.avail == avail_key && e.intrinsic == intrinsic)
+                return e.result;
         }
     }
     Node& n = tree.quiet(id);
@@ -202,7 +202,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         sc.perf_known = known;
         sc.perf_parent = parent;
         sc.perf_avail = avail_key;
-    } else if (!sc.leaf) {  // an empty box costs less than its cache
+    } else if (!sc.leaf) { // an empty box costs less than its cache
         auto& e = sc.cache[sc.next];
         e = CacheEntry{known, parent, avail_key, intrinsic, result};
         sc.next = static_cast<std::uint8_t>((sc.next + 1) % sc.cache.size());
@@ -253,11 +253,11 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         const Node& cn = tree.quiet(c);
         if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
         const Style& cs = cn.style;
-        Item& it = items.emplace_back();  // filled in place: an item is too large to copy for free
+        Item& it = items.emplace_back(); // filled in place: an item is too large to copy for free
         it.id = c;
         it.grow = cs.flex_grow;
         it.shrink = cs.flex_shrink;
-        const Opt mw = iw;  // margins and paddings resolve against the container's width
+        const Opt mw = iw; // margins and paddings resolve against the container's width
         it.margin = margin_of(c, cs, mw);
         it.main_start = row ? it.margin.l : it.margin.t;
         it.main_end = row ? it.margin.r : it.margin.b;
@@ -267,8 +267,9 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         it.auto_main_end = (row ? cs.margin.right : cs.margin.bottom).is_auto();
         it.auto_cross_start = (row ? cs.margin.top : cs.margin.left).is_auto();
         it.auto_cross_end = (row ? cs.margin.bottom : cs.margin.right).is_auto();
-        it.align = cs.align_self != Align::Default ? cs.align_self
-                   : (st.align_items == Align::Default ? Align::Stretch : st.align_items);
+        it.align = cs.align_self != Align::Default
+                       ? cs.align_self
+                       : (st.align_items == Align::Default ? Align::Stretch : st.align_items);
         const Opt main_style = row ? res(cs.width, iw) : res(cs.height, ih);
         it.cross_style = row ? res(cs.height, ih) : res(cs.width, iw);
         it.min_cross = row ? res(cs.min_height, ih) : res(cs.min_width, iw);
@@ -283,8 +284,8 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             !it.auto_cross_end)
             known_cross = clamp_opt(*inner_cross - margins_cross, it.min_cross, it.max_cross);
         if (known_cross) known_cross = std::max(*known_cross, 0.0f);
-        const Opt cross_avail = known_cross ? known_cross
-                                            : (avail_cross ? Opt(std::max(*avail_cross - margins_cross, 0.0f)) : Opt());
+        const Opt cross_avail =
+            known_cross ? known_cross : (avail_cross ? Opt(std::max(*avail_cross - margins_cross, 0.0f)) : Opt());
         const Opt basis_style = res(cs.flex_basis, inner_main);
         if (basis_style) it.basis = *basis_style;
         else if (main_style) it.basis = *main_style;
@@ -298,10 +299,11 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             // Automatic minimum: the content's smallest size, never above the specified size. A
             // height does not shrink with less room below, so in a column it is the content's
             // height as measured for the basis.
-            const bool empty = s(c).leaf;  // the flag prepare set, without touching the node's far fields
+            const bool empty = s(c).leaf; // the flag prepare set, without touching the node's far fields
             float content_min = empty ? child_pb_main
                                 : row || main_style || basis_style
-                                    ? main_of(compute(c, opt2(Opt(), known_cross), child_parent, opt2(Opt(0.0f), cross_avail), false, true))
+                                    ? main_of(compute(c, opt2(Opt(), known_cross), child_parent,
+                                                      opt2(Opt(0.0f), cross_avail), false, true))
                                     : it.basis;
             if (main_style) content_min = std::min(content_min, *main_style);
             it.min_main = std::min(content_min, it.max_main);
@@ -394,7 +396,8 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
                 auto& it = items[i];
                 if (it.frozen) continue;
                 const float d = it.target - unclamped[i - l.first];
-                if (std::abs(violation) < 0.0001f || (violation > 0 && d > 0) || (violation < 0 && d < 0)) it.frozen = true;
+                if (std::abs(violation) < 0.0001f || (violation > 0 && d > 0) || (violation < 0 && d < 0))
+                    it.frozen = true;
             }
         }
     }
@@ -408,9 +411,10 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             Opt known_cross;
             if (it.align == Align::Stretch && !wrap && inner_cross && !it.auto_cross_start && !it.auto_cross_end)
                 known_cross = std::max(clamp_opt(*inner_cross - margins_cross, it.min_cross, it.max_cross), 0.0f);
-            const Opt cross_avail = known_cross ? known_cross
-                                                : (avail_cross ? Opt(std::max(*avail_cross - margins_cross, 0.0f)) : Opt());
-            it.cross = cross_of(compute(it.id, opt2(it.target, known_cross), child_parent, opt2(it.target, cross_avail), false));
+            const Opt cross_avail =
+                known_cross ? known_cross : (avail_cross ? Opt(std::max(*avail_cross - margins_cross, 0.0f)) : Opt());
+            it.cross = cross_of(
+                compute(it.id, opt2(it.target, known_cross), child_parent, opt2(it.target, cross_avail), false));
         }
     }
     for (auto& l : lines) {
@@ -436,29 +440,29 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     if (wrap) {
         const std::size_t nl = lines.size();
         switch (st.align_content) {
-            case AlignContent::Default:
-            case AlignContent::Stretch:
-                if (free_cross > 0)
-                    for (auto& l : lines) l.cross += free_cross / static_cast<float>(nl);
-                break;
-            case AlignContent::Start: break;
-            case AlignContent::End: cross_cursor = free_cross; break;
-            case AlignContent::Center: cross_cursor = free_cross / 2; break;
-            case AlignContent::SpaceBetween:
-                if (free_cross > 0 && nl > 1) between += free_cross / static_cast<float>(nl - 1);
-                break;
-            case AlignContent::SpaceAround:
-                if (free_cross > 0) {
-                    cross_cursor = free_cross / static_cast<float>(nl) / 2;
-                    between += free_cross / static_cast<float>(nl);
-                } else cross_cursor = free_cross / 2;
-                break;
-            case AlignContent::SpaceEvenly:
-                if (free_cross > 0) {
-                    cross_cursor = free_cross / static_cast<float>(nl + 1);
-                    between += free_cross / static_cast<float>(nl + 1);
-                } else cross_cursor = free_cross / 2;
-                break;
+        case AlignContent::Default:
+        case AlignContent::Stretch:
+            if (free_cross > 0)
+                for (auto& l : lines) l.cross += free_cross / static_cast<float>(nl);
+            break;
+        case AlignContent::Start: break;
+        case AlignContent::End: cross_cursor = free_cross; break;
+        case AlignContent::Center: cross_cursor = free_cross / 2; break;
+        case AlignContent::SpaceBetween:
+            if (free_cross > 0 && nl > 1) between += free_cross / static_cast<float>(nl - 1);
+            break;
+        case AlignContent::SpaceAround:
+            if (free_cross > 0) {
+                cross_cursor = free_cross / static_cast<float>(nl) / 2;
+                between += free_cross / static_cast<float>(nl);
+            } else cross_cursor = free_cross / 2;
+            break;
+        case AlignContent::SpaceEvenly:
+            if (free_cross > 0) {
+                cross_cursor = free_cross / static_cast<float>(nl + 1);
+                between += free_cross / static_cast<float>(nl + 1);
+            } else cross_cursor = free_cross / 2;
+            break;
         }
     }
     for (auto& l : lines) {
@@ -474,7 +478,8 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         for (std::size_t i = l.first; i < l.last; ++i) {
             auto& it = items[i];
             if (it.align == Align::Stretch && !it.cross_style && !it.auto_cross_start && !it.auto_cross_end)
-                it.cross = std::max(clamp_opt(l.cross - it.cross_start - it.cross_end, it.min_cross, it.max_cross), 0.0f);
+                it.cross =
+                    std::max(clamp_opt(l.cross - it.cross_start - it.cross_end, it.min_cross, it.max_cross), 0.0f);
             const float free = l.cross - it.outer_cross();
             float off = it.cross_start;
             if (it.auto_cross_start && it.auto_cross_end) off += free / 2;
@@ -499,24 +504,26 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             free = 0;
         }
         switch (st.justify_content) {
-            case Justify::Default: case Justify::Start: case Justify::Stretch: break;
-            case Justify::End: cursor = free; break;
-            case Justify::Center: cursor = free / 2; break;
-            case Justify::SpaceBetween:
-                if (free > 0 && count > 1) gap += free / static_cast<float>(count - 1);
-                break;
-            case Justify::SpaceAround:
-                if (free > 0) {
-                    cursor = free / static_cast<float>(count) / 2;
-                    gap += free / static_cast<float>(count);
-                } else cursor = free / 2;
-                break;
-            case Justify::SpaceEvenly:
-                if (free > 0) {
-                    cursor = free / static_cast<float>(count + 1);
-                    gap += free / static_cast<float>(count + 1);
-                } else cursor = free / 2;
-                break;
+        case Justify::Default:
+        case Justify::Start:
+        case Justify::Stretch: break;
+        case Justify::End: cursor = free; break;
+        case Justify::Center: cursor = free / 2; break;
+        case Justify::SpaceBetween:
+            if (free > 0 && count > 1) gap += free / static_cast<float>(count - 1);
+            break;
+        case Justify::SpaceAround:
+            if (free > 0) {
+                cursor = free / static_cast<float>(count) / 2;
+                gap += free / static_cast<float>(count);
+            } else cursor = free / 2;
+            break;
+        case Justify::SpaceEvenly:
+            if (free > 0) {
+                cursor = free / static_cast<float>(count + 1);
+                gap += free / static_cast<float>(count + 1);
+            } else cursor = free / 2;
+            break;
         }
         for (std::size_t i = l.first; i < l.last; ++i) {
             auto& it = items[i];
@@ -574,4 +581,4 @@ void Ctx::absolute_children(NodeId id, glm::vec2 size, Sides border, Sides pad, 
     }
 }
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

@@ -16,7 +16,7 @@ void drop_composition(UiTree& tree, NodeId id) {
 
 struct Stop {
     NodeId node;
-    NodeId group;  // the nearest tab group; none: the implicit group of the roots
+    NodeId group; // the nearest tab group; none: the implicit group of the roots
     int group_order = 0;
     std::uint32_t group_seq = 0, seq = 0;
     int index = 0;
@@ -50,7 +50,7 @@ std::vector<Stop> stops(const UiTree& tree) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void set_focus(UiTree& tree, NodeId node, FocusCause cause) {
     if (!tree.alive(node)) return clear_focus(tree);
@@ -74,7 +74,8 @@ std::vector<NodeId> tab_order(const UiTree& tree) {
         }
     if (modal) std::erase_if(all, [&](const Stop& s) { return !tree.is_ancestor_or_self(modal, s.node); });
     std::stable_sort(all.begin(), all.end(), [](const Stop& a, const Stop& b) {
-        return std::tie(a.group_order, a.group_seq, a.index, a.seq) < std::tie(b.group_order, b.group_seq, b.index, b.seq);
+        return std::tie(a.group_order, a.group_seq, a.index, a.seq) <
+               std::tie(b.group_order, b.group_seq, b.index, b.seq);
     });
     std::vector<NodeId> out;
     out.reserve(all.size());
@@ -138,4 +139,4 @@ void ime_preedit(UiTree& tree, std::string text, std::size_t cursor) {
     set_preedit(*n->editable, std::move(text), cursor);
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

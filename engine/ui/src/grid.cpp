@@ -21,12 +21,13 @@ int start_index(const GridPlacement& p, int explicit_count) {
 }
 
 struct Occupancy {
-    std::vector<std::vector<bool>> cells;  // [row][col]
+    std::vector<std::vector<bool>> cells; // [row][col]
     int cols = 1;
     bool free(int r, int c, int rs, int cs) const {
         for (int y = r; y < r + rs; ++y)
             for (int x = c; x < c + cs; ++x)
-                if (y < static_cast<int>(cells.size()) && x < static_cast<int>(cells[y].size()) && cells[y][x]) return false;
+                if (y < static_cast<int>(cells.size()) && x < static_cast<int>(cells[y].size()) && cells[y][x])
+                    return false;
         return true;
     }
     void mark(int r, int c, int rs, int cs) {
@@ -40,7 +41,7 @@ struct Occupancy {
     }
 };
 
-}  // namespace
+} // namespace
 
 glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
     const Style& st = tree.quiet(id).style;
@@ -76,11 +77,11 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     int cursor_r = 0, cursor_c = 0;
     for (auto& it : items) {
         if (it.row >= 0 && it.col >= 0) continue;
-        if (it.col >= 0) {  // column fixed: first free row
+        if (it.col >= 0) { // column fixed: first free row
             int r = 0;
             while (!occ.free(r, it.col, it.row_span, it.col_span)) ++r;
             it.row = r;
-        } else if (it.row >= 0) {  // row fixed: first free column
+        } else if (it.row >= 0) { // row fixed: first free column
             int c = 0;
             while (!occ.free(it.row, c, it.row_span, it.col_span)) ++c;
             it.col = c;
@@ -140,9 +141,12 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             const bool need_min = t.min.kind == TrackSize::Kind::Auto || t.min.kind == TrackSize::Kind::MinContent ||
                                   t.min.kind == TrackSize::Kind::MaxContent;
             const bool need_max = t.max.kind == TrackSize::Kind::Auto || t.max.kind == TrackSize::Kind::MaxContent ||
-                                  t.max.kind == TrackSize::Kind::MinContent || (t.max.kind == TrackSize::Kind::Fr && !inner);
-            if (need_min) min_content[k] = std::max(min_content[k], contribution(it, t.min.kind != TrackSize::Kind::MaxContent));
-            if (need_max) max_content[k] = std::max(max_content[k], contribution(it, t.max.kind == TrackSize::Kind::MinContent));
+                                  t.max.kind == TrackSize::Kind::MinContent ||
+                                  (t.max.kind == TrackSize::Kind::Fr && !inner);
+            if (need_min)
+                min_content[k] = std::max(min_content[k], contribution(it, t.min.kind != TrackSize::Kind::MaxContent));
+            if (need_max)
+                max_content[k] = std::max(max_content[k], contribution(it, t.max.kind == TrackSize::Kind::MinContent));
         }
         float fr_total = 0;
         for (int k = 0; k < count; ++k) {
@@ -191,7 +195,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
                         if (!flexible[k]) continue;
                         const float want = unit * tracks[k].max.value;
                         if (want < base[k]) {
-                            flexible[k] = false;  // its minimum wins; share the rest again
+                            flexible[k] = false; // its minimum wins; share the rest again
                             out[k] = base[k];
                             changed = true;
                         } else {
@@ -209,10 +213,11 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
 
     const auto col_tracks = tracks_of(true, ncols);
     const auto row_tracks = tracks_of(false, nrows);
-    const std::vector<float> col_sizes = size_tracks(col_tracks, iw ? iw : aw, col_gap, true, [&](const GridItem& it, bool min) {
-        const Opt2 av{min ? Opt(0.0f) : Opt(), Opt()};
-        return compute(it.id, Opt2{}, Opt2{iw, ih}, av, false).x + it.margin.x();
-    });
+    const std::vector<float> col_sizes =
+        size_tracks(col_tracks, iw ? iw : aw, col_gap, true, [&](const GridItem& it, bool min) {
+            const Opt2 av{min ? Opt(0.0f) : Opt(), Opt()};
+            return compute(it.id, Opt2{}, Opt2{iw, ih}, av, false).x + it.margin.x();
+        });
     auto span_size = [](const std::vector<float>& sizes, int start, int span, float gap) {
         if (span <= 0) return 0.0f;
         float v = 0;
@@ -229,7 +234,9 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         const Align a = cs.justify_self != Align::Default ? cs.justify_self : st.justify_items;
         if (w) widths[i] = *w;
         else if (a == Align::Default || a == Align::Stretch) widths[i] = std::max(area, 0.0f);
-        else widths[i] = std::min(compute(it.id, Opt2{}, Opt2{iw, ih}, Opt2{area, Opt()}, false).x, std::max(area, 0.0f));
+        else
+            widths[i] =
+                std::min(compute(it.id, Opt2{}, Opt2{iw, ih}, Opt2{area, Opt()}, false).x, std::max(area, 0.0f));
         widths[i] = clamp_opt(widths[i], res(cs.min_width, iw), res(cs.max_width, iw));
     }
     const std::vector<float> row_sizes = size_tracks(row_tracks, ih, row_gap, false, [&](const GridItem& it, bool) {
@@ -239,8 +246,14 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
 
     const float grid_w = span_size(col_sizes, 0, ncols, col_gap);
     const float grid_h = span_size(row_sizes, 0, nrows, row_gap);
-    const glm::vec2 result{size.w ? *size.w : std::max(clamp_opt((ncols ? grid_w : 0) + pbx, res(st.min_width, parent.w), res(st.max_width, parent.w)), pbx),
-                           size.h ? *size.h : std::max(clamp_opt((nrows ? grid_h : 0) + pby, res(st.min_height, parent.h), res(st.max_height, parent.h)), pby)};
+    const glm::vec2 result{size.w ? *size.w
+                                  : std::max(clamp_opt((ncols ? grid_w : 0) + pbx, res(st.min_width, parent.w),
+                                                       res(st.max_width, parent.w)),
+                                             pbx),
+                           size.h ? *size.h
+                                  : std::max(clamp_opt((nrows ? grid_h : 0) + pby, res(st.min_height, parent.h),
+                                                       res(st.max_height, parent.h)),
+                                             pby)};
     if (perform) {
         glm::vec2 content{0};
         const glm::vec2 origin{border.l + pad.l, border.t + pad.t};
@@ -280,4 +293,4 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     return result;
 }
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

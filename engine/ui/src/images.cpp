@@ -21,4 +21,4 @@ std::optional<glm::vec2> UiImages::size(std::uint32_t handle) const {
     return glm::vec2(static_cast<float>(p.width), static_cast<float>(p.height));
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

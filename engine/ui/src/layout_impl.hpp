@@ -29,7 +29,7 @@ struct Sides {
 };
 
 struct Scratch {
-    glm::vec2 local{0};  // border box's top left relative to the parent's border box
+    glm::vec2 local{0}; // border box's top left relative to the parent's border box
     glm::vec2 size{0};
     glm::vec2 content{0};
     std::array<CacheEntry, 4> cache{};
@@ -38,10 +38,10 @@ struct Scratch {
     // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
     // under different available sizes give the same answer and share the cache.
     bool avail_free = false;
-    bool leaf = false;  // no children, no text and no registered image
+    bool leaf = false; // no children, no text and no registered image
     // No children and no text, with a registered image: its size in physical px when laid out.
     std::optional<glm::vec2> image;
-    bool text = false;  // no children but a text or an editable text
+    bool text = false; // no children but a text or an editable text
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
     // Margin, padding and border resolved once when none of them is a percentage.
@@ -49,9 +49,9 @@ struct Scratch {
     Sides margin, pad, border;
 
     // Kept between frames, so that what did not change keeps its results.
-    bool on_path = false;  // changed, or an ancestor of a changed node: laid out again
-    bool performed = false;  // placed its children under perf_known and perf_parent
-    std::uint32_t performed_at = 0, placed_at = 0;  // frames in which it was last placed so
+    bool on_path = false;                          // changed, or an ancestor of a changed node: laid out again
+    bool performed = false;                        // placed its children under perf_known and perf_parent
+    std::uint32_t performed_at = 0, placed_at = 0; // frames in which it was last placed so
     Opt2 perf_known, perf_parent, perf_avail;
     glm::vec2 placed_abs{NAN};
     // What the transform and clip walk last gave it.
@@ -70,14 +70,13 @@ struct Scratch {
     std::optional<int> s_global_z;
 };
 
-
 // One flex item and one flex line while a container lays out.
 struct Item {
     NodeId id;
     Sides margin;
     bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
     float basis = 0, min_main = 0, max_main = INFINITY, hyp = 0, target = 0;
-    float grow = 0, shrink = 0;  // the style's factors, kept at hand for the flexing rounds
+    float grow = 0, shrink = 0; // the style's factors, kept at hand for the flexing rounds
     Opt cross_style;
     Opt min_cross, max_cross;
     float cross = 0;
@@ -106,9 +105,9 @@ struct Ctx {
     float scale = 1;
     glm::vec2 viewport{0};
     std::vector<Scratch>& scratch;
-    std::deque<FlexLists> pools{};  // by depth; a deque keeps earlier depths in place
+    std::deque<FlexLists> pools{}; // by depth; a deque keeps earlier depths in place
     std::size_t depth = 0;
-    bool incremental = false;  // reuse the placement of subtrees off the changed paths
+    bool incremental = false; // reuse the placement of subtrees off the changed paths
     std::uint32_t frame = 0;
 
     Opt res(Val v, Opt parent) const { return resolve(v, parent, viewport, scale); }
@@ -156,4 +155,4 @@ inline float clamp_opt(float v, Opt lo, Opt hi) {
     return v;
 }
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

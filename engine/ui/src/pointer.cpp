@@ -66,7 +66,7 @@ void refresh_hover(UiTree& tree) {
     for (NodeId id : p.over)
         for (NodeId a = id; tree.alive(a); a = tree.quiet(a).parent) {
             Node& n = tree.quiet(a);
-            if (n.hovered) break;  // its ancestors are marked already
+            if (n.hovered) break; // its ancestors are marked already
             n.hovered = true;
             p.hovered.push_back(a);
         }
@@ -84,7 +84,8 @@ void caret_to_point(UiTree& tree, NodeId id, glm::vec2 point, bool extend) {
     const auto inv = n.global_transform.inverse();
     if (!inv) return;
     const auto& c = n.computed;
-    const glm::vec2 q = inv->apply(point) + c.size * 0.5f - glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]) +
+    const glm::vec2 q = inv->apply(point) + c.size * 0.5f -
+                        glm::vec2(c.border[0] + c.padding[0], c.border[2] + c.padding[2]) +
                         glm::vec2(e.scroll_x, e.scroll_y);
     const std::string shown = e.display();
     const std::size_t byte = text::TextSystem::byte_at(*n.text_layout, q.x, q.y, shown.size());
@@ -95,19 +96,21 @@ void caret_to_point(UiTree& tree, NodeId id, glm::vec2 point, bool extend) {
 // whose words must not show, the whole text.
 void select_word(EditableText& e) {
     if (e.text.empty()) return;
-    const auto [start, end] = e.mask ? std::pair<std::size_t, std::size_t>{0, e.text.size()} : unicode::word_at(e.text, e.caret);
+    const auto [start, end] =
+        e.mask ? std::pair<std::size_t, std::size_t>{0, e.text.size()} : unicode::word_at(e.text, e.caret);
     if (end <= start) return;
     move_caret(e, start, false);
     move_caret(e, end, true);
 }
 
-}  // namespace
+} // namespace
 
 void pointer_move(UiTree& tree, glm::vec2 point) {
     tree.pointer.position = point;
     refresh_hover(tree);
     if (tree.alive(tree.pointer.dragging)) detail::slider_drag_to(tree, tree.pointer.dragging, point);
-    if (tree.alive(tree.pointer.selecting) && tree.pointer.down[0]) caret_to_point(tree, tree.pointer.selecting, point, true);
+    if (tree.alive(tree.pointer.selecting) && tree.pointer.down[0])
+        caret_to_point(tree, tree.pointer.selecting, point, true);
 }
 
 void pointer_leave(UiTree& tree) {
@@ -150,7 +153,7 @@ void pointer_button(UiTree& tree, MouseButton button, bool pressed, int clicks) 
                 if (std::holds_alternative<Slider>(w.behaviour)) {
                     detail::slider_press(tree, widget, at);
                 } else {
-                    w.pressed = true;  // buttons, checkboxes and radio buttons alike
+                    w.pressed = true; // buttons, checkboxes and radio buttons alike
                     p.held = widget;
                 }
             }
@@ -233,4 +236,4 @@ void update(UiTree& tree) {
     if (!tree.alive(tree.pointer.dragging)) tree.pointer.dragging = NodeId{};
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -114,7 +114,7 @@ void UiTree::set_children(NodeId parent, const std::vector<NodeId>& children) {
         }
         list.push_back(c);
     }
-    if (list == std::as_const(*this).get(parent).children) return;  // the same children: nothing moved
+    if (list == std::as_const(*this).get(parent).children) return; // the same children: nothing moved
     ++hierarchy_version_;
     for (NodeId old : get(parent).children)
         if (alive(old) && get(old).parent == parent && std::find(list.begin(), list.end(), old) == list.end())
@@ -180,4 +180,4 @@ void UiTree::trigger(Event e, bool bubble) {
     }
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

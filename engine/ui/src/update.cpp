@@ -21,7 +21,7 @@ struct Walk {
 
 // Nearest whole pixel, halves away from zero (as std::round, without the library call).
 inline float round_px(float v) {
-    if (!(std::abs(v) < 1e18f)) return std::isnan(v) ? 0.0f : v;  // beyond whole numbers' reach
+    if (!(std::abs(v) < 1e18f)) return std::isnan(v) ? 0.0f : v; // beyond whole numbers' reach
     return static_cast<float>(static_cast<long long>(v + (v < 0 ? -0.5f : 0.5f)));
 }
 inline glm::vec2 round_px(glm::vec2 v) { return {round_px(v.x), round_px(v.y)}; }
@@ -55,13 +55,15 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     } else {
         const Opt pw = n.parent ? Opt(w.tree.quiet(n.parent).computed.size.x) : Opt(vp.x);
         auto side = [&](Val v) { return resolve(v, pw, vp, scale).value_or(0); };
-        c.border = {side(n.style.border.left), side(n.style.border.right), side(n.style.border.top), side(n.style.border.bottom)};
-        c.padding = {side(n.style.padding.left), side(n.style.padding.right), side(n.style.padding.top), side(n.style.padding.bottom)};
+        c.border = {side(n.style.border.left), side(n.style.border.right), side(n.style.border.top),
+                    side(n.style.border.bottom)};
+        c.padding = {side(n.style.padding.left), side(n.style.padding.right), side(n.style.padding.top),
+                     side(n.style.padding.bottom)};
     }
     const float smaller = std::min(c.size.x, c.size.y);
     auto corner = [&](Val v) {
         float r = resolve(v, smaller, vp, scale).value_or(0);
-        if (!(r > 0)) return 0.0f;  // NaN and negatives
+        if (!(r > 0)) return 0.0f; // NaN and negatives
         return std::min(r, smaller * 0.5f);
     };
     const auto& br = n.style.border_radius;
@@ -100,8 +102,9 @@ struct Inherited {
 void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
     Scratch& sc = w.scratch[id.index];
     if (w.incremental && !sc.on_path && sc.placed_at != w.frame && sc.t_valid && same(sc.t_global, from.global) &&
-        sc.t_centre == from.centre && sc.t_clip == from.clip && sc.t_visible == from.visible && sc.t_opacity == from.opacity)
-        return;  // nothing it inherits moved: the subtree is as it was
+        sc.t_centre == from.centre && sc.t_clip == from.clip && sc.t_visible == from.visible &&
+        sc.t_opacity == from.opacity)
+        return; // nothing it inherits moved: the subtree is as it was
     sc.t_valid = true;
     sc.t_global = from.global;
     sc.t_centre = from.centre;
@@ -122,8 +125,8 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
     const glm::mat2 scl{glm::vec2(n.transform.scale.x, 0), glm::vec2(0, n.transform.scale.y)};
     n.global_transform = from.global * Affine2{rot * scl, centre - from.centre + t};
 
-    n.inherited_visible = n.visibility == Visibility::Visible ||
-                          (n.visibility == Visibility::Inherited && from.visible);
+    n.inherited_visible =
+        n.visibility == Visibility::Visible || (n.visibility == Visibility::Inherited && from.visible);
     const float own = std::isfinite(n.opacity) ? std::clamp(n.opacity, 0.0f, 1.0f) : 1.0f;
     c.opacity = own * from.opacity;
     n.clip = from.clip;
@@ -139,16 +142,24 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
         return r;
     };
     const glm::vec2 half = c.size * 0.5f;
-    n.clipped_away = from.clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*from.clip).empty();
+    n.clipped_away =
+        from.clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*from.clip).empty();
 
     Inherited down{n.global_transform, centre, from.clip, n.inherited_visible, c.opacity};
     const bool cx = n.style.overflow.x != OverflowAxis::Visible, cy = n.style.overflow.y != OverflowAxis::Visible;
     if (cx || cy) {
         // Children are clipped to the padding box on the clipped axes.
-        const Rect pad = bounds(-half + glm::vec2(c.border[0], c.border[2]), half - glm::vec2(c.border[1], c.border[3]));
+        const Rect pad =
+            bounds(-half + glm::vec2(c.border[0], c.border[2]), half - glm::vec2(c.border[1], c.border[3]));
         Rect r{glm::vec2(-1e9f), glm::vec2(1e9f)};
-        if (cx) { r.min.x = pad.min.x; r.max.x = pad.max.x; }
-        if (cy) { r.min.y = pad.min.y; r.max.y = pad.max.y; }
+        if (cx) {
+            r.min.x = pad.min.x;
+            r.max.x = pad.max.x;
+        }
+        if (cy) {
+            r.min.y = pad.min.y;
+            r.max.y = pad.max.y;
+        }
         down.clip = from.clip ? from.clip->intersect(r) : r;
     }
     for (std::size_t i = 0; i < n.children.size(); ++i) {
@@ -160,7 +171,7 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
 void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std::vector<bool>& displayed) {
     out.push_back(id);
     const auto& children = tree.quiet(id).children;
-    bool plain = true;  // no z-index among the children: tree order, nothing to sort
+    bool plain = true; // no z-index among the children: tree order, nothing to sort
     for (NodeId k : children)
         if (const Node& c = tree.quiet(k); c.z_index != 0 || c.global_z_index) plain = false;
     if (plain) {
@@ -182,9 +193,9 @@ bool same_camera(const Camera& a, const Camera& b) {
            a.on_window == b.on_window && a.entity == b.entity;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace engine::ui
+} // namespace engine::ui
 
 struct engine::ui::detail::LayoutMemory {
     std::vector<Scratch> scratch;
@@ -196,7 +207,7 @@ struct engine::ui::detail::LayoutMemory {
     std::vector<Camera> cameras;
     const text::TextSystem* text = nullptr;
     std::uint64_t fonts_version = 0;
-    std::vector<NodeId> path;  // this frame's changed nodes and their ancestors
+    std::vector<NodeId> path; // this frame's changed nodes and their ancestors
 };
 
 namespace engine::ui {
@@ -244,7 +255,7 @@ void snapshot(const Node& n, Scratch& sc) {
     sc.s_global_z = n.global_z_index;
 }
 
-}  // namespace
+} // namespace
 
 void update_layout(UiTree& tree) {
     if (tree.camera_count() == 0) tree.add_camera(Camera{.default_ui = true});
@@ -271,7 +282,7 @@ void update_layout(UiTree& tree) {
     for (NodeId p : mem.path) scratch[p.index].on_path = false;
     mem.path.clear();
     if (!full) {
-        if (tree.changed_slots().empty()) return;  // nothing changed: every result stands
+        if (tree.changed_slots().empty()) return; // nothing changed: every result stands
         full = !collect_paths(tree, mem, dirty_roots, restack);
         if (full) {
             for (NodeId p : mem.path) scratch[p.index].on_path = false;
@@ -336,7 +347,8 @@ void update_layout(UiTree& tree) {
         const Opt2 vp{cam.physical_size.x, cam.physical_size.y};
         const Style& st = r.style;
         const Sides m = ctx.edges(st.margin, vp.w);
-        const Opt l = ctx.res(st.left, vp.w), rt = ctx.res(st.right, vp.w), t = ctx.res(st.top, vp.h), b = ctx.res(st.bottom, vp.h);
+        const Opt l = ctx.res(st.left, vp.w), rt = ctx.res(st.right, vp.w), t = ctx.res(st.top, vp.h),
+                  b = ctx.res(st.bottom, vp.h);
         Opt w = ctx.res(st.width, vp.w), h = ctx.res(st.height, vp.h);
         if (!w && l && rt) w = std::max(*vp.w - *l - *rt - m.x(), 0.0f);
         if (!h && t && b) h = std::max(*vp.h - *t - *b - m.y(), 0.0f);
@@ -396,4 +408,4 @@ void update_layout(UiTree& tree) {
     for (std::uint32_t i = 0; i < tree.stack.size(); ++i) tree.quiet(tree.stack[i]).computed.stack_index = i;
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

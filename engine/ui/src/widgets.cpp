@@ -36,7 +36,8 @@ Track track_of(const UiTree& tree, NodeId slider) {
     const Node& n = tree.get(slider);
     const Slider& s = std::get<Slider>(n.behaviour);
     Track t;
-    if (NodeId th = thumb_of(tree, slider)) t.thumb = s.vertical ? tree.get(th).computed.size.y : tree.get(th).computed.size.x;
+    if (NodeId th = thumb_of(tree, slider))
+        t.thumb = s.vertical ? tree.get(th).computed.size.y : tree.get(th).computed.size.x;
     t.length = (s.vertical ? n.computed.size.y : n.computed.size.x) - t.thumb;
     return t;
 }
@@ -61,7 +62,7 @@ float value_at(const Slider& s, const Track& t, float x) {
 
 float step_of(const Slider& s) { return s.step > 0 ? s.step : std::abs(s.end - s.start) / 10.0f; }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
@@ -106,17 +107,19 @@ bool slider_key(UiTree& tree, NodeId slider, const KeyInput& key) {
     const Slider& s = std::get<Slider>(tree.get(slider).behaviour);
     float v;
     switch (key.key) {
-        case Key::Left: case Key::Down: v = s.value - step_of(s); break;
-        case Key::Right: case Key::Up: v = s.value + step_of(s); break;
-        case Key::Home: v = s.start; break;
-        case Key::End: v = s.end; break;
-        default: return false;
+    case Key::Left:
+    case Key::Down: v = s.value - step_of(s); break;
+    case Key::Right:
+    case Key::Up: v = s.value + step_of(s); break;
+    case Key::Home: v = s.start; break;
+    case Key::End: v = s.end; break;
+    default: return false;
     }
     slider_request(tree, slider, v);
     return true;
 }
 
-}  // namespace detail
+} // namespace detail
 
 void slider_request(UiTree& tree, NodeId slider, float value) {
     Node* n = tree.find(slider);
@@ -175,4 +178,4 @@ void activate(UiTree& tree, NodeId node) {
     tree.trigger(e);
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -13,4 +13,4 @@ void slider_drag_to(UiTree& tree, NodeId slider, glm::vec2 point);
 // Steps a focused slider by key; false when the key is not one of its keys.
 bool slider_key(UiTree& tree, NodeId slider, const KeyInput& key);
 
-}  // namespace engine::ui::detail
+} // namespace engine::ui::detail

@@ -15,10 +15,11 @@ struct Named {
     Key key;
 };
 constexpr Named named_keys[] = {
-    {"Return", Key::Enter},  {"Keypad Enter", Key::Enter}, {"Tab", Key::Tab},       {"Escape", Key::Escape},
-    {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Left", Key::Left},    {"Right", Key::Right},
-    {"Up", Key::Up},         {"Down", Key::Down},          {"Home", Key::Home},     {"End", Key::End},
-    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},  {" ", Key::Space},
+    {"Return", Key::Enter},  {"Keypad Enter", Key::Enter},  {"Tab", Key::Tab},
+    {"Escape", Key::Escape}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
+    {"Left", Key::Left},     {"Right", Key::Right},         {"Up", Key::Up},
+    {"Down", Key::Down},     {"Home", Key::Home},           {"End", Key::End},
+    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},   {" ", Key::Space},
 };
 
 // The key's character when its name is one well-formed character, nothing more; else 0.
@@ -31,14 +32,14 @@ char32_t first_character(std::string_view s) {
 MouseButton button_of(PointerButton b, bool& known) {
     known = true;
     switch (b) {
-        case PointerButton::left: return MouseButton::Primary;
-        case PointerButton::right: return MouseButton::Secondary;
-        case PointerButton::middle: return MouseButton::Middle;
-        default: known = false; return MouseButton::Primary;
+    case PointerButton::left: return MouseButton::Primary;
+    case PointerButton::right: return MouseButton::Secondary;
+    case PointerButton::middle: return MouseButton::Middle;
+    default: known = false; return MouseButton::Primary;
     }
 }
 
-}  // namespace
+} // namespace
 
 KeyInput key_of(const engine::KeyInput& k) {
     KeyInput out;
@@ -73,8 +74,8 @@ bool feed(UiTree& tree, const WindowEvent& event, float line_px) {
         return pointer_wheel(tree, glm::vec2(w->x, -w->y) * line_px);
     } else if (const auto* k = std::get_if<engine::KeyInput>(&event)) {
         const KeyInput key = key_of(*k);
-        const bool clipboard_key = key.mods.ctrl && key.key == Key::Character &&
-                                   (key.ch == 'c' || key.ch == 'x' || key.ch == 'v');
+        const bool clipboard_key =
+            key.mods.ctrl && key.key == Key::Character && (key.ch == 'c' || key.ch == 'x' || key.ch == 'v');
         if (clipboard_key && key.pressed)
             if (auto text = clipboard_text()) tree.clipboard.text = std::move(*text);
         const std::string before = tree.clipboard.text;
@@ -93,4 +94,4 @@ bool feed(UiTree& tree, const WindowEvent& event, float line_px) {
     return false;
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -26,7 +26,8 @@ Placement placement(const World& world, const Camera& camera, const UiView& view
             if (auto image = images->get(*camera.target.image))
                 out.size = {static_cast<float>((*image)->width), static_cast<float>((*image)->height)};
     } else {
-        out.size = {static_cast<float>(std::max(view.size.width, 0)), static_cast<float>(std::max(view.size.height, 0))};
+        out.size = {static_cast<float>(std::max(view.size.width, 0)),
+                    static_cast<float>(std::max(view.size.height, 0))};
         out.scale_factor = view.scale_factor > 0 ? view.scale_factor : 1.0f;
     }
     if (camera.viewport) {

@@ -139,12 +139,12 @@ void UiPlugin::build(App& app) {
     // Input follows the window's events when the window plugin is there; headless, the label
     // names this empty set, so that it still names something.
     app.configure_set(Schedule::PreUpdate, system_set(window_events_system));
-    app.add_systems(Schedule::PreUpdate,
-                    system(ui_input_system, [reader = MessageReader<WindowEvent>{},
-                                             line = settings_.wheel_line_px](World& w) mutable {
-                        ui_input(w, reader, line);
-                    }).after(window_events_system));
-    app.add_systems(Schedule::PostUpdate, system(ui_layout_system, [sync = TextInputSync{}, blink = ui::CaretBlink{}](World& w) mutable {
+    app.add_systems(Schedule::PreUpdate, system(ui_input_system, [reader = MessageReader<WindowEvent>{},
+                                                                  line = settings_.wheel_line_px](World& w) mutable {
+                                             ui_input(w, reader, line);
+                                         }).after(window_events_system));
+    app.add_systems(Schedule::PostUpdate,
+                    system(ui_layout_system, [sync = TextInputSync{}, blink = ui::CaretBlink{}](World& w) mutable {
                         ui_layout(w, sync, blink);
                     }));
     world.init_resource<FrameHooks>().hooks.push_back(ui_frame_hook());

@@ -45,11 +45,9 @@ expected<Window, std::string> open_window(const WindowDesc& desc) {
     const int x = desc.x.value_or(SDL_WINDOWPOS_CENTERED);
     const int y = desc.y.value_or(SDL_WINDOWPOS_CENTERED);
     parts->window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.width, desc.height, flags);
-    if (!parts->window)
-        return unexpected(std::string("The window could not be opened: ") + SDL_GetError());
+    if (!parts->window) return unexpected(std::string("The window could not be opened: ") + SDL_GetError());
     parts->context = SDL_GL_CreateContext(parts->window);
-    if (!parts->context)
-        return unexpected(std::string("The window has no OpenGL 3.3 core context: ") + SDL_GetError());
+    if (!parts->context) return unexpected(std::string("The window has no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(parts->window, parts->context);
     parts->vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!parts->vsync) SDL_GL_SetSwapInterval(0);

@@ -31,8 +31,7 @@ public:
     friend bool operator==(const Error&, const Error&) = default;
 
 private:
-    Error(Kind kind, std::string text, std::uint16_t status)
-        : kind_(kind), text_(std::move(text)), status_(status) {}
+    Error(Kind kind, std::string text, std::uint16_t status) : kind_(kind), text_(std::move(text)), status_(status) {}
     Kind kind_ = Kind::Unreachable;
     std::string text_;
     std::uint16_t status_ = 0;

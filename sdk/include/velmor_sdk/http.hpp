@@ -47,7 +47,9 @@ struct TransportError {
 // ("http://user:secret@host/x" is shown as "http://host/x"), which may hold a password.
 std::string shown_address(std::string_view url);
 
-namespace tls { struct Config; }
+namespace tls {
+struct Config;
+}
 
 class Http {
 public:

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <variant>
 
-namespace velmor_sdk::strict { struct Value; }
+namespace velmor_sdk::strict {
+struct Value;
+}
 
 namespace velmor_sdk::secret {
 

@@ -15,8 +15,8 @@ namespace velmor_sdk {
 struct Message {
     enum class Kind { Text, Binary, Close };
     Kind kind = Kind::Text;
-    std::string data;                      // the payload; for Close the reason
-    std::optional<std::uint16_t> code;     // Close only: the close code, when the frame had one
+    std::string data;                  // the payload; for Close the reason
+    std::optional<std::uint16_t> code; // Close only: the close code, when the frame had one
 };
 
 // The WebSocket client's failure. The text begins with its kind: "IO error: ", "TLS error: ",

@@ -36,8 +36,8 @@ Builder http();
 Http client();
 
 struct WsRequest {
-    std::string url;              // ws:// or wss://
-    std::vector<Header> headers;  // added to the handshake request
+    std::string url;             // ws:// or wss://
+    std::vector<Header> headers; // added to the handshake request
 };
 
 struct Handshake {

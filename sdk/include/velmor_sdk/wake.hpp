@@ -32,8 +32,7 @@ private:
 };
 
 // The channel's next message; nothing once it is closed and empty (the sender was dropped).
-template <class T>
-boost::asio::awaitable<std::optional<T>> next(engine::Receiver<T>& receiver, Wake& wake) {
+template <class T> boost::asio::awaitable<std::optional<T>> next(engine::Receiver<T>& receiver, Wake& wake) {
     for (;;) {
         std::optional<T> message = receiver.try_take();
         if (message) co_return message;

@@ -130,8 +130,7 @@ void animate_accordions(World& world) {
 
         if (const paint::Surface* surface = world.get<paint::Surface>(w.item)) {
             const paint::Surface target = hairline(p, d);
-            if (surface->opacity != target.opacity || surface->layers != target.layers)
-                world.set(w.item, target);
+            if (surface->opacity != target.opacity || surface->layers != target.layers) world.set(w.item, target);
         }
 
         const float goal = w.state.open ? OPEN_TURN : 0.0f;

@@ -27,8 +27,8 @@ struct Mark {
     bool operator==(const Mark&) const = default;
 };
 
-inline constexpr float OPEN_TURN = 0.7853982f;  // 45°, radians
-inline constexpr float TURN_EASE = 0.07f;       // seconds
+inline constexpr float OPEN_TURN = 0.7853982f; // 45°, radians
+inline constexpr float TURN_EASE = 0.07f;      // seconds
 inline constexpr float MAX_STEP = 0.05f;
 
 // One item titled `label`, open or closed, with its title row; the caller spawns it under an

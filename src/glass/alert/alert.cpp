@@ -65,7 +65,8 @@ Scene alert(AlertSpec spec) {
         .insert(Alert{tone});
     glass_part(root).observe<Dismiss>(close_alert);
     return root.child(std::move(glass_part(signal)))
-        .child(notice_text({std::move(spec.title), std::move(spec.body), 12.48f, 11.52f, 2.88f, ui::Val::px(0), ui::Val::px(0)}))
+        .child(notice_text(
+            {std::move(spec.title), std::move(spec.body), 12.48f, 11.52f, 2.88f, ui::Val::px(0), ui::Val::px(0)}))
         .child(close_control(spec.closable));
 }
 

@@ -39,7 +39,7 @@ engine::Scene close_control(bool shown);
 
 struct AlertSpec {
     std::string title;
-    std::string body;  // empty hides the detail line
+    std::string body; // empty hides the detail line
     Tone tone = Tone::Plain;
     bool closable = false;
 };

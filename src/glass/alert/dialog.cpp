@@ -31,14 +31,16 @@ Scene alert_content(std::string title, std::string body, bool open, const Dialog
     const theme::Palette& p = theme::palette();
     const bool has_body = !body.empty();
 
-    std::vector<Scene> head =
-        overlay::shut_scene(resolve_template_scene(text_record(std::move(title), 700, 16, p.ink)), {32, 999}, glyph("x", 12));
-    Scene body_text = resolve_template_scene(text_record(std::move(body), 400, 13.12f, dress::soft_ink(p.ink, p.ink_muted)));
+    std::vector<Scene> head = overlay::shut_scene(resolve_template_scene(text_record(std::move(title), 700, 16, p.ink)),
+                                                  {32, 999}, glyph("x", 12));
+    Scene body_text =
+        resolve_template_scene(text_record(std::move(body), 400, 13.12f, dress::soft_ink(p.ink, p.ink_muted)));
     overlay::PanelBodyMeasures measures;
     measures.head_padding = {ui::Val::px(19.2f), ui::Val::px(19.2f), ui::Val::px(17.6f), ui::Val::px(7.4f)};
     measures.body_display = has_body ? ui::Display::Flex : ui::Display::None;
     measures.body_padding = {ui::Val::px(17.6f), ui::Val::px(17.6f), ui::Val::px(13.6f), ui::Val::px(0)};
-    measures.seat_padding = {ui::Val::px(17.6f), ui::Val::px(17.6f), ui::Val::px(has_body ? 9.6f : 17.6f), ui::Val::px(17.6f)};
+    measures.seat_padding = {ui::Val::px(17.6f), ui::Val::px(17.6f), ui::Val::px(has_body ? 9.6f : 17.6f),
+                             ui::Val::px(17.6f)};
 
     const dress::Spring entry{preset.entry, dress::Lanes{0.0f}, false};
     Scene panel;

@@ -14,19 +14,19 @@ namespace velmor_client::glass::alert {
 
 struct DialogSpec {
     std::string title;
-    std::string body;   // empty hides the body block
-    bool open = false;  // the overlay's state as it starts
+    std::string body;  // empty hides the body block
+    bool open = false; // the overlay's state as it starts
 };
 
 // What distinguishes a centred dialog from a drawer at the window's edge.
 struct DialogPreset {
-    dress::Lanes entry;  // the panel's starting pose: scale x, scale y, offset x, offset y
+    dress::Lanes entry; // the panel's starting pose: scale x, scale y, offset x, offset y
     engine::ui::Corners radii;
     float width = 0;
     engine::ui::Val max_width;
     float stage_padding = 0;
-    engine::ui::Align align = engine::ui::Align::Center;        // across the stage
-    engine::ui::Justify justify = engine::ui::Justify::Center;  // along the stage
+    engine::ui::Align align = engine::ui::Align::Center;       // across the stage
+    engine::ui::Justify justify = engine::ui::Justify::Center; // along the stage
 };
 
 // Grows from 94 % and rises 16 px, in the window's middle.

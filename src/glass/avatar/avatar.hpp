@@ -14,11 +14,11 @@
 namespace velmor_client::glass::avatar {
 
 struct AvatarSpec {
-    std::string name;                   // initials come from it; a glyph stands for itself
-    std::optional<dress::Color> tint;   // absent: the palette's avatar fill
-    float diameter = 0;                 // px; not positive: from `size`
-    bool square = false;                // rounded square instead of a disc
-    std::uint8_t size = 0;              // row of AVATAR_SIZES, 0..2
+    std::string name;                 // initials come from it; a glyph stands for itself
+    std::optional<dress::Color> tint; // absent: the palette's avatar fill
+    float diameter = 0;               // px; not positive: from `size`
+    bool square = false;              // rounded square instead of a disc
+    std::uint8_t size = 0;            // row of AVATAR_SIZES, 0..2
 };
 
 struct AvatarSize {

@@ -48,7 +48,8 @@ Scene banner_with_action(BannerSpec spec) {
         .insert(Banner{});
     glass_part(root).observe<alert::Dismiss>(alert::close_alert);
     return root.child(std::move(glass_part(flare)))
-        .child(notice_text({std::move(spec.title), std::move(spec.body), 12.48f, 11.2f, 1.92f, ui::Val::px(0), ui::Val::px(0)}))
+        .child(notice_text(
+            {std::move(spec.title), std::move(spec.body), 12.48f, 11.2f, 1.92f, ui::Val::px(0), ui::Val::px(0)}))
         .child(std::move(action))
         .child(alert::close_control(spec.closable));
 }

@@ -9,8 +9,8 @@ namespace velmor_client::glass::banner {
 
 struct BannerSpec {
     std::string title;
-    std::string body;    // empty hides the detail line
-    std::string action;  // empty hides the action button
+    std::string body;   // empty hides the detail line
+    std::string action; // empty hides the action button
     bool closable = false;
 };
 

@@ -11,7 +11,9 @@ namespace velmor_client::glass::button {
 
 namespace ui = engine::ui;
 
-const SizeRow& size_row(std::uint8_t row) { return BUTTON_SIZES[row < BUTTON_SIZES.size() ? row : BUTTON_SIZES.size() - 1]; }
+const SizeRow& size_row(std::uint8_t row) {
+    return BUTTON_SIZES[row < BUTTON_SIZES.size() ? row : BUTTON_SIZES.size() - 1];
+}
 
 ButtonShape button_label(std::string text, std::uint8_t variant, std::uint8_t row, float padding, float min_width) {
     const SizeRow& r = size_row(row);
@@ -33,8 +35,8 @@ ButtonShape button_label(std::string text, std::uint8_t variant, std::uint8_t ro
 }
 
 engine::Scene button_with_label(Labelled labelled) {
-    ButtonShape shape = button_label(std::move(labelled.text), labelled.variant, labelled.row,
-                                     size_row(labelled.row).label_padding, 0);
+    ButtonShape shape =
+        button_label(std::move(labelled.text), labelled.variant, labelled.row, size_row(labelled.row).label_padding, 0);
     engine::Scene s = shared_panel_scene(shape.panel);
     s.child(std::move(shape.label));
     return s;

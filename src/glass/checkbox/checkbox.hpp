@@ -21,11 +21,11 @@ namespace velmor_client::glass::checkbox {
 
 inline constexpr float BOX = 22;
 inline constexpr float BOX_TOP = 1.27f;
-inline constexpr float ROW_GAP = 9.6f;  // between the box and the texts
+inline constexpr float ROW_GAP = 9.6f; // between the box and the texts
 
 struct CheckRow {
     std::string title;
-    std::string caption;  // empty: no caption line
+    std::string caption; // empty: no caption line
 };
 
 // The row: 9.6 px between the box and the texts, items at the start, the UI layer's checkbox, the

@@ -8,8 +8,8 @@
 namespace velmor_client::glass::avatar {
 
 struct Avatar {
-    std::optional<dress::Color> tint;  // its own colour, else the palette's avatar fill
-    bool stacked = false;              // inside an avatar group: shows the outline
+    std::optional<dress::Color> tint; // its own colour, else the palette's avatar fill
+    bool stacked = false;             // inside an avatar group: shows the outline
     bool operator==(const Avatar&) const = default;
 };
 

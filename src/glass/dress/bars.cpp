@@ -48,7 +48,8 @@ Look look(const Segment&, std::uint8_t state, bool checked, const Palette& p) {
 
 Look look(const Thumb&, std::uint8_t, bool, const Palette& p) {
     Look out;
-    out.layers = dress::thumb_look(p, paint::Fill{p.solid_fill}, paint::Glint{0, 0, 0, 0.5f, 0, 0.62f, dress::white(0)}, 1);
+    out.layers =
+        dress::thumb_look(p, paint::Fill{p.solid_fill}, paint::Glint{0, 0, 0, 0.5f, 0, 0.62f, dress::white(0)}, 1);
     out.text = p.ink;
     return out;
 }

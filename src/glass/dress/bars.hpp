@@ -29,8 +29,8 @@ dress::Look look(const Thumb& part, std::uint8_t state, bool checked, const dres
 
 namespace breadcrumbs {
 struct Crumb {
-    std::uint64_t index = 0;  // position of its label in the trail
-    bool current = false;     // the last label
+    std::uint64_t index = 0; // position of its label in the trail
+    bool current = false;    // the last label
     bool operator==(const Crumb&) const = default;
 };
 dress::Look look(const Crumb& part, std::uint8_t state, bool checked, const dress::Palette& p);
@@ -38,7 +38,7 @@ dress::Look look(const Crumb& part, std::uint8_t state, bool checked, const dres
 
 namespace pagination {
 struct Pagination {
-    std::uint32_t page = 1;  // 1-based; 0 reads as 1
+    std::uint32_t page = 1; // 1-based; 0 reads as 1
     std::uint32_t pages = 1;
     bool operator==(const Pagination&) const = default;
 };
@@ -53,7 +53,7 @@ dress::Look look(const Turn& part, std::uint8_t state, bool checked, const dress
 
 namespace accordion {
 struct Accordion {
-    bool multiple = false;  // several items may be open at once
+    bool multiple = false; // several items may be open at once
     bool operator==(const Accordion&) const = default;
 };
 dress::Look look(const Accordion& part, std::uint8_t state, bool checked, const dress::Palette& p);

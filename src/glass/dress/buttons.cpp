@@ -31,9 +31,11 @@ dress::LookLayers primary_layers(const Palette& p, std::uint8_t state) {
                        p.accent.a * 0.84f + 0.16f};
     paint::Gradient body{lifted, p.accent, 180, 1};
     return {
-        raised ? dress::shadow(dress::black(0.18f), 0, 2, 4, 0) : dress::shadow(dress::black(off ? 0 : 0.16f), 0, 1, 2, 0),
-        raised ? dress::shadow(dress::times_alpha(p.accent, 0.7f), 0, 14, 34, -8)
-               : dress::shadow(off ? dress::with_alpha(p.accent, 0) : dress::times_alpha(p.accent, 0.58f), 0, 10, 28, -8),
+        raised ? dress::shadow(dress::black(0.18f), 0, 2, 4, 0)
+               : dress::shadow(dress::black(off ? 0 : 0.16f), 0, 1, 2, 0),
+        raised
+            ? dress::shadow(dress::times_alpha(p.accent, 0.7f), 0, 14, 34, -8)
+            : dress::shadow(off ? dress::with_alpha(p.accent, 0) : dress::times_alpha(p.accent, 0.58f), 0, 10, 28, -8),
         body,
         dress::bright_glint(dress::state_factors(state).glint),
         dress::inset(dress::white(off ? 0 : 0.5f), 3.420204f, 9.396926f, 14, -10, 0),
@@ -160,7 +162,7 @@ Look look(const Tick&, std::uint8_t, bool checked, const Palette& p) {
         out.lanes = {1.06f, 1.06f, 0, 0};
     } else {
         out.layers = dress::well(p);
-        out.text = dress::black(0);  // the tick glyph is hidden
+        out.text = dress::black(0); // the tick glyph is hidden
     }
     return out;
 }
@@ -174,9 +176,8 @@ Look look(const Dot&, std::uint8_t, bool checked, const Palette& p) {
     out.text = p.ink;
     if (checked) {
         out.layers = {
-            dress::shadow(dress::times_alpha(p.accent, 0.6f), 0, 2, 8, -2),
-            paint::Fill{p.on_accent},
-            dress::inset(p.accent, 0, 0, 0, 5.76f),  // a thick accent ring around a light centre
+            dress::shadow(dress::times_alpha(p.accent, 0.6f), 0, 2, 8, -2), paint::Fill{p.on_accent},
+            dress::inset(p.accent, 0, 0, 0, 5.76f), // a thick accent ring around a light centre
         };
     } else {
         out.layers = dress::well(p);

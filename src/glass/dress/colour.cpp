@@ -13,7 +13,7 @@ float channel(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)
 } // namespace
 
 float fade_factor(Color text, float f, float backdrop_luma) {
-    if (f == 1.0f) return 1.0f;  // the whole way: the text as it is
+    if (f == 1.0f) return 1.0f; // the whole way: the text as it is
     const float y = (text.r + text.g + text.b) / 3.0f;
     const float z = backdrop_luma;
     const float ly = light(y), lz = light(z);

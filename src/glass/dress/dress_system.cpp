@@ -90,7 +90,7 @@ void dress_part(World& world, const Reader& read, Entity part, const Look& look,
         if (!(moved == spring)) *world.get_mut<Spring>(part) = moved;
         x = *moved.current;
     }
-    ui::NodeTransform placed = transform;  // the rotation is never the dress system's
+    ui::NodeTransform placed = transform; // the rotation is never the dress system's
     placed.translate_x = ui::Val::px(x[2]);
     placed.translate_y = ui::Val::px(x[3]);
     placed.scale = {x[0], x[1]};
@@ -109,7 +109,8 @@ template <class P> void dress_part_system(World& world) {
     const Frame frame = frame_of(world);
     const Reader read{world};
     world.query<const P, const paint::Surface, const ui::NodeTransform, const Spring>().each(
-        [&](Entity e, const P& part, const paint::Surface& surface, const ui::NodeTransform& transform, const Spring& spring) {
+        [&](Entity e, const P& part, const paint::Surface& surface, const ui::NodeTransform& transform,
+            const Spring& spring) {
             const PartState state = read.part_state(e);
             dress_part(world, read, e, look(part, state_code(state), state_checked(state), *frame.palette), frame,
                        surface, transform, spring);

@@ -12,7 +12,8 @@ namespace {
 
 template <class> inline constexpr bool unhandled = false;
 
-template <class T> inline constexpr bool is_backdrop_v = std::is_same_v<T, paint::Frost> || std::is_same_v<T, paint::Glass>;
+template <class T>
+inline constexpr bool is_backdrop_v = std::is_same_v<T, paint::Frost> || std::is_same_v<T, paint::Glass>;
 
 float ease_value(float current, float target, float k, float snap) {
     if (!std::isfinite(current)) return target;
@@ -68,7 +69,7 @@ void ease_into(const paint::Layer& current, paint::Layer& out, float k) {
             using T = std::decay_t<decltype(t)>;
             if constexpr (is_backdrop_v<T>) {
                 BackdropFields c{};
-                if (!backdrop_of(current, c)) return;  // another kind: the target whole
+                if (!backdrop_of(current, c)) return; // another kind: the target whole
                 t.blur = ease_px(c.blur, t.blur, k);
                 t.saturation = ease_scalar(c.saturation, t.saturation, k);
                 t.brightness = ease_scalar(c.brightness, t.brightness, k);
@@ -149,8 +150,7 @@ bool layer_equal(const paint::Layer& a, const paint::Layer& b) {
                 if constexpr (std::is_same_v<T, paint::Glass>)
                     return base && x.amount == y.amount && x.index == y.index && x.dispersion == y.dispersion &&
                            x.shine == y.shine && x.desaturation == y.desaturation;
-                else
-                    return base;
+                else return base;
             } else if constexpr (std::is_same_v<T, paint::Fill>) {
                 return same(x.color, y.color);
             } else if constexpr (std::is_same_v<T, paint::Shadow>) {
@@ -209,7 +209,8 @@ bool same_bits(const paint::Layer& a, const paint::Layer& b) {
 bool on_look(const paint::Surface& surface, const Look& look) {
     if (!(surface.opacity == look.opacity) || surface.layers.size() != look.layers.size()) return false;
     for (std::size_t i = 0; i < look.layers.size(); ++i)
-        if (!same_bits(surface.layers[i], look.layers[i]) && !layer_equal(surface.layers[i], look.layers[i])) return false;
+        if (!same_bits(surface.layers[i], look.layers[i]) && !layer_equal(surface.layers[i], look.layers[i]))
+            return false;
     return true;
 }
 

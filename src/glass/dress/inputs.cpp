@@ -41,22 +41,16 @@ Look look(const Knob&, std::uint8_t state, bool, const Palette& p) {
     out.text = p.ink;
     if (dress::known_state(state) == dress::PRESSED) {
         out.layers = {
-            dress::shadow(dress::black(0.1f), 0, 0, 0, 0.5f),
-            dress::shadow(dress::black(0.24f), 0, 6, 16, 0),
-            dress::shadow(dress::black(0), 0, 3, 10, -3),
-            paint::Fill{dress::white(0.45f)},
-            dress::inset(dress::white(0.95f), 1, 1, 0, -0.25f),
-            dress::inset(dress::white(0.45f), -1, -1, 0, -0.25f),
+            dress::shadow(dress::black(0.1f), 0, 0, 0, 0.5f),   dress::shadow(dress::black(0.24f), 0, 6, 16, 0),
+            dress::shadow(dress::black(0), 0, 3, 10, -3),       paint::Fill{dress::white(0.45f)},
+            dress::inset(dress::white(0.95f), 1, 1, 0, -0.25f), dress::inset(dress::white(0.45f), -1, -1, 0, -0.25f),
         };
         out.lanes = {1.3f, 1.45f, 0, 0};
     } else {
         out.layers = {
-            dress::shadow(p.knob_outline, 0, 0, 0, 0.5f),
-            dress::shadow(p.knob_shadow_near, 0, 1, 3, 0),
-            dress::shadow(p.knob_shadow_far, 0, 3, 10, -3),
-            paint::Fill{dress::white(1)},
-            dress::inset(dress::white(0), 1, 1, 0, -0.25f),
-            dress::inset(dress::white(0), -1, -1, 0, -0.25f),
+            dress::shadow(p.knob_outline, 0, 0, 0, 0.5f),   dress::shadow(p.knob_shadow_near, 0, 1, 3, 0),
+            dress::shadow(p.knob_shadow_far, 0, 3, 10, -3), paint::Fill{dress::white(1)},
+            dress::inset(dress::white(0), 1, 1, 0, -0.25f), dress::inset(dress::white(0), -1, -1, 0, -0.25f),
         };
     }
     return out;
@@ -95,7 +89,8 @@ Look look(const Dropzone& part, std::uint8_t, bool, const Palette& p) {
     const float h = part.file_over ? 1.0f : 0.0f;
     const Color soft = dress::soft_ink(p.ink, p.ink_muted);
     Look out;
-    out.layers = {paint::Fill{dress::plus(dress::scaled(dress::with_alpha(p.accent, 0.12f), h), dress::scaled(p.well_fill, 1 - h))}};
+    out.layers = {paint::Fill{
+        dress::plus(dress::scaled(dress::with_alpha(p.accent, 0.12f), h), dress::scaled(p.well_fill, 1 - h))}};
     dress::well_insets(out.layers, p, 1);
     out.layers.push(paint::Dashes{dress::times_alpha(soft, 0.55f), 1, 3, 2});
     out.text = p.ink;

@@ -9,8 +9,8 @@ namespace velmor_client::glass {
 
 namespace field {
 struct Well {
-    bool invalid = false;  // set by whoever builds the well
-    bool focused = false;  // the input focus lies inside the well
+    bool invalid = false; // set by whoever builds the well
+    bool focused = false; // the input focus lies inside the well
     bool operator==(const Well&) const = default;
 };
 dress::Look look(const Well& part, std::uint8_t state, bool checked, const dress::Palette& p);
@@ -39,7 +39,7 @@ dress::Look look(const Line& part, std::uint8_t state, bool checked, const dress
 
 namespace dropzone {
 struct Dropzone {
-    bool file_over = false;  // a dragged file is over the window
+    bool file_over = false; // a dragged file is over the window
     bool operator==(const Dropzone&) const = default;
 };
 dress::Look look(const Dropzone& part, std::uint8_t state, bool checked, const dress::Palette& p);

@@ -41,7 +41,7 @@ dress::Look look(const Shut& part, std::uint8_t state, bool checked, const dress
 
 namespace tooltip {
 struct Bubble {
-    bool shown = false;  // wanted now: it fades in and rises into place
+    bool shown = false; // wanted now: it fades in and rises into place
     bool operator==(const Bubble&) const = default;
 };
 dress::Look look(const Bubble& part, std::uint8_t state, bool checked, const dress::Palette& p);

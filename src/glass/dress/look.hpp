@@ -26,10 +26,9 @@ public:
     LookLayers() {}
     // Each layer is built in its slot: `out.layers = {shadow, fill, ring}`.
     template <class... Ts>
-        requires(sizeof...(Ts) > 0 && sizeof...(Ts) <= MAX_LOOK_LAYERS &&
-                 (std::is_constructible_v<paint::Layer, const Ts&> && ...) &&
-                 (!std::is_same_v<std::remove_cvref_t<Ts>, LookLayers> && ...))
-    LookLayers(const Ts&... layers) {
+    requires(sizeof...(Ts) > 0 && sizeof...(Ts) <= MAX_LOOK_LAYERS &&
+             (std::is_constructible_v<paint::Layer, const Ts&> && ...) &&
+             (!std::is_same_v<std::remove_cvref_t<Ts>, LookLayers> && ...)) LookLayers(const Ts&... layers) {
         (std::construct_at(&store_.items[count_++], layers), ...);
     }
     LookLayers(const LookLayers& o) { copy_from(o); }
@@ -60,7 +59,8 @@ private:
     };
     void copy_from(const LookLayers& o) {
         count_ = o.count_;
-        std::memcpy(static_cast<void*>(store_.items), static_cast<const void*>(o.store_.items), count_ * sizeof(paint::Layer));
+        std::memcpy(static_cast<void*>(store_.items), static_cast<const void*>(o.store_.items),
+                    count_ * sizeof(paint::Layer));
     }
     Store store_;
     std::uint8_t count_ = 0;

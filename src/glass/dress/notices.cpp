@@ -69,7 +69,9 @@ Look look(const Close&, std::uint8_t state, bool, const Palette& p) {
 
 namespace banner {
 
-Look look(const Banner&, std::uint8_t, bool, const Palette& p) { return with_ink(alert::look(p, p.accent, p.accent), p); }
+Look look(const Banner&, std::uint8_t, bool, const Palette& p) {
+    return with_ink(alert::look(p, p.accent, p.accent), p);
+}
 
 Look look(const Flare&, std::uint8_t, bool, const Palette& p) {
     return with_ink({dress::shadow(p.accent, 0, 0, 16, 0), paint::Fill{p.accent}}, p);

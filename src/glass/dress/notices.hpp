@@ -49,7 +49,7 @@ dress::Look look(const Flare& part, std::uint8_t state, bool checked, const dres
 
 namespace toast {
 struct Toast {
-    float remaining = std::numeric_limits<float>::infinity();  // seconds left; infinity never expires
+    float remaining = std::numeric_limits<float>::infinity(); // seconds left; infinity never expires
     bool operator==(const Toast&) const = default;
 };
 struct Mark {
@@ -69,7 +69,7 @@ dress::Look look(const Badge& part, std::uint8_t state, bool checked, const dres
 
 namespace card {
 struct Card {
-    bool lifts = false;  // rises and takes the raised shadows while hovered or pressed
+    bool lifts = false; // rises and takes the raised shadows while hovered or pressed
     bool operator==(const Card&) const = default;
 };
 struct Foot {

@@ -12,18 +12,16 @@
 
 namespace velmor_client::glass::dress {
 
-template <class... Ps> struct PartList {
-    static constexpr std::size_t size = sizeof...(Ps);
-};
+template <class... Ps> struct PartList { static constexpr std::size_t size = sizeof...(Ps); };
 
-using AllParts = PartList<
-    button::Button, toggle_button::ToggleButton, switch_::Track, switch_::Knob, checkbox::Tick, radio::Dot,
-    segmented::SegmentedControl, segmented::Segment, segmented::Thumb,
-    row::Row, plate::Plate, field::Well, slider::Knob, dropzone::Dropzone,
-    breadcrumbs::Crumb, pagination::Pagination, pagination::Turn, stepper::Disc, stepper::Line, accordion::Accordion,
-    disclosure::Sheet, menu::MenuItem, tooltip::Bubble, overlay::Scrim, overlay::Panel, overlay::Shut,
-    alert::Alert, alert::Signal, alert::Close, banner::Banner, banner::Flare, toast::Toast, toast::Mark,
-    badge::Badge, avatar::Avatar, card::Card, card::Foot, progress::Groove, progress::Bar>;
+using AllParts =
+    PartList<button::Button, toggle_button::ToggleButton, switch_::Track, switch_::Knob, checkbox::Tick, radio::Dot,
+             segmented::SegmentedControl, segmented::Segment, segmented::Thumb, row::Row, plate::Plate, field::Well,
+             slider::Knob, dropzone::Dropzone, breadcrumbs::Crumb, pagination::Pagination, pagination::Turn,
+             stepper::Disc, stepper::Line, accordion::Accordion, disclosure::Sheet, menu::MenuItem, tooltip::Bubble,
+             overlay::Scrim, overlay::Panel, overlay::Shut, alert::Alert, alert::Signal, alert::Close, banner::Banner,
+             banner::Flare, toast::Toast, toast::Mark, badge::Badge, avatar::Avatar, card::Card, card::Foot,
+             progress::Groove, progress::Bar>;
 
 static_assert(AllParts::size == 39);
 

@@ -9,10 +9,10 @@ namespace velmor_client::glass::dress {
 
 StateFactors state_factors(std::uint8_t state) {
     static constexpr std::array<StateFactors, 4> table{{
-        {0.0f, 0.0f, 1.0f, 1.0f},    // rest
-        {1.0f, 0.7f, 1.0f, 1.0f},    // hovered
-        {1.4f, 1.0f, 0.965f, 1.0f},  // pressed
-        {0.0f, 0.0f, 1.0f, 0.0f},    // disabled
+        {0.0f, 0.0f, 1.0f, 1.0f},   // rest
+        {1.0f, 0.7f, 1.0f, 1.0f},   // hovered
+        {1.4f, 1.0f, 0.965f, 1.0f}, // pressed
+        {0.0f, 0.0f, 1.0f, 0.0f},   // disabled
     }};
     return table[known_state(state)];
 }

@@ -10,10 +10,10 @@ namespace velmor_client::glass::dress {
 
 // Per-state factors of buttons and choices, indexed by a known state code.
 struct StateFactors {
-    float glint;  // m: strength of the glint
-    float hover;  // t: how far hover and press mix in
-    float press;  // p: scale while pressed
-    float live;   // u: 0 when disabled (shadows and sheen go)
+    float glint; // m: strength of the glint
+    float hover; // t: how far hover and press mix in
+    float press; // p: scale while pressed
+    float live;  // u: 0 when disabled (shadows and sheen go)
 };
 StateFactors state_factors(std::uint8_t state);
 

@@ -18,7 +18,7 @@ int sub_steps(float dt) { return std::max(1, static_cast<int>(std::ceil(dt / MAX
 } // namespace
 
 Spring step_spring(const Spring& spring, Lanes target, float dt) {
-    if (spring_settled(spring, target)) return spring;  // a step from rest on the target stays there
+    if (spring_settled(spring, target)) return spring; // a step from rest on the target stays there
     Lanes x = spring.current.value_or(target);
     Lanes v = spring.velocity;
     for (int lane = 0; lane < 4; ++lane) {

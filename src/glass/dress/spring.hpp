@@ -11,14 +11,14 @@ using Lanes = glm::vec4;
 inline constexpr Lanes REST_LANES{1.0f, 1.0f, 0.0f, 0.0f};
 
 inline constexpr float STIFFNESS = 520.0f;
-inline constexpr float DAMPING = 26.0f;       // about 0.57 of critical: a small overshoot
-inline constexpr float CALM_DAMPING = 45.6f;  // about critical: no visible overshoot
+inline constexpr float DAMPING = 26.0f;      // about 0.57 of critical: a small overshoot
+inline constexpr float CALM_DAMPING = 45.6f; // about critical: no visible overshoot
 
 // Other systems may write a Spring to start a movement from elsewhere (a sheet opening from a
 // smaller scale); the dress system carries it on from there.
 struct Spring {
-    std::optional<Lanes> current;  // absent until the first step: the part starts on its target
-    Lanes velocity{0.0f};          // per second
+    std::optional<Lanes> current; // absent until the first step: the part starts on its target
+    Lanes velocity{0.0f};         // per second
     bool calm = false;
     bool operator==(const Spring&) const = default;
 };

@@ -23,9 +23,7 @@ struct DropReader {
 
 } // namespace
 
-engine::Scene status_scene(TextRecord record) {
-    return resolve_template_scene(std::move(record)).insert(Status{});
-}
+engine::Scene status_scene(TextRecord record) { return resolve_template_scene(std::move(record)).insert(Status{}); }
 
 std::string file_name(const std::filesystem::path& path) {
     // A trailing separator does not hide the last component ("/a/b/" names "b").

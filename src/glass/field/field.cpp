@@ -19,7 +19,9 @@ using engine::World;
 namespace {
 
 // The text face at weight 400, 16 px, on 22 px lines.
-TextRecord field_text_record(std::string text, ui::Color colour) { return text_record(std::move(text), 400, 16, colour); }
+TextRecord field_text_record(std::string text, ui::Color colour) {
+    return text_record(std::move(text), 400, 16, colour);
+}
 
 Scene input_scene(std::string text, std::string placeholder, FieldOptions options) {
     const theme::Palette& p = theme::palette();
@@ -105,8 +107,9 @@ void show_when(World& world) {
         bool empty;
     };
     std::vector<Change> changes;
-    world.query<const ui::EditableText>().changed<ui::EditableText>().each(
-        [&](Entity e, const ui::EditableText& text) { changes.push_back({e, text.empty()}); });
+    world.query<const ui::EditableText>().changed<ui::EditableText>().each([&](Entity e, const ui::EditableText& text) {
+        changes.push_back({e, text.empty()});
+    });
     for (const Change& change : changes) {
         Entity well{};
         for (Entity a : world.ancestors(change.field))

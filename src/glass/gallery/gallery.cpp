@@ -90,15 +90,13 @@ void Gallery::build(engine::App& app) {
                     engine::system("gallery::run_gallery_sections", [ids](World& w) { run_all(w, ids); }));
     // The sections took their colours from the palette of their moment: when the desktop turns
     // light or dark under an unpinned look they are built again in the new one.
-    app.add_systems(engine::Schedule::Update,
-                    engine::system("gallery::rebuild_on_theme",
-                                   [ids, root](World& w) {
-                                       const auto* choice = w.try_resource<theme::ThemeChoice>();
-                                       const auto* built = w.try_resource<BuiltIn>();
-                                       if (!choice || !built || choice->pinned || choice->dark == built->dark) return;
-                                       clear_sections(w, root);
-                                       run_all(w, ids);
-                                   }));
+    app.add_systems(engine::Schedule::Update, engine::system("gallery::rebuild_on_theme", [ids, root](World& w) {
+                        const auto* choice = w.try_resource<theme::ThemeChoice>();
+                        const auto* built = w.try_resource<BuiltIn>();
+                        if (!choice || !built || choice->pinned || choice->dark == built->dark) return;
+                        clear_sections(w, root);
+                        run_all(w, ids);
+                    }));
 }
 
 void add_gallery_plugin(engine::App& app, std::optional<std::string> part) { app.add_plugin(Gallery{std::move(part)}); }

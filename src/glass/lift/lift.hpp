@@ -65,8 +65,7 @@ inline constexpr int MAX_WALK = 4096;
 enum class WalkEnd { Top, Stopped, Looped };
 
 // Visits `node` and every node above it, in order, while `visit` returns true.
-template <class F>
-WalkEnd walk_above(const engine::World& world, engine::Entity node, F&& visit) {
+template <class F> WalkEnd walk_above(const engine::World& world, engine::Entity node, F&& visit) {
     engine::Entity at = node;
     for (int steps = 0; at; ++steps) {
         if (steps >= MAX_WALK) return WalkEnd::Looped;

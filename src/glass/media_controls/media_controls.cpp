@@ -109,7 +109,8 @@ void show_media_state(World& world) {
 
 void seek_from_slider(World& world) {
     std::vector<std::pair<Entity, float>> moved;
-    world.query<const ui::Slider>().changed<ui::Slider>().each([&](Entity e, const ui::Slider& s) { moved.emplace_back(e, s.value); });
+    world.query<const ui::Slider>().changed<ui::Slider>().each(
+        [&](Entity e, const ui::Slider& s) { moved.emplace_back(e, s.value); });
     for (const auto& [slider, value] : moved) {
         for (Entity at = world.parent(slider); at; at = world.parent(at)) {
             const MediaControls* m = world.get<MediaControls>(at);

@@ -11,8 +11,8 @@
 namespace velmor_client::glass::media_controls {
 
 struct MediaControls {
-    float position = 0;  // seconds
-    float length = 0;    // seconds
+    float position = 0; // seconds
+    float length = 0;   // seconds
     bool playing = false;
     bool muted = false;
     bool operator==(const MediaControls&) const = default;

@@ -83,7 +83,7 @@ Scene number_field(std::string label, float value, float step) {
     column.row_gap = ui::Val::px(6.08f);
 
     ui::Style row;
-    row.flex_grow = 1;  // the well's whole width, so that the number takes what the nudges leave
+    row.flex_grow = 1; // the well's whole width, so that the number takes what the nudges leave
     row.padding = ui::Edges::px(1);
     const Scene parts = Scene()
                             .insert(ui::UiNode{})

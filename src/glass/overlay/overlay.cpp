@@ -43,7 +43,8 @@ Entity first_stop(const World& world, Entity top) {
         const Entity e = todo.back();
         todo.pop_back();
         if (const ui::Style* s = world.get<ui::Style>(e); s && s->display == ui::Display::None && e != top) continue;
-        if (const ui::TabIndex* t = world.get<ui::TabIndex>(e); t && t->value >= 0 && (!best || t->value < best_index)) {
+        if (const ui::TabIndex* t = world.get<ui::TabIndex>(e);
+            t && t->value >= 0 && (!best || t->value < best_index)) {
             best = e;
             best_index = t->value;
         }
@@ -67,9 +68,9 @@ void hold_focus(World& world) {
     };
     std::vector<Turn> turns;
     // Only tied stages: an untied one has not been placed yet and is laid out whatever its overlay.
-    world.query<const Stage, const lift::Tied, const ui::TabGroup, const ui::Style, engine::Opt<const FocusBack>>().each(
-        [&](Entity stage, const Stage&, const lift::Tied&, const ui::TabGroup& group, const ui::Style& style,
-            const FocusBack* back) {
+    world.query<const Stage, const lift::Tied, const ui::TabGroup, const ui::Style, engine::Opt<const FocusBack>>()
+        .each([&](Entity stage, const Stage&, const lift::Tied&, const ui::TabGroup& group, const ui::Style& style,
+                  const FocusBack* back) {
             const bool shown = style.display != ui::Display::None;
             if (group.modal && shown != (back != nullptr)) turns.push_back({stage, shown});
         });
@@ -77,7 +78,8 @@ void hold_focus(World& world) {
         const Entity had = ui::focused(world);
         if (t.shown) {
             world.insert(t.stage, FocusBack{under(world, t.stage, had) ? Entity{} : had});
-            if (const Entity first = first_stop(world, t.stage)) ui::set_focus(world, first, ui::FocusCause::Programmatic);
+            if (const Entity first = first_stop(world, t.stage))
+                ui::set_focus(world, first, ui::FocusCause::Programmatic);
             continue;
         }
         const Entity to = world.get<FocusBack>(t.stage)->to;

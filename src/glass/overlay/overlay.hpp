@@ -84,6 +84,7 @@ struct PanelBodyMeasures {
     engine::ui::Edges body_padding = engine::ui::zero_edges;
     engine::ui::Edges seat_padding = engine::ui::zero_edges;
 };
-std::vector<engine::Scene> panel_body_scene(PanelBodyMeasures measures, std::vector<engine::Scene> head, engine::Scene body);
+std::vector<engine::Scene> panel_body_scene(PanelBodyMeasures measures, std::vector<engine::Scene> head,
+                                            engine::Scene body);
 
 } // namespace velmor_client::glass::overlay

@@ -15,9 +15,7 @@ using engine::Entity;
 using engine::Scene;
 using engine::World;
 
-std::uint32_t current_page(const Pagination& p) {
-    return p.page == 0 ? 1 : std::min(p.page, std::max(p.pages, 1u));
-}
+std::uint32_t current_page(const Pagination& p) { return p.page == 0 ? 1 : std::min(p.page, std::max(p.pages, 1u)); }
 
 std::vector<Item> items(std::uint32_t c, std::uint32_t n) {
     std::vector<Item> out;
@@ -48,7 +46,8 @@ Scene page_scene(std::uint32_t page, std::string label, bool current, Entity par
         .insert(ui::Button{})
         .insert(ui::HoverFlag{});
     glass_part(s)
-        .child(resolve_template_scene(text_record(std::move(label), current ? 650.0f : 400.0f, 16, theme::palette().ink)))
+        .child(
+            resolve_template_scene(text_record(std::move(label), current ? 650.0f : 400.0f, 16, theme::palette().ink)))
         .observe<ui::Activate>(turn_page);
     s.child_of(parent);
     return s;

@@ -13,10 +13,9 @@ namespace velmor_client::glass::paint {
 
 namespace {
 
-template <class>
-inline constexpr bool unhandled = false;
+template <class> inline constexpr bool unhandled = false;
 
-}  // namespace
+} // namespace
 
 Under under_of(const engine::World& world, engine::Entity node) {
     for (engine::Entity up = world.parent(node); up; up = world.parent(up)) {
@@ -28,11 +27,13 @@ Under under_of(const engine::World& world, engine::Entity node) {
                 [&](const auto& l) {
                     using L = std::decay_t<decltype(l)>;
                     if constexpr (std::is_same_v<L, Frost> || std::is_same_v<L, Glass>) {
-                        under = {true, {l.blur, l.saturation, l.brightness, 1}, {l.tint.r, l.tint.g, l.tint.b, l.tint.a}};
+                        under = {
+                            true, {l.blur, l.saturation, l.brightness, 1}, {l.tint.r, l.tint.g, l.tint.b, l.tint.a}};
                         return true;
-                    } else if constexpr (std::is_same_v<L, Fill> || std::is_same_v<L, Shadow> || std::is_same_v<L, Inset> ||
-                                         std::is_same_v<L, Ring> || std::is_same_v<L, Gradient> ||
-                                         std::is_same_v<L, Glint> || std::is_same_v<L, Arc> || std::is_same_v<L, Dashes>) {
+                    } else if constexpr (std::is_same_v<L, Fill> || std::is_same_v<L, Shadow> ||
+                                         std::is_same_v<L, Inset> || std::is_same_v<L, Ring> ||
+                                         std::is_same_v<L, Gradient> || std::is_same_v<L, Glint> ||
+                                         std::is_same_v<L, Arc> || std::is_same_v<L, Dashes>) {
                         return false;
                     } else {
                         static_assert(unhandled<L>, "a layer kind that is neither backdrop nor not");
@@ -80,4 +81,4 @@ void gather_layers(engine::World& world) {
     }
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

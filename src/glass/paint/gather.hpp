@@ -17,4 +17,4 @@ Under under_of(const engine::World& world, engine::Entity node);
 // Empties every painter (keeping its room), then fills the painters from the stacking order.
 void gather_layers(engine::World& world);
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

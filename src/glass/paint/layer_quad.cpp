@@ -11,10 +11,9 @@ constexpr float radians_per_degree = 0.017453292f;
 
 glm::vec4 vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-template <class>
-inline constexpr bool unhandled = false;
+template <class> inline constexpr bool unhandled = false;
 
-}  // namespace
+} // namespace
 
 float refraction(float amount, float index) {
     if (!(index > 0) || amount == 0) return 0;
@@ -90,4 +89,4 @@ Quad layer_quad(const Layer& layer, const Geometry& g, const Under& under, float
     return quad;
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -11,14 +11,14 @@ namespace velmor_client::glass::paint {
 struct Geometry {
     glm::vec2 centre{0};
     glm::vec2 half{0};
-    glm::vec4 radii{0};  // top left, top right, bottom right, bottom left; within the half size
+    glm::vec4 radii{0}; // top left, top right, bottom right, bottom left; within the half size
     glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
 };
 
 // The nearest backdrop layer among the node's ancestors, when there is one.
 struct Under {
     bool present = false;
-    glm::vec4 record{0};  // blur (logical px), saturation, brightness, 1
+    glm::vec4 record{0}; // blur (logical px), saturation, brightness, 1
     glm::vec4 tint{0};
 };
 
@@ -29,4 +29,4 @@ Quad layer_quad(const Layer& layer, const Geometry& geometry, const Under& under
 // index that is not a positive number (it would divide by zero).
 float refraction(float amount, float index);
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -23,8 +23,8 @@ struct Shared {
 
 engine::FrameHook glass_frame_hook(std::string shader) {
     auto shared = std::make_shared<Shared>();
-    return [shared, shader = std::move(shader), installed = false, failed = false](
-               engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
+    return [shared, shader = std::move(shader), installed = false,
+            failed = false](engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
         if (failed) return;
         if (!installed) {
             auto made = GlassPasses::create(shader);
@@ -53,14 +53,15 @@ engine::FrameHook glass_frame_hook(std::string shader) {
         }
         // Each camera with a painter is a view of its own, named by the camera entity.
         std::vector<ViewList> lists;
-        world.query<const Painter>().each(
-            [&](engine::Entity camera, const Painter& painter) { lists.push_back({camera.bits(), painter.quads}); });
+        world.query<const Painter>().each([&](engine::Entity camera, const Painter& painter) {
+            lists.push_back({camera.bits(), painter.quads});
+        });
         prepare_frame(lists, shared->frame);
         shared->uploaded = false;
     };
 }
 
-}  // namespace
+} // namespace
 
 void PaintPlugin::build(engine::App& app) {
     app.add_systems(engine::Schedule::PostUpdate,
@@ -69,4 +70,4 @@ void PaintPlugin::build(engine::App& app) {
         glass_frame_hook(shader_ ? *shader_ : std::string(paint_shader())));
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -18,4 +18,4 @@ private:
     std::optional<std::string> shader_;
 };
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

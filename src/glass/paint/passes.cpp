@@ -13,9 +13,9 @@ namespace {
 // The quad vertex stage draws each record as a frame of four bands around what it leaves alone.
 constexpr GLsizei vertices_per_quad = 24;
 
-constexpr std::array<const char*, 11> layer_defines{
-    "LAYER_FROST", "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL", "LAYER_SHADOW", "LAYER_INSET",
-    "LAYER_RING",  "LAYER_GRADIENT", "LAYER_GLINT", "LAYER_ARC", "LAYER_DASHES"};
+constexpr std::array<const char*, 11> layer_defines{"LAYER_FROST",  "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL",
+                                                    "LAYER_SHADOW", "LAYER_INSET", "LAYER_RING",  "LAYER_GRADIENT",
+                                                    "LAYER_GLINT",  "LAYER_ARC",   "LAYER_DASHES"};
 
 std::vector<engine::InstanceAttribute> quad_attributes() {
     std::vector<engine::InstanceAttribute> attributes;
@@ -38,7 +38,7 @@ void scissor(const PixelBox& box, int height) {
     glScissor(box.min_x, height - box.max_y, box.max_x - box.min_x, box.max_y - box.min_y);
 }
 
-}  // namespace
+} // namespace
 
 std::string with_define(std::string_view shader, std::string_view define) {
     const auto line_end = shader.find('\n');
@@ -94,17 +94,18 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
                                   first_line(error));
     };
     auto parts = std::make_unique<Parts>();
-    const auto fullscreen = [&](const char* define, const char* label, engine::Program& into) -> std::optional<std::string> {
+    const auto fullscreen = [&](const char* define, const char* label,
+                                engine::Program& into) -> std::optional<std::string> {
         auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label);
         if (!made) return made.error();
         into = std::move(*made);
         into.bind_sampler("source", 0);
         return std::nullopt;
     };
-    for (auto [define, label, into] : {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
-                                       std::tuple{"PASS_DOWN", "glass_down", &parts->down},
-                                       std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
-                                       std::tuple{"PASS_DECODE", "glass_decode", &parts->decode}})
+    for (auto [define, label, into] :
+         {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
+          std::tuple{"PASS_DOWN", "glass_down", &parts->down}, std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
+          std::tuple{"PASS_DECODE", "glass_decode", &parts->decode}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     parts->blur_sigma = parts->blur.uniform("sigma");
     parts->blur_level_count = parts->blur.uniform("level_count");
@@ -135,8 +136,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // as their largest blur.
     const PixelBox& read = region.read;
     const engine::Backdrop backdrop =
-        view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y},
-                      region.top_level + 1, {&p.encode, &p.down});
+        view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y}, region.top_level + 1,
+                      {&p.encode, &p.down});
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
 
@@ -144,8 +145,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // (The textures are all taken first: making one unbinds the pyramid.)
     std::vector<engine::CachedTexture*> blurred;
     for (const BlurGroup& group : region.blurs)
-        blurred.push_back(&view.textures.get(
-            {std::max(1, width >> group.level), std::max(1, height >> group.level), engine::TextureFormat::rgba16f, 1}));
+        blurred.push_back(&view.textures.get({std::max(1, width >> group.level), std::max(1, height >> group.level),
+                                              engine::TextureFormat::rgba16f, 1}));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
@@ -190,7 +191,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glUniform2f(layer.view_size, float(width), float(height));
         if (run.blur) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, blurred[static_cast<std::size_t>(run.blur - region.blurs.data())]->texture.id());
+            glBindTexture(GL_TEXTURE_2D,
+                          blurred[static_cast<std::size_t>(run.blur - region.blurs.data())]->texture.id());
             glActiveTexture(GL_TEXTURE0);
         }
         p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
@@ -222,4 +224,4 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     p.done("decode");
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -50,4 +50,4 @@ private:
 // The shader file with `define` put right after its version line.
 std::string with_define(std::string_view shader, std::string_view define);
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -10,8 +10,9 @@ std::optional<Placed> place(const engine::ui::ComputedNode& computed, const engi
     if (!(computed.size.x > 0 && computed.size.y > 0)) return std::nullopt;
     Placed placed;
     Geometry& g = placed.geometry;
-    if (clip) g.clip = {std::max(g.clip.x, clip->min.x), std::max(g.clip.y, clip->min.y),
-                        std::min(g.clip.z, clip->max.x), std::min(g.clip.w, clip->max.y)};
+    if (clip)
+        g.clip = {std::max(g.clip.x, clip->min.x), std::max(g.clip.y, clip->min.y), std::min(g.clip.z, clip->max.x),
+                  std::min(g.clip.w, clip->max.y)};
     if (!(g.clip.x < g.clip.z && g.clip.y < g.clip.w)) return std::nullopt;
     const float ax = glm::length(transform.matrix[0]);
     const float ay = glm::length(transform.matrix[1]);
@@ -27,4 +28,4 @@ std::optional<Placed> place(const engine::ui::ComputedNode& computed, const engi
     return placed;
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -10,7 +10,7 @@ namespace velmor_client::glass::paint {
 
 struct Placed {
     Geometry geometry;
-    float scale = 1;  // logical lengths of the node's layers to physical ones
+    float scale = 1; // logical lengths of the node's layers to physical ones
 };
 
 // None when the node shows nothing: no size, clipped to nothing, or transformed to under half a
@@ -18,4 +18,4 @@ struct Placed {
 std::optional<Placed> place(const engine::ui::ComputedNode& computed, const engine::ui::Affine2& transform,
                             const std::optional<engine::ui::Rect>& clip);
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -22,4 +22,4 @@ void prepare_frame(std::span<const ViewList> lists, PreparedFrame& into) {
     }
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

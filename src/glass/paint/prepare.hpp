@@ -21,7 +21,7 @@ struct PreparedFrame {
         std::size_t first = 0, end = 0;
     };
     std::vector<Quad> all;
-    std::vector<std::pair<std::uint64_t, Range>> views;  // only views with something to show
+    std::vector<std::pair<std::uint64_t, Range>> views; // only views with something to show
 
     std::optional<Range> find(std::uint64_t view) const;
 };
@@ -30,4 +30,4 @@ struct PreparedFrame {
 // skipped and their pictures left as drawn. `into` keeps its allocations from frame to frame.
 void prepare_frame(std::span<const ViewList> lists, PreparedFrame& into);
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -13,15 +13,15 @@ namespace velmor_client::glass::paint {
 enum class ShaderKind : int { Fill = 0, Shadow, Inset, Ring, Gradient, Glint, Arc, Dashes };
 
 struct Quad {
-    glm::vec4 rect{0};        // centre x, centre y, half width, half height
-    glm::vec4 radii{0};       // top left, top right, bottom right, bottom left
-    glm::vec4 clip{0};        // min x, min y, max x, max y; ±1e9 when not clipped
-    glm::vec4 color{0};       // the layer's colour (Gradient: from; backdrop: tint), straight alpha
-    glm::vec4 p{0};           // x: shader kind; y, z, w: the kind's first three parameters
-    glm::vec4 q{0};           // x, y, z: further parameters; w: the node's opacity
-    glm::vec4 under{0};       // backdrop: (blur, saturation, brightness, 1) of the glass below, or 0
-    glm::vec4 under_tint{0};  // backdrop: the tint of the glass below; Gradient: its to colour
-    glm::vec4 optics{0};      // Glass: refraction, dispersion, shine, desaturation
+    glm::vec4 rect{0};       // centre x, centre y, half width, half height
+    glm::vec4 radii{0};      // top left, top right, bottom right, bottom left
+    glm::vec4 clip{0};       // min x, min y, max x, max y; ±1e9 when not clipped
+    glm::vec4 color{0};      // the layer's colour (Gradient: from; backdrop: tint), straight alpha
+    glm::vec4 p{0};          // x: shader kind; y, z, w: the kind's first three parameters
+    glm::vec4 q{0};          // x, y, z: further parameters; w: the node's opacity
+    glm::vec4 under{0};      // backdrop: (blur, saturation, brightness, 1) of the glass below, or 0
+    glm::vec4 under_tint{0}; // backdrop: the tint of the glass below; Gradient: its to colour
+    glm::vec4 optics{0};     // Glass: refraction, dispersion, shine, desaturation
     friend bool operator==(const Quad&, const Quad&) = default;
 };
 
@@ -36,4 +36,4 @@ struct Painter {
     std::vector<Quad> quads;
 };
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

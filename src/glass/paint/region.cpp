@@ -34,7 +34,7 @@ PixelBox pixels(const Span& s, int width, int height) {
 // The variance a level shows when the shader reads it smoothly.
 float spread_of(int level) { return level == 0 ? 0.0f : std::pow(4.0f, float(level)) * (7.0f / 12.0f) - 0.25f; }
 
-}  // namespace
+} // namespace
 
 int pyramid_levels(int width, int height) { return engine::mip_levels_for(width, height, 8); }
 
@@ -88,8 +88,10 @@ std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, 
         Span reads = span;
         if (quad.optics.x > 0)
             reads = grow(span, quad.optics.x * std::min(quad.rect.z, quad.rect.w) * 0.48f *
-                                   (1.0f + std::abs(quad.optics.y) * 7.5f) + 1.0f);
-        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.sigma == quad.p.y; });
+                                       (1.0f + std::abs(quad.optics.y) * 7.5f) +
+                                   1.0f);
+        const auto same =
+            std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.sigma == quad.p.y; });
         if (same == groups.end()) groups.push_back({quad.p.y, reads});
         else same->reads = unite(same->reads, reads);
     }
@@ -121,4 +123,4 @@ PixelBox at_level(const PixelBox& box, int level, int width, int height, int mar
             std::clamp(up(box.max_x) + margin, 0, w), std::clamp(up(box.max_y) + margin, 0, h)};
 }
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -19,15 +19,15 @@ struct PixelBox {
 // The glass over the real backdrop with one blur deviation reads the backdrop blurred by it, made
 // once per frame on a grid coarser than the view (the blur is smooth, so little is lost).
 struct BlurGroup {
-    float sigma = 0;  // px
-    int level = 0;    // the grid's pyramid level: its size is the view's halved this many times
-    PixelBox box;     // view pixels its quads read (bent glass reads beyond its own)
+    float sigma = 0; // px
+    int level = 0;   // the grid's pyramid level: its size is the view's halved this many times
+    PixelBox box;    // view pixels its quads read (bent glass reads beyond its own)
 };
 
 struct GlassRegion {
-    PixelBox drawn;   // where the quads paint: copied into the canvas and decoded back
-    PixelBox read;    // what the pyramid must hold correctly: drawn and everything blurred into it
-    int top_level = 0;  // the coarsest pyramid level any quad reads
+    PixelBox drawn;    // where the quads paint: copied into the canvas and decoded back
+    PixelBox read;     // what the pyramid must hold correctly: drawn and everything blurred into it
+    int top_level = 0; // the coarsest pyramid level any quad reads
     std::vector<BlurGroup> blurs;
 
     // The group of a record over the real backdrop; none for any other.
@@ -55,4 +55,4 @@ std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, 
 // within the level's size.
 PixelBox at_level(const PixelBox& box, int level, int width, int height, int margin);
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

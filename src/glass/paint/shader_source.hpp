@@ -6,4 +6,4 @@ namespace velmor_client::glass::paint {
 
 std::string_view paint_shader();
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

@@ -14,17 +14,16 @@ using Color = engine::ui::Color;
 
 // What lies behind the node, blurred, filtered and tinted, filling the node's shape. Frost and
 // Glass have the same fields; only Glass reads the five optics (amount .. desaturation).
-template <std::uint32_t Tag>
-struct Backdrop {
-    float amount = 0;        // refraction at the rim is amount × (index − 1) / index
-    float index = 1;         // refractive index; 1 bends nothing
-    float dispersion = 0;    // splits red and blue along the bend
-    float shine = 0;         // light along the rim
-    float desaturation = 0;  // greys the glass slightly
-    float blur = 0;          // Gaussian deviation, px; 0 is sharp
-    float saturation = 1;    // 1 keeps colours, 0 is grey
-    float brightness = 1;    // multiplies the filtered backdrop
-    Color tint{};            // laid over with its own alpha
+template <std::uint32_t Tag> struct Backdrop {
+    float amount = 0;       // refraction at the rim is amount × (index − 1) / index
+    float index = 1;        // refractive index; 1 bends nothing
+    float dispersion = 0;   // splits red and blue along the bend
+    float shine = 0;        // light along the rim
+    float desaturation = 0; // greys the glass slightly
+    float blur = 0;         // Gaussian deviation, px; 0 is sharp
+    float saturation = 1;   // 1 keeps colours, 0 is grey
+    float brightness = 1;   // multiplies the filtered backdrop
+    Color tint{};           // laid over with its own alpha
     friend constexpr bool operator==(const Backdrop&, const Backdrop&) = default;
 };
 using Frost = Backdrop<0>;
@@ -110,4 +109,4 @@ struct Surface {
     friend bool operator==(const Surface&, const Surface&) = default;
 };
 
-}  // namespace velmor_client::glass::paint
+} // namespace velmor_client::glass::paint

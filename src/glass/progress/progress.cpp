@@ -31,7 +31,9 @@ theme::Color name_ink() {
     return dress::soft_ink(p.ink, p.ink_muted);
 }
 
-Scene label(std::string text, theme::Color colour) { return resolve_template_scene(text_record(std::move(text), 400, 11.52f, colour)); }
+Scene label(std::string text, theme::Color colour) {
+    return resolve_template_scene(text_record(std::move(text), 400, 11.52f, colour));
+}
 
 Scene reading(bool value) { return label({}, theme::palette().ink).insert(Reading{value}); }
 
@@ -128,7 +130,8 @@ void show_progress(engine::World& world) {
                 s->width = ui::Val::percent(bar ? 100 / f : f * 100);
             const Reading* r = world.get<Reading>(d);
             if (!r || !world.has<ui::TextBlock>(d)) continue;
-            world.get_mut<ui::TextBlock>(d)->text = r->value ? words::number_text(value) : std::to_string(percent) + "%";
+            world.get_mut<ui::TextBlock>(d)->text =
+                r->value ? words::number_text(value) : std::to_string(percent) + "%";
         }
     }
 }

@@ -57,8 +57,9 @@ engine::Scene radio_group(std::vector<engine::Scene> options) {
         st.row_gap = ui::Val::px(GROUP_GAP);
         st.margin = {ui::Val::px(2), ui::Val::px(2), ui::Val::px(0), ui::Val::px(0)};
     });
-    s.patch<ui::RadioGroup>([](ui::RadioGroup& g) { g.self_update = true; })
-        .patch<ui::TabIndex>([](ui::TabIndex& t) { t.value = 0; });
+    s.patch<ui::RadioGroup>([](ui::RadioGroup& g) { g.self_update = true; }).patch<ui::TabIndex>([](ui::TabIndex& t) {
+        t.value = 0;
+    });
     s.observe<ui::KeyEvent>(step_choice);
     s.children(std::move(options));
     return s;

@@ -21,7 +21,7 @@ namespace velmor_client::glass::radio {
 
 inline constexpr float DOT = 22;
 inline constexpr float ROW_GAP = 9.6f;
-inline constexpr float GROUP_GAP = 11.52f;  // between the options
+inline constexpr float GROUP_GAP = 11.52f; // between the options
 
 struct RadioRow {
     std::string title;

@@ -13,7 +13,7 @@ namespace velmor_client::glass::row {
 struct RowShape {
     engine::ui::Edges padding = engine::ui::zero_edges;
     float column_gap = 0;
-    float radius = 0;  // every corner
+    float radius = 0; // every corner
     bool selected = false;
 };
 

@@ -35,14 +35,15 @@ engine::Scene shared_panel_scene(const PanelShape& shape, std::vector<engine::Sc
 
 engine::Scene gallery_boxed_scene_a(BoxedPanel panel) {
     engine::Scene s;
-    s.insert(ui::UiNode{}).patch<ui::Style>([padding = panel.padding, column = panel.column_gap, row = panel.row_gap,
-                                              radius = panel.radius](ui::Style& st) {
-        st.padding = padding;
-        st.column_gap = ui::Val::px(column);
-        st.row_gap = ui::Val::px(row);
-        st.align_items = ui::Align::Center;
-        st.border_radius = ui::Corners::all(ui::Val::px(radius));
-    });
+    s.insert(ui::UiNode{})
+        .patch<ui::Style>([padding = panel.padding, column = panel.column_gap, row = panel.row_gap,
+                           radius = panel.radius](ui::Style& st) {
+            st.padding = padding;
+            st.column_gap = ui::Val::px(column);
+            st.row_gap = ui::Val::px(row);
+            st.align_items = ui::Align::Center;
+            st.border_radius = ui::Corners::all(ui::Val::px(radius));
+        });
     s.insert(std::move(panel.surface));
     return s;
 }

@@ -18,7 +18,7 @@ struct PanelShape {
     float min_width = 0;
     engine::ui::Edges padding = engine::ui::zero_edges;
     float column_gap = 8.8f;
-    float radius = 999;  // every corner; 999 makes a pill (a circle when as wide as high)
+    float radius = 999; // every corner; 999 makes a pill (a circle when as wide as high)
     std::uint8_t variant = button::SECONDARY;
 };
 

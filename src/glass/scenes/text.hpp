@@ -35,6 +35,7 @@ engine::Scene resolve_label_entry(TextRecord record, float letter_spacing);
 engine::Scene resolve_caption_entry(engine::ui::Display display, TextRecord record);
 
 // A column with a row gap and a picking setting from the value, holding the given children.
-engine::Scene resolve_text_column_entry(float row_gap, engine::ui::Pickable picking, std::vector<engine::Scene> children);
+engine::Scene resolve_text_column_entry(float row_gap, engine::ui::Pickable picking,
+                                        std::vector<engine::Scene> children);
 
 } // namespace velmor_client::glass

@@ -40,7 +40,7 @@ namespace segmented {
 
 namespace {
 
-using Box = std::array<float, 4>;  // left, top, right, bottom
+using Box = std::array<float, 4>; // left, top, right, bottom
 
 // The node's top left corner on screen, physical px: its placed centre less half its size.
 glm::vec2 top_left(const ui::Node& n) { return n.global_transform.translation - n.computed.size * 0.5f; }

@@ -36,17 +36,15 @@ void shimmer_skeletons(engine::World& world) {
     const float sweeps = t / SWEEP_SECONDS;
     const float p = sweeps - std::trunc(sweeps);
     const theme::Palette& palette = theme::palette();
-    const paint::Surface surface{{paint::Fill{palette.well_fill},
-                                  paint::Glint{.sized = 1,
-                                               .radius_x = 0.225f,
-                                               .radius_y = 10000,
-                                               .centre_x = highlight_centre(p),
-                                               .centre_y = 0.5f,
-                                               .falloff = 1,
-                                               .color = {1, 1, 1, 0.18f}}},
+    const paint::Surface surface{{paint::Fill{palette.well_fill}, paint::Glint{.sized = 1,
+                                                                               .radius_x = 0.225f,
+                                                                               .radius_y = 10000,
+                                                                               .centre_x = highlight_centre(p),
+                                                                               .centre_y = 0.5f,
+                                                                               .falloff = 1,
+                                                                               .color = {1, 1, 1, 0.18f}}},
                                  1};
-    world.query<const Skeleton, paint::Surface>().each(
-        [&](const Skeleton&, paint::Surface& s) { s = surface; });
+    world.query<const Skeleton, paint::Surface>().each([&](const Skeleton&, paint::Surface& s) { s = surface; });
 }
 
 } // namespace velmor_client::glass::skeleton

@@ -63,7 +63,7 @@ Scene slider(float value, float min, float max, float step) {
     knob.position = ui::Position::Absolute;
     knob.width = ui::Val::px(28);
     knob.height = ui::Val::px(18);
-    knob.margin.left = ui::Val::px(-14);  // its centre sits at its left position
+    knob.margin.left = ui::Val::px(-14); // its centre sits at its left position
     knob.border_radius = ui::Corners::all(ui::Val::px(PILL));
 
     Scene knob_node = Scene().insert(ui::UiNode{}).insert(knob).insert(Knob{}).insert(ui::SliderThumb{});
@@ -83,10 +83,7 @@ Scene slider(float value, float min, float max, float step) {
         .insert(ui::TabIndex{0})
         .child(lane_node(lane(0, 11, 6))
                    .insert(paint::Surface{{paint::Fill{p.well_fill}}, 1})
-                   .child(Scene()
-                              .insert(ui::UiNode{})
-                              .insert(cap)
-                              .insert(paint::Surface{{paint::Fill{p.accent}}, 1})))
+                   .child(Scene().insert(ui::UiNode{}).insert(cap).insert(paint::Surface{{paint::Fill{p.accent}}, 1})))
         .child(lane_node(lane(14, 11, 6))
                    .child(Scene()
                               .insert(ui::UiNode{})

@@ -22,11 +22,9 @@ void spin_spinners(engine::World& world) {
     const engine::Time* time = world.try_resource<engine::Time>();
     const float t = time ? time->elapsed_f32() : 0.0f;
     const theme::Palette& p = theme::palette();
-    const paint::Surface surface{{paint::Inset{p.well_fill, 0, 0, 0, 2.5f, 0},
-                                  paint::Arc{p.accent, arc_angle(t), 90, 2.5f}},
-                                 1};
-    world.query<const Spinner, paint::Surface>().each(
-        [&](const Spinner&, paint::Surface& s) { s = surface; });
+    const paint::Surface surface{
+        {paint::Inset{p.well_fill, 0, 0, 0, 2.5f, 0}, paint::Arc{p.accent, arc_angle(t), 90, 2.5f}}, 1};
+    world.query<const Spinner, paint::Surface>().each([&](const Spinner&, paint::Surface& s) { s = surface; });
 }
 
 } // namespace velmor_client::glass::spinner

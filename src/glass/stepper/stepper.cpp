@@ -96,9 +96,8 @@ Scene step(std::string title, std::string caption) {
                    .insert(ui::UiNode{})
                    .insert(texts)
                    .child(resolve_template_scene(text_record(std::move(title), 700, 10.88f, p.ink)))
-                   .child(resolve_caption_entry(caption_display,
-                                                text_record(std::move(caption), 400, 9.6f,
-                                                            dress::soft_ink(p.ink, p.ink_muted)))));
+                   .child(resolve_caption_entry(caption_display, text_record(std::move(caption), 400, 9.6f,
+                                                                             dress::soft_ink(p.ink, p.ink_muted)))));
 }
 
 void draw_steppers(World& world) {

@@ -51,8 +51,8 @@ engine::Scene switch_row(SwitchRow row) {
     const ui::Display caption_shown = row.caption.empty() ? ui::Display::None : ui::Display::Flex;
     std::vector<engine::Scene> texts;
     texts.push_back(resolve_template_scene(text_record(std::move(row.title), 620, 14.08f, p.ink)));
-    texts.push_back(resolve_caption_entry(caption_shown, text_record(std::move(row.caption), 400, 11.52f,
-                                                                     dress::soft_ink(p.ink, p.ink_muted))));
+    texts.push_back(resolve_caption_entry(
+        caption_shown, text_record(std::move(row.caption), 400, 11.52f, dress::soft_ink(p.ink, p.ink_muted))));
     engine::Scene s;
     s.insert(ui::UiNode{}).patch<ui::Style>([](ui::Style& st) {
         st.min_width = ui::Val::px(192);

@@ -16,7 +16,7 @@ inline constexpr float KNOB_TRAVEL = TRACK_WIDTH - 2 * KNOB_INSET - KNOB_WIDTH;
 
 struct SwitchRow {
     std::string title;
-    std::string caption;  // empty: no caption line
+    std::string caption; // empty: no caption line
 };
 
 // A row at least 192 px wide with 16 px between the texts and the track: the title (weight 620,

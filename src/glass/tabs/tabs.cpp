@@ -57,8 +57,8 @@ Scene tab_segment(std::string label, Entity strip) {
 
 void rebuild(World& world, Entity owner, engine::Commands& commands) {
     const auto kids = world.children(owner);
-    const auto strip_it = std::find_if(kids.begin(), kids.end(),
-                                       [&](Entity c) { return world.has<segmented::SegmentedControl>(c); });
+    const auto strip_it =
+        std::find_if(kids.begin(), kids.end(), [&](Entity c) { return world.has<segmented::SegmentedControl>(c); });
     if (strip_it == kids.end()) return;
     const Entity strip = *strip_it;
 
@@ -91,10 +91,9 @@ void select_tabs(World& world) {
     std::vector<Entity> due;
     world.query<const Tabs, const engine::Children>().changed<engine::Children>().each(
         [&](Entity e, const Tabs&, const engine::Children&) { due.push_back(e); });
-    world.query<const Tab, const engine::ChildOf>().changed<Tab>().each(
-        [&](const Tab&, const engine::ChildOf& up) {
-            if (world.has<Tabs>(up.parent) && world.has<engine::Children>(up.parent)) due.push_back(up.parent);
-        });
+    world.query<const Tab, const engine::ChildOf>().changed<Tab>().each([&](const Tab&, const engine::ChildOf& up) {
+        if (world.has<Tabs>(up.parent) && world.has<engine::Children>(up.parent)) due.push_back(up.parent);
+    });
     std::unordered_set<std::uint64_t> done;
     engine::Commands commands = world.commands();
     for (Entity owner : due)

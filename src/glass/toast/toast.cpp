@@ -52,14 +52,13 @@ Scene mark() {
 Scene action_button(std::string label) {
     const bool shown = !label.empty();
     Scene button;
-    button.insert(ui::UiNode{})
-        .patch<ui::Style>([shown](ui::Style& s) {
-            s.display = shown ? ui::Display::Flex : ui::Display::None;
-            s.min_height = ui::Val::px(28.8f);
-            s.padding = {ui::Val::px(7.2f), ui::Val::px(7.2f), ui::Val::px(0), ui::Val::px(0)};
-            s.flex_shrink = 0;
-            s.align_items = ui::Align::Center;
-        });
+    button.insert(ui::UiNode{}).patch<ui::Style>([shown](ui::Style& s) {
+        s.display = shown ? ui::Display::Flex : ui::Display::None;
+        s.min_height = ui::Val::px(28.8f);
+        s.padding = {ui::Val::px(7.2f), ui::Val::px(7.2f), ui::Val::px(0), ui::Val::px(0)};
+        s.flex_shrink = 0;
+        s.align_items = ui::Align::Center;
+    });
     pressable(button)
         .observe<ui::Activate>(close_toast)
         .child(resolve_template_scene(text_record(std::move(label), 750, 11.2f, theme::palette().accent)));
@@ -85,7 +84,8 @@ Scene toast(Post post) {
     glass_part(root).insert(dress::Spring{.current = ARRIVAL});
     return root.observe<alert::Dismiss>(alert::close_alert)
         .child(mark())
-        .child(notice_text({std::move(post.title), std::move(post.body), 12.16f, 10.88f, 1.6f, ui::Val::px(0), ui::Val::px(0)}))
+        .child(notice_text(
+            {std::move(post.title), std::move(post.body), 12.16f, 10.88f, 1.6f, ui::Val::px(0), ui::Val::px(0)}))
         .child(action_button(std::move(post.action)))
         .child(alert::close_control(true));
 }
@@ -100,13 +100,14 @@ void expire_toasts(World& world) {
     const engine::Time* time = world.try_resource<engine::Time>();
     const float dt = time ? time->delta_f32() : 0.0f;
     engine::Commands commands = world.commands();
-    world.query<engine::Mut<Toast>, const ui::HoverFlag>().each([&](Entity e, engine::Mut<Toast> toast, const ui::HoverFlag& hover) {
-        if (hover.hovered) return;
-        const float left = toast->remaining - dt;
-        // A remaining time that is not a number never reaches 0; it is not rewritten either.
-        if (!std::isnan(left)) toast.set(Toast{left});
-        if (left <= 0) commands.despawn(e);
-    });
+    world.query<engine::Mut<Toast>, const ui::HoverFlag>().each(
+        [&](Entity e, engine::Mut<Toast> toast, const ui::HoverFlag& hover) {
+            if (hover.hovered) return;
+            const float left = toast->remaining - dt;
+            // A remaining time that is not a number never reaches 0; it is not rewritten either.
+            if (!std::isnan(left)) toast.set(Toast{left});
+            if (left <= 0) commands.despawn(e);
+        });
 }
 
 void stack_toasts(World& world) {

@@ -12,9 +12,9 @@ namespace velmor_client::glass::toast {
 // A request to show a toast in every stack; an event without a target.
 struct Post {
     std::string title;
-    std::string body;    // empty hides the detail line
-    std::string action;  // empty hides the action button
-    float seconds = 0;   // not greater than 0 (or not a number): never expires
+    std::string body;   // empty hides the detail line
+    std::string action; // empty hides the action button
+    float seconds = 0;  // not greater than 0 (or not a number): never expires
 };
 
 // A stack: a UI node whose children are toasts. Whoever makes it chooses its position, direction

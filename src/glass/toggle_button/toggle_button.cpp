@@ -25,7 +25,8 @@ engine::Scene toggle_button(std::string label) {
         .patch<ui::HoverFlag>([](ui::HoverFlag&) {})
         .patch<ui::TabIndex>([](ui::TabIndex& t) { t.value = 0; });
     glass_part(s);
-    s.child(resolve_label_entry(text_record(std::move(label), 600, TEXT_SIZE, theme::palette().ink), -0.01f * TEXT_SIZE));
+    s.child(
+        resolve_label_entry(text_record(std::move(label), 600, TEXT_SIZE, theme::palette().ink), -0.01f * TEXT_SIZE));
     return s;
 }
 

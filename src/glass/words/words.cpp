@@ -23,11 +23,11 @@ engine::ui::TextBlock glyph(std::string_view icon, engine::ui::Color colour, flo
 
 std::string number_text(float x) {
     float r = std::round(x * 10000.0f) / 10000.0f;
-    r = r + 0.0f;  // -0 becomes 0
+    r = r + 0.0f; // -0 becomes 0
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.4f", static_cast<double>(r));
     std::string s = buffer;
-    if (s.find('.') == std::string::npos) return s;  // inf, nan
+    if (s.find('.') == std::string::npos) return s; // inf, nan
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;

@@ -99,9 +99,9 @@ FolderAnswer ask_zenity(const std::optional<fs::path>& folder) {
     argv.push_back(nullptr);
     gchar* out = nullptr;
     gint status = 0;
-    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr,
-                                      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
-                                      &out, nullptr, &status, nullptr);
+    const gboolean ran =
+        g_spawn_sync(nullptr, argv.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
+                     nullptr, nullptr, &out, nullptr, &status, nullptr);
     FolderAnswer answer = Cancelled{};
     if (ran && g_spawn_check_wait_status(status, nullptr) && out != nullptr) {
         std::string chosen(out);

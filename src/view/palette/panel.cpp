@@ -29,9 +29,10 @@ void build_goto_panel(const Spawner& sheet) {
     Style box;
     box.padding = Edges::axes(Val::px(14), Val::px(11));
     box.border_radius = Corners::all(Val::px(14));
-    const Entity plate = sheet.child(UiNode{}, box, glass::plate::Plate{well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt},
-                                     Shell{});
-    field_with_hint(sheet.under(plate), app::Field{app::Field::Search}, "", "Go to someone, a group, or a command…", 1, 15);
+    const Entity plate = sheet.child(
+        UiNode{}, box, glass::plate::Plate{well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt}, Shell{});
+    field_with_hint(sheet.under(plate), app::Field{app::Field::Search}, "", "Go to someone, a group, or a command…", 1,
+                    15);
 
     Style list;
     list.flex_direction = FlexDirection::Column;

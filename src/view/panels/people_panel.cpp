@@ -17,8 +17,8 @@
 namespace velmor_client::view {
 
 using namespace engine::ui;
-using engine::Entity;
 using app::Tap;
+using engine::Entity;
 using Delivery = link::Delivery;
 
 namespace {

@@ -16,9 +16,9 @@
 namespace velmor_client::view {
 
 using namespace engine::ui;
+using app::Tap;
 using engine::Entity;
 using engine::Json;
-using app::Tap;
 
 namespace {
 
@@ -109,7 +109,8 @@ void option_block(const Spawner& at, const Json& option, std::size_t index, std:
     else if (kind == "choice") choice_control(in_block, option, key, slot);
     else if (kind == "folder") folder_control(in_block, option, slot);
     // The address is not edited here; nor an option past the 256 a Save can name.
-    else if (key == "url" || index > std::numeric_limits<std::uint8_t>::max()) value_text(in_block, current_text(option));
+    else if (key == "url" || index > std::numeric_limits<std::uint8_t>::max())
+        value_text(in_block, current_text(option));
     else text_control(in_block, option, index, slot);
 
     const bool sandbox_on = !(value && value->boolean() && !*value->boolean());

@@ -19,8 +19,8 @@
 namespace velmor_client::view {
 
 using namespace engine::ui;
-using engine::Entity;
 using app::Tap;
+using engine::Entity;
 using hosting::SlotState;
 using hosting::SlotView;
 
@@ -87,7 +87,8 @@ void output_box(const Spawner& at, const std::vector<std::string>& said) {
     box.border_radius = Corners::all(Val::px(10));
     const Entity lines = at.child(UiNode{}, box, BackgroundColor{well(0.045f, 0.025f)});
     const std::size_t first = said.size() > 6 ? said.size() - 6 : 0;
-    for (std::size_t i = first; i < said.size(); ++i) label(at.under(lines), said[i], 450, 10.5f, body_ink(), Wrap::Yes);
+    for (std::size_t i = first; i < said.size(); ++i)
+        label(at.under(lines), said[i], 450, 10.5f, body_ink(), Wrap::Yes);
 }
 
 void slot_block(const Spawner& at, const app::AppState& state, const SlotView& view,
@@ -103,8 +104,7 @@ void slot_block(const Spawner& at, const app::AppState& state, const SlotView& v
     if (!view.state.is<SlotState::SettingUp>()) {
         if (view.state.is<SlotState::Running>() || view.state.is<SlotState::Waiting>())
             text_button(in_head, "Stop", Tap{Tap::Unhost{view.slot}});
-        else
-            text_button(in_head, "Start", Tap{Tap::Host{view.slot}});
+        else text_button(in_head, "Start", Tap{Tap::Host{view.slot}});
     }
     if (view.runner) {
         text_button(in_head, "Settings", Tap{Tap::Settings{view.slot}});
@@ -168,11 +168,12 @@ std::string version_line(const std::optional<engine::Json>& runner, const std::o
            text(kestrune, "version") + " · protocol " + text(kestrune, "protocol");
 }
 
-void build_runners_panel(const Spawner& panel, const app::AppState& state, const std::optional<wire::Uuid>& confirming) {
+void build_runners_panel(const Spawner& panel, const app::AppState& state,
+                         const std::optional<wire::Uuid>& confirming) {
     panel_title(panel, "Runners");
     label(panel,
-          "A runner is a computer that agents run on. Agents you make run on yours, as you, in their own folders.",
-          400, 12, lead_ink(), Wrap::Yes);
+          "A runner is a computer that agents run on. Agents you make run on yours, as you, in their own folders.", 400,
+          12, lead_ink(), Wrap::Yes);
     section_label(panel, "THIS COMPUTER");
     const bool can_host = state.hosting_setup.has_value();
     if (!can_host) {

@@ -56,9 +56,9 @@ void build_sidebar_head(const Spawner& at, const app::AppState& state) {
         Style spacer;
         spacer.flex_grow = 1;
         at.child(UiNode{}, spacer);
-        spawn_scene_at(at, glass::button::button_with_label({"Update to " + state.announced->version, 0,
-                                                              glass::button::PRIMARY})
-                               .insert(app::Tap{app::Tap::Update{}}));
+        spawn_scene_at(
+            at, glass::button::button_with_label({"Update to " + state.announced->version, 0, glass::button::PRIMARY})
+                    .insert(app::Tap{app::Tap::Update{}}));
     }
 }
 

@@ -123,8 +123,9 @@ void group_row(const Spawner& at, const app::AppState& state, const wire::Conver
     const Entity texts = in.child(UiNode{}, growing(FlexDirection::Column, 1));
     const bool left = state.ledger.left(group.id);
     label(in.under(texts), state.ledger.title(group), 550, 13.5f, left ? muted(0.57f, 0.5f) : ink());
-    label(in.under(texts), left ? std::string("you are no longer in it") : std::to_string(group.members.size()) + " members",
-          400, 11, muted(0.57f, 0.5f));
+    label(in.under(texts),
+          left ? std::string("you are no longer in it") : std::to_string(group.members.size()) + " members", 400, 11,
+          muted(0.57f, 0.5f));
     unread_badge(in, state.ledger.unread(group.id));
 }
 
@@ -155,8 +156,8 @@ struct Entry {
     }
 };
 
-std::vector<Entry> entries_of(const std::vector<ledger::Team>& teams, const std::vector<const wire::Conversation*>& groups,
-                              const Me& me) {
+std::vector<Entry> entries_of(const std::vector<ledger::Team>& teams,
+                              const std::vector<const wire::Conversation*>& groups, const Me& me) {
     std::vector<Entry> out;
     out.reserve(teams.size() * 2 + groups.size() + 3);
     out.push_back({Entry::Teams});
@@ -172,7 +173,8 @@ std::vector<Entry> entries_of(const std::vector<ledger::Team>& teams, const std:
     return out;
 }
 
-void build_entry(const Spawner& at, const app::AppState& state, const Entry& entry, bool new_agent, wire::DateTime now) {
+void build_entry(const Spawner& at, const app::AppState& state, const Entry& entry, bool new_agent,
+                 wire::DateTime now) {
     switch (entry.kind) {
     case Entry::Teams: section_header(at, "TEAMS", app::Tap{app::Tap::People{}}); return;
     case Entry::Person: person_row(at, state, *entry.team->person, entry.mine); return;
@@ -210,8 +212,8 @@ void build_sidebar_list(const Spawner& at, const app::AppState& state, wire::Dat
     const auto* scroll = at.world.get<ScrollPosition>(at.parent);
     const Node* node = node_of(at.world, at.parent);
     const float offset = scroll ? scroll->offset.y : 0;
-    const float seen = node && node->computed.size.y > 0 ? node->computed.size.y * node->computed.inverse_scale_factor
-                                                        : 800;
+    const float seen =
+        node && node->computed.size.y > 0 ? node->computed.size.y * node->computed.inverse_scale_factor : 800;
     // Each entry's height with the list's gap of 1 px after it.
     std::vector<float> heights;
     heights.reserve(entries.size());

@@ -14,8 +14,8 @@ namespace velmor_client::view {
 // On the list region: which entries exist as nodes, where they lie in the list, and the heights
 // entries had when they were last on screen.
 struct ListWindow {
-    float top = 0;     // logical px from the list's top to the first entry built
-    float bottom = 0;  // … to the end of the last one built
+    float top = 0;      // logical px from the list's top to the first entry built
+    float bottom = 0;   // … to the end of the last one built
     bool above = false; // entries before the first built one exist
     bool below = false; // … after the last built one
     std::vector<std::pair<std::uint64_t, engine::Entity>> shown; // entry key and its node

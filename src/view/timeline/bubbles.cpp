@@ -85,7 +85,8 @@ Entity build_typing_row(const Spawner& at, const TypingTurn& turn) {
                                    theme::Pulse{tint, turn.stuck ? 0.05f : 0.12f, 0, 16});
     const Spawner in = at.under(bubble);
     step_lines(in, turn.steps);
-    const Entity live = label(in, turn.live_text.empty() ? std::string("…") : turn.live_text, 400, 14.5f, ink(), Wrap::Yes);
+    const Entity live =
+        label(in, turn.live_text.empty() ? std::string("…") : turn.live_text, 400, 14.5f, ink(), Wrap::Yes);
     at.world.insert(live, Typing{turn.task});
 
     Style foot;

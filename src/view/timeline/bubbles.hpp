@@ -19,7 +19,7 @@ engine::Entity message_bubble(const Spawner& at, std::string text, std::span<con
 
 // A turn under way as the bubble shows it.
 struct TypingTurn {
-    bool stuck = false;  // the assignee's status has tone 2
+    bool stuck = false; // the assignee's status has tone 2
     std::span<const ledger::Mark> steps;
     const std::string& live_text;
     const wire::Uuid& task;

@@ -8,7 +8,6 @@
 namespace velmor_client::view {
 
 // Spawns the entry's row as the last child of the parent and returns it.
-engine::Entity build_row(const Spawner& at, const ledger::Item& item, const ledger::Ledger& ledger,
-                         wire::DateTime now);
+engine::Entity build_row(const Spawner& at, const ledger::Item& item, const ledger::Ledger& ledger, wire::DateTime now);
 
 } // namespace velmor_client::view

@@ -102,8 +102,8 @@ void greeting(const Spawner& at, const app::AppState& state, wire::DateTime now)
     outer.row_gap = Val::px(18);
     const Entity holder = at.child(UiNode{}, outer);
     const Spawner plate = at.under(plain_plate(at.under(holder)));
-    label(plate, part_of_day(since_midnight) + ", " + first_word(ledger.me ? ledger.me->person.name : std::string()), 650,
-          30, ink());
+    label(plate, part_of_day(since_midnight) + ", " + first_word(ledger.me ? ledger.me->person.name : std::string()),
+          650, 30, ink());
     label(plate, "Who do you want to ask?", 400, 14.5f, muted(0.734f, 0.70f));
 
     Style cards;

@@ -43,8 +43,8 @@ float text_lines(std::size_t chars, float room) {
     return std::max(1.0f, std::ceil(static_cast<float>(chars) / per_line));
 }
 
-constexpr float LINE = 20;        // one wrapped line of 14.5 px text
-constexpr float STEP_LINE = 17;   // one step line and its gap
+constexpr float LINE = 20;      // one wrapped line of 14.5 px text
+constexpr float STEP_LINE = 17; // one step line and its gap
 
 } // namespace
 
@@ -56,7 +56,9 @@ float estimate_height(const ledger::Item& item, float width) {
                 return 43;
             } else if constexpr (std::is_same_v<T, ledger::Item::Message>) {
                 const float top = entry.follows ? 3 : 12;
-                if (entry.mine) return top + 18 + LINE * text_lines(entry.text.size(), 0.74f * width - 28) + (entry.follows ? 0 : 17);
+                if (entry.mine)
+                    return top + 18 + LINE * text_lines(entry.text.size(), 0.74f * width - 28) +
+                           (entry.follows ? 0 : 17);
                 float bubble = 20 + STEP_LINE * static_cast<float>(entry.marks.size());
                 if (!entry.text.empty()) bubble += LINE * text_lines(entry.text.size(), 0.78f * (width - 40) - 28);
                 if (entry.ending) bubble += 22;
@@ -74,9 +76,9 @@ float estimate_height(const ledger::Item& item, float width) {
 namespace {
 
 struct View {
-    float top = 0;     // logical px from the start of the region's content
+    float top = 0; // logical px from the start of the region's content
     float height = 0;
-    float width = 0;   // the content width
+    float width = 0; // the content width
 };
 
 std::vector<float> prefix_of(const std::vector<float>& heights) {
@@ -155,7 +157,7 @@ void order_children(engine::World& world, Entity region, const TimelineRows& row
     if (!std::equal(now.begin(), now.end(), order.begin(), order.end())) world.replace_children(region, order);
 }
 
-using Reuse = std::unordered_map<std::size_t, Entity>;  // entry index → its row still alive
+using Reuse = std::unordered_map<std::size_t, Entity>; // entry index → its row still alive
 
 // Makes the entries of `want` the live rows, reusing the rows given; the others go.
 void move_span(engine::World& world, Entity region, TimelineRows& rows, const app::AppState& state, Span want,
@@ -235,9 +237,10 @@ void show_rows(engine::World& world, Entity region, const app::AppState& state, 
     if (rows.left) {
         const auto by = ledger.removed_by(state.open_id);
         const bool by_other = by && (!ledger.me || *by != ledger.me->person.id);
-        std::string text = by_other ? ledger.name(*by) + " took you out of this group. You can read what was said while "
-                                                         "you were in it."
-                                    : std::string("You left this group. You can read what was said while you were in it.");
+        std::string text = by_other
+                               ? ledger.name(*by) + " took you out of this group. You can read what was said while "
+                                                    "you were in it."
+                               : std::string("You left this group. You can read what was said while you were in it.");
         Style row;
         row.justify_content = Justify::Center;
         row.padding.top = Val::px(14);

@@ -32,17 +32,17 @@ RowKey key_of(const ledger::Item& item);
 // On the timeline region while it shows a conversation's rows.
 struct TimelineRows {
     wire::Uuid conversation;
-    bool more = false;  // the thread had older events when the frame around the rows was built
+    bool more = false; // the thread had older events when the frame around the rows was built
     bool left = false;
     std::vector<ledger::Item> items;
     std::vector<RowKey> keys;
-    std::vector<float> heights;  // logical px: measured, else estimated
+    std::vector<float> heights; // logical px: measured, else estimated
     std::unordered_map<RowKey, float, RowKeyHash> measured;
-    std::size_t first = 0;             // the live rows are the entries first, first + 1, …
+    std::size_t first = 0; // the live rows are the entries first, first + 1, …
     std::vector<engine::Entity> live;
-    engine::Entity lead, top, bottom;  // "Earlier messages" (if shown) and the two spacers
-    std::vector<engine::Entity> tail;  // the left notice and the end spacer
-    float width = 0;                   // the content width the estimates were made for
+    engine::Entity lead, top, bottom; // "Earlier messages" (if shown) and the two spacers
+    std::vector<engine::Entity> tail; // the left notice and the end spacer
+    float width = 0;                  // the content width the estimates were made for
     friend bool operator==(const TimelineRows&, const TimelineRows&) = default;
 };
 

@@ -29,7 +29,7 @@ TEST(App, PluginsBuildInOrderOnceAndFinishBeforeStartup) {
     Log log;
     App app;
     app.add_plugin(Outer{&log});
-    app.add_plugin(Inner{&log});  // already there: skipped
+    app.add_plugin(Inner{&log}); // already there: skipped
     EXPECT_TRUE(app.has_plugin<Inner>());
     EXPECT_EQ(log, (Log{"build outer", "build inner"}));
     ASSERT_TRUE(app.update_by(0.1));
@@ -42,10 +42,10 @@ TEST(App, FramesRunTheSchedulesInOrderAndAdvanceTime) {
     Log log;
     for (Schedule s : {Schedule::Last, Schedule::PostUpdate, Schedule::Update, Schedule::PreUpdate, Schedule::Startup})
         app.add_systems(s, system(std::string(schedule_name(s)), [&log, s](World& w) {
-            const Time& t = w.resource<Time>();
-            log.push_back(std::string(schedule_name(s)) + " " + std::to_string(t.frame) + " " +
-                          std::to_string(t.elapsed_f32()).substr(0, 4));
-        }));
+                            const Time& t = w.resource<Time>();
+                            log.push_back(std::string(schedule_name(s)) + " " + std::to_string(t.frame) + " " +
+                                          std::to_string(t.elapsed_f32()).substr(0, 4));
+                        }));
     auto code = run_headless(app, 2, 0.25);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
@@ -61,15 +61,15 @@ TEST(App, RunEndsAfterTheFrameThatSentExitAndTheClockGivesDelta) {
     int frames = 0;
     std::vector<double> deltas;
     app.add_systems(Schedule::Update, system("tick", [&](World& w) {
-        deltas.push_back(w.resource<Time>().delta_seconds);
-        now += 0.5;
-        if (++frames == 3) w.send(AppExit{7});
-    }));
+                        deltas.push_back(w.resource<Time>().delta_seconds);
+                        now += 0.5;
+                        if (++frames == 3) w.send(AppExit{7});
+                    }));
     int lasts = 0;
     app.add_systems(Schedule::Last, system("after exit", [&](World&) { ++lasts; }));
     EXPECT_EQ(app.run(), 7);
     EXPECT_EQ(frames, 3);
-    EXPECT_EQ(lasts, 3);  // the exiting frame finishes
+    EXPECT_EQ(lasts, 3); // the exiting frame finishes
     EXPECT_EQ(deltas, (std::vector<double>{0.0, 0.5, 0.5}));
 }
 
@@ -98,9 +98,9 @@ TEST(App, ReactiveModeWaitsBetweenFrames) {
                                                   UpdateMode::reactive(std::chrono::milliseconds(250)), false};
     int frames = 0;
     app.add_systems(Schedule::Update, system("count", [&](World& w) {
-        if (++frames == 2) w.resource_mut<UpdateSettings>().is_focused = true;
-        if (frames == 3) w.send(AppExit{});
-    }));
+                        if (++frames == 2) w.resource_mut<UpdateSettings>().is_focused = true;
+                        if (frames == 3) w.send(AppExit{});
+                    }));
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(waits, (std::vector<long>{250}));
 }
@@ -110,11 +110,12 @@ TEST(App, MessagesReachReadersInLaterSchedulesAndTheNextFrameOnly) {
     app.add_message<int>();
     Log log;
     app.add_systems(Schedule::PostUpdate, system("read", [&log, reader = MessageReader<int>()](World& w) mutable {
-        reader.read(w, [&](int m) { log.push_back("post " + std::to_string(m)); });
-    }));
-    app.add_systems(Schedule::PreUpdate, system("late reader", [&log, reader = MessageReader<int>(), frame = 0](World& w) mutable {
-        if (++frame == 3) reader.read(w, [&](int m) { log.push_back("late " + std::to_string(m)); });
-    }));
+                        reader.read(w, [&](int m) { log.push_back("post " + std::to_string(m)); });
+                    }));
+    app.add_systems(Schedule::PreUpdate,
+                    system("late reader", [&log, reader = MessageReader<int>(), frame = 0](World& w) mutable {
+                        if (++frame == 3) reader.read(w, [&](int m) { log.push_back("late " + std::to_string(m)); });
+                    }));
     app.add_systems(Schedule::Update, system("send", [n = 0](World& w) mutable { w.send(++n); }));
     ASSERT_TRUE(run_headless(app, 3));
     // The late reader first reads in frame 3: message 1 (frame 1) is gone, 2 (frame 2) is not.
@@ -147,7 +148,11 @@ TEST(App, FramesAreHeldToTheLimitWhateverEndsTheWait) {
         {"a quick frame sleeps out the rest", true, sixtieth, 0.005, 0, {sixtieth - 0.005, sixtieth - 0.005}},
         {"a slow frame does not sleep", true, sixtieth, 0.030, 0, {}},
         {"no limit, no sleep", true, 0, 0.001, 0, {}},
-        {"an event ending the wait early still meets the limit", false, sixtieth, 0.002, 0.004,
+        {"an event ending the wait early still meets the limit",
+         false,
+         sixtieth,
+         0.002,
+         0.004,
          {sixtieth - 0.006, sixtieth - 0.006}},
         {"a full wait is longer than the limit", false, sixtieth, 0.002, 0.250, {}},
     };
@@ -167,9 +172,9 @@ TEST(App, FramesAreHeldToTheLimitWhateverEndsTheWait) {
         settings.min_frame_seconds = c.limit;
         int frames = 0;
         app.add_systems(Schedule::Update, system("work", [&](World& w) {
-            now += c.work;
-            if (++frames == 3) w.send(AppExit{});
-        }));
+                            now += c.work;
+                            if (++frames == 3) w.send(AppExit{});
+                        }));
         EXPECT_EQ(app.run(), 0) << c.name;
         ASSERT_EQ(sleeps.size(), c.sleeps.size()) << c.name;
         for (std::size_t i = 0; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], c.sleeps[i], 1e-9) << c.name;

@@ -9,9 +9,17 @@ namespace {
 
 TEST(Base64, EncodesTheStandardVectorsBothWays) {
     // RFC 4648 section 10.
-    const struct { const char* bytes; const char* text; } cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    const struct {
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine::base64::encode(c.bytes), c.text);
@@ -26,15 +34,15 @@ TEST(Base64, EncodesTheStandardVectorsBothWays) {
 
 TEST(Base64, StrictReadingRefusesEveryOtherForm) {
     const char* refused[] = {
-        "Zg",        // padding missing
-        "Zg=",       // padding short
-        "Zg===",     // too much padding
-        "Zh==",      // non-zero bits left over
-        "Zm9=",      // non-zero bits left over with one pad
-        "-_-_",      // URL alphabet
-        "Zm9v\n",    // white space is the caller's to trim
+        "Zg",     // padding missing
+        "Zg=",    // padding short
+        "Zg===",  // too much padding
+        "Zh==",   // non-zero bits left over
+        "Zm9=",   // non-zero bits left over with one pad
+        "-_-_",   // URL alphabet
+        "Zm9v\n", // white space is the caller's to trim
         "Zm 9v",
-        "=Zm9",      // padding in the middle
+        "=Zm9", // padding in the middle
         "Z===",
     };
     for (const char* text : refused) EXPECT_EQ(engine::base64::decode(text), std::nullopt) << text;

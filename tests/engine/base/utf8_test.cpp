@@ -25,7 +25,9 @@ std::vector<Read> read_all(std::string_view text) {
 }
 
 bool operator==(const Read& a, const Read& b) { return a.scalar == b.scalar && a.length == b.length; }
-void PrintTo(const Read& r, std::ostream* out) { *out << "U+" << std::hex << std::uint32_t(r.scalar) << "/" << r.length; }
+void PrintTo(const Read& r, std::ostream* out) {
+    *out << "U+" << std::hex << std::uint32_t(r.scalar) << "/" << r.length;
+}
 
 constexpr char32_t bad = engine::replacement_character;
 
@@ -37,15 +39,19 @@ TEST(Utf8, EachBadSubpartReadsAsOneReplacement) {
     const std::vector<Case> cases = {
         {"a\xC3\xA9", {{'a', 1}, {0xE9, 2}}},
         {"\xE2\x82\xAC\xF0\x9F\x98\x80", {{0x20AC, 3}, {0x1F600, 4}}},
-        {"\xEF\xBF\xBD", {{bad, 3}}},                           // U+FFFD itself, well-formed
-        {"\xE2\x82" "A", {{bad, 2}, {'A', 1}}},                 // cut short: one for the started part
-        {"\xF0\x9F\x98", {{bad, 3}}},                           // cut short at the end
-        {"\xC0\x80", {{bad, 1}, {bad, 1}}},                     // overlong lead, then a lone continuation
-        {"\xE0\x80\x80", {{bad, 1}, {bad, 1}, {bad, 1}}},       // overlong three-byte form
-        {"\xED\xA0\x80", {{bad, 1}, {bad, 1}, {bad, 1}}},       // a surrogate
-        {"\xF4\x90\x80\x80", {{bad, 1}, {bad, 1}, {bad, 1}, {bad, 1}}},  // past U+10FFFF
+        {"\xEF\xBF\xBD", {{bad, 3}}}, // U+FFFD itself, well-formed
+        {"\xE2\x82"
+         "A",
+         {{bad, 2}, {'A', 1}}},                                         // cut short: one for the started part
+        {"\xF0\x9F\x98", {{bad, 3}}},                                   // cut short at the end
+        {"\xC0\x80", {{bad, 1}, {bad, 1}}},                             // overlong lead, then a lone continuation
+        {"\xE0\x80\x80", {{bad, 1}, {bad, 1}, {bad, 1}}},               // overlong three-byte form
+        {"\xED\xA0\x80", {{bad, 1}, {bad, 1}, {bad, 1}}},               // a surrogate
+        {"\xF4\x90\x80\x80", {{bad, 1}, {bad, 1}, {bad, 1}, {bad, 1}}}, // past U+10FFFF
         {"\xFF\xFE", {{bad, 1}, {bad, 1}}},
-        {"\x80" "b", {{bad, 1}, {'b', 1}}},
+        {"\x80"
+         "b",
+         {{bad, 1}, {'b', 1}}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_all(c.text), c.read) << ::testing::PrintToString(c.text);
 }
@@ -60,7 +66,11 @@ TEST(Utf8, ChecksAndLossyTextFollowTheSamePolicy) {
         {"", true, ""},
         {"caf\xC3\xA9 \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xF0\x9F\x98\x80"},
         {"ok\xFF", false, "ok\xEF\xBF\xBD"},
-        {"\xE2\x82" "A", false, "\xEF\xBF\xBD" "A"},
+        {"\xE2\x82"
+         "A",
+         false,
+         "\xEF\xBF\xBD"
+         "A"},
         {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
@@ -71,7 +81,7 @@ TEST(Utf8, ChecksAndLossyTextFollowTheSamePolicy) {
 }
 
 TEST(Utf8, TheStartOfTheCharacterHoldingAByte) {
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC\x80z";  // a, é, €, a stray continuation byte, z
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\x80z"; // a, é, €, a stray continuation byte, z
     const std::vector<std::size_t> starts = {0, 1, 1, 3, 3, 3, 6, 7};
     for (std::size_t at = 0; at < text.size(); ++at) EXPECT_EQ(engine::utf8_char_start(text, at), starts[at]) << at;
 }

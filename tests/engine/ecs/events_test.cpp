@@ -12,7 +12,7 @@ struct Click {
     static constexpr bool bubbles = true;
     int hits = 0;
 };
-struct Ping {  // does not bubble
+struct Ping { // does not bubble
     int n = 0;
 };
 
@@ -47,7 +47,7 @@ TEST(Observers, BubbleUpWithOriginalAndCurrentTargetAndGlobalsOnceAtTheTarget) {
     t.w.add_observer<Click>(record("global"));
     Click out = t.w.trigger(t.leaf, Click{});
     EXPECT_EQ(hits, (std::vector<Hit>{{"leaf", t.leaf, t.leaf}, {"global", t.leaf, t.leaf}, {"root", t.leaf, t.root}}));
-    EXPECT_EQ(out.hits, 3);  // the caller gets the event as the observers left it
+    EXPECT_EQ(out.hits, 3); // the caller gets the event as the observers left it
 
     // Triggered on an ancestor, the global observer sees it there, once.
     hits.clear();
@@ -85,7 +85,7 @@ TEST(Observers, ObserversGoWithTheirEntityAndMayChangeTheWorldWhileRunning) {
     ObserverId once{};
     once = t.w.observe<Click>(t.leaf, [&](World& w, On<Click>&) {
         ++leaf_calls;
-        w.remove_observer(once);  // removing itself mid-dispatch
+        w.remove_observer(once); // removing itself mid-dispatch
         // Adding observers while dispatching: they wait for the next event.
         w.observe<Click>(t.leaf, [&](World&, On<Click>&) { ++leaf_calls; });
     });

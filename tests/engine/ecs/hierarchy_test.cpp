@@ -37,7 +37,7 @@ TEST(Hierarchy, ParentLinkAndChildListStayInStep) {
     EXPECT_EQ(kids(w, p), (List{c, a}));
     ASSERT_TRUE(w.insert_child(p, 1, b));
     EXPECT_EQ(kids(w, p), (List{c, b, a}));
-    EXPECT_FALSE(w.has<Children>(q));  // an empty list is dropped
+    EXPECT_FALSE(w.has<Children>(q)); // an empty list is dropped
 
     // Removing the link, either way.
     w.remove<ChildOf>(b);
@@ -123,7 +123,7 @@ TEST(Hierarchy, RecursiveDespawnOfAHalfDeadTree) {
     EXPECT_FALSE(w.alive(root));
     for (Entity e : level1) EXPECT_FALSE(w.alive(e));
     for (int i : {0, 1, 2, 3, 4, 5}) EXPECT_FALSE(w.alive(level2[i]));
-    for (int i : {6, 7, 8}) EXPECT_TRUE(w.alive(level2[i]));  // orphaned before: not in the tree
+    for (int i : {6, 7, 8}) EXPECT_TRUE(w.alive(level2[i])); // orphaned before: not in the tree
     EXPECT_TRUE(w.alive(keep));
     EXPECT_EQ(w.entity_count(), 4u);
     EXPECT_EQ(w.query<const ChildOf>().count(), 0u);

@@ -16,17 +16,19 @@ TEST(Query, SeveralComponentsOptionalsAndFilters) {
     Entity moving = w.spawn(Pos{2, 0}, Vel{1, 1});
     Entity labelled = w.spawn(Pos{3, 0}, Vel{2, 2}, Label{"x"});
     Entity frozen = w.spawn(Pos{4, 0}, Vel{3, 3}, Frozen{});
-    w.spawn(Vel{9, 9});  // no Pos: never visited
+    w.spawn(Vel{9, 9}); // no Pos: never visited
 
     std::vector<std::pair<Entity, std::string>> seen;
     w.query<const Pos, const Vel, Opt<const Label>>().without<Frozen>().each(
-        [&](Entity e, const Pos&, const Vel&, const Label* l) { seen.push_back({e, l ? l->text : "-"}); });
+        [&](Entity e, const Pos&, const Vel&, const Label* l) {
+            seen.push_back({e, l ? l->text : "-"});
+        });
     EXPECT_EQ(seen, (std::vector<std::pair<Entity, std::string>>{{moving, "-"}, {labelled, "x"}}));
 
     EXPECT_EQ(w.query<const Pos>().with<Frozen>().entities(), (std::vector<Entity>{frozen}));
     EXPECT_EQ(w.query<const Pos>().without<Vel>().entities(), (std::vector<Entity>{plain}));
     EXPECT_EQ((w.query<const Pos, const Label>().count()), 1u);
-    EXPECT_EQ((w.query<const Pos, const Tag>().count()), 0u);  // a type never inserted
+    EXPECT_EQ((w.query<const Pos, const Tag>().count()), 0u); // a type never inserted
 
     // Writing through the query, without the entity argument.
     w.query<Pos, const Vel>().each([](Pos& p, const Vel& v) { p.x += v.x; });
@@ -185,7 +187,8 @@ TEST(Query, LargePoolsKeepValuesAndOrderThroughGrowthAndSqueezes) {
     bool in_order = true;
     float last = -1;
     w.query<const Pos, const Label>().each([&](Entity e, const Pos& p, const Label& l) {
-        in_order = in_order && p.x > last && e == all[std::size_t(p.x)] && (l.text == "round") == (int(p.x) % 1000 == 0);
+        in_order =
+            in_order && p.x > last && e == all[std::size_t(p.x)] && (l.text == "round") == (int(p.x) % 1000 == 0);
         last = p.x;
         ++seen;
     });

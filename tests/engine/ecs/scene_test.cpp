@@ -35,18 +35,18 @@ TEST(Scene, BaseThenPatchesReplaceInPlaceAndGetOrInsertDefaults) {
     World w;
     Scene primary;
     primary.base(button())
-        .patch<Pos>([](Pos& p) { p.y = 9; })   // edits the base's value
-        .insert(Label{"primary"})               // replaces it, keeping its place
+        .patch<Pos>([](Pos& p) { p.y = 9; }) // edits the base's value
+        .insert(Label{"primary"})            // replaces it, keeping its place
         .patch<Vel>([](Vel& v) { v.y = 2; })
-        .patch<Frozen>([](Frozen&) {})          // new type: its default, appended
-        .insert(Pos{7, 7})                      // replace: the earlier patch is gone
-        .patch<Pos>([](Pos& p) { p.x += 1; });  // ... but later patches apply
+        .patch<Frozen>([](Frozen&) {})         // new type: its default, appended
+        .insert(Pos{7, 7})                     // replace: the earlier patch is gone
+        .patch<Pos>([](Pos& p) { p.x += 1; }); // ... but later patches apply
 
     auto types = resolved_types(w, primary);
     ASSERT_TRUE(types);
-    EXPECT_EQ(names(*types), (std::vector<std::string_view>{"ecs_test::Label", "ecs_test::Pos", "ecs_test::Vel",
-                                                            "ecs_test::Frozen"}));
-    EXPECT_EQ(w.entity_count(), 0u);  // the dry run leaves nothing
+    EXPECT_EQ(names(*types),
+              (std::vector<std::string_view>{"ecs_test::Label", "ecs_test::Pos", "ecs_test::Vel", "ecs_test::Frozen"}));
+    EXPECT_EQ(w.entity_count(), 0u); // the dry run leaves nothing
 
     // Insertion order is the list's order: the hooks see it.
     std::vector<std::string> order;
@@ -75,9 +75,8 @@ TEST(Scene, ChildrenInOrderObserversAndReferencesByName) {
     panel.name("panel")
         .observe<Click>([&](World&, On<Click>&) { ++clicks; })
         .child(Scene().name("title").insert(Label{"Title"}))
-        .children({Scene().name("body"),
-                   Scene().patch_with<Anchor>([](Anchor& a, SceneContext& ctx) -> TemplateResult {
-                       auto to = ctx.named("title");  // a sibling, resolved before spawning
+        .children({Scene().name("body"), Scene().patch_with<Anchor>([](Anchor& a, SceneContext& ctx) -> TemplateResult {
+                       auto to = ctx.named("title"); // a sibling, resolved before spawning
                        if (!to) return unexpected(to.error());
                        a.to = *to;
                        return {};
@@ -105,7 +104,7 @@ TEST(Scene, TheResolvedTreeListsEveryEntityInOrderAndSpawnsNothing) {
     ASSERT_TRUE(tree);
     EXPECT_EQ(names(tree->types), (std::vector<std::string_view>{"ecs_test::Pos", "ecs_test::Label"}));
     EXPECT_EQ(tree->observers, 1u);
-    ASSERT_EQ(tree->children.size(), 3u);  // the base's child first
+    ASSERT_EQ(tree->children.size(), 3u); // the base's child first
     EXPECT_EQ(names(tree->children[0].types), (std::vector<std::string_view>{"ecs_test::Label"}));
     EXPECT_EQ(names(tree->children[1].types), (std::vector<std::string_view>{"ecs_test::Vel"}));
     ASSERT_EQ(tree->children[1].children.size(), 1u);
@@ -164,7 +163,9 @@ TEST(Scene, ParentGivenReferencedOrMissing) {
         {"missing name", Scene().child(Scene().child_of("nowhere")), {}, "no entity is named “nowhere”"},
         {"dead given parent", Scene().child_of(gone), {}, "the parent of the scene is gone"},
         {"dead explicit parent", Scene(), gone, "the parent of the scene is gone"},
-        {"no parent for a template that needs one", Scene().insert(Label{"x"}).patch_with<Anchor>(take_parent), {},
+        {"no parent for a template that needs one",
+         Scene().insert(Label{"x"}).patch_with<Anchor>(take_parent),
+         {},
          "the scene has no parent here"},
         {"no default to patch", Scene().patch<NoDefault>([](NoDefault&) {}), {}, "NoDefault has no default to patch"},
     };
@@ -173,7 +174,7 @@ TEST(Scene, ParentGivenReferencedOrMissing) {
         auto r = spawn_scene(w, c.scene, c.parent);
         ASSERT_FALSE(r);
         EXPECT_NE(r.error().find(c.error), std::string::npos) << r.error();
-        EXPECT_EQ(w.entity_count(), before);  // nothing of the scene remains
+        EXPECT_EQ(w.entity_count(), before); // nothing of the scene remains
     }
 }
 
@@ -183,7 +184,7 @@ TEST(Scene, DeferredSpawnsReportFailuresAsMessages) {
     w.commands().spawn_scene(Scene().insert(Label{"ok"}), parent);
     w.commands().spawn_scene(Scene().child_of("nowhere"));
     const Scene button = Scene().name("button").insert(Label{"b"});
-    w.commands().spawn_scene(Scene().base(button).child_of("nowhere"));  // named through its base
+    w.commands().spawn_scene(Scene().base(button).child_of("nowhere")); // named through its base
     w.flush();
     ASSERT_EQ(w.children(parent).size(), 1u);
     EXPECT_EQ(w.get<Label>(w.children(parent)[0])->text, "ok");
@@ -212,7 +213,7 @@ TEST(Scene, TheFirstErrorStopsResolution) {
     auto r = spawn_scene(w, s);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "template two failed");
-    EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));  // the parent resolves before its child
+    EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"})); // the parent resolves before its child
     EXPECT_EQ(w.entity_count(), 0u);
 }
 

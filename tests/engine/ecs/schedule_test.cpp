@@ -35,44 +35,60 @@ TEST(Schedule, CyclesAndLabelsThatNameNothingAreErrorsBeforeAnythingRuns) {
     struct Case {
         const char* what;
         std::function<void(SystemSchedule&)> setup;
-        std::string error;  // empty: builds and runs
+        std::string error; // empty: builds and runs
     };
     const std::vector<Case> cases = {
-        {"two systems", [](SystemSchedule& s) {
+        {"two systems",
+         [](SystemSchedule& s) {
              s.add(noop("a").after("b"));
              s.add(noop("b").after("a"));
-         }, "the systems of Update are ordered in a cycle: a → b → a"},
-        {"through a set", [](SystemSchedule& s) {
+         },
+         "the systems of Update are ordered in a cycle: a → b → a"},
+        {"through a set",
+         [](SystemSchedule& s) {
              s.add(noop("x").in_set("group"));
              s.add(noop("y").in_set("group").after("z"));
              s.add(noop("z").after("x"));
              s.configure(system_set("group").before("z"));
-         }, "the systems of Update are ordered in a cycle: y → z → y"},
-        {"chain against a constraint", [](SystemSchedule& s) {
+         },
+         "the systems of Update are ordered in a cycle: y → z → y"},
+        {"chain against a constraint",
+         [](SystemSchedule& s) {
              s.add(noop("first"));
              s.add(chain({noop("one"), noop("two"), noop("three").before("one")}));
-         }, "the systems of Update are ordered in a cycle: one → two → three → one"},
+         },
+         "the systems of Update are ordered in a cycle: one → two → three → one"},
         {"a system after itself", [](SystemSchedule& s) { s.add(noop("self").after("self")); },
          "the systems of Update are ordered in a cycle: self → self"},
-        {"a system after a misspelt one", [](SystemSchedule& s) {
+        {"a system after a misspelt one",
+         [](SystemSchedule& s) {
              s.add(noop("layout"));
              s.add(noop("paint").after("layuot"));
-         }, R"(the systems of Update: paint is ordered after "layuot", which names no system or set of it)"},
-        {"a chain before nothing", [](SystemSchedule& s) {
+         },
+         R"(the systems of Update: paint is ordered after "layuot", which names no system or set of it)"},
+        {"a chain before nothing",
+         [](SystemSchedule& s) {
              s.add(chain({noop("one"), noop("two")}).before("three"));
-         }, R"(the systems of Update: two is ordered before "three", which names no system or set of it)"},
-        {"a set after nothing", [](SystemSchedule& s) {
+         },
+         R"(the systems of Update: two is ordered before "three", which names no system or set of it)"},
+        {"a set after nothing",
+         [](SystemSchedule& s) {
              s.add(noop("x").in_set("group"));
              s.configure(system_set("group").after("input"));
-         }, R"(the systems of Update: the set group is ordered after "input", which names no system or set of it)"},
-        {"a set known only from its members", [](SystemSchedule& s) {
+         },
+         R"(the systems of Update: the set group is ordered after "input", which names no system or set of it)"},
+        {"a set known only from its members",
+         [](SystemSchedule& s) {
              s.add(noop("x").in_set("group"));
              s.add(noop("y").after("group"));
-         }, ""},
-        {"a configured set without members", [](SystemSchedule& s) {
+         },
+         ""},
+        {"a configured set without members",
+         [](SystemSchedule& s) {
              s.configure(system_set("empty"));
              s.add(noop("y").before("empty"));
-         }, ""},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,10 +110,11 @@ TEST(Schedule, ChainedSystemsSeeThePreviousLinksCommands) {
     Entity spawned;
     s.add(chain({
         system("spawn", [&](World& w) { spawned = w.commands().spawn(Label{"new"}).id(); }),
-        system("see", [&](World& w) {
-            log.push_back(w.has<Label>(spawned) ? "spawned is there" : "spawned is missing");
-            w.commands().entity(spawned).insert(Pos{1, 2});
-        }),
+        system("see",
+               [&](World& w) {
+                   log.push_back(w.has<Label>(spawned) ? "spawned is there" : "spawned is missing");
+                   w.commands().entity(spawned).insert(Pos{1, 2});
+               }),
         system("see again", [&](World& w) { log.push_back(w.has<Pos>(spawned) ? "pos is there" : "pos is missing"); }),
     }));
     // Unordered systems do not flush in between: their commands wait for the end of the schedule.
@@ -106,7 +123,7 @@ TEST(Schedule, ChainedSystemsSeeThePreviousLinksCommands) {
     s.add(system("loose see", [&](World& w) { log.push_back(w.has<Label>(loose) ? "loose there" : "loose waits"); }));
     ASSERT_TRUE(s.run(w));
     EXPECT_EQ(log, (Names{"spawned is there", "pos is there", "loose waits"}));
-    EXPECT_TRUE(w.has<Label>(loose));  // flushed at the end
+    EXPECT_TRUE(w.has<Label>(loose)); // flushed at the end
 }
 
 // Change detection between two systems, and by one system across frames.
@@ -118,19 +135,24 @@ TEST(Schedule, ChangeDetectionAcrossTwoSystemsAndAcrossFrames) {
     std::vector<std::string> log;
     SystemSchedule s("Update");
     s.add(chain({
-        system("writer", [&](World& w) {
-            // The writer never sees its own writes as new (checked before writing).
-            if (!w.query<const Pos>().changed<Pos>().empty()) log.push_back(std::to_string(frame) + " writer saw pos");
-            if (frame == 1) w.get_mut<Pos>(e)->x = 1;
-            if (frame == 2) w.set(e, Pos{1, 0});         // same value: not a change
-            if (frame == 3) w.set_resource(Label{"three"});
-            if (frame == 4) w.set_resource(Label{"three"});  // same value
-        }),
-        system("reader", [&](World& w) {
-            w.query<const Pos>().changed<Pos>().each([&](const Pos&) { log.push_back(std::to_string(frame) + " pos"); });
-            w.query<const Pos>().added<Pos>().each([&](const Pos&) { log.push_back(std::to_string(frame) + " added"); });
-            if (w.resource_changed<Label>()) log.push_back(std::to_string(frame) + " label");
-        }),
+        system("writer",
+               [&](World& w) {
+                   // The writer never sees its own writes as new (checked before writing).
+                   if (!w.query<const Pos>().changed<Pos>().empty())
+                       log.push_back(std::to_string(frame) + " writer saw pos");
+                   if (frame == 1) w.get_mut<Pos>(e)->x = 1;
+                   if (frame == 2) w.set(e, Pos{1, 0}); // same value: not a change
+                   if (frame == 3) w.set_resource(Label{"three"});
+                   if (frame == 4) w.set_resource(Label{"three"}); // same value
+               }),
+        system("reader",
+               [&](World& w) {
+                   w.query<const Pos>().changed<Pos>().each(
+                       [&](const Pos&) { log.push_back(std::to_string(frame) + " pos"); });
+                   w.query<const Pos>().added<Pos>().each(
+                       [&](const Pos&) { log.push_back(std::to_string(frame) + " added"); });
+                   if (w.resource_changed<Label>()) log.push_back(std::to_string(frame) + " label");
+               }),
     }));
     for (frame = 0; frame < 5; ++frame) ASSERT_TRUE(s.run(w));
     // Frame 0: everything is new to a system that never ran.
@@ -153,14 +175,15 @@ TEST(Schedule, ChangeDetectionSurvivesTheClockWrappingAndLongSessions) {
     std::vector<std::string> log;
     SystemSchedule s("Update");
     s.add(chain({
-        system("writer", [&](World& w) {
-            if (frame % 2 == 1) w.get_mut<Pos>(e)->x += 1;
-        }),
-        system("reader", [&](World& w) {
-            w.query<const Pos>().changed<Pos>().each([&](Entity x, const Pos&) {
-                log.push_back(std::to_string(frame) + (x == e ? " e" : " old"));
-            });
-        }),
+        system("writer",
+               [&](World& w) {
+                   if (frame % 2 == 1) w.get_mut<Pos>(e)->x += 1;
+               }),
+        system("reader",
+               [&](World& w) {
+                   w.query<const Pos>().changed<Pos>().each(
+                       [&](Entity x, const Pos&) { log.push_back(std::to_string(frame) + (x == e ? " e" : " old")); });
+               }),
     }));
     ASSERT_TRUE(s.run(w));
     EXPECT_EQ(log, (Names{"0 old", "0 e"}));
@@ -168,12 +191,12 @@ TEST(Schedule, ChangeDetectionSurvivesTheClockWrappingAndLongSessions) {
     // Close to the wrap, then across it, frame by frame.
     w.skip_ticks(0xFFFFFFFFull - w.change_tick() - 3);
     for (frame = 1; frame < 7; ++frame) ASSERT_TRUE(s.run(w));
-    EXPECT_LT(w.change_tick(), 100u);  // it did wrap
+    EXPECT_LT(w.change_tick(), 100u); // it did wrap
     EXPECT_EQ(log, (Names{"1 e", "3 e", "5 e"}));
     // Billions of ticks later the untouched component is still not new, a touched one is.
     log.clear();
     w.skip_ticks(10'000'000'000ull);
-    frame = 8;  // nothing written
+    frame = 8; // nothing written
     ASSERT_TRUE(s.run(w));
     frame = 10;
     w.get_mut<Pos>(old_one);
@@ -195,11 +218,12 @@ TEST(Schedule, RunConditionsOnSystemsAndSets) {
     s.add(system("c", [&](World&) { log.push_back("c"); }).in_set("counted"));
     s.add(system("d", [&](World&) { log.push_back("d"); }).in_set("counted"));
     // "changed" inside a condition means since that condition last looked.
-    s.add(system("on change", [&](World&) { log.push_back("changed"); })
-              .run_if([](World& w) { return w.resource_changed<Label>(); }));
+    s.add(system("on change", [&](World&) { log.push_back("changed"); }).run_if([](World& w) {
+        return w.resource_changed<Label>();
+    }));
     ASSERT_TRUE(s.run(w));
     EXPECT_EQ(log, (Names{"c", "d", "changed"}));
-    EXPECT_EQ(set_checks, 1);  // once per run, not per member
+    EXPECT_EQ(set_checks, 1); // once per run, not per member
     log.clear();
     w.set_resource(Label{"on"});
     ASSERT_TRUE(s.run(w));

@@ -15,13 +15,13 @@ TEST(World, StaleHandlesNeverReachTheEntityThatReusesTheSlot) {
     Entity a = w.spawn(Pos{1, 2});
     w.despawn(a);
     Entity b = w.spawn(Pos{3, 4});
-    ASSERT_EQ(a.index, b.index);  // the slot is reused...
-    EXPECT_NE(a, b);              // ...under a new generation
+    ASSERT_EQ(a.index, b.index); // the slot is reused...
+    EXPECT_NE(a, b);             // ...under a new generation
     EXPECT_FALSE(w.alive(a));
     EXPECT_EQ(w.get<Pos>(a), nullptr);
     EXPECT_FALSE(w.insert(a, Vel{}));
     EXPECT_FALSE(w.remove<Pos>(a));
-    w.despawn(a);  // a no-op, b stays
+    w.despawn(a); // a no-op, b stays
     ASSERT_TRUE(w.alive(b));
     EXPECT_EQ(*w.get<Pos>(b), (Pos{3, 4}));
     EXPECT_EQ(w.entity_count(), 1u);
@@ -30,7 +30,7 @@ TEST(World, StaleHandlesNeverReachTheEntityThatReusesTheSlot) {
 TEST(World, InsertReplaceRemoveTakeAndDespawn) {
     World w;
     Entity e = w.spawn(Pos{1, 1}, Label{"a"});
-    EXPECT_TRUE(w.insert(e, Pos{2, 2}));  // replace
+    EXPECT_TRUE(w.insert(e, Pos{2, 2})); // replace
     EXPECT_EQ(*w.get<Pos>(e), (Pos{2, 2}));
     auto taken = w.take<Label>(e);
     ASSERT_TRUE(taken);
@@ -61,13 +61,13 @@ TEST(World, ReplacingMarksChangedButNotAddedAndEqualWritesMarkNothing) {
     EXPECT_FALSE(w.is_changed<Pos>(e));
 
     w.advance_tick();
-    EXPECT_FALSE(w.set(e, Pos{1, 1}));  // equal: nothing marked
+    EXPECT_FALSE(w.set(e, Pos{1, 1})); // equal: nothing marked
     EXPECT_FALSE(w.is_changed<Pos>(e));
     EXPECT_TRUE(w.set(e, Pos{2, 1}));
     EXPECT_TRUE(w.is_changed<Pos>(e));
     EXPECT_FALSE(w.is_added<Pos>(e));
 
-    EXPECT_TRUE(w.set(e, Vel{1, 0}));  // missing: inserted
+    EXPECT_TRUE(w.set(e, Vel{1, 0})); // missing: inserted
     EXPECT_TRUE(w.is_added<Vel>(e));
 }
 
@@ -77,12 +77,12 @@ TEST(World, RemovalsAreSeenOnceByASystemAndKeptForTwoFrames) {
     Entity a = w.spawn(Pos{}, Vel{}), b = w.spawn(Pos{}), c = w.spawn(Pos{});
     Entity parent = w.spawn(Pos{});
     w.set_parent(c, parent);
-    Tick seen = w.change_tick();  // what a system running now saw last; later writes are new
+    Tick seen = w.change_tick(); // what a system running now saw last; later writes are new
     w.advance_tick();
     w.remove<Pos>(a);
     w.take<Pos>(b);
-    w.remove<Vel>(a);    // not tracked
-    w.despawn(parent);   // with its child c
+    w.remove<Vel>(a);  // not tracked
+    w.despawn(parent); // with its child c
     {
         World::SystemScope system(w, seen);
         EXPECT_EQ(w.removed<Pos>(), (std::vector<Entity>{a, b, parent, c}));
@@ -90,15 +90,15 @@ TEST(World, RemovalsAreSeenOnceByASystemAndKeptForTwoFrames) {
     seen = w.change_tick();
     w.advance_tick();
     {
-        World::SystemScope system(w, seen);  // the same system's next run: nothing new
+        World::SystemScope system(w, seen); // the same system's next run: nothing new
         EXPECT_TRUE(w.removed<Pos>().empty());
     }
     w.insert(a, Pos{});
-    w.remove<Pos>(a);   // gained and lost again: listed again
+    w.remove<Pos>(a); // gained and lost again: listed again
     w.update_messages();
-    EXPECT_EQ(w.removed<Pos>().size(), 5u);  // outside systems, every kept removal
+    EXPECT_EQ(w.removed<Pos>().size(), 5u); // outside systems, every kept removal
     w.update_messages();
-    EXPECT_TRUE(w.removed<Pos>().empty());   // two frames later they are gone
+    EXPECT_TRUE(w.removed<Pos>().empty()); // two frames later they are gone
 
     // Asking starts the recording: a type never asked about is not recorded.
     w.remove<Vel>(b);
@@ -121,11 +121,11 @@ TEST(World, ResourcesTrackAddedAndChangedAndCompareBeforeWrite) {
     EXPECT_FALSE(w.resource_added<Label>());
     EXPECT_FALSE(w.set_resource(Label{"x"}));
     EXPECT_FALSE(w.resource_changed<Label>());
-    EXPECT_EQ(w.resource<Label>().text, "x");  // reading marks nothing
+    EXPECT_EQ(w.resource<Label>().text, "x"); // reading marks nothing
     EXPECT_FALSE(w.resource_changed<Label>());
     EXPECT_TRUE(w.set_resource(Label{"y"}));
     EXPECT_TRUE(w.resource_changed<Label>());
-    EXPECT_EQ(w.init_resource<Label>().text, "y");  // kept
+    EXPECT_EQ(w.init_resource<Label>().text, "y"); // kept
     EXPECT_TRUE(w.remove_resource<Label>());
     EXPECT_FALSE(w.has_resource<Label>());
     EXPECT_EQ(w.init_resource<Label>().text, "");
@@ -143,7 +143,7 @@ TEST(World, RequiredComponentsComeWithTheirDefaultsAlongAChain) {
     World w;
     w.require<A, B>();
     w.require<B, C>();
-    w.require<C, A>();  // a loop in the requirements must not recurse forever
+    w.require<C, A>(); // a loop in the requirements must not recurse forever
 
     Entity e = w.spawn(A{});
     ASSERT_TRUE(w.has<B>(e));
@@ -188,13 +188,13 @@ TEST(World, CommandsApplyInQueueOrderIncludingThoseQueuedWhileApplying) {
     EntityCommands e = cmd.spawn(Pos{});
     cmd.add([&](World& w) {
         log.push_back(1);
-        w.commands().add([&](World&) { log.push_back(3); });  // goes to the back of the queue
+        w.commands().add([&](World&) { log.push_back(3); }); // goes to the back of the queue
     });
     cmd.add([&](World&) { log.push_back(2); });
     e.insert(Label{"late"});
     e.despawn();
-    EXPECT_TRUE(w.alive(e.id()));  // reserved at once...
-    EXPECT_FALSE(w.has<Pos>(e.id()));  // ...but nothing applied before the flush
+    EXPECT_TRUE(w.alive(e.id()));     // reserved at once...
+    EXPECT_FALSE(w.has<Pos>(e.id())); // ...but nothing applied before the flush
     w.flush();
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(w.alive(e.id()));
@@ -242,11 +242,11 @@ TEST(World, MessagesLiveTwoUpdatesAndEachReaderHasItsOwnCursor) {
     w.send(1);
     w.send(2);
     EXPECT_EQ(early.read(w), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(early.read(w).empty());  // never twice
+    EXPECT_TRUE(early.read(w).empty()); // never twice
     w.update_messages();
     w.send(3);
     EXPECT_EQ(early.read(w), (std::vector<int>{3}));
-    EXPECT_EQ(late.read(w), (std::vector<int>{1, 2, 3}));  // still buffered
+    EXPECT_EQ(late.read(w), (std::vector<int>{1, 2, 3})); // still buffered
     w.update_messages();
     w.update_messages();
     w.send(4);
@@ -258,14 +258,16 @@ TEST(World, OneShotSystemsRunByIdWithTheirOwnChangeTicks) {
     World w;
     Entity e = w.spawn(Pos{});
     int seen_changed = 0;
-    SystemId id = w.register_system([&](World& w) {
-        if (w.is_changed<Pos>(e)) ++seen_changed;
-        w.commands().entity(e).insert(Label{"ran"});
-    }, "probe");
+    SystemId id = w.register_system(
+        [&](World& w) {
+            if (w.is_changed<Pos>(e)) ++seen_changed;
+            w.commands().entity(e).insert(Label{"ran"});
+        },
+        "probe");
     ASSERT_TRUE(w.run_system(id));
-    EXPECT_EQ(w.get<Label>(e)->text, "ran");  // its commands are applied after it
+    EXPECT_EQ(w.get<Label>(e)->text, "ran"); // its commands are applied after it
     ASSERT_TRUE(w.run_system(id));
-    EXPECT_EQ(seen_changed, 1);  // the second run saw nothing new
+    EXPECT_EQ(seen_changed, 1); // the second run saw nothing new
     w.get_mut<Pos>(e);
     ASSERT_TRUE(w.run_system(id));
     EXPECT_EQ(seen_changed, 2);

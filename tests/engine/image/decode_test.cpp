@@ -15,7 +15,8 @@ std::vector<std::uint8_t> encode(int w, int h, int channels, const std::vector<s
     std::vector<std::uint8_t> out;
     auto append = [](void* context, void* data, int size) {
         auto* bytes = static_cast<std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(
+            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
     };
     stbi_write_png_to_func(append, &out, w, h, channels, pixels.data(), w * channels);
     return out;
@@ -24,7 +25,7 @@ std::vector<std::uint8_t> encode(int w, int h, int channels, const std::vector<s
 TEST(DecodePng, EveryColourTypeBecomesRgba) {
     struct Case {
         int channels;
-        std::vector<std::uint8_t> pixels;       // 2 × 1
+        std::vector<std::uint8_t> pixels; // 2 × 1
         std::vector<std::uint8_t> rgba;
     };
     const Case cases[] = {
@@ -51,11 +52,11 @@ TEST(DecodePng, RowsStayTopFirst) {
 TEST(DecodePng, WhatIsNotAWholePngIsASentence) {
     const std::vector<std::uint8_t> good = encode(4, 4, 4, std::vector<std::uint8_t>(64, 7));
     // A BMP header, which the decoder library could read but the caller did not mean.
-    const std::vector<std::uint8_t> bmp = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0,
-                                           1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0};
+    const std::vector<std::uint8_t> bmp = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0,  0, 0x36, 0, 0, 0, 0x28, 0, 0,   0, 1, 0,
+                                           0,   0,   1,    0, 0, 0, 1, 0, 24, 0, 0,    0, 0, 0, 4,    0, 0,   0, 0, 0,
+                                           0,   0,   0,    0, 0, 0, 0, 0, 0,  0, 0,    0, 0, 0, 0,    0, 255, 0, 0, 0};
     std::vector<std::uint8_t> huge = good;
-    huge[16] = 0x7F;  // width in the header: over two billion pixels
+    huge[16] = 0x7F; // width in the header: over two billion pixels
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -75,4 +76,4 @@ TEST(DecodePng, WhatIsNotAWholePngIsASentence) {
     }
 }
 
-}  // namespace
+} // namespace

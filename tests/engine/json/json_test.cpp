@@ -22,12 +22,12 @@ TEST(EngineJson, ReadsValuesAndWritesThemBackCompactly) {
         {"-0", "0"},
         {"-12", "-12"},
         {"9223372036854775807", "9223372036854775807"},
-        {"9223372036854775808", "9223372036854775808"},    // kept as an unsigned integer
+        {"9223372036854775808", "9223372036854775808"}, // kept as an unsigned integer
         {"18446744073709551615", "18446744073709551615"},
         {"2.5", "2.5"},
         {"1e3", "1000.0"},
-        {"1e-400", "0.0"},                                 // too small to hold reads as zero
-        {"0." + std::string(400, '0') + "1", "0.0"},       // also without an exponent
+        {"1e-400", "0.0"},                           // too small to hold reads as zero
+        {"0." + std::string(400, '0') + "1", "0.0"}, // also without an exponent
         {"-0." + std::string(400, '0') + "1e+5", "-0.0"},
         {"123e-400", "0.0"},
         {R"("a\"b\\c\/\n\t\u00e9\ud83d\ude00")", "\"a\\\"b\\\\c/\\n\\t\xC3\xA9\xF0\x9F\x98\x80\""},
@@ -113,7 +113,7 @@ TEST(EngineJson, BoundsNestingInsteadOfExhaustingTheStack) {
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error(), "recursion limit exceeded at line 1 column 129");
     EXPECT_FALSE(Json::parse(std::string(1'000'000, '[')));
-    EXPECT_FALSE(Json::parse(std::string(500'000, '{') ));
+    EXPECT_FALSE(Json::parse(std::string(500'000, '{')));
     std::string objects;
     for (int i = 0; i < 129; ++i) objects += "{\"a\":";
     EXPECT_EQ(Json::parse(objects).error(), "recursion limit exceeded at line 1 column 641");
@@ -122,7 +122,7 @@ TEST(EngineJson, BoundsNestingInsteadOfExhaustingTheStack) {
 // A value built in code may nest deeper than any text is read; it is still copied, compared,
 // written and destroyed without running out of stack.
 TEST(EngineJson, DeepValuesBuiltInCodeAreHandledWithoutRecursion) {
-    constexpr int depth = 300'000;  // far past what the stack holds of recursive frames
+    constexpr int depth = 300'000; // far past what the stack holds of recursive frames
     Json deep;
     for (int i = 0; i < depth; ++i) {
         if (i % 2 == 0) {

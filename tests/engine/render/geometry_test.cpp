@@ -40,8 +40,8 @@ TEST(MeshBuilders, CuboidPlaneAndTriangleList) {
         {3, {0, 1, 3}, "index 3 lies beyond its 3 vertices"},
     };
     for (const Case& c : cases) {
-        auto mesh = triangle_list({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, std::vector<glm::vec3>(c.normals, {0, 0, 1}),
-                                  c.indices);
+        auto mesh =
+            triangle_list({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, std::vector<glm::vec3>(c.normals, {0, 0, 1}), c.indices);
         if (std::string(c.says).empty()) {
             EXPECT_TRUE(mesh);
         } else {
@@ -73,7 +73,8 @@ TEST(Projection, OrthographicExtentByScalingMode) {
         EXPECT_NEAR(got.y, c.extent.y, 1e-4) << c.mode.index();
     }
     // The viewport origin and scale place the camera in the picture.
-    Orthographic corner{.near = 0, .far = 10, .viewport_origin = {0, 0}, .scaling_mode = scaling::Fixed{4, 2}, .scale = 2};
+    Orthographic corner{
+        .near = 0, .far = 10, .viewport_origin = {0, 0}, .scaling_mode = scaling::Fixed{4, 2}, .scale = 2};
     const glm::vec4 top_right = projection_matrix(corner, {10, 10}) * glm::vec4(8, 4, -1, 1);
     EXPECT_NEAR(top_right.x, 1, 1e-5);
     EXPECT_NEAR(top_right.y, 1, 1e-5);
@@ -96,7 +97,8 @@ TEST(Hierarchy, TransformsComposeAndVisibilityIsInherited) {
     EXPECT_TRUE(out[2].visible);
     EXPECT_FALSE(out[3].visible);
 
-    const Transform eye = Transform::from_translation({118.60593f, 108.92781f, 118.60593f}).looking_at({0, 0, 0}, {0, 1, 0});
+    const Transform eye =
+        Transform::from_translation({118.60593f, 108.92781f, 118.60593f}).looking_at({0, 0, 0}, {0, 1, 0});
     EXPECT_NEAR(glm::length(eye.forward() - glm::normalize(-eye.translation)), 0, 1e-5);
     EXPECT_NEAR(eye.right().y, 0, 1e-5);
     EXPECT_GT(eye.up().y, 0);

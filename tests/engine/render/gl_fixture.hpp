@@ -45,12 +45,12 @@ protected:
 // sRGB bytes of a colour given in linear values.
 inline int srgb_byte(float linear) { return static_cast<int>(linear_to_srgb(linear) * 255.0f + 0.5f); }
 
-#define EXPECT_PIXEL_NEAR(picture, x, y, r, g, b, tolerance)                                          \
-    do {                                                                                             \
-        const std::uint8_t* px_ = (picture).at((x), (y));                                            \
-        EXPECT_NEAR(px_[0], (r), (tolerance)) << "red at " << (x) << "," << (y);                     \
-        EXPECT_NEAR(px_[1], (g), (tolerance)) << "green at " << (x) << "," << (y);                   \
-        EXPECT_NEAR(px_[2], (b), (tolerance)) << "blue at " << (x) << "," << (y);                    \
+#define EXPECT_PIXEL_NEAR(picture, x, y, r, g, b, tolerance)                                                           \
+    do {                                                                                                               \
+        const std::uint8_t* px_ = (picture).at((x), (y));                                                              \
+        EXPECT_NEAR(px_[0], (r), (tolerance)) << "red at " << (x) << "," << (y);                                       \
+        EXPECT_NEAR(px_[1], (g), (tolerance)) << "green at " << (x) << "," << (y);                                     \
+        EXPECT_NEAR(px_[2], (b), (tolerance)) << "blue at " << (x) << "," << (y);                                      \
     } while (0)
 
 } // namespace engine::testing

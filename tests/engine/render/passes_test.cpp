@@ -95,7 +95,8 @@ TEST_F(PassesTest, OverlayPassDrawsInstancedQuadsByRangeOverThePicture) {
         glUniform2f(program->uniform("view_size"), float(view.target_width), float(view.target_height));
         quads.draw(1, 2); // the second and third only
     });
-    renderer->add_view_pass(PassPhase::post_process, "mark", [&](ViewContext&) { order.push_back(PassPhase::post_process); });
+    renderer->add_view_pass(PassPhase::post_process, "mark",
+                            [&](ViewContext&) { order.push_back(PassPhase::post_process); });
     const ImageHandle image = renderer->create_image(32, 16);
     Frame f = frame();
     CameraView camera;
@@ -105,7 +106,7 @@ TEST_F(PassesTest, OverlayPassDrawsInstancedQuadsByRangeOverThePicture) {
     renderer->render(f);
     EXPECT_EQ(order, (std::vector<PassPhase>{PassPhase::post_process, PassPhase::overlay}));
     const Picture p = *renderer->read_image(image);
-    EXPECT_PIXEL_NEAR(p, 3, 3, 0, 0, 0, 1);      // first record not drawn
+    EXPECT_PIXEL_NEAR(p, 3, 3, 0, 0, 0, 1); // first record not drawn
     EXPECT_PIXEL_NEAR(p, 24, 4, 0, 255, 0, 1);
     EXPECT_PIXEL_NEAR(p, 14, 12, 0, 0, 255, 1);
     EXPECT_PIXEL_NEAR(p, 14, 4, 0, 0, 0, 1);

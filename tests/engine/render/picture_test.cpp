@@ -39,7 +39,7 @@ std::string save_limited(const Picture& picture, const fs::path& path, rlim_t li
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe_ends[0]);
-        ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with its reason instead of ending us
+        ::signal(SIGXFSZ, SIG_IGN); // the write then fails with its reason instead of ending us
         const rlimit small{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &small);
         const auto saved = save_picture(picture, path);
@@ -60,9 +60,8 @@ std::string save_limited(const Picture& picture, const fs::path& path, rlim_t li
 class PictureFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("engine-picture-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("engine-picture-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -77,7 +76,7 @@ protected:
 };
 
 TEST_F(PictureFile, AFailedWriteKeepsTheOldPictureAndSaysWhy) {
-    const Picture picture = noise(256, 256);  // noise does not compress: a megabyte or so whatever the format
+    const Picture picture = noise(256, 256); // noise does not compress: a megabyte or so whatever the format
     struct Case {
         std::string name;
         fs::path path;

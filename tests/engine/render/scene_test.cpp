@@ -73,9 +73,9 @@ TEST_F(SceneTest, DepthDecidesWhatShowsAndLayersWhatIsDrawn) {
     const ImageHandle image = renderer->create_image(40, 40);
     Frame f = frame();
     f.cameras.push_back(ortho_camera(image));
-    f.items.push_back(box({10, 10, 1}, {0, 0, 2}, 0xFF0000));      // nearer, drawn first
-    f.items.push_back(box({20, 20, 1}, {0, 0, 0}, 0x0000FF));      // farther, drawn last
-    f.items.push_back(box({40, 40, 1}, {0, 0, 5}, 0xFFFFFF, 2u));  // another layer: not seen
+    f.items.push_back(box({10, 10, 1}, {0, 0, 2}, 0xFF0000));     // nearer, drawn first
+    f.items.push_back(box({20, 20, 1}, {0, 0, 0}, 0x0000FF));     // farther, drawn last
+    f.items.push_back(box({40, 40, 1}, {0, 0, 5}, 0xFFFFFF, 2u)); // another layer: not seen
     renderer->render(f);
     const Picture p = *renderer->read_image(image);
     EXPECT_TRUE(is(p, 20, 20, 0xFF0000));
@@ -110,8 +110,8 @@ TEST_F(SceneTest, CamerasDrawInOrderAndOnlyTheFirstOnATargetClears) {
         f.items.push_back(box({4, 4, 1}, {0, 0, 0}, 0xFFFF00, 2));
         renderer->render(f);
         const Picture p = *renderer->read_image(image);
-        EXPECT_TRUE(is(p, 10, 10, 0x00FF00)) << c.left_order;   // the left box survives either order
-        EXPECT_TRUE(is(p, 30, 10, 0xFFFF00)) << c.left_order;   // the right box too
+        EXPECT_TRUE(is(p, 10, 10, 0x00FF00)) << c.left_order; // the left box survives either order
+        EXPECT_TRUE(is(p, 30, 10, 0xFFFF00)) << c.left_order; // the right box too
         EXPECT_TRUE(is(p, 2, 2, c.expected_background)) << c.left_order;
         EXPECT_TRUE(is(p, 37, 17, c.expected_background)) << c.left_order;
     }
@@ -122,14 +122,14 @@ TEST_F(SceneTest, CustomTriangleListCoversItsTriangleOnly) {
     Frame f = frame();
     f.cameras.push_back(ortho_camera(image));
     // One triangle: the lower left half of the square from (-20, -20) to (20, 20).
-    auto mesh = triangle_list({{-20, -20, 0}, {20, -20, 0}, {-20, 20, 0}}, std::vector<glm::vec3>(3, {0, 0, 1}),
-                              {0, 1, 2});
+    auto mesh =
+        triangle_list({{-20, -20, 0}, {20, -20, 0}, {-20, 20, 0}}, std::vector<glm::vec3>(3, {0, 0, 1}), {0, 1, 2});
     ASSERT_TRUE(mesh) << mesh.error();
     f.items.push_back(DrawItem{renderer->add_mesh(*mesh),
                                renderer->add_material(StandardMaterial{Color::srgb_hex(0x00FFFF)}), glm::mat4(1)});
     renderer->render(f);
     const Picture p = *renderer->read_image(image);
-    EXPECT_TRUE(is(p, 2, 37, 0x00FFFF));  // bottom left
+    EXPECT_TRUE(is(p, 2, 37, 0x00FFFF)); // bottom left
     EXPECT_TRUE(is(p, 15, 30, 0x00FFFF));
     EXPECT_TRUE(is(p, 37, 2, background)); // top right
     EXPECT_TRUE(is(p, 30, 15, background));

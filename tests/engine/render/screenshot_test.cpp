@@ -11,9 +11,9 @@ class ScreenshotTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("engine-screenshot-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("engine-screenshot-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {

@@ -117,11 +117,11 @@ TEST_F(ViewsTest, GlassHookSeesTheFirstCamerasPictureAndTheUiLiesOverTheGlass) {
     EXPECT_EQ(seen.region.height, 32);
 
     const Picture p = *renderer->read_image(image);
-    EXPECT_PIXEL_NEAR(p, 2, 2, 255, 0, 0, 1);    // the first camera's picture; the second cleared nothing
+    EXPECT_PIXEL_NEAR(p, 2, 2, 255, 0, 0, 1); // the first camera's picture; the second cleared nothing
     EXPECT_PIXEL_NEAR(p, 60, 2, 0, 0, 255, 1);
-    EXPECT_PIXEL_NEAR(p, 20, 12, 255, 0, 0, 2);  // glass far from the edge: red through the blur
+    EXPECT_PIXEL_NEAR(p, 20, 12, 255, 0, 0, 2); // glass far from the edge: red through the blur
     EXPECT_PIXEL_NEAR(p, 43, 12, 0, 0, 255, 2);
-    for (int x : {30, 33}) {                      // glass by the edge: red and blue mixed
+    for (int x : {30, 33}) { // glass by the edge: red and blue mixed
         EXPECT_GT(linear_red(p, x, 12), 0.2f) << x;
         EXPECT_GT(linear_blue(p, x, 12), 0.2f) << x;
     }

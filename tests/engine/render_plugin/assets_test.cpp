@@ -78,26 +78,28 @@ struct Spawned {
 TEST(RenderPluginAssets, SystemsSpawnAndTintMeshesWithNoGl) {
     App app;
     app.add_plugin(RenderPlugin{});
-    app.add_systems(Schedule::Startup, system("spawn", [](World& w) {
-        Spawned s;
-        s.island = w.resource_mut<Assets<MeshData>>().add(cuboid({4, 1, 4}));
-        s.sand = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::srgb_hex(0xE8D8B0)});
-        s.sea = w.resource_mut<Assets<CustomMaterialDesc>>().add(
-            CustomMaterialDesc{"sea", "vertex", "fragment", std::vector<std::byte>(16, std::byte{1})});
-        s.shore = w.spawn(Mesh3d{s.island}, StandardMaterial3d{s.sand}, Transform::from_translation({0, 1, 0}));
-        s.water = w.spawn(Mesh3d{w.resource_mut<Assets<MeshData>>().add(plane(10, 4))}, CustomMaterial3d{s.sea});
-        w.insert_resource(s);
-    }));
+    app.add_systems(
+        Schedule::Startup, system("spawn", [](World& w) {
+            Spawned s;
+            s.island = w.resource_mut<Assets<MeshData>>().add(cuboid({4, 1, 4}));
+            s.sand = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::srgb_hex(0xE8D8B0)});
+            s.sea = w.resource_mut<Assets<CustomMaterialDesc>>().add(
+                CustomMaterialDesc{"sea", "vertex", "fragment", std::vector<std::byte>(16, std::byte{1})});
+            s.shore = w.spawn(Mesh3d{s.island}, StandardMaterial3d{s.sand}, Transform::from_translation({0, 1, 0}));
+            s.water = w.spawn(Mesh3d{w.resource_mut<Assets<MeshData>>().add(plane(10, 4))}, CustomMaterial3d{s.sea});
+            w.insert_resource(s);
+        }));
     bool dark = false;
     app.add_systems(Schedule::Update, system("tint", [&dark](World& w) {
-        if (!dark) return;
-        const Spawned& s = w.resource<Spawned>();
-        ASSERT_TRUE(w.resource_mut<Assets<StandardMaterial>>().set(s.sand, StandardMaterial{Color::srgb_hex(0x303840)}));
-        auto sea = w.resource_mut<Assets<CustomMaterialDesc>>().get_mut(s.sea);
-        ASSERT_TRUE(sea);
-        (*sea)->uniforms.assign(16, std::byte{2});
-        w.set_resource(ClearColor{Color::srgb_hex(0x101418)});
-    }));
+                        if (!dark) return;
+                        const Spawned& s = w.resource<Spawned>();
+                        ASSERT_TRUE(w.resource_mut<Assets<StandardMaterial>>().set(
+                            s.sand, StandardMaterial{Color::srgb_hex(0x303840)}));
+                        auto sea = w.resource_mut<Assets<CustomMaterialDesc>>().get_mut(s.sea);
+                        ASSERT_TRUE(sea);
+                        (*sea)->uniforms.assign(16, std::byte{2});
+                        w.set_resource(ClearColor{Color::srgb_hex(0x101418)});
+                    }));
     ASSERT_TRUE(run_headless(app, 1));
     World& w = app.world();
     EXPECT_EQ(renderer(w), nullptr);

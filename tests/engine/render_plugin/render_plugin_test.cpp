@@ -66,27 +66,28 @@ TEST(RenderPluginApp, AssetsAreUploadedAndChangesShowInTheNextFrame) {
     app.add_plugin(WindowPlugin{hidden_window()});
     app.add_plugin(RenderPlugin{});
     ASSERT_TRUE(app.world().has_resource<PrimaryWindow>());
-    app.add_systems(Schedule::Startup, system("spawn", [](World& w) {
-        Scene scene;
-        scene.image = w.resource_mut<Assets<Picture>>().add(Picture{40, 30, {}});
-        Camera camera;
-        camera.target = CameraTarget::to_image(scene.image);
-        camera.projection = Orthographic{.near = 0.1f, .far = 100, .scaling_mode = scaling::WindowSize{1}};
-        w.spawn(camera, Transform::from_translation({0, 0, 10}));
-        // A 10 × 6 box, placed by its parent 5 units right of the middle: pixels 20..29, rows 12..17.
-        scene.parent = w.spawn(Transform::from_translation({5, 0, 0}));
-        auto& meshes = w.resource_mut<Assets<MeshData>>();
-        scene.paint = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::srgb_hex(0xFF8000)});
-        const Entity box = w.spawn(Mesh3d{meshes.add(cuboid({10, 6, 1}))}, StandardMaterial3d{scene.paint});
-        w.set_parent(box, scene.parent);
-        // A 4 × 4 custom-material square at the top left: pixels 2..5, rows 2..5.
-        scene.glow = w.resource_mut<Assets<CustomMaterialDesc>>().add(
-            CustomMaterialDesc{"glow", glow_vertex, glow_fragment, tint(0, 1, 0)});
-        w.spawn(Mesh3d{meshes.add(cuboid({4, 4, 1}))}, CustomMaterial3d{scene.glow},
-                Transform::from_translation({-16, 11, 0}));
-        w.insert_resource(scene);
-        w.set_resource(ClearColor{Color::srgb_hex(background)});
-    }));
+    app.add_systems(
+        Schedule::Startup, system("spawn", [](World& w) {
+            Scene scene;
+            scene.image = w.resource_mut<Assets<Picture>>().add(Picture{40, 30, {}});
+            Camera camera;
+            camera.target = CameraTarget::to_image(scene.image);
+            camera.projection = Orthographic{.near = 0.1f, .far = 100, .scaling_mode = scaling::WindowSize{1}};
+            w.spawn(camera, Transform::from_translation({0, 0, 10}));
+            // A 10 × 6 box, placed by its parent 5 units right of the middle: pixels 20..29, rows 12..17.
+            scene.parent = w.spawn(Transform::from_translation({5, 0, 0}));
+            auto& meshes = w.resource_mut<Assets<MeshData>>();
+            scene.paint = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::srgb_hex(0xFF8000)});
+            const Entity box = w.spawn(Mesh3d{meshes.add(cuboid({10, 6, 1}))}, StandardMaterial3d{scene.paint});
+            w.set_parent(box, scene.parent);
+            // A 4 × 4 custom-material square at the top left: pixels 2..5, rows 2..5.
+            scene.glow = w.resource_mut<Assets<CustomMaterialDesc>>().add(
+                CustomMaterialDesc{"glow", glow_vertex, glow_fragment, tint(0, 1, 0)});
+            w.spawn(Mesh3d{meshes.add(cuboid({4, 4, 1}))}, CustomMaterial3d{scene.glow},
+                    Transform::from_translation({-16, 11, 0}));
+            w.insert_resource(scene);
+            w.set_resource(ClearColor{Color::srgb_hex(background)});
+        }));
     ASSERT_TRUE(run_headless(app, 1));
     World& w = app.world();
     const Scene scene = w.resource<Scene>();
@@ -105,7 +106,8 @@ TEST(RenderPluginApp, AssetsAreUploadedAndChangesShowInTheNextFrame) {
 
     // Changed by a system: the colour, the uniform bytes and the clear colour; hiding the parent
     // hides the box.
-    ASSERT_TRUE(w.resource_mut<Assets<StandardMaterial>>().set(scene.paint, StandardMaterial{Color::srgb_hex(0x2060A0)}));
+    ASSERT_TRUE(
+        w.resource_mut<Assets<StandardMaterial>>().set(scene.paint, StandardMaterial{Color::srgb_hex(0x2060A0)}));
     (*w.resource_mut<Assets<CustomMaterialDesc>>().get_mut(scene.glow))->uniforms = tint(0, 0, 1);
     w.set_resource(ClearColor{Color::srgb_hex(0x405060)});
     ASSERT_TRUE(run_headless(app, 1));

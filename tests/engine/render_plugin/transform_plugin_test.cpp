@@ -77,7 +77,8 @@ TEST(RenderPlugin, FrameHoldsTheCamerasAndOnlyTheVisibleMeshes) {
     const Entity wave = w.spawn(Transform::from_translation({3, 0, 0}), Visibility::hidden);
     const Entity crest = w.spawn(Mesh3d{crest_mesh}, StandardMaterial3d{paint});
     w.set_parent(crest, wave);
-    const Entity boat = w.spawn(Mesh3d{hull}, StandardMaterial3d{paint}, Transform::from_translation({0, 1, 0}), Layers{3});
+    const Entity boat =
+        w.spawn(Mesh3d{hull}, StandardMaterial3d{paint}, Transform::from_translation({0, 1, 0}), Layers{3});
     w.spawn(Mesh3d{hull}); // no material: not drawn
     ASSERT_TRUE(run_headless(app, 1, 0.5));
     EXPECT_EQ(renderer(w), nullptr);

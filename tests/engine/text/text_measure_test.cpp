@@ -13,7 +13,8 @@ namespace {
 
 const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 std::string nunito() {
-    return std::string(ENGINE_SOURCE_DIR) + "/assets/node_modules/@fontsource-variable/nunito/files/nunito-latin-wght-normal.woff2";
+    return std::string(ENGINE_SOURCE_DIR) +
+           "/assets/node_modules/@fontsource-variable/nunito/files/nunito-latin-wght-normal.woff2";
 }
 
 struct Faces : ::testing::Test {
@@ -49,7 +50,7 @@ TEST_F(Faces, WrapsAtWordsAndInsideWordsThatDoNotFit) {
     ASSERT_EQ(l.lines.size(), 2u);
     EXPECT_EQ(line_text(s, l, 0), "alpha beta ");
     EXPECT_EQ(line_text(s, l, 1), "gamma");
-    EXPECT_NEAR(l.lines[0].width, one, 0.01f);  // the trailing space is not counted
+    EXPECT_NEAR(l.lines[0].width, one, 0.01f); // the trailing space is not counted
 
     // A word wider than the box breaks between its letters.
     const std::string word = "abcdefghij";
@@ -67,7 +68,7 @@ TEST_F(Faces, WrapsAtWordsAndInsideWordsThatDoNotFit) {
 }
 
 TEST_F(Faces, LetterSpacingLineHeightAndFractionalSizes) {
-    const std::string s = "spacing";  // seven letters
+    const std::string s = "spacing"; // seven letters
     LayoutRequest r = req(14.08f);
     const float plain = text.measure(s, r).width;
     r.font.letter_spacing = -0.5f;
@@ -123,7 +124,7 @@ TEST_F(Faces, FallbackChainFillsMissingCharacters) {
         return out;
     };
     EXPECT_EQ(faces(), (std::vector<std::uint32_t>{round.index, round.index, round.index, round.index, round.index}));
-    text.fonts().set_fallbacks(round, {sans});  // earlier shapings of the same words are dropped
+    text.fonts().set_fallbacks(round, {sans}); // earlier shapings of the same words are dropped
     EXPECT_EQ(faces(), (std::vector<std::uint32_t>{round.index, round.index, round.index, sans.index, sans.index}));
 }
 
@@ -155,7 +156,8 @@ TEST(Fonts, BadBytesAreAnErrorWithASentence) {
 }
 
 TEST(Fonts, WoffFacesLoad) {
-    const std::string woff = std::string(ENGINE_SOURCE_DIR) + "/assets/node_modules/@fontsource/fredoka/files/fredoka-latin-600-normal.woff";
+    const std::string woff =
+        std::string(ENGINE_SOURCE_DIR) + "/assets/node_modules/@fontsource/fredoka/files/fredoka-latin-600-normal.woff";
     if (!std::filesystem::exists(woff)) GTEST_SKIP() << "the fonts of ./scripts/setup are missing";
     TextSystem t;
     ASSERT_TRUE(t.fonts().add_file(woff));
@@ -163,4 +165,4 @@ TEST(Fonts, WoffFacesLoad) {
     EXPECT_GT(t.measure("Fredoka", r).width, 10);
 }
 
-}  // namespace
+} // namespace

@@ -33,14 +33,16 @@ TEST_F(Wrap, LinesBreakWhereTheRulesAllow) {
     struct Case {
         const char* what;
         std::string text;
-        std::string fits;  // what the box is made wide enough for
+        std::string fits; // what the box is made wide enough for
         std::vector<std::string> lines;
     };
     const Case cases[] = {
         {"at spaces", "alpha beta gamma", "alpha beta", {"alpha beta ", "gamma"}},
         {"after a hyphen", "well-known words", "well-kno", {"well-", "known ", "words"}},
         {"between ideographs", "日本語のテキスト", "日本語", {"日本語", "のテキ", "スト"}},
-        {"inside an address", "https://example.com/path/to", "https://example.com/p",
+        {"inside an address",
+         "https://example.com/path/to",
+         "https://example.com/p",
          {"https://example.com/", "path/to"}},
         {"a word longer than the line", "abcdefghij", "abcde", {"abcde", "fghij"}},
     };
@@ -52,7 +54,7 @@ TEST_F(Wrap, LinesBreakWhereTheRulesAllow) {
 }
 
 TEST_F(Wrap, AnEmojiIsNeverSplit) {
-    const std::string s = "ok \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // 👍🏽 after a space
+    const std::string s = "ok \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"; // 👍🏽 after a space
     const TextLayout l = text.layout(s, req(width("ok") + 1));
     ASSERT_EQ(l.lines.size(), 2u);
     EXPECT_EQ(lines(s, l)[1], "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
@@ -68,7 +70,7 @@ TEST_F(Wrap, EllipsisEndsTheLastVisibleLine) {
         LineBreak line_break;
         std::uint32_t max_lines;
         std::size_t lines;
-        bool ellipsis;  // the last line ends in "…"
+        bool ellipsis; // the last line ends in "…"
     };
     const Case cases[] = {
         {"one line, too wide", sentence, LineBreak::None, 0, 1, true},
@@ -89,7 +91,7 @@ TEST_F(Wrap, EllipsisEndsTheLastVisibleLine) {
         EXPECT_EQ(last.ellipsis, c.ellipsis) << c.what;
         EXPECT_LE(l.width, box + 0.01f) << c.what;
         EXPECT_FLOAT_EQ(l.height, static_cast<float>(c.lines) * 16 * 1.2f) << c.what;
-        EXPECT_EQ(l.glyphs.size(), l.lines.back().end_glyph) << c.what;  // nothing drawn past the cut
+        EXPECT_EQ(l.glyphs.size(), l.lines.back().end_glyph) << c.what; // nothing drawn past the cut
         if (c.ellipsis) {
             // Whole words and the space before the dots went; the line stops at a character.
             const std::string kept = c.text.substr(last.start_byte, last.end_byte - last.start_byte);
@@ -114,12 +116,12 @@ TEST_F(Wrap, EllipsisInABoxTooNarrowForAnyLetterKeepsTheDotsAlone) {
     EXPECT_EQ(l.lines[0].end_byte, 0u);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST_F(Wrap, LayoutsAreKeptByTextFontSizeWeightAndWidth) {
-    ASSERT_TRUE(text.fonts().add_static(default_face_bytes()));  // a second face to switch to
+    ASSERT_TRUE(text.fonts().add_static(default_face_bytes())); // a second face to switch to
     const LayoutRequest base = req(200.0f);
     const auto kept = text.layout_cached("some words", base);
     EXPECT_EQ(text.layout_cached("some words", base), kept);
@@ -154,7 +156,7 @@ TEST_F(Wrap, KeptLayoutsStayBounded) {
     const auto first = text.layout_cached("0", req(100.0f));
     for (int i = 1; i < 10000; ++i) text.layout_cached(std::to_string(i), req(100.0f));
     EXPECT_LE(text.cached_layouts(), 2u * 4096u);
-    EXPECT_NE(text.layout_cached("0", req(100.0f)), first);  // long unused: made again
+    EXPECT_NE(text.layout_cached("0", req(100.0f)), first); // long unused: made again
     // What is used keeps being kept however many others come and go.
     const auto used = text.layout_cached("used", req(100.0f));
     for (int i = 0; i < 10000; ++i) {
@@ -165,4 +167,4 @@ TEST_F(Wrap, KeptLayoutsStayBounded) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -54,15 +54,15 @@ TEST_F(Field, CaretBlinksAndShowsAfreshOnEveryEditOrMove) {
     CaretBlink blink;
     struct Step {
         double at;
-        const char* action;  // "", "type", "left", "focus-off", "focus-on"
+        const char* action; // "", "type", "left", "focus-off", "focus-on"
         bool shown;
     };
     const Step steps[] = {
-        {10.0, "", true}, {10.49, "", true}, {10.5, "", false}, {10.99, "", false}, {11.0, "", true},
-        {11.7, "", false}, {11.7, "type", true},  // an edit shows it at once…
-        {12.19, "", true}, {12.2, "", false},     // …for a full half second from the edit
-        {12.3, "left", true}, {12.81, "", false},
-        {13.0, "focus-off", true}, {13.6, "", false}, {13.6, "focus-on", true},
+        {10.0, "", true},         {10.49, "", true},  {10.5, "", false},         {10.99, "", false},
+        {11.0, "", true},         {11.7, "", false},  {11.7, "type", true}, // an edit shows it at once…
+        {12.19, "", true},        {12.2, "", false},                        // …for a full half second from the edit
+        {12.3, "left", true},     {12.81, "", false}, {13.0, "focus-off", true}, {13.6, "", false},
+        {13.6, "focus-on", true},
     };
     for (const Step& s : steps) {
         const std::string action = s.action;
@@ -78,7 +78,7 @@ TEST_F(Field, TheCaretsBoxFollowsTheCaretNotTheField) {
     type("abc def");
     std::optional<Rect> r = caret_rect(t, field);
     ASSERT_TRUE(r);
-    EXPECT_NEAR(r->min.x, x_of(7), 0.01f);  // the caret is at the end
+    EXPECT_NEAR(r->min.x, x_of(7), 0.01f); // the caret is at the end
     EXPECT_NEAR(r->min.y, 25, 0.01f);
     EXPECT_NEAR(r->max.y - r->min.y, 22, 0.01f);
     set_focus(t, field, FocusCause::Keyboard);
@@ -103,7 +103,7 @@ TEST_F(Field, TheCaretsBoxFollowsTheCaretNotTheField) {
 TEST_F(Field, DoubleClickSelectsTheWordUnderThePointer) {
     type("hello w\xC3\xB6rld-wide x");
     struct Case {
-        std::size_t byte;  // pressed just after this character's left edge
+        std::size_t byte; // pressed just after this character's left edge
         int clicks;
         bool masked;
         std::string selected;
@@ -114,7 +114,7 @@ TEST_F(Field, DoubleClickSelectsTheWordUnderThePointer) {
         {14, 2, false, "wide"},
         {5, 2, false, " "},
         {8, 1, false, ""},                         // a single press only places the caret
-        {8, 2, true, "hello w\xC3\xB6rld-wide x"},  // a secret's words are not shown: all of it
+        {8, 2, true, "hello w\xC3\xB6rld-wide x"}, // a secret's words are not shown: all of it
     };
     for (const Case& c : cases) {
         if (c.masked) edit().mask = U'•';
@@ -134,13 +134,13 @@ TEST_F(Field, VisibleLinesSetTheHeightAndWrappingIsItsOwnSetting) {
         const char* what;
         engine::text::LineBreak line_break;
         std::optional<float> lines;
-        std::size_t line_count;  // of the layout
-        float height;            // of the node, padding included
-        bool moved_sideways;     // the text moved left to keep the caret in view
+        std::size_t line_count; // of the layout
+        float height;           // of the node, padding included
+        bool moved_sideways;    // the text moved left to keep the caret in view
     };
     using engine::text::LineBreak;
     type(long_text);
-    const std::size_t n = t.get(field).text_layout->lines.size();  // wrapped within 110 px
+    const std::size_t n = t.get(field).text_layout->lines.size(); // wrapped within 110 px
     ASSERT_GE(n, 4u);
     const float rows = static_cast<float>(n);
     const Case cases[] = {
@@ -176,7 +176,7 @@ TEST_F(Field, VisibleLinesSetTheHeightAndWrappingIsItsOwnSetting) {
     EXPECT_FLOAT_EQ(heights.front(), 22 + 10);
     EXPECT_FLOAT_EQ(heights.back(), 6 * 22 + 10);
     EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()));
-    EXPECT_GT(edit().scroll_y, 0);  // beyond six lines the text scrolls inside
+    EXPECT_GT(edit().scroll_y, 0); // beyond six lines the text scrolls inside
 }
 
-}  // namespace
+} // namespace

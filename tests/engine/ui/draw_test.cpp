@@ -60,7 +60,8 @@ protected:
         // UI_DUMP=<folder> keeps the pictures for a look.
         if (const char* dir = std::getenv("UI_DUMP"))
             (void)engine::save_picture(picture, std::string(dir) + "/" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                                    ".png");
         return picture;
     }
     NodeId rect(float x, float y, float w, float h, Color bg, NodeId parent = {}) {
@@ -90,12 +91,12 @@ protected:
     UiTree ui;
 };
 
-#define EXPECT_RGB(p, x, y, R, G, B)                                                                   \
-    do {                                                                                               \
-        const auto c_ = at((p), (x), (y));                                                             \
-        EXPECT_NEAR(c_.r, (R), 3) << "red at " << (x) << "," << (y);                                   \
-        EXPECT_NEAR(c_.g, (G), 3) << "green at " << (x) << "," << (y);                                 \
-        EXPECT_NEAR(c_.b, (B), 3) << "blue at " << (x) << "," << (y);                                  \
+#define EXPECT_RGB(p, x, y, R, G, B)                                                                                   \
+    do {                                                                                                               \
+        const auto c_ = at((p), (x), (y));                                                                             \
+        EXPECT_NEAR(c_.r, (R), 3) << "red at " << (x) << "," << (y);                                                   \
+        EXPECT_NEAR(c_.g, (G), 3) << "green at " << (x) << "," << (y);                                                 \
+        EXPECT_NEAR(c_.b, (B), 3) << "blue at " << (x) << "," << (y);                                                  \
     } while (0)
 
 const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, white{1, 1, 1, 1};
@@ -105,15 +106,15 @@ TEST_F(Drawing, RoundedBoxWithPerCornerRadiiAndBorder) {
     ui.get(box).style.border = Edges::px(4);
     ui.get(box).border_color = blue;
     ui.get(box).style.border_radius.top_left = Val::px(20);
-    ui.get(box).style.border_radius.bottom_right = Val::px(std::numeric_limits<float>::max());  // clamped to 30
+    ui.get(box).style.border_radius.bottom_right = Val::px(std::numeric_limits<float>::max()); // clamped to 30
     const auto p = shoot();
-    EXPECT_RGB(p, 60, 40, 255, 0, 0);   // inside
-    EXPECT_RGB(p, 11, 40, 0, 0, 255);   // left border
-    EXPECT_RGB(p, 60, 11, 0, 0, 255);   // top border
-    EXPECT_RGB(p, 11, 11, 0, 0, 0);     // cut off by the top left radius
-    EXPECT_RGB(p, 109, 11, 0, 0, 255);  // the square top right corner
-    EXPECT_RGB(p, 106, 66, 0, 0, 0);    // the bottom right: a half-height radius
-    EXPECT_RGB(p, 9, 40, 0, 0, 0);      // outside
+    EXPECT_RGB(p, 60, 40, 255, 0, 0);  // inside
+    EXPECT_RGB(p, 11, 40, 0, 0, 255);  // left border
+    EXPECT_RGB(p, 60, 11, 0, 0, 255);  // top border
+    EXPECT_RGB(p, 11, 11, 0, 0, 0);    // cut off by the top left radius
+    EXPECT_RGB(p, 109, 11, 0, 0, 255); // the square top right corner
+    EXPECT_RGB(p, 106, 66, 0, 0, 0);   // the bottom right: a half-height radius
+    EXPECT_RGB(p, 9, 40, 0, 0, 0);     // outside
 }
 
 TEST_F(Drawing, BoxShadowWithOffsetSpreadAndBlur) {
@@ -122,10 +123,10 @@ TEST_F(Drawing, BoxShadowWithOffsetSpreadAndBlur) {
     const NodeId soft = rect(90, 10, 30, 30, white);
     ui.get(soft).shadows.push_back(BoxShadow{green, Val::px(0), Val::px(0), Val::px(0), Val::px(10)});
     const auto p = shoot();
-    EXPECT_RGB(p, 45, 45, 0, 255, 0);  // offset 10 and spread 2: out to 52
+    EXPECT_RGB(p, 45, 45, 0, 255, 0); // offset 10 and spread 2: out to 52
     EXPECT_RGB(p, 51, 25, 0, 255, 0);
     EXPECT_RGB(p, 54, 25, 0, 0, 0);
-    EXPECT_RGB(p, 15, 15, 255, 255, 255);  // never seen through the box
+    EXPECT_RGB(p, 15, 15, 255, 255, 255); // never seen through the box
     // The blurred one fades out from the edge.
     const int near = at(p, 122, 25).g, mid = at(p, 127, 25).g, far = at(p, 135, 25).g;
     EXPECT_GT(near, mid);
@@ -140,7 +141,7 @@ TEST_F(Drawing, ImageStretchedOverTheBoxWithItsTint) {
     const NodeId a = rect(10, 10, 40, 40, Color{});
     ui.get(a).image = ImageRef{handle};
     const NodeId b = rect(60, 10, 20, 20, Color{});
-    ui.get(b).image = ImageRef{0, Color{0, 0, 1, 1}};  // the default white picture, tinted
+    ui.get(b).image = ImageRef{0, Color{0, 0, 1, 1}}; // the default white picture, tinted
     const auto p = shoot();
     EXPECT_RGB(p, 12, 12, 255, 0, 0);
     EXPECT_RGB(p, 47, 12, 0, 255, 0);
@@ -153,7 +154,7 @@ TEST_F(Drawing, OpacityFadesANodeWithEverythingUnderIt) {
     const Color white{1, 1, 1, 1};
     const NodeId panel = rect(10, 10, 60, 40, white);
     ui.get(panel).border_color = white;
-    rect(20, 20, 20, 20, Color{1, 0, 0, 1}, panel);  // a red child, drawn at the panel's fade
+    rect(20, 20, 20, 20, Color{1, 0, 0, 1}, panel); // a red child, drawn at the panel's fade
     const NodeId gone = rect(100, 10, 40, 40, white);
     ui.get(gone).opacity = 0;
     rect(5, 5, 10, 10, white, gone);
@@ -216,7 +217,7 @@ TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     n.tab_index = 0;
     set_focus(ui, field, FocusCause::Pointer);
     move_caret(*ui.get(field).editable, 0, false);
-    move_caret(*ui.get(field).editable, 2, true);  // caret after the second i, anchor at the start
+    move_caret(*ui.get(field).editable, 2, true); // caret after the second i, anchor at the start
     auto p = shoot();
     const auto caret = engine::text::TextSystem::caret_at(*ui.get(field).text_layout, 2, 4);
     const int cx = 10 + static_cast<int>(caret.x) + 1, cy = 10 + static_cast<int>(caret.top + caret.height / 2);
@@ -224,7 +225,7 @@ TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     int selected = 0;
     for (int x = 10; x < cx - 1; ++x) selected += at(p, x, cy).b > 200;
     EXPECT_GT(selected, 3);
-    EXPECT_EQ(at(p, cx + 15, cy).b, 0);  // past the selection
+    EXPECT_EQ(at(p, cx + 15, cy).b, 0); // past the selection
     // The input method's composition is underlined in the composition colour.
     move_caret(*ui.get(field).editable, 4, false);
     ui.get(field).cursor.composition = green;
@@ -232,10 +233,12 @@ TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     p = shoot();
     const auto& layout = *ui.get(field).text_layout;
     const int line_y = 10 + static_cast<int>(layout.lines[0].baseline + 3);
-    const auto start = engine::text::TextSystem::caret_at(layout, 4, 7), end = engine::text::TextSystem::caret_at(layout, 7, 7);
+    const auto start = engine::text::TextSystem::caret_at(layout, 4, 7),
+               end = engine::text::TextSystem::caret_at(layout, 7, 7);
     int underline = 0;
     for (int y = line_y - 1; y <= line_y + 2; ++y)
-        for (int x = 10 + static_cast<int>(start.x) + 2; x < 10 + static_cast<int>(end.x) - 2; ++x) underline += at(p, x, y).g > 200 && at(p, x, y).r < 50;
+        for (int x = 10 + static_cast<int>(start.x) + 2; x < 10 + static_cast<int>(end.x) - 2; ++x)
+            underline += at(p, x, y).g > 200 && at(p, x, y).r < 50;
     EXPECT_GT(underline, 10);
     // Without focus: no caret, and the composition is dropped.
     clear_focus(ui);
@@ -267,13 +270,13 @@ TEST_F(Drawing, AFieldShowsItsTextThroughItsBoxAroundTheCaret) {
                 ++inside;
             }
     EXPECT_GT(inside, 100);
-    EXPECT_GT(ui.get(field).editable->scroll_x, 100);  // the end is in view
+    EXPECT_GT(ui.get(field).editable->scroll_x, 100); // the end is in view
 }
 
 TEST_F(Drawing, ClipAndTransformApplyToDrawing) {
     const NodeId frame = rect(10, 10, 40, 40, Color{});
     ui.get(frame).style.overflow = Overflow::clip();
-    rect(0, 0, 100, 20, green, frame);  // sticks out to the right
+    rect(0, 0, 100, 20, green, frame); // sticks out to the right
     const NodeId grown = rect(100, 60, 20, 20, blue);
     ui.get(grown).transform.scale = {2, 2};
     const NodeId hidden = rect(130, 10, 20, 20, red);
@@ -281,8 +284,8 @@ TEST_F(Drawing, ClipAndTransformApplyToDrawing) {
     const auto p = shoot();
     EXPECT_RGB(p, 45, 15, 0, 255, 0);
     EXPECT_RGB(p, 55, 15, 0, 0, 0);
-    EXPECT_RGB(p, 95, 65, 0, 0, 255);  // outside the layout box, inside the scaled one
+    EXPECT_RGB(p, 95, 65, 0, 0, 255); // outside the layout box, inside the scaled one
     EXPECT_RGB(p, 140, 20, 0, 0, 0);
 }
 
-}  // namespace
+} // namespace

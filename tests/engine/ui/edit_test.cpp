@@ -26,7 +26,7 @@ TEST_F(Editing, CaretMovesByCharactersAndWordsAndSelectionIsReplaced) {
     EXPECT_EQ(e.text.substr(e.caret), "ld");
     press(Key::Left, {.ctrl = true});
     EXPECT_EQ(e.text.substr(e.caret), "wörld");
-    press(Key::Left, {.ctrl = true, .shift = true});  // select "héllo "
+    press(Key::Left, {.ctrl = true, .shift = true}); // select "héllo "
     EXPECT_EQ(e.selected_text(), "héllo ");
     insert_text(e, "¡");
     EXPECT_EQ(e.text, "¡wörld");
@@ -64,7 +64,7 @@ TEST_F(Editing, ClipboardCutCopyPasteAndSelectAll) {
     move_caret(e, 0, false);
     ctrl('v');
     EXPECT_EQ(e.text, " mecopy");
-    EXPECT_FALSE(ctrl('q'));  // not ours: left to the program's shortcuts
+    EXPECT_FALSE(ctrl('q')); // not ours: left to the program's shortcuts
 }
 
 TEST_F(Editing, FilterSingleLineAndReadOnly) {
@@ -75,7 +75,7 @@ TEST_F(Editing, FilterSingleLineAndReadOnly) {
     ctrl('v');
     EXPECT_EQ(e.text, "-12.534");
     e.filter = {};
-    insert_text(e, "\nnext\r\nline");  // one line: breaks become spaces, carriage returns vanish
+    insert_text(e, "\nnext\r\nline"); // one line: breaks become spaces, carriage returns vanish
     EXPECT_EQ(e.text, "-12.534 next line");
     EditableText many;
     many.multi_line = true;
@@ -84,10 +84,10 @@ TEST_F(Editing, FilterSingleLineAndReadOnly) {
 
     e.read_only = true;
     EXPECT_FALSE(insert_text(e, "more"));
-    EXPECT_TRUE(press(Key::Backspace));  // consumed, nothing removed
+    EXPECT_TRUE(press(Key::Backspace)); // consumed, nothing removed
     EXPECT_EQ(e.text, "-12.534 next line");
     press(Key::Home);
-    EXPECT_EQ(e.caret, 0u);  // moving and selecting still work
+    EXPECT_EQ(e.caret, 0u); // moving and selecting still work
     // The program's queued edits are not the person's typing: they apply to read-only text too.
     e.queued = {TextEdit::clear(), TextEdit::insert("set")};
     apply_queued(e);
@@ -103,7 +103,7 @@ TEST_F(Editing, CompositionCountsAsTextUntilCommitted) {
     EXPECT_EQ(e.display(), "aにほb");
     EXPECT_EQ(e.text, "ab");
     EXPECT_EQ(e.pieces(), (std::pair<std::string, std::string>{"aにほ", "b"}));
-    EXPECT_EQ(e.display_byte(1), 4u);  // the caret sits inside the composition
+    EXPECT_EQ(e.display_byte(1), 4u); // the caret sits inside the composition
     commit_preedit(e, "日本");
     EXPECT_EQ(e.text, "a日本b");
     EXPECT_TRUE(e.preedit.empty());
@@ -123,7 +123,7 @@ TEST_F(Editing, MaskedTextShowsTheMaskAndIsNeverCopiedOut) {
     e.mask = U'•';
     insert_text(e, "sécret");
     EXPECT_EQ(e.display(), "••••••");
-    EXPECT_EQ(e.display_byte(2), 2 * std::string("•").size());  // "sé" is two characters
+    EXPECT_EQ(e.display_byte(2), 2 * std::string("•").size()); // "sé" is two characters
     EXPECT_EQ(e.text_byte(e.display_byte(3)), 3u);
     clip.text = "kept";
     ctrl('a');
@@ -166,14 +166,14 @@ TEST(EditableNode, QueuedEditsLineCountVisibleLinesAndPlaceholder) {
     // Up and Down move between laid out lines.
     set_focus(t, field, FocusCause::Pointer);
     EXPECT_TRUE(key_input(t, KeyInput::of(Key::Up)));
-    EXPECT_EQ(t.get(field).editable->caret, 3u);  // end of "b"
+    EXPECT_EQ(t.get(field).editable->caret, 3u); // end of "b"
     EXPECT_TRUE(key_input(t, KeyInput::of(Key::Up)));
     EXPECT_EQ(t.get(field).editable->caret, 1u);
     EXPECT_TRUE(key_input(t, KeyInput::of(Key::Down, Modifiers{.shift = true})));
     EXPECT_EQ(t.get(field).editable->selected_text(), "\nb");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST(EditableNode, PressPlacesTheCaretAndDraggingSelects) {
     pointer_move(t, {x_of(5) + 1, y});
     pointer_button(t, MouseButton::Primary, false);
     EXPECT_EQ(t.get(field).editable->selected_text(), "de");
-    pointer_move(t, {x_of(1), y});  // moving without the button leaves the selection
+    pointer_move(t, {x_of(1), y}); // moving without the button leaves the selection
     EXPECT_EQ(t.get(field).editable->selected_text(), "de");
     // Shift and a press: the selection grows from where it was anchored.
     key_input(t, KeyInput{Key::Other, 0, Modifiers{.shift = true}, true, false});
@@ -215,7 +215,7 @@ TEST(EditableNode, PressPlacesTheCaretAndDraggingSelects) {
     EXPECT_EQ(t.get(field).editable->text, "aXdef");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -256,4 +256,4 @@ TEST(EditableNode, TheTextMovesToKeepTheCaretInView) {
     EXPECT_EQ(t.get(field).editable->caret, 40u);
 }
 
-}  // namespace
+} // namespace

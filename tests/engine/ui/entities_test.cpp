@@ -128,14 +128,14 @@ TEST_F(Entities, AFailingSceneLeavesNeitherEntitiesNorNodes) {
 TEST_F(Entities, TheEntitiesHierarchyIsTheNodesHierarchy) {
     const Entity p = w.spawn(UiNode{}), q = w.spawn(UiNode{});
     const Entity a = child(p, w.spawn(UiNode{})), b = child(p, w.spawn(UiNode{})), c = child(p, w.spawn(UiNode{}));
-    EXPECT_EQ(tree_children(p), (std::vector<Entity>{a, b, c}));  // at once, without a sync
+    EXPECT_EQ(tree_children(p), (std::vector<Entity>{a, b, c})); // at once, without a sync
 
-    w.insert_child(p, 0, c);  // a new place among the same parent's children
+    w.insert_child(p, 0, c); // a new place among the same parent's children
     sync(w);
     EXPECT_EQ(tree_children(p), (std::vector<Entity>{c, a, b}));
 
-    w.insert_child(q, 0, a);  // to another parent
-    w.remove_parent(b);       // to the roots
+    w.insert_child(q, 0, a); // to another parent
+    w.remove_parent(b);      // to the roots
     sync(w);
     EXPECT_EQ(tree_children(p), std::vector<Entity>{c});
     EXPECT_EQ(tree_children(q), std::vector<Entity>{a});
@@ -166,9 +166,13 @@ TEST_F(Entities, DespawningRemovesTheNodeSubtreeAndRebuildsLeaveTheCountsFlat) {
         return list;
     };
     auto counts = [&] {
-        return std::vector<std::size_t>{w.entity_count(), tree().node_count(), tree().roots().size(),
-                                        w.query<const UiNode>().count(), w.query<const Style>().count(),
-                                        w.query<const BackgroundColor>().count(), w.query<const TextBlock>().count()};
+        return std::vector<std::size_t>{w.entity_count(),
+                                        tree().node_count(),
+                                        tree().roots().size(),
+                                        w.query<const UiNode>().count(),
+                                        w.query<const Style>().count(),
+                                        w.query<const BackgroundColor>().count(),
+                                        w.query<const TextBlock>().count()};
     };
     Entity current = *spawn_scene(w, region(), screen);
     frame();
@@ -204,12 +208,12 @@ TEST_F(Entities, DespawningRemovesTheNodeSubtreeAndRebuildsLeaveTheCountsFlat) {
     EXPECT_EQ(node_of(w, a), nullptr);
     ASSERT_NE(node_of(w, b), nullptr);
     EXPECT_FALSE(node_of(w, b)->parent);
-    EXPECT_EQ(tree().node_count(), 2u);  // the screen and b
+    EXPECT_EQ(tree().node_count(), 2u); // the screen and b
 }
 
 TEST_F(Entities, ComponentsReachTheNodeAndEqualWritesMarkNothing) {
     const Entity e = w.spawn(UiNode{}, sized(10, 10), ZIndex{3}, TabIndex{0}, Disabled{});
-    const Node* n = node_of(w, e);  // good until the tree spawns nodes
+    const Node* n = node_of(w, e); // good until the tree spawns nodes
     EXPECT_EQ(n->style, sized(10, 10));
     EXPECT_EQ(n->z_index, 3);
     EXPECT_EQ(n->tab_index, 0);
@@ -224,13 +228,13 @@ TEST_F(Entities, ComponentsReachTheNodeAndEqualWritesMarkNothing) {
     n = node_of(w, e);
     sync(w);
     const Tick seen = mark();
-    EXPECT_FALSE(w.set(e, sized(10, 10)));  // equal: nothing marked
+    EXPECT_FALSE(w.set(e, sized(10, 10))); // equal: nothing marked
     {
         World::SystemScope system(w, seen);
         EXPECT_EQ(w.query<const Style>().changed<Style>().count(), 0u);
     }
     EXPECT_TRUE(w.set(e, sized(20, 10)));
-    w.get_mut<ZIndex>(e)->value = 7;  // in place, seen at the next sync
+    w.get_mut<ZIndex>(e)->value = 7; // in place, seen at the next sync
     {
         World::SystemScope system(w, seen);
         EXPECT_EQ(w.query<const Style>().changed<Style>().entities(), std::vector<Entity>{e});
@@ -238,7 +242,7 @@ TEST_F(Entities, ComponentsReachTheNodeAndEqualWritesMarkNothing) {
     sync(w);
     EXPECT_EQ(n->style, sized(20, 10));
     EXPECT_EQ(n->z_index, 7);
-    w.remove<Disabled>(e);  // removals reach the node at once
+    w.remove<Disabled>(e); // removals reach the node at once
     w.remove<TabIndex>(e);
     EXPECT_FALSE(n->disabled);
     EXPECT_FALSE(n->tab_index);
@@ -263,7 +267,8 @@ TEST_F(Entities, EventsReachEachEntityOnceBubblingAndGlobalObserversOnce) {
         w.observe<Activate>(e, record(name));
     w.add_observer<Activate>(record("global"));
     activate(tree(), node_id(w, leaf));
-    EXPECT_EQ(hits, (std::vector<Hit>{{"leaf", leaf, leaf}, {"global", leaf, leaf}, {"mid", leaf, mid}, {"root", leaf, root}}));
+    EXPECT_EQ(hits, (std::vector<Hit>{
+                        {"leaf", leaf, leaf}, {"global", leaf, leaf}, {"mid", leaf, mid}, {"root", leaf, root}}));
 
     // A click by the pointer: each kind once per entity on the way up, the global ones once.
     std::vector<std::string> seen;
@@ -274,10 +279,12 @@ TEST_F(Entities, EventsReachEachEntityOnceBubblingAndGlobalObserversOnce) {
     count.operator()<Press>(root, "root press");
     count.operator()<Release>(mid, "mid release");
     count.operator()<Click>(root, "root click");
-    w.add_observer<Press>([&](World&, On<Press>& on) { seen.push_back(on.target() ? "global press" : "background press"); });
+    w.add_observer<Press>(
+        [&](World&, On<Press>& on) { seen.push_back(on.target() ? "global press" : "background press"); });
     press(leaf, true);
     press(leaf, false);
-    EXPECT_EQ(seen, (std::vector<std::string>{"leaf press", "global press", "root press", "mid release", "root click"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"leaf press", "global press", "root press", "mid release", "root click"}));
 
     // A press on the empty background reaches the global observers alone.
     seen.clear();
@@ -331,7 +338,8 @@ TEST_F(Entities, AHeldPressableNodeIsMarkedPressedWhateverItsWidget) {
 
     // The markers are already in place when the entity's observers run.
     bool checked_seen = false, pressed_seen = false;
-    w.observe<ValueChange>(checkbox, [&](World& world, On<ValueChange>& on) { checked_seen = world.has<Checked>(on.target()); });
+    w.observe<ValueChange>(checkbox,
+                           [&](World& world, On<ValueChange>& on) { checked_seen = world.has<Checked>(on.target()); });
     w.observe<Press>(button, [&](World& world, On<Press>& on) { pressed_seen = world.has<Pressed>(on.target()); });
     w.remove<Checked>(checkbox);
     activate(tree(), node_id(w, checkbox));
@@ -390,10 +398,10 @@ TEST_F(Entities, ChildrenChangesAndRemovalsAreTracked) {
     seen = mark();
     w.remove<TextBlock>(a);
     w.despawn(a);
-    w.despawn(b);  // the last child: the list goes
+    w.despawn(b); // the last child: the list goes
     World::SystemScope system(w, seen);
     EXPECT_EQ(w.removed<TextBlock>(), std::vector<Entity>{a});
     EXPECT_EQ(w.removed<Children>(), std::vector<Entity>{p});
 }
 
-}  // namespace
+} // namespace

@@ -32,20 +32,21 @@ struct Scene : ::testing::Test {
         pointer_button(t, MouseButton::Primary, false);
     }
     void record(NodeId id, EventKind kind, std::string name) {
-        t.observe(id, kind, [this, name](UiTree&, Event& e) { log.push_back(name + (e.target == e.current ? "" : "^")); });
+        t.observe(id, kind,
+                  [this, name](UiTree&, Event& e) { log.push_back(name + (e.target == e.current ? "" : "^")); });
     }
     KeyInput key(Key k, bool shift = false) { return KeyInput::of(k, Modifiers{.shift = shift}); }
 };
 
 TEST_F(Scene, HoverHoldsWhileThePointerIsOverTheNodeOrADescendant) {
     const NodeId parent = t.spawn(box(0, 0, 200, 200));
-    const NodeId child = t.spawn(box(150, 150, 100, 100), parent);  // sticks out of its parent
+    const NodeId child = t.spawn(box(150, 150, 100, 100), parent); // sticks out of its parent
     const NodeId other = t.spawn(box(300, 0, 50, 50));
     update(t);
     pointer_move(t, {10, 10});
     EXPECT_TRUE(t.get(parent).hovered);
     EXPECT_FALSE(t.get(child).hovered);
-    pointer_move(t, {240, 240});  // on the child, outside the parent's box
+    pointer_move(t, {240, 240}); // on the child, outside the parent's box
     EXPECT_TRUE(t.get(child).hovered);
     EXPECT_TRUE(t.get(parent).hovered);
     EXPECT_FALSE(t.get(other).hovered);
@@ -61,12 +62,12 @@ TEST_F(Scene, PickableFlagsBlockPassThroughOrIgnore) {
     const NodeId below = t.spawn(box(0, 0, 100, 100));
     const NodeId glass = t.spawn(box(0, 0, 100, 100));
     update(t);
-    EXPECT_EQ(pick(t, {50, 50}), std::vector<NodeId>{glass});  // blocks by default
+    EXPECT_EQ(pick(t, {50, 50}), std::vector<NodeId>{glass}); // blocks by default
     t.get(glass).pickable = Pickable::pass_through();
     EXPECT_EQ(pick(t, {50, 50}), (std::vector<NodeId>{glass, below}));
     t.get(glass).pickable = Pickable::ignore();
     EXPECT_EQ(pick(t, {50, 50}), std::vector<NodeId>{below});
-    t.get(glass).visibility = Visibility::Hidden;  // hidden nodes are never picked
+    t.get(glass).visibility = Visibility::Hidden; // hidden nodes are never picked
     t.get(glass).pickable = Pickable{};
     update(t);
     EXPECT_EQ(pick(t, {50, 50}), std::vector<NodeId>{below});
@@ -75,7 +76,7 @@ TEST_F(Scene, PickableFlagsBlockPassThroughOrIgnore) {
 TEST_F(Scene, PickingFollowsStackingTransformsCornersAndClips) {
     const NodeId low = t.spawn(box(0, 0, 100, 100));
     const NodeId high = t.spawn(box(0, 0, 100, 100));
-    t.get(low).z_index = 1;  // a root's z-index orders it among the roots
+    t.get(low).z_index = 1; // a root's z-index orders it among the roots
     const NodeId round = t.spawn(box(200, 0, 100, 100));
     t.get(round).style.border_radius = Corners::all(Val::px(50));
     Style clip = box(200, 150, 50, 50);
@@ -85,10 +86,10 @@ TEST_F(Scene, PickingFollowsStackingTransformsCornersAndClips) {
     update(t);
     EXPECT_EQ(pick(t, {50, 50}), std::vector<NodeId>{low});
     (void)high;
-    EXPECT_TRUE(pick(t, {205, 5}).empty());  // the round corner's outside
+    EXPECT_TRUE(pick(t, {205, 5}).empty()); // the round corner's outside
     EXPECT_EQ(pick(t, {250, 50}), std::vector<NodeId>{round});
     EXPECT_EQ(pick(t, {240, 160}), std::vector<NodeId>{inside});
-    EXPECT_TRUE(pick(t, {300, 160}).empty());  // the child's clipped part
+    EXPECT_TRUE(pick(t, {300, 160}).empty()); // the child's clipped part
     // A post-layout scale grows what is picked, not the layout.
     t.get(round).transform.scale = {1.5f, 1.5f};
     t.get(round).style.border_radius = {};
@@ -101,7 +102,7 @@ TEST_F(Scene, CamerasArePickedHighestOrderFirst) {
     const CameraId top = t.add_camera(Camera{.order = 5, .physical_size = {100, 100}, .origin = {0, 0}});
     const NodeId under = t.spawn(box(0, 0, 100, 100));
     const NodeId over = t.spawn(box(0, 0, 100, 100));
-    t.get(under).global_z_index = 100;  // stacking does not matter across cameras
+    t.get(under).global_z_index = 100; // stacking does not matter across cameras
     t.get(over).target_camera = top;
     update(t);
     EXPECT_EQ(pick(t, {10, 10}), std::vector<NodeId>{over});
@@ -140,7 +141,7 @@ TEST_F(Scene, PressReleaseAndClickBubbleWithTheirTargetAndReachGlobalObservers) 
     pointer_move(t, {150, 150});
     pointer_button(t, MouseButton::Secondary, false);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("click"); }), 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"press inner", "release outer"}));  // the press still stops
+    EXPECT_EQ(log, (std::vector<std::string>{"press inner", "release outer"})); // the press still stops
     // The empty background: global observers get a press with no target.
     const int before = background;
     click({300, 250});
@@ -168,14 +169,14 @@ TEST_F(Scene, WheelScrollsTheScrollableNodeUnderThePointer) {
     t.observe(outer, EventKind::Scroll, [&](UiTree&, Event&) { ++scrolled; });
     update(t);
     EXPECT_FLOAT_EQ(t.get(outer).computed.content_size.y, 170);
-    pointer_move(t, {10, 10});  // over the inner list
+    pointer_move(t, {10, 10}); // over the inner list
     EXPECT_TRUE(pointer_wheel(t, {0, 20}));
     EXPECT_EQ(t.get(inner).scroll, glm::vec2(0, 20));
-    EXPECT_TRUE(pointer_wheel(t, {0, 100}));  // the inner list is at its end: clamped there
+    EXPECT_TRUE(pointer_wheel(t, {0, 100})); // the inner list is at its end: clamped there
     EXPECT_EQ(t.get(inner).scroll, glm::vec2(0, 30));
-    EXPECT_TRUE(pointer_wheel(t, {0, 25}));  // nothing more inside: the outer list scrolls
+    EXPECT_TRUE(pointer_wheel(t, {0, 25})); // nothing more inside: the outer list scrolls
     EXPECT_EQ(t.get(outer).scroll, glm::vec2(0, 25));
-    EXPECT_EQ(scrolled, 3);  // the inner list's scrolls bubble up too
+    EXPECT_EQ(scrolled, 3); // the inner list's scrolls bubble up too
     update(t);
     EXPECT_FLOAT_EQ(t.get(inner).computed.position.y, -25);
     pointer_move(t, {300, 200});
@@ -196,10 +197,10 @@ TEST_F(Scene, ButtonIsPressedWhileHeldAndActivatesOnReleaseOverIt) {
     int activated = 0;
     t.observe(button, EventKind::Activate, [&](UiTree&, Event& e) { activated += e.target == button; });
     update(t);
-    pointer_move(t, {20, 20});  // on the label
+    pointer_move(t, {20, 20}); // on the label
     pointer_button(t, MouseButton::Primary, true);
     EXPECT_TRUE(t.get(button).pressed);
-    pointer_move(t, {90, 30});  // still over the button
+    pointer_move(t, {90, 30}); // still over the button
     pointer_button(t, MouseButton::Primary, false);
     EXPECT_FALSE(t.get(button).pressed);
     EXPECT_EQ(activated, 1);
@@ -255,8 +256,8 @@ TEST_F(Scene, CheckboxAndRadioGroup) {
     };
     click({105, 55});
     EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
-    click({105, 55});  // already checked: no change asked
-    click({205, 55});  // disabled: refused
+    click({105, 55}); // already checked: no change asked
+    click({205, 55}); // disabled: refused
     EXPECT_EQ(checked(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(chosen, std::vector<NodeId>{radios[1]});
 }
@@ -283,14 +284,14 @@ TEST_F(Scene, SliderSnapsDragsStepsAndTakesKeys) {
     EXPECT_FLOAT_EQ(value(), 50);
     EXPECT_TRUE(dragging());
     EXPECT_EQ(t.focus.node, slider);
-    pointer_move(t, {161, 10});  // 73.5 → rounded to the step
+    pointer_move(t, {161, 10}); // 73.5 → rounded to the step
     EXPECT_FLOAT_EQ(value(), 75);
-    pointer_move(t, {400, 10});  // clamped to the end
+    pointer_move(t, {400, 10}); // clamped to the end
     EXPECT_FLOAT_EQ(value(), 100);
     pointer_button(t, MouseButton::Primary, false);
     EXPECT_FALSE(dragging());
     pointer_move(t, {14, 10});
-    EXPECT_FLOAT_EQ(value(), 100);  // no drag after release
+    EXPECT_FLOAT_EQ(value(), 100); // no drag after release
     EXPECT_EQ(values, (std::vector<float>{50, 75, 100}));
     EXPECT_TRUE(key_input(t, key(Key::Left)));
     EXPECT_FLOAT_EQ(value(), 95);
@@ -303,7 +304,7 @@ TEST_F(Scene, SliderSnapsDragsStepsAndTakesKeys) {
     pointer_move(t, {114, 10});
     pointer_button(t, MouseButton::Primary, true);
     EXPECT_FLOAT_EQ(value(), 0);
-    pointer_move(t, {134, 10});  // 20 px = 10
+    pointer_move(t, {134, 10}); // 20 px = 10
     EXPECT_FLOAT_EQ(value(), 10);
     pointer_button(t, MouseButton::Primary, false);
     // Step mode: one step towards the press.
@@ -315,7 +316,8 @@ TEST_F(Scene, SliderSnapsDragsStepsAndTakesKeys) {
 
     // A vertical slider without a thumb and steps: the bottom is the start.
     const NodeId tall = t.spawn(box(300, 0, 20, 200));
-    t.get(tall).behaviour = Slider{.value = 0, .start = 0, .end = 1, .step = 0, .track_click = TrackClick::Snap, .vertical = true};
+    t.get(tall).behaviour =
+        Slider{.value = 0, .start = 0, .end = 1, .step = 0, .track_click = TrackClick::Snap, .vertical = true};
     update(t);
     click({310, 50});
     EXPECT_FLOAT_EQ(std::get<Slider>(t.get(tall).behaviour).value, 0.75f);
@@ -354,7 +356,7 @@ TEST_F(Scene, FocusFollowsPressesAndTabOrderWithGroups) {
     key_input(t, key(Key::Tab));
     key_input(t, key(Key::Tab));
     EXPECT_EQ(t.focus.node, b1);
-    key_input(t, key(Key::Tab));  // wraps
+    key_input(t, key(Key::Tab)); // wraps
     EXPECT_EQ(t.focus.node, a1);
     key_input(t, key(Key::Tab, true));
     EXPECT_EQ(t.focus.node, b1);
@@ -364,7 +366,7 @@ TEST_F(Scene, FocusFollowsPressesAndTabOrderWithGroups) {
     EXPECT_EQ(t.focus.node, pointer_only);
     EXPECT_EQ(t.focus.cause, FocusCause::Pointer);
     EXPECT_FALSE(t.focus.visible);
-    click({390, 290});  // the background takes the focus away
+    click({390, 290}); // the background takes the focus away
     EXPECT_FALSE(t.focus.node.valid());
 
     // A modal group keeps Tab inside while it holds the focus.
@@ -418,7 +420,7 @@ TEST_F(Scene, EnterAndSpaceActivateTheFocusedNodeOtherKeysReachKeyObservers) {
     EXPECT_EQ(keys, (std::vector<std::string>{enter + " field", enter + " field", escape + " none"}));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -440,11 +442,11 @@ TEST_F(Scene, ObserversMayDespawnWhatTheEventIsAbout) {
     EXPECT_FALSE(t.focus.node.valid());
     click({310, 10});
     EXPECT_FALSE(t.alive(fleeting));
-    EXPECT_EQ(globals, 3);  // global observers see every step of the bubbling: close, dialog, background
+    EXPECT_EQ(globals, 3); // global observers see every step of the bubbling: close, dialog, background
     update(t);
     EXPECT_TRUE(pick(t, {20, 20}).empty());
     // Keys after the focused node went away reach the global observers only.
     EXPECT_FALSE(key_input(t, KeyInput::of(Key::Enter)));
 }
 
-}  // namespace
+} // namespace

@@ -88,7 +88,10 @@ TEST_F(Keep, EveryChangeGivesWhatALayoutFromScratchGives) {
         std::function<void(UiTree&)> apply;
     };
     const Change changes[] = {
-        {"a text that wraps onto more lines", [&](UiTree& u) { u.get(card_text).text->text += " and a great deal more, enough to wrap twice over in this card"; }},
+        {"a text that wraps onto more lines",
+         [&](UiTree& u) {
+             u.get(card_text).text->text += " and a great deal more, enough to wrap twice over in this card";
+         }},
         {"a text made short", [&](UiTree& u) { u.get(card_text).text->text = "short"; }},
         {"a leaf's width", [&](UiTree& u) { u.get(card_box).style.width = 60_px; }},
         {"a middle node's padding", [&](UiTree& u) { u.get(middle).style.padding = Edges::px(9); }},
@@ -100,7 +103,8 @@ TEST_F(Keep, EveryChangeGivesWhatALayoutFromScratchGives) {
         {"an opacity", [&](UiTree& u) { u.get(list).opacity = 0.5f; }},
         {"a visibility", [&](UiTree& u) { u.get(cards[3]).visibility = Visibility::Hidden; }},
         {"a card removed", [&](UiTree& u) { u.despawn(cards[10]); }},
-        {"a card added", [&](UiTree& u) {
+        {"a card added",
+         [&](UiTree& u) {
              Style s;
              s.width = 30_px;
              s.height = 30_px;
@@ -152,7 +156,7 @@ TEST(Opacity, MultipliesDownTheTree) {
     UiTree t;
     struct Case {
         float own;
-        float seen;  // with the parent at 0.5
+        float seen; // with the parent at 0.5
     };
     const Case cases[] = {{1, 0.5f}, {0.5f, 0.25f}, {0, 0}, {2, 0.5f}, {-1, 0}, {NAN, 0.5f}};
     const NodeId root = t.spawn(Style{});
@@ -195,10 +199,9 @@ TEST(EndAnchoredScroll, KeepsItsDistanceFromTheEndAsContentIsAppended) {
         float last_row_bottom; // in the view, the same frame
     };
     const Step steps[] = {
-        {1, 0, 30},   // content shorter than the view: nothing to scroll
-        {3, 0, 100},  // 120 px of rows: the newest row's bottom on the view's bottom
-        {2, 0, 100},
-        {1, 25, 125}, // 25 px short of the end
+        {1, 0, 30},                 // content shorter than the view: nothing to scroll
+        {3, 0, 100},                // 120 px of rows: the newest row's bottom on the view's bottom
+        {2, 0, 100},  {1, 25, 125}, // 25 px short of the end
         {4, 25, 125},
     };
     for (const Step& st : steps) {
@@ -226,4 +229,4 @@ TEST(EndAnchoredScroll, KeepsItsDistanceFromTheEndAsContentIsAppended) {
     EXPECT_FLOAT_EQ(t.get(t.get(timeline).children[0]).computed.position.y, -10);
 }
 
-}  // namespace
+} // namespace

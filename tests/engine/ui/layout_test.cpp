@@ -39,106 +39,271 @@ NodeId build(UiTree& t, const Spec& s, NodeId parent, std::map<std::string, Node
 }
 
 Spec fixed(std::string name, float w, float h, std::function<void(Style&)> more = {}) {
-    return {std::move(name), [=](Style& s) {
+    return {std::move(name),
+            [=](Style& s) {
                 s.width = Val::px(w);
                 s.height = Val::px(h);
                 if (more) more(s);
-            }, {}};
+            },
+            {}};
 }
 
 const std::vector<Case> cases = {
-    {"row: basis, grow by factor, stretch on the cross axis", {300, 100},
-     {"root", [](Style& s) { s.width = 300_px; s.height = 100_px; },
+    {"row: basis, grow by factor, stretch on the cross axis",
+     {300, 100},
+     {"root",
+      [](Style& s) {
+          s.width = 300_px;
+          s.height = 100_px;
+      },
       {fixed("a", 50, 10, [](Style& s) { s.height = Val::auto_(); }),
        {"b", [](Style& s) { s.flex_grow = 1; }, {}},
        {"c", [](Style& s) { s.flex_grow = 2; }, {}}}},
      {{"a", 0, 0, 50, 100}, {"b", 50, 0, 83, 100}, {"c", 133, 0, 167, 100}}},
-    {"column: padding, border, gap, centred items, content at the end", {400, 400},
-     {"root", [](Style& s) {
-          s.flex_direction = FlexDirection::Column; s.width = 200_px; s.height = 200_px;
-          s.padding = Edges::px(10); s.border = Edges::px(2); s.row_gap = 4_px;
-          s.align_items = Align::Center; s.justify_content = Justify::End; },
+    {"column: padding, border, gap, centred items, content at the end",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.flex_direction = FlexDirection::Column;
+          s.width = 200_px;
+          s.height = 200_px;
+          s.padding = Edges::px(10);
+          s.border = Edges::px(2);
+          s.row_gap = 4_px;
+          s.align_items = Align::Center;
+          s.justify_content = Justify::End;
+      },
       {fixed("a", 40, 30), fixed("b", 60, 30)}},
      {{"root", 0, 0, 200, 200}, {"a", 80, 124, 40, 30}, {"b", 70, 158, 60, 30}}},
-    {"wrap with gaps: the third item starts a new line", {400, 400},
-     {"root", [](Style& s) { s.width = 100_px; s.flex_wrap = FlexWrap::Wrap; s.column_gap = 10_px; s.row_gap = 5_px; },
+    {"wrap with gaps: the third item starts a new line",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 100_px;
+          s.flex_wrap = FlexWrap::Wrap;
+          s.column_gap = 10_px;
+          s.row_gap = 5_px;
+      },
       {fixed("a", 40, 20), fixed("b", 40, 20), fixed("c", 40, 20)}},
      {{"root", 0, 0, 100, 45}, {"a", 0, 0, 40, 20}, {"b", 50, 0, 40, 20}, {"c", 0, 25, 40, 20}}},
-    {"negative gap overlaps neighbours", {400, 400},
-     {"root", [](Style& s) { s.column_gap = Val::px(-10); },
-      {fixed("a", 50, 20), fixed("b", 50, 20)}},
+    {"negative gap overlaps neighbours",
+     {400, 400},
+     {"root", [](Style& s) { s.column_gap = Val::px(-10); }, {fixed("a", 50, 20), fixed("b", 50, 20)}},
      {{"root", 0, 0, 90, 20}, {"b", 40, 0, 50, 20}}},
-    {"percent of the parent, vw and vh of the view", {400, 300},
-     {"root", [](Style& s) { s.width = 50_pct; s.height = 100_pct; s.flex_direction = FlexDirection::Column; },
-      {{"a", [](Style& s) { s.width = Val::vw(25); s.height = Val::vh(10); }, {}},
-       {"b", [](Style& s) { s.width = 50_pct; s.height = 20_pct; }, {}}}},
+    {"percent of the parent, vw and vh of the view",
+     {400, 300},
+     {"root",
+      [](Style& s) {
+          s.width = 50_pct;
+          s.height = 100_pct;
+          s.flex_direction = FlexDirection::Column;
+      },
+      {{"a",
+        [](Style& s) {
+            s.width = Val::vw(25);
+            s.height = Val::vh(10);
+        },
+        {}},
+       {"b",
+        [](Style& s) {
+            s.width = 50_pct;
+            s.height = 20_pct;
+        },
+        {}}}},
      {{"root", 0, 0, 200, 300}, {"a", 0, 0, 100, 30}, {"b", 0, 30, 100, 60}}},
-    {"min and max bound grown and shrunk items", {400, 400},
-     {"root", [](Style& s) { s.width = 300_px; s.height = 10_px; },
-      {{"a", [](Style& s) { s.flex_grow = 1; s.max_width = 60_px; }, {}},
+    {"min and max bound grown and shrunk items",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 300_px;
+          s.height = 10_px;
+      },
+      {{"a",
+        [](Style& s) {
+            s.flex_grow = 1;
+            s.max_width = 60_px;
+        },
+        {}},
        {"b", [](Style& s) { s.flex_grow = 1; }, {}},
        fixed("c", 10, 10, [](Style& s) { s.min_width = 50_px; })}},
      {{"a", 0, 0, 60, 10}, {"b", 60, 0, 190, 10}, {"c", 250, 0, 50, 10}}},
-    {"shrink in proportion to basis; a minimum of 0 lets content overflow", {400, 400},
-     {"root", [](Style& s) { s.width = 100_px; s.height = 10_px; },
+    {"shrink in proportion to basis; a minimum of 0 lets content overflow",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 100_px;
+          s.height = 10_px;
+      },
       {fixed("a", 100, 10), fixed("b", 50, 10, [](Style& s) { s.min_width = 0_px; })}},
      {{"a", 0, 0, 67, 10}, {"b", 67, 0, 33, 10}}},
-    {"absolute: insets from each side, stretched between two, ignores flow", {400, 400},
-     {"root", [](Style& s) { s.width = 200_px; s.height = 100_px; s.padding = Edges::px(5); s.border = Edges::px(1); },
-      {fixed("corner", 30, 20, [](Style& s) { s.position = Position::Absolute; s.right = 10_px; s.bottom = 10_px; }),
-       {"band", [](Style& s) { s.position = Position::Absolute; s.left = 0_px; s.right = 0_px; s.top = 4_px; s.height = 6_px; }, {}},
+    {"absolute: insets from each side, stretched between two, ignores flow",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 200_px;
+          s.height = 100_px;
+          s.padding = Edges::px(5);
+          s.border = Edges::px(1);
+      },
+      {fixed("corner", 30, 20,
+             [](Style& s) {
+                 s.position = Position::Absolute;
+                 s.right = 10_px;
+                 s.bottom = 10_px;
+             }),
+       {"band",
+        [](Style& s) {
+            s.position = Position::Absolute;
+            s.left = 0_px;
+            s.right = 0_px;
+            s.top = 4_px;
+            s.height = 6_px;
+        },
+        {}},
        fixed("flow", 10, 10)}},
      {{"corner", 159, 69, 30, 20}, {"band", 1, 5, 198, 6}, {"flow", 6, 6, 10, 10}}},
-    {"relative insets move the box, not its neighbours", {400, 400},
-     {"root", [](Style& s) { s.width = 200_px; s.height = 50_px; },
-      {fixed("a", 50, 10, [](Style& s) { s.left = 5_px; s.bottom = 3_px; }),
-       fixed("b", 50, 10, [](Style& s) { s.right = 10_pct; s.top = 20_pct; })}},
+    {"relative insets move the box, not its neighbours",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 200_px;
+          s.height = 50_px;
+      },
+      {fixed("a", 50, 10,
+             [](Style& s) {
+                 s.left = 5_px;
+                 s.bottom = 3_px;
+             }),
+       fixed("b", 50, 10,
+             [](Style& s) {
+                 s.right = 10_pct;
+                 s.top = 20_pct;
+             })}},
      {{"a", 5, -3, 50, 10}, {"b", 30, 10, 50, 10}}},
-    {"column reverse, align-self end, align-content center of wrapped lines", {400, 400},
-     {"root", [](Style& s) { s.width = 100_px; s.height = 100_px; s.flex_wrap = FlexWrap::Wrap;
-                             s.align_content = AlignContent::Center; s.align_items = Align::Start; },
+    {"column reverse, align-self end, align-content center of wrapped lines",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 100_px;
+          s.height = 100_px;
+          s.flex_wrap = FlexWrap::Wrap;
+          s.align_content = AlignContent::Center;
+          s.align_items = Align::Start;
+      },
       {fixed("a", 60, 20), fixed("b", 60, 10, [](Style& s) { s.align_self = Align::End; })}},
      {{"a", 0, 35, 60, 20}, {"b", 0, 55, 60, 10}}},
-    {"column reverse from the bottom, items stretch across", {400, 400},
-     {"root", [](Style& s) { s.width = 80_px; s.height = 100_px; s.flex_direction = FlexDirection::ColumnReverse; },
+    {"column reverse from the bottom, items stretch across",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 80_px;
+          s.height = 100_px;
+          s.flex_direction = FlexDirection::ColumnReverse;
+      },
       {{"a", [](Style& s) { s.height = 20_px; }, {}}, {"b", [](Style& s) { s.height = 30_px; }, {}}}},
      {{"a", 0, 80, 80, 20}, {"b", 0, 50, 80, 30}}},
-    {"margins: negative pulls, auto centres", {400, 400},
-     {"root", [](Style& s) { s.width = 200_px; s.height = 50_px; },
-      {fixed("a", 50, 10, [](Style& s) { s.margin.right = Val::px(-20); }),
-       fixed("b", 50, 10),
-       fixed("c", 20, 10, [](Style& s) { s.margin.left = Val::auto_(); s.margin.top = Val::auto_(); s.margin.bottom = Val::auto_(); })}},
+    {"margins: negative pulls, auto centres",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 200_px;
+          s.height = 50_px;
+      },
+      {fixed("a", 50, 10, [](Style& s) { s.margin.right = Val::px(-20); }), fixed("b", 50, 10),
+       fixed("c", 20, 10,
+             [](Style& s) {
+                 s.margin.left = Val::auto_();
+                 s.margin.top = Val::auto_();
+                 s.margin.bottom = Val::auto_();
+             })}},
      {{"a", 0, 0, 50, 10}, {"b", 30, 0, 50, 10}, {"c", 180, 20, 20, 10}}},
-    {"justify space-between and display none", {400, 400},
-     {"root", [](Style& s) { s.width = 100_px; s.height = 10_px; s.justify_content = Justify::SpaceBetween; },
-      {fixed("a", 10, 10), fixed("gone", 10, 10, [](Style& s) { s.display = Display::None; }), fixed("b", 10, 10), fixed("c", 10, 10)}},
+    {"justify space-between and display none",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.width = 100_px;
+          s.height = 10_px;
+          s.justify_content = Justify::SpaceBetween;
+      },
+      {fixed("a", 10, 10), fixed("gone", 10, 10, [](Style& s) { s.display = Display::None; }), fixed("b", 10, 10),
+       fixed("c", 10, 10)}},
      {{"a", 0, 0, 10, 10}, {"b", 45, 0, 10, 10}, {"c", 90, 0, 10, 10}, {"gone", 0, 0, 0, 0}}},
-    {"grid: fixed and minmax(0, 1fr) tracks, auto placement, explicit overlap", {400, 400},
-     {"root", [](Style& s) {
-          s.display = Display::Grid; s.width = 300_px; s.height = 200_px; s.column_gap = 10_px; s.row_gap = 10_px;
+    {"grid: fixed and minmax(0, 1fr) tracks, auto placement, explicit overlap",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.display = Display::Grid;
+          s.width = 300_px;
+          s.height = 200_px;
+          s.column_gap = 10_px;
+          s.row_gap = 10_px;
           s.grid_template_columns = {GridTrack::px(100), GridTrack::flex(1)};
-          s.grid_template_rows = {GridTrack::px(50), GridTrack::flex(1)}; },
-      {{"a", {}, {}}, {"b", {}, {}}, {"c", {}, {}},
-       {"over", [](Style& s) { s.grid_row = GridPlacement::at(2); s.grid_column = GridPlacement::at(2); }, {}},
-       {"top", [](Style& s) { s.grid_row = GridPlacement::at(2); s.grid_column = GridPlacement::at(-2); }, {}}}},
-     {{"a", 0, 0, 100, 50}, {"b", 110, 0, 190, 50}, {"c", 0, 60, 100, 140},
-      {"over", 110, 60, 190, 140}, {"top", 110, 60, 190, 140}}},
-    {"grid: one flexible cell holds a centred child", {400, 300},
-     {"root", [](Style& s) {
-          s.display = Display::Grid; s.position = Position::Absolute; s.width = 100_pct; s.height = 100_pct;
-          s.grid_template_columns = {GridTrack::flex(1)}; s.grid_template_rows = {GridTrack::flex(1)}; },
-      {fixed("sheet", 100, 50, [](Style& s) { s.justify_self = Align::Center; s.align_self = Align::Center; })}},
+          s.grid_template_rows = {GridTrack::px(50), GridTrack::flex(1)};
+      },
+      {{"a", {}, {}},
+       {"b", {}, {}},
+       {"c", {}, {}},
+       {"over",
+        [](Style& s) {
+            s.grid_row = GridPlacement::at(2);
+            s.grid_column = GridPlacement::at(2);
+        },
+        {}},
+       {"top",
+        [](Style& s) {
+            s.grid_row = GridPlacement::at(2);
+            s.grid_column = GridPlacement::at(-2);
+        },
+        {}}}},
+     {{"a", 0, 0, 100, 50},
+      {"b", 110, 0, 190, 50},
+      {"c", 0, 60, 100, 140},
+      {"over", 110, 60, 190, 140},
+      {"top", 110, 60, 190, 140}}},
+    {"grid: one flexible cell holds a centred child",
+     {400, 300},
+     {"root",
+      [](Style& s) {
+          s.display = Display::Grid;
+          s.position = Position::Absolute;
+          s.width = 100_pct;
+          s.height = 100_pct;
+          s.grid_template_columns = {GridTrack::flex(1)};
+          s.grid_template_rows = {GridTrack::flex(1)};
+      },
+      {fixed("sheet", 100, 50,
+             [](Style& s) {
+                 s.justify_self = Align::Center;
+                 s.align_self = Align::Center;
+             })}},
      {{"root", 0, 0, 400, 300}, {"sheet", 150, 125, 100, 50}}},
-    {"grid: spanning item and implicit auto rows sized by content", {400, 400},
-     {"root", [](Style& s) {
-          s.display = Display::Grid; s.width = 100_px;
-          s.grid_template_columns = {GridTrack::flex(1), GridTrack::flex(1)}; },
-      {{"wide", [](Style& s) { s.grid_column = GridPlacement::spanning(2); s.height = 20_px; }, {}},
-       fixed("x", 10, 30), fixed("y", 10, 10)}},
+    {"grid: spanning item and implicit auto rows sized by content",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.display = Display::Grid;
+          s.width = 100_px;
+          s.grid_template_columns = {GridTrack::flex(1), GridTrack::flex(1)};
+      },
+      {{"wide",
+        [](Style& s) {
+            s.grid_column = GridPlacement::spanning(2);
+            s.height = 20_px;
+        },
+        {}},
+       fixed("x", 10, 30),
+       fixed("y", 10, 10)}},
      {{"root", 0, 0, 100, 50}, {"wide", 0, 0, 100, 20}, {"x", 0, 20, 10, 30}, {"y", 50, 20, 10, 10}}},
-    {"vertical scroll: content size and the clamped position move the children", {400, 400},
-     {"root", [](Style& s) { s.flex_direction = FlexDirection::Column; s.height = 100_px; s.width = 50_px;
-                             s.overflow = Overflow::scroll_y(); s.padding.bottom = 8_px; },
+    {"vertical scroll: content size and the clamped position move the children",
+     {400, 400},
+     {"root",
+      [](Style& s) {
+          s.flex_direction = FlexDirection::Column;
+          s.height = 100_px;
+          s.width = 50_px;
+          s.overflow = Overflow::scroll_y();
+          s.padding.bottom = 8_px;
+      },
       {fixed("a", 50, 40, [](Style& s) { s.flex_shrink = 0; }), fixed("b", 50, 40, [](Style& s) { s.flex_shrink = 0; }),
        fixed("c", 50, 40, [](Style& s) { s.flex_shrink = 0; })}},
      {{"root", 0, 0, 50, 100}, {"a", 0, -28, 50, 40}, {"c", 0, 52, 50, 40}}},
@@ -152,7 +317,7 @@ TEST_P(Layout, GivesEveryNodeItsRectangle) {
     t.add_camera(Camera{.physical_size = c.view, .default_ui = true});
     std::map<std::string, NodeId> names;
     const NodeId root = build(t, c.root, {}, names);
-    t.get(root).scroll = {0, 1000};  // clamped to the content; only scrolling axes keep it
+    t.get(root).scroll = {0, 1000}; // clamped to the content; only scrolling axes keep it
     update_layout(t);
     for (const auto& b : c.expect) {
         SCOPED_TRACE(c.what + ": " + b.name);
@@ -184,7 +349,7 @@ TEST(LayoutFacts, ScrollPositionIsClampedAndContentSizeReported) {
     t.get(l).scroll = {30, 1000};
     update_layout(t);
     EXPECT_FLOAT_EQ(t.get(l).computed.content_size.y, 200);
-    EXPECT_EQ(t.get(l).scroll, glm::vec2(0, 100));  // x does not scroll
+    EXPECT_EQ(t.get(l).scroll, glm::vec2(0, 100)); // x does not scroll
     t.get(l).scroll = {0, 60};
     update_layout(t);
     EXPECT_EQ(t.get(l).scroll, glm::vec2(0, 60));
@@ -192,7 +357,7 @@ TEST(LayoutFacts, ScrollPositionIsClampedAndContentSizeReported) {
     // The clip of the children is the list's box.
     ASSERT_TRUE(t.get(t.get(l).children[0]).clip);
     EXPECT_EQ(t.get(t.get(l).children[0]).clip->max.y, 100);
-    EXPECT_TRUE(t.get(t.get(l).children[0]).clipped_away);  // scrolled out of view entirely
+    EXPECT_TRUE(t.get(t.get(l).children[0]).clipped_away); // scrolled out of view entirely
     EXPECT_FALSE(t.get(t.get(l).children[1]).clipped_away);
 }
 
@@ -241,7 +406,7 @@ TEST(LayoutFacts, NodeTransformMovesDrawingNotLayout) {
     t.get(parent).transform.scale = {2, 2};
     t.get(parent).transform.translate_x = 10_px;
     update_layout(t);
-    EXPECT_EQ(t.get(sibling).computed.position, glm::vec2(20, 0));  // layout unchanged
+    EXPECT_EQ(t.get(sibling).computed.position, glm::vec2(20, 0)); // layout unchanged
     // The child's centre (10, 10) is 40 left and up of the parent's centre; scaled ×2 around it.
     EXPECT_EQ(t.get(child).global_transform.translation, glm::vec2(60 - 80, 50 - 80));
     EXPECT_FLOAT_EQ(t.get(child).global_transform.matrix[0][0], 2);
@@ -262,8 +427,8 @@ TEST(LayoutFacts, StackingFollowsGlobalAndLocalZIndex) {
     const NodeId a1 = t.spawn(s, a);
     const NodeId a2 = t.spawn(s, a);
     const NodeId lifted = t.spawn(s, a2);
-    t.get(a1).z_index = 5;   // above its later sibling
-    t.get(lifted).global_z_index = 10;  // above every root
+    t.get(a1).z_index = 5;             // above its later sibling
+    t.get(lifted).global_z_index = 10; // above every root
     t.get(b).global_z_index = 1;
     update_layout(t);
     EXPECT_EQ(t.stack, (std::vector<NodeId>{a, a2, a1, b, lifted}));
@@ -302,7 +467,7 @@ TEST(LayoutFacts, RootsOnTheirCameras) {
     EXPECT_EQ(t.get(m).camera, main);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -328,9 +493,9 @@ TEST(LayoutText, TextNodesAreMeasuredWrappedAndScaled) {
     update_layout(t);
     engine::text::LayoutRequest r;
     r.font = block.font;
-    r.font.size = 20;  // physical pixels at scale 2
+    r.font.size = 20; // physical pixels at scale 2
     const float one_line = text.measure(block.text, r).width;
-    ASSERT_GT(one_line, 200);  // wider than the column: it must wrap
+    ASSERT_GT(one_line, 200); // wider than the column: it must wrap
     const auto& w = t.get(wrapped).computed;
     EXPECT_LE(w.size.x, 200);
     EXPECT_FLOAT_EQ(w.size.y, 24.0f * static_cast<float>(t.get(wrapped).text_layout->lines.size()));
@@ -344,7 +509,7 @@ TEST(LayoutText, TextNodesAreMeasuredWrappedAndScaled) {
     EXPECT_FLOAT_EQ(t.get(word).computed.position.y, t.get(single).computed.position.y + 24);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -407,7 +572,7 @@ TEST(LayoutFacts, NonFiniteLengthsNeitherCrashNorSpreadToNeighbours) {
     EXPECT_EQ(t.get(ok).computed.size.y, 20);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -429,20 +594,20 @@ TEST(LayoutFacts, OverflowClipsEachAxisOnItsOwnInsideTheBorder) {
     ASSERT_TRUE(t.get(k).clip);
     EXPECT_EQ(t.get(k).clip->min.x, 5);
     EXPECT_EQ(t.get(k).clip->max.x, 95);
-    EXPECT_LT(t.get(k).clip->min.y, -1e6);  // the vertical axis is not clipped
+    EXPECT_LT(t.get(k).clip->min.y, -1e6); // the vertical axis is not clipped
     EXPECT_GT(t.get(k).clip->max.y, 1e6);
-    EXPECT_EQ(t.get(grandchild).clip, t.get(k).clip);  // inherited
+    EXPECT_EQ(t.get(grandchild).clip, t.get(k).clip); // inherited
     EXPECT_FALSE(t.get(f).clip);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 TEST(LayoutFacts, ImagesGiveTheirSizeToNodesThatSetNone) {
     UiTree t;
     const std::uint32_t picture = t.images.add(engine::Picture{40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 255)});
-    EXPECT_EQ(t.images.add(engine::Picture{3, 3, {}}), UiImages::white);  // no pixels: refused
+    EXPECT_EQ(t.images.add(engine::Picture{3, 3, {}}), UiImages::white); // no pixels: refused
     Style row;
     row.align_items = Align::Start;
     const NodeId r = t.spawn(row);
@@ -454,7 +619,7 @@ TEST(LayoutFacts, ImagesGiveTheirSizeToNodesThatSetNone) {
     tall.height = 10_px;
     const NodeId b = t.spawn(tall, r);
     t.get(b).image = ImageRef{picture};
-    const NodeId white = t.spawn(Style{}, r);  // the white picture has no size of its own
+    const NodeId white = t.spawn(Style{}, r); // the white picture has no size of its own
     t.get(white).image = ImageRef{UiImages::white};
     const NodeId unknown = t.spawn(Style{}, r);
     t.get(unknown).image = ImageRef{99};
@@ -467,4 +632,4 @@ TEST(LayoutFacts, ImagesGiveTheirSizeToNodesThatSetNone) {
     EXPECT_EQ(t.get(r).computed.size, glm::vec2(64, 24));
 }
 
-}  // namespace
+} // namespace

@@ -55,7 +55,7 @@ TEST(WindowInput, MessagesDriveHoverFocusTypingCompositionAndScrolling) {
     EXPECT_EQ(t.get(input).editable->text, "héllo");
     EXPECT_TRUE(feed(t, window_key("Backspace")));
     EXPECT_EQ(t.get(input).editable->text, "héll");
-    EXPECT_FALSE(feed(t, window_key("Return")));  // the program's
+    EXPECT_FALSE(feed(t, window_key("Return"))); // the program's
     // A composition's cursor counts characters.
     feed(t, engine::ImeEditing{"日本", 1, 0});
     EXPECT_EQ(t.get(input).editable->preedit_caret, std::string("日").size());
@@ -71,4 +71,4 @@ TEST(WindowInput, MessagesDriveHoverFocusTypingCompositionAndScrolling) {
     EXPECT_FALSE(t.get(input).hovered);
 }
 
-}  // namespace
+} // namespace

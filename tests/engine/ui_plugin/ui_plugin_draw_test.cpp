@@ -46,9 +46,9 @@ protected:
         app.add_plugin(RenderPlugin{RenderSettings{.clear_color = Color::srgb_hex(0x000000)}});
         app.add_plugin(UiPlugin{});
         ASSERT_TRUE(app.world().has_resource<PrimaryWindow>());
-        dir = std::filesystem::temp_directory_path() /
-              ("ui_plugin_draw_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("ui_plugin_draw_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -60,7 +60,8 @@ protected:
         if (!r) return nullptr;
         const auto path = dir / "window.bmp";
         std::optional<bool> saved;
-        r->request_screenshot(RenderTarget::window(), path, [&](expected<void, std::string> done) { saved = bool(done); });
+        r->request_screenshot(RenderTarget::window(), path,
+                              [&](expected<void, std::string> done) { saved = bool(done); });
         if (!run_headless(app, 1) || !saved || !*saved) return nullptr;
         return SDL_LoadBMP(path.c_str());
     }
@@ -90,12 +91,12 @@ protected:
     std::filesystem::path dir;
 };
 
-#define EXPECT_PIXEL(s, x, y, R, G, B)                                                                 \
-    do {                                                                                               \
-        const Rgb c_ = at((s), (x), (y));                                                              \
-        EXPECT_NEAR(c_.r, (R), 3) << "red at " << (x) << "," << (y);                                   \
-        EXPECT_NEAR(c_.g, (G), 3) << "green at " << (x) << "," << (y);                                 \
-        EXPECT_NEAR(c_.b, (B), 3) << "blue at " << (x) << "," << (y);                                  \
+#define EXPECT_PIXEL(s, x, y, R, G, B)                                                                                 \
+    do {                                                                                                               \
+        const Rgb c_ = at((s), (x), (y));                                                                              \
+        EXPECT_NEAR(c_.r, (R), 3) << "red at " << (x) << "," << (y);                                                   \
+        EXPECT_NEAR(c_.g, (G), 3) << "green at " << (x) << "," << (y);                                                 \
+        EXPECT_NEAR(c_.b, (B), 3) << "blue at " << (x) << "," << (y);                                                  \
     } while (0)
 
 TEST_F(UiDrawing, ABoxIsDrawnOnTheWindowByTheDefaultUiCamera) {
@@ -154,7 +155,7 @@ TEST_F(UiDrawing, UiCamerasDrawInCameraOrderAmongTheOtherCameras) {
     EXPECT_PIXEL(s, 35, 10, 0, 255, 0);   // order 2 over order 1
     EXPECT_PIXEL(s, 45, 30, 0, 255, 0);
     EXPECT_PIXEL(s, 51, 23, 255, 255, 255); // the camera at 3 over every UI camera
-    EXPECT_PIXEL(s, 60, 40, 0, 0, 255);   // no camera after the first cleared the window
+    EXPECT_PIXEL(s, 60, 40, 0, 0, 255);     // no camera after the first cleared the window
     SDL_FreeSurface(s);
 
     // Turned off, a UI camera draws nothing; the tree's nodes follow from frame to frame.
@@ -203,9 +204,9 @@ TEST_F(UiDrawing, AUiCamerasGlassSeesTheCameraBeforeItAndItsNodesLieOverTheGlass
     red_box(); // x 10..29, y 8..19: inside the glass
     SDL_Surface* s = shoot();
     ASSERT_NE(s, nullptr);
-    EXPECT_PIXEL(s, 2, 2, 255, 255, 0);   // the town's blue, inverted by the glass
-    EXPECT_PIXEL(s, 12, 10, 255, 0, 0);   // the UI over the glass
-    EXPECT_PIXEL(s, 40, 30, 0, 0, 255);   // beyond the glass
+    EXPECT_PIXEL(s, 2, 2, 255, 255, 0); // the town's blue, inverted by the glass
+    EXPECT_PIXEL(s, 12, 10, 255, 0, 0); // the UI over the glass
+    EXPECT_PIXEL(s, 40, 30, 0, 0, 255); // beyond the glass
     SDL_FreeSurface(s);
     ASSERT_GE(glassed.size(), 2u);
     EXPECT_EQ(glassed[glassed.size() - 1], ui_view); // the town's view came first
@@ -222,7 +223,8 @@ TEST_F(UiDrawing, TheWindowTakesTextInputOnlyWhileAWritableTextHasTheFocus) {
         ui::NodeId focus;
         bool read_only;
         bool text_input;
-    } cases[] = {{{}, false, false}, {field, false, true}, {field, true, false}, {button, false, false}, {field, false, true}};
+    } cases[] = {
+        {{}, false, false}, {field, false, true}, {field, true, false}, {button, false, false}, {field, false, true}};
     for (const auto& c : cases) {
         ui::set_focus(tree, c.focus, ui::FocusCause::Programmatic);
         tree.get(field).editable->read_only = c.read_only;

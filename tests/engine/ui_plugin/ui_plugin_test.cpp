@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(r) << r.error();
     }
     void click(float x, float y) {
-        send({PointerButtonInput{PointerButton::left, true, x, y}, PointerButtonInput{PointerButton::left, false, x, y}});
+        send({PointerButtonInput{PointerButton::left, true, x, y},
+              PointerButtonInput{PointerButton::left, false, x, y}});
         step();
     }
     App app;
@@ -60,7 +61,8 @@ TEST_F(UiApp, AClickActivatesTheNodeUnderThePointerAndBubblesToTheGlobalObserver
     const NodeId panel = tree().spawn(box(10, 10, 200, 100));
     const NodeId button = tree().spawn(box(20, 20, 50, 30), panel);
     std::vector<std::pair<NodeId, NodeId>> seen; // target, current
-    tree().observe_global(ui::EventKind::Activate, [&](ui::UiTree&, ui::Event& e) { seen.emplace_back(e.target, e.current); });
+    tree().observe_global(ui::EventKind::Activate,
+                          [&](ui::UiTree&, ui::Event& e) { seen.emplace_back(e.target, e.current); });
     step();
 
     click(40, 40); // inside the button: at the button, then its parent
@@ -83,7 +85,7 @@ TEST_F(UiApp, EntitiesTakeInputThroughThePluginsSystems) {
     int activations = 0;
     w.observe<ui::Activate>(button, [&](World&, On<ui::Activate>&) { ++activations; });
     // What the program's Update systems see while the button is held.
-    std::vector<std::pair<bool, bool>> held;  // pressed, hovered
+    std::vector<std::pair<bool, bool>> held; // pressed, hovered
     app.add_systems(Schedule::Update, system("watch", [&](World& world) {
                         held.emplace_back(world.has<ui::Pressed>(button), world.get<ui::HoverFlag>(button)->hovered);
                     }));
@@ -212,9 +214,9 @@ TEST_F(UiApp, UiCamerasAreEntitiesSizedFromTheirTargetsAndPickedByOrder) {
     };
     const Case cases[] = {
         {main, 0, {0, 0}, {800, 600}, 2, true, true},
-        {over, 2, {0, 0}, {800, 600}, 2, true, false},          // every window camera follows the window
-        {corner, 1, {100, 50}, {300, 200}, 2, true, false},     // its viewport
-        {mirror, 0, {0, 0}, {64, 32}, 1, false, false},         // its image
+        {over, 2, {0, 0}, {800, 600}, 2, true, false},      // every window camera follows the window
+        {corner, 1, {100, 50}, {300, 200}, 2, true, false}, // its viewport
+        {mirror, 0, {0, 0}, {64, 32}, 1, false, false},     // its image
     };
     for (const Case& c : cases) {
         const auto id = tree().camera_of(c.entity.bits());
@@ -243,7 +245,8 @@ TEST_F(UiApp, UiCamerasAreEntitiesSizedFromTheirTargetsAndPickedByOrder) {
     EXPECT_EQ(tree().get(high).camera, tree().camera_of(over.bits()));
     EXPECT_EQ(ui::node_of(w, unseen_e)->camera, tree().camera_of(mirror.bits()));
     EXPECT_EQ(tree().get(framed).computed.position, glm::vec2(100, 50)); // placed in its camera's view
-    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{high, framed, low})) << "an image's camera is not under the window's pointer";
+    EXPECT_EQ(ui::pick(tree(), {150, 120}), (std::vector<NodeId>{high, framed, low}))
+        << "an image's camera is not under the window's pointer";
 
     // Turned off, or gone: its nodes are neither picked nor drawn, and the next camera takes its place.
     w.get_mut<Camera>(over)->active = false;

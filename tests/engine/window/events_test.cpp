@@ -35,7 +35,8 @@ SDL_Event window_event(Uint8 which) {
 
 TEST(WindowEvents, KeysCarryLogicalKeyTextPhysicalKeyModifiersAndRepeat) {
     const std::vector<SDL_Event> batch{
-        key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT), text("A"),
+        key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT),
+        text("A"),
         key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_RALT, 1),
         key(SDL_KEYUP, SDLK_UP, SDL_SCANCODE_UP, KMOD_LGUI),
         key(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH),

@@ -41,7 +41,7 @@ inline ui::Style column() {
 }
 
 struct BarsWorld : ::testing::Test {
-    engine::text::TextSystem text;  // outlives the world's tree, which measures with it
+    engine::text::TextSystem text; // outlives the world's tree, which measures with it
     World w;
     std::vector<engine::SystemId> systems;
     float scale = 1;

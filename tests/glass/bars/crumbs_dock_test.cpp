@@ -16,7 +16,8 @@ struct Crumbs : BarsWorld {
 
     void build(std::vector<std::string> labels) {
         trail = spawn(bc::breadcrumbs_scene(std::move(labels), root()));
-        w.observe<bc::CrumbChosen>(trail, [this](World&, engine::On<bc::CrumbChosen>& on) { chosen.push_back(on->index); });
+        w.observe<bc::CrumbChosen>(trail,
+                                   [this](World&, engine::On<bc::CrumbChosen>& on) { chosen.push_back(on->index); });
         frame();
     }
     // Each label's holder: its separator then its crumb button.

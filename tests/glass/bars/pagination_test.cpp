@@ -111,7 +111,7 @@ TEST_F(Pages, PressingTurnsThePageAndRebuildsTheRow) {
 TEST_F(Pages, WithNoPagesAPressChangesNothing) {
     build(2, 0);
     const Entity next = button("→");
-    w.remove<ui::Disabled>(next);  // even a button that takes the press
+    w.remove<ui::Disabled>(next); // even a button that takes the press
     frame();
     click(next);
     EXPECT_EQ(w.get<pg::Pagination>(row)->page, 2u);

@@ -128,11 +128,10 @@ TEST_F(Segmented, ArrowKeysOnTheFocusedControlMoveTheChoiceAcrossEnabledSegments
         ui::Key key;
         int chosen;
     } steps[] = {
-        {ui::Key::Right, 0},  // none chosen: the first
-        {ui::Key::Right, 2},  // past the disabled one
-        {ui::Key::Down, 0},   // round the end
-        {ui::Key::Left, 2},
-        {ui::Key::Up, 0},
+        {ui::Key::Right, 0}, // none chosen: the first
+        {ui::Key::Right, 2}, // past the disabled one
+        {ui::Key::Down, 0},  // round the end
+        {ui::Key::Left, 2},  {ui::Key::Up, 0},
     };
     for (const auto& step : steps) {
         key(step.key);
@@ -174,7 +173,7 @@ TEST_F(SegmentedScaled, TheFirstPlacementIsExactlyOnTheCheckedSegmentsBox) {
     const Box want = box_of(segments[1]);
     EXPECT_GT(want[2] - want[0], 20);
     expect_box(placed(), want, 1e-4f, "remembered box");
-    frame();  // the thumb's node is laid out where the system put it
+    frame(); // the thumb's node is laid out where the system put it
     expect_box(box_of(thumb), want, 0.01f, "thumb's computed box");
 }
 

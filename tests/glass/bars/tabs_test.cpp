@@ -15,7 +15,7 @@ struct PaneSpec {
     std::string label;
     bool checked = false;
     bool disabled = false;
-    bool styled = true;  // false: a pane without a layout of its own, which showing or hiding gives it
+    bool styled = true; // false: a pane without a layout of its own, which showing or hiding gives it
 };
 
 struct Tabs : BarsWorld {
@@ -76,7 +76,7 @@ TEST_F(Tabs, TheTabSceneIsTheSegmentWithItsOwnPaddingUnderItsParent) {
 struct Choice {
     const char* what;
     std::vector<PaneSpec> panes;
-    int chosen;  // -1: none
+    int chosen; // -1: none
 };
 
 TEST_F(Tabs, OneSegmentPerPaneAndTheChosenPaneAloneShown) {

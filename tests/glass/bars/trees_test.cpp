@@ -38,8 +38,9 @@ TEST_F(Trees, EachScenesRootInOrder) {
 
 TEST_F(Trees, ScenesWithAParentLinkSpawnUnderIt) {
     const Entity parent = root();
-    for (const Scene& s : {glass::breadcrumbs::breadcrumbs_scene({"a"}, parent), glass::breadcrumbs::trail_scene(parent, {}),
-                           glass::pagination::gap_scene(parent), glass::pagination::page_scene(2, "2", false, parent)}) {
+    for (const Scene& s :
+         {glass::breadcrumbs::breadcrumbs_scene({"a"}, parent), glass::breadcrumbs::trail_scene(parent, {}),
+          glass::pagination::gap_scene(parent), glass::pagination::page_scene(2, "2", false, parent)}) {
         const Entity e = spawn(s);
         EXPECT_EQ(w.parent(e), parent);
         EXPECT_EQ(kids(parent).back(), e) << "the parent's last child";

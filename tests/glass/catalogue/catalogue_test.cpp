@@ -64,7 +64,7 @@ Types operator+(Types a, const Types& b) {
 }
 Types node() { return t<ui::UiNode, ui::Style>(); }
 Types text() { return t<ui::UiNode, ui::TextBlock, ui::Pickable>(); }
-Types shown_text() { return node() + t<ui::TextBlock, ui::Pickable>(); }  // display first, then the text
+Types shown_text() { return node() + t<ui::TextBlock, ui::Pickable>(); } // display first, then the text
 Types glass_part() { return t<glass::paint::Surface, glass::dress::Spring, ui::NodeTransform>(); }
 Types pressable() { return t<ui::Button, ui::HoverFlag, ui::TabIndex>(); }
 Types button_base() { return node() + t<glass::button::Button>() + pressable() + glass_part(); }
@@ -86,8 +86,9 @@ Want given(Types types, std::size_t observers = 0) { return {std::move(types), o
 
 Want text_column() { return with(node(), {leaf(text()), leaf(shown_text())}); }
 Want groove() {
-    return with(node() + t<glass::progress::Groove>() + glass_part(),
-                {with(node() + t<glass::progress::Filled>(), {leaf(node() + t<glass::progress::Bar>() + glass_part())})});
+    return with(
+        node() + t<glass::progress::Groove>() + glass_part(),
+        {with(node() + t<glass::progress::Filled>(), {leaf(node() + t<glass::progress::Bar>() + glass_part())})});
 }
 Want slider_root() { return given(node() + t<glass::slider::Slider, ui::Slider, ui::HoverFlag, ui::TabIndex>()); }
 std::vector<Want> slider_lanes() {
@@ -128,7 +129,7 @@ struct Row {
     const char* scene;
     std::function<std::vector<Scene>(Entity parent)> make;
     std::vector<Want> want;
-    bool linked = false;  // spawned under a given parent
+    bool linked = false; // spawned under a given parent
 };
 
 template <class F> std::function<std::vector<Scene>(Entity)> one(F f) {
@@ -147,7 +148,8 @@ void check(const std::vector<Row>& rows) {
             auto tree = engine::resolved_tree(w, scenes[i]);
             ASSERT_TRUE(tree) << where << ": " << tree.error();
             expect(*tree, row.want[i], where);
-            const bool linked = scenes[i].parent_spec().kind == Scene::Parent::Given && scenes[i].parent_spec().entity == parent;
+            const bool linked =
+                scenes[i].parent_spec().kind == Scene::Parent::Given && scenes[i].parent_spec().entity == parent;
             EXPECT_EQ(linked, row.linked) << where << ": parent link";
         }
         EXPECT_EQ(w.entity_count(), 1u) << row.scene << ": a dry run leaves nothing";
@@ -175,162 +177,260 @@ Want media_bar() {
                  leaf(text() + t<ui::Style, glass::media_controls::Clock>()),
                  given(icon_button() + t<glass::media_controls::Sounding>(), 1)});
 }
-Want dialog_panel() {
-    return given(node() + t<glass::overlay::Panel>() + glass_part());
-}
+Want dialog_panel() { return given(node() + t<glass::overlay::Panel>() + glass_part()); }
 
 TEST(Catalogue, TheKitsScenesFirstHalf) {
     check({
         {"text child", one([](Entity) { return glass::resolve_template_scene(record()); }), {leaf(text())}},
-        {"text with letter spacing", one([](Entity) { return glass::resolve_label_entry(record(), -0.12f); }), {leaf(text())}},
+        {"text with letter spacing",
+         one([](Entity) { return glass::resolve_label_entry(record(), -0.12f); }),
+         {leaf(text())}},
         {"text with line height (badge label)",
-         one([](Entity) { return at(glass::badge::badge("3", glass::alert::Tone::Danger), {0}); }), {leaf(text())}},
-        {"button label", one([](Entity) { return glass::button::button_label("Save", 1, 1, 19.2f, 0).label; }),
+         one([](Entity) { return at(glass::badge::badge("3", glass::alert::Tone::Danger), {0}); }),
+         {leaf(text())}},
+        {"button label",
+         one([](Entity) { return glass::button::button_label("Save", 1, 1, 19.2f, 0).label; }),
          {leaf(text() + t<ui::Style>())}},
-        {"button glyph", one([](Entity) { return at(glass::button::button("plus"), {1}); }),
+        {"button glyph",
+         one([](Entity) { return at(glass::button::button("plus"), {1}); }),
          {leaf(text() + t<glass::icon_button::Drawn>())}},
-        {"text row", one([](Entity) { return glass::resolve_caption_entry(ui::Display::None, record()); }), {leaf(shown_text())}},
-        {"choice text", one([](Entity) { return glass::select::choice_scene(record()); }),
+        {"text row",
+         one([](Entity) { return glass::resolve_caption_entry(ui::Display::None, record()); }),
+         {leaf(shown_text())}},
+        {"choice text",
+         one([](Entity) { return glass::select::choice_scene(record()); }),
          {leaf(text() + t<glass::select::Choice>())}},
-        {"drop zone status", one([](Entity) { return glass::dropzone::status_scene(record()); }),
+        {"drop zone status",
+         one([](Entity) { return glass::dropzone::status_scene(record()); }),
          {leaf(text() + t<glass::dropzone::Status>())}},
-        {"progress reading", one([](Entity) { return at(a_progress_bar(), {0, 1}); }),
+        {"progress reading",
+         one([](Entity) {
+             return at(a_progress_bar(), {0, 1});
+         }),
          {leaf(text() + t<glass::progress::Reading>())}},
-        {"avatar", one([](Entity) { return glass::avatar::avatar({"Ada Lovelace", {}, 0, false, 1}); }),
+        {"avatar",
+         one([](Entity) {
+             return glass::avatar::avatar({"Ada Lovelace", {}, 0, false, 1});
+         }),
          {with(node() + t<glass::avatar::Avatar>() + glass_part(), {leaf(text())})}},
         {"media controls", one([](Entity) { return a_media_bar(); }), {media_bar()}},
-        {"slider", one([](Entity) { return a_slider(); }),
-         {with(slider_root().types, slider_lanes())}},
-        {"slider start cap", one([](Entity) { return at(a_slider(), {0, 0}); }), {leaf(node() + t<glass::paint::Surface>())}},
-        {"slider run", one([](Entity) { return at(a_slider(), {1, 0}); }),
+        {"slider", one([](Entity) { return a_slider(); }), {with(slider_root().types, slider_lanes())}},
+        {"slider start cap",
+         one([](Entity) {
+             return at(a_slider(), {0, 0});
+         }),
+         {leaf(node() + t<glass::paint::Surface>())}},
+        {"slider run",
+         one([](Entity) {
+             return at(a_slider(), {1, 0});
+         }),
          {leaf(node() + t<glass::slider::Run, glass::paint::Surface>())}},
-        {"slider knob", one([](Entity) { return at(a_slider(), {3, 0}); }),
+        {"slider knob",
+         one([](Entity) {
+             return at(a_slider(), {3, 0});
+         }),
          {leaf(node() + t<glass::slider::Knob, ui::SliderThumb>() + glass_part())}},
-        {"switch knob", one([](Entity) { return at(a_switch_row(), {1, 0}); }),
+        {"switch knob",
+         one([](Entity) {
+             return at(a_switch_row(), {1, 0});
+         }),
          {leaf(node() + t<glass::switch_::Knob>() + glass_part() + t<ui::Pickable>())}},
-        {"segmented thumb", one([](Entity) { return at(glass::segmented::segmented_control(), {0}); }),
+        {"segmented thumb",
+         one([](Entity) { return at(glass::segmented::segmented_control(), {0}); }),
          {leaf(node() + t<glass::segmented::Thumb>() + glass_part() + t<ui::Pickable>())}},
-        {"number field nudge", one([](Entity) { return glass::number_field::icon_glyph_label("minus", -1); }),
+        {"number field nudge",
+         one([](Entity) { return glass::number_field::icon_glyph_label("minus", -1); }),
          {with(nudge(), {leaf(text())}, 1)}},
-        {"number field parts", one([](Entity) { return at(a_number_field(), {1, 0}); }),
+        {"number field parts",
+         one([](Entity) {
+             return at(a_number_field(), {1, 0});
+         }),
          {with(node(), {given(nudge(), 1), given(node() + t<glass::paint::Surface>()), given(nudge(), 1)})}},
-        {"alert close button", one([](Entity) { return glass::alert::close_control(true); }),
+        {"alert close button",
+         one([](Entity) { return glass::alert::close_control(true); }),
          {with(close_control(), {leaf(text())}, 1)}},
-        {"banner body", one([](Entity) { return at(glass::banner::banner_with_action(a_banner()), {1}); }), {text_column()}},
-        {"dialog panel", one([](Entity) { return at(a_dialog(), {1, 0}); }), {dialog_panel()}},
-        {"tooltip bubble", one([](Entity) { return a_bubble(); }),
-         {with(node() + t<glass::tooltip::Bubble, glass::lift::Lifted, glass::lift::Beside, ui::Pickable>() + glass_part(),
+        {"banner body",
+         one([](Entity) { return at(glass::banner::banner_with_action(a_banner()), {1}); }),
+         {text_column()}},
+        {"dialog panel",
+         one([](Entity) {
+             return at(a_dialog(), {1, 0});
+         }),
+         {dialog_panel()}},
+        {"tooltip bubble",
+         one([](Entity) { return a_bubble(); }),
+         {with(node() + t<glass::tooltip::Bubble, glass::lift::Lifted, glass::lift::Beside, ui::Pickable>() +
+                   glass_part(),
                {leaf(text())})}},
-        {"accordion title", one([](Entity) { return at(an_accordion_item(), {0}); }),
+        {"accordion title",
+         one([](Entity) { return at(an_accordion_item(), {0}); }),
          {with(node() + t<glass::accordion::Title>() + pressable(),
                {leaf(text()), leaf(text() + t<glass::accordion::Mark, ui::NodeTransform>())}, 1)}},
         {"level meter groove", one([](Entity) { return glass::progress::groove(); }), {groove()}},
-        {"progress groove track", one([](Entity) { return at(glass::progress::groove(), {0}); }), {(*groove().children)[0]}},
-        {"progress bar fill", one([](Entity) { return at(glass::progress::groove(), {0, 0}); }),
+        {"progress groove track",
+         one([](Entity) { return at(glass::progress::groove(), {0}); }),
+         {(*groove().children)[0]}},
+        {"progress bar fill",
+         one([](Entity) {
+             return at(glass::progress::groove(), {0, 0});
+         }),
          {leaf(node() + t<glass::progress::Bar>() + glass_part())}},
     });
 }
 
 TEST(Catalogue, TheRemainingWidgetsAndScreens) {
     check({
-        {"progress::labels_scene", [](Entity) { return children_of(a_progress_bar(), {0}); },
+        {"progress::labels_scene",
+         [](Entity) { return children_of(a_progress_bar(), {0}); },
          {leaf(text()), leaf(text() + t<glass::progress::Reading>())}},
-        {"progress::bar_body_scene", [](Entity) { return children_of(a_progress_bar()); },
+        {"progress::bar_body_scene",
+         [](Entity) { return children_of(a_progress_bar()); },
          {with(node(), {leaf(text()), leaf(text() + t<glass::progress::Reading>())}), groove()}},
-        {"progress::meter_body_scene", [](Entity) { return children_of(a_level_meter()); },
+        {"progress::meter_body_scene",
+         [](Entity) { return children_of(a_level_meter()); },
          {leaf(text()), with(node(), {groove()}), leaf(text() + t<glass::progress::Reading>())}},
-        {"text_row_scene (value label)", [](Entity) { return children_of(glass::value_label("a", "b", {}, {})); },
+        {"text_row_scene (value label)",
+         [](Entity) { return children_of(glass::value_label("a", "b", {}, {})); },
          {leaf(text()), leaf(shown_text())}},
-        {"text_row_scene (step)", [](Entity) { return children_of(a_step(), {2}); }, {leaf(text()), leaf(shown_text())}},
-        {"text_row_scene (switch row)", [](Entity) { return children_of(a_switch_row(), {0}); },
+        {"text_row_scene (step)",
+         [](Entity) { return children_of(a_step(), {2}); },
          {leaf(text()), leaf(shown_text())}},
-        {"slider::slider_head_scene", [](Entity) { return children_of(a_slider_row(), {0}); },
+        {"text_row_scene (switch row)",
+         [](Entity) { return children_of(a_switch_row(), {0}); },
+         {leaf(text()), leaf(shown_text())}},
+        {"slider::slider_head_scene",
+         [](Entity) { return children_of(a_slider_row(), {0}); },
          {leaf(text()), leaf(text() + t<glass::slider::Output>())}},
-        {"slider::slider_row_scene", [](Entity) { return children_of(a_slider_row()); },
+        {"slider::slider_row_scene",
+         [](Entity) { return children_of(a_slider_row()); },
          {given(node()), slider_root()}},
         {"slider::slider_scene", [](Entity) { return children_of(a_slider()); }, slider_lanes()},
-        {"accordion::accordion_chevron_scene", [](Entity) { return children_of(an_accordion_item(), {0}); },
+        {"accordion::accordion_chevron_scene",
+         [](Entity) { return children_of(an_accordion_item(), {0}); },
          {leaf(text()), leaf(text() + t<glass::accordion::Mark, ui::NodeTransform>())}},
-        {"stepper::disc_texts_scene", [](Entity) { return children_of(a_step(), {1}); },
+        {"stepper::disc_texts_scene",
+         [](Entity) { return children_of(a_step(), {1}); },
          {leaf(text() + t<glass::stepper::Count>()), leaf(text() + t<glass::stepper::Tick>())}},
-        {"stepper::step_disc_scene", [](Entity) { return children_of(a_step()); },
-         {leaf(node() + t<glass::stepper::Line>() + glass_part()), given(node() + t<glass::stepper::Disc>() + glass_part()),
-          given(node())}},
-        {"switch::switch_row_scene", [](Entity) { return children_of(a_switch_row()); },
+        {"stepper::step_disc_scene",
+         [](Entity) { return children_of(a_step()); },
+         {leaf(node() + t<glass::stepper::Line>() + glass_part()),
+          given(node() + t<glass::stepper::Disc>() + glass_part()), given(node())}},
+        {"switch::switch_row_scene",
+         [](Entity) { return children_of(a_switch_row()); },
          {given(node() + t<ui::Pickable>()),
           with(node() + t<glass::switch_::Track>() + glass_part() + t<ui::Pickable>(),
                {leaf(node() + t<glass::switch_::Knob>() + glass_part() + t<ui::Pickable>())})}},
-        {"number_field::well_scene", [](Entity) { return children_of(a_number_field()); },
+        {"number_field::well_scene",
+         [](Entity) { return children_of(a_number_field()); },
          {leaf(text()), given(node() + t<glass::field::Well>() + glass_part(), 1)}},
-        {"number_field::number_field_nudge_scene", [](Entity) { return children_of(a_number_field(), {1, 0}); },
+        {"number_field::number_field_nudge_scene",
+         [](Entity) {
+             return children_of(a_number_field(), {1, 0});
+         },
          {given(nudge(), 1), given(node() + t<glass::paint::Surface>()), given(nudge(), 1)}},
         // The placeholder box is the editable text's child, laid over it, not its sibling.
-        {"field::field_input_scene", one([](Entity) { return glass::field::field_input("v", "Type here", {}); }),
+        {"field::field_input_scene",
+         one([](Entity) { return glass::field::field_input("v", "Type here", {}); }),
          {with(node() + t<ui::EditableText, ui::TextBlock, ui::CursorStyle, ui::TabIndex>(),
                {with(node() + t<glass::field::When>(), {leaf(text())})})}},
-        {"field::field_input_ref_scene", one([](Entity) { return glass::field::field_input_ref("v", "Type here", {}); }),
+        {"field::field_input_ref_scene",
+         one([](Entity) { return glass::field::field_input_ref("v", "Type here", {}); }),
          {with(node() + t<ui::EditableText, ui::TextBlock, ui::CursorStyle, ui::TabIndex>(),
                {with(node() + t<glass::field::When>(), {leaf(text())})})}},
-        {"overlay::shut_scene", [](Entity) { return glass::overlay::shut_scene(glass::resolve_template_scene(record()), {32, 999},
-                                                                            glass::alert::glyph("x", 12)); },
+        {"overlay::shut_scene",
+         [](Entity) {
+             return glass::overlay::shut_scene(glass::resolve_template_scene(record()), {32, 999},
+                                               glass::alert::glyph("x", 12));
+         },
          {leaf(text()), with(node() + t<glass::overlay::Shut>() + pressable() + glass_part(), {leaf(text())}, 1)}},
-        {"overlay::backdrop_scene", [](Entity) { return glass::overlay::backdrop_scene({}, Scene().insert(ui::UiNode{})); },
+        {"overlay::backdrop_scene",
+         [](Entity) { return glass::overlay::backdrop_scene({}, Scene().insert(ui::UiNode{})); },
          {leaf(node() + t<glass::overlay::Scrim, glass::disclosure::Own, ui::Button>() + glass_part(), 1),
           with(node() + t<glass::overlay::Stage, glass::disclosure::Own, glass::lift::Lifted, ui::Pickable>(),
                {leaf(t<ui::UiNode>())})}},
-        {"overlay::panel_body_scene", [](Entity) { return children_of(a_dialog(), {1, 0}); },
+        {"overlay::panel_body_scene",
+         [](Entity) {
+             return children_of(a_dialog(), {1, 0});
+         },
          {with(node(), {leaf(text()), given(node() + t<glass::overlay::Shut>() + pressable() + glass_part(), 1)}),
           with(node(), {leaf(text())}), leaf(node() + t<glass::disclosure::Seat>())}},
-        {"shadow_box_scene", [](Entity) { return glass::menu::shadow_box_scene("More", false, {208, 6, 1}); },
+        {"shadow_box_scene",
+         [](Entity) {
+             return glass::menu::shadow_box_scene("More", false, {208, 6, 1});
+         },
          {with(button_base() + t<glass::disclosure::Own>(), {leaf(text() + t<ui::Style>())}, 1),
           leaf(node() + t<glass::disclosure::Sheet, glass::lift::Lifted, glass::lift::Beside>() + glass_part() +
                t<glass::disclosure::Seat, glass::disclosure::Own>())}},
-        {"menu::menu_row_scene", one([](Entity) { return glass::menu::menu_row_scene(glass::resolve_template_scene(record()), false); }),
+        {"menu::menu_row_scene",
+         one([](Entity) { return glass::menu::menu_row_scene(glass::resolve_template_scene(record()), false); }),
          {with(node() + t<glass::menu::MenuItem>() + pressable() + glass_part(), {leaf(text())}, 1)}},
-        {"select::option_scene", one([](Entity parent) { return glass::select::option_scene("One", 1, parent); }),
-         {with(node() + t<glass::menu::MenuItem>() + pressable() + glass_part() + t<glass::select::Pick>(), {leaf(text())}, 2)},
+        {"select::option_scene",
+         one([](Entity parent) { return glass::select::option_scene("One", 1, parent); }),
+         {with(node() + t<glass::menu::MenuItem>() + pressable() + glass_part() + t<glass::select::Pick>(),
+               {leaf(text())}, 2)},
          true},
-        {"button::button_base_scene", one([](Entity) { return glass::shared_panel_scene({}, {glass::resolve_template_scene(record())}); }),
+        {"button::button_base_scene",
+         one([](Entity) { return glass::shared_panel_scene({}, {glass::resolve_template_scene(record())}); }),
          {with(button_base(), {leaf(text())})}},
-        {"banner::signal_scene", [](Entity) { return children_of(glass::alert::alert(an_alert())); },
+        {"banner::signal_scene",
+         [](Entity) { return children_of(glass::alert::alert(an_alert())); },
          {leaf(node() + t<glass::alert::Signal>() + glass_part()), text_column(), given(close_control(), 1)}},
-        {"banner::banner_scene", [](Entity) { return children_of(glass::banner::banner_with_action(a_banner())); },
+        {"banner::banner_scene",
+         [](Entity) { return children_of(glass::banner::banner_with_action(a_banner())); },
          {leaf(node() + t<glass::banner::Flare>() + glass_part()), text_column(), given(button_base(), 1),
           given(close_control(), 1)}},
-        {"toast::toast_scene", [](Entity) { return children_of(a_toast()); },
+        {"toast::toast_scene",
+         [](Entity) { return children_of(a_toast()); },
          {with(node() + t<glass::toast::Mark>() + glass_part(), {leaf(text())}), text_column(),
           with(node() + pressable(), {leaf(text())}, 1), given(close_control(), 1)}},
         {"notice_text_scene", [](Entity) { return children_of(a_toast(), {1}); }, {leaf(text()), leaf(shown_text())}},
-        {"media_controls::media_controls_scene", [](Entity) { return children_of(a_media_bar()); }, *media_bar().children},
-        {"breadcrumbs::breadcrumbs_scene", one([](Entity parent) { return glass::breadcrumbs::breadcrumbs_scene({"Home"}, parent); }),
-         {leaf(node() + t<glass::breadcrumbs::Breadcrumbs>())}, true},
-        {"breadcrumbs::trail_scene", one([](Entity parent) {
+        {"media_controls::media_controls_scene", [](Entity) { return children_of(a_media_bar()); },
+         *media_bar().children},
+        {"breadcrumbs::breadcrumbs_scene",
+         one([](Entity parent) { return glass::breadcrumbs::breadcrumbs_scene({"Home"}, parent); }),
+         {leaf(node() + t<glass::breadcrumbs::Breadcrumbs>())},
+         true},
+        {"breadcrumbs::trail_scene",
+         one([](Entity parent) {
              return glass::breadcrumbs::trail_scene(parent, {glass::resolve_template_scene(record())});
          }),
-         {with(node(), {leaf(text())})}, true},
-        {"breadcrumbs::crumb_scene", [](Entity) { return glass::breadcrumbs::crumb_scene("Home", {}); },
+         {with(node(), {leaf(text())})},
+         true},
+        {"breadcrumbs::crumb_scene",
+         [](Entity) { return glass::breadcrumbs::crumb_scene("Home", {}); },
          {leaf(text() + t<ui::Style>()),
           with(node() + t<glass::breadcrumbs::Crumb, ui::Button, ui::HoverFlag>() + glass_part(), {leaf(text())}, 1)}},
-        {"pagination::page_scene", one([](Entity parent) { return glass::pagination::page_scene(2, "2", false, parent); }),
-         {with(node() + t<glass::pagination::Turn, ui::Button, ui::HoverFlag>() + glass_part(), {leaf(text())}, 1)}, true},
-        {"pagination::gap_scene", one([](Entity parent) { return glass::pagination::gap_scene(parent); }),
-         {with(node(), {leaf(text())})}, true},
-        {"glass::resolve_tab_scene", one([](Entity parent) {
-             glass::TabValue tab;
-             tab.segment.children.push_back(glass::segmented::segment_label("Files"));
-             tab.parent = parent;
-             return glass::resolve_tab_scene(std::move(tab));
-         }),
+        {"pagination::page_scene",
+         one([](Entity parent) { return glass::pagination::page_scene(2, "2", false, parent); }),
+         {with(node() + t<glass::pagination::Turn, ui::Button, ui::HoverFlag>() + glass_part(), {leaf(text())}, 1)},
+         true},
+        {"pagination::gap_scene",
+         one([](Entity parent) { return glass::pagination::gap_scene(parent); }),
+         {with(node(), {leaf(text())})},
+         true},
+        {"glass::resolve_tab_scene",
+         one(
+             [](Entity parent) {
+                 glass::TabValue tab;
+                 tab.segment.children.push_back(glass::segmented::segment_label("Files"));
+                 tab.parent = parent;
+                 return glass::resolve_tab_scene(std::move(tab));
+             }),
          {with(node() + t<glass::segmented::Segment, ui::RadioButton, ui::HoverFlag>() + glass_part(), {leaf(text())})},
          true},
         {"resolve_template_scene", one([](Entity) { return glass::resolve_template_scene(record()); }), {leaf(text())}},
-        {"gallery_boxed_scene_a", one([](Entity) { return glass::gallery_boxed_scene_a({}); }),
+        {"gallery_boxed_scene_a",
+         one([](Entity) { return glass::gallery_boxed_scene_a({}); }),
          {leaf(node() + t<glass::paint::Surface>())}},
-        {"gallery_boxed_scene_b", one([](Entity) { return glass::gallery_boxed_scene_b(false, {Scene().insert(ui::UiNode{})}); }),
+        {"gallery_boxed_scene_b",
+         one([](Entity) { return glass::gallery_boxed_scene_b(false, {Scene().insert(ui::UiNode{})}); }),
          {with(node() + t<glass::disclosure::Disclosure, glass::disclosure::Host>(), {leaf(t<ui::UiNode>())})}},
-        {"gallery_boxed_scene_c", one([](Entity) { return glass::gallery_boxed_scene_c({}, {Scene().insert(ui::UiNode{})}); }),
-         {with(node() + t<glass::overlay::Overlay, glass::disclosure::Host, glass::lift::Lifted>(), {leaf(t<ui::UiNode>())})}},
-        {"view::row_scene", one([](Entity) { return glass::row::row_scene({}); }),
+        {"gallery_boxed_scene_c",
+         one([](Entity) { return glass::gallery_boxed_scene_c({}, {Scene().insert(ui::UiNode{})}); }),
+         {with(node() + t<glass::overlay::Overlay, glass::disclosure::Host, glass::lift::Lifted>(),
+               {leaf(t<ui::UiNode>())})}},
+        {"view::row_scene",
+         one([](Entity) { return glass::row::row_scene({}); }),
          {leaf(node() + t<glass::row::Row>() + pressable() + glass_part())}},
     });
 }
@@ -338,19 +438,25 @@ TEST(Catalogue, TheRemainingWidgetsAndScreens) {
 // The widgets' own roots, as their Parts give them.
 TEST(Catalogue, TheNoticeRootsAndTheDialog) {
     check({
-        {"inline alert", one([](Entity) { return glass::alert::alert(an_alert()); }),
+        {"inline alert",
+         one([](Entity) { return glass::alert::alert(an_alert()); }),
          {given(node() + t<glass::alert::Alert>() + glass_part(), 1)}},
-        {"banner", one([](Entity) { return glass::banner::banner_with_action(a_banner()); }),
+        {"banner",
+         one([](Entity) { return glass::banner::banner_with_action(a_banner()); }),
          {given(node() + t<glass::banner::Banner>() + glass_part(), 1)}},
-        {"toast", one([](Entity) { return a_toast(); }),
+        {"toast",
+         one([](Entity) { return a_toast(); }),
          {given(node() + t<glass::toast::Toast, ui::HoverFlag>() + glass_part(), 1)}},
-        {"badge", one([](Entity) { return glass::badge::badge("3", glass::alert::Tone::Accent); }),
+        {"badge",
+         one([](Entity) { return glass::badge::badge("3", glass::alert::Tone::Accent); }),
          {with(node() + t<glass::badge::Badge>() + glass_part(), {leaf(text())})}},
         // The dialog's stage holds its tab group as well (focus kept inside while open).
-        {"alert dialog", one([](Entity) { return a_dialog(); }),
+        {"alert dialog",
+         one([](Entity) { return a_dialog(); }),
          {with(node() + t<glass::overlay::Overlay, glass::disclosure::Host, glass::lift::Lifted>(),
                {leaf(node() + t<glass::overlay::Scrim, glass::disclosure::Own, ui::Button>() + glass_part(), 1),
-                with(node() + t<glass::overlay::Stage, glass::disclosure::Own, glass::lift::Lifted, ui::Pickable, ui::TabGroup>(),
+                with(node() + t<glass::overlay::Stage, glass::disclosure::Own, glass::lift::Lifted, ui::Pickable,
+                                ui::TabGroup>(),
                      {dialog_panel()})})}},
     });
 }

@@ -14,7 +14,8 @@ TEST(AvatarLook, OwnColourWithWhiteInitialsOrThePaletteFillAndInk) {
                 const Look bare = glass::avatar::look({std::nullopt, stacked}, state, state == 1, *p);
                 const Look tinted = glass::avatar::look({own, stacked}, state, false, *p);
                 for (const Look* l : {&bare, &tinted}) {
-                    EXPECT_EQ(kinds(*l), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Glint, Kind::Inset, Kind::Ring}));
+                    EXPECT_EQ(kinds(*l), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Shadow, Kind::Fill,
+                                                            Kind::Glint, Kind::Inset, Kind::Ring}));
                     const paint::Shadow outline = layer<paint::Shadow>(*l, 2);
                     expect_colour(outline.color, alpha_of(p->avatar_outline, stacked ? 0.7f : 0), "outline");
                     EXPECT_EQ(outline.spread, 2);
@@ -41,7 +42,9 @@ TEST(ProgressLook, GrooveAndBarColoursInBothPalettes) {
         Color groove, bar;
     };
     const Case cases[] = {
-        {&LIGHT, {0x18 / 255.0f, 0x20 / 255.0f, 0x2C / 255.0f, 0.075f}, {0x15 / 255.0f, 0x17 / 255.0f, 0x19 / 255.0f, 1}},
+        {&LIGHT,
+         {0x18 / 255.0f, 0x20 / 255.0f, 0x2C / 255.0f, 0.075f},
+         {0x15 / 255.0f, 0x17 / 255.0f, 0x19 / 255.0f, 1}},
         {&DARK, {0, 0, 0, 0.22f}, {0xF4 / 255.0f, 0xF3 / 255.0f, 0xEE / 255.0f, 1}},
     };
     for (const Case& c : cases) {

@@ -6,8 +6,8 @@ namespace glass = velmor_client::glass;
 namespace {
 
 Color soft(const dress::Palette& p) {
-    return {0.7f * p.ink.r + 0.3f * p.ink_muted.r, 0.7f * p.ink.g + 0.3f * p.ink_muted.g, 0.7f * p.ink.b + 0.3f * p.ink_muted.b,
-            0.7f * p.ink.a + 0.3f * p.ink_muted.a};
+    return {0.7f * p.ink.r + 0.3f * p.ink_muted.r, 0.7f * p.ink.g + 0.3f * p.ink_muted.g,
+            0.7f * p.ink.b + 0.3f * p.ink_muted.b, 0.7f * p.ink.a + 0.3f * p.ink_muted.a};
 }
 
 TEST(BarLooks, WellGroupsOfTheControlAndThePagination) {
@@ -40,9 +40,9 @@ TEST(BarLooks, LabelColourByStateChoiceAndFade) {
     };
     const Color ink = p.ink, muted = soft(p);
     auto fade = [&](Color c, float f) { return alpha_of(c, c.a * dress::fade_factor(c, f, p.backdrop_luma)); };
-    using glass::segmented::Segment;
-    using glass::pagination::Turn;
     using glass::breadcrumbs::Crumb;
+    using glass::pagination::Turn;
+    using glass::segmented::Segment;
     const Case cases[] = {
         {"segment at rest", glass::segmented::look(Segment{}, 0, false, p), muted},
         {"segment hovered", glass::segmented::look(Segment{}, 1, false, p), ink},
@@ -87,18 +87,21 @@ TEST(BarLooks, PageButtonFadesItsFillAndRaisesTheCurrentPage) {
             std::size_t layers;
             float first_alpha;
         };
-        const Case cases[] = {{0, false, 1, 0}, {1, false, 1, p->control_tint_hover.a}, {2, false, 1, p->control_tint_hover.a},
-                              {3, false, 1, 0}, {0, true, 5, p->panel_shadow_near.a}, {3, true, 5, p->panel_shadow_near.a}};
+        const Case cases[] = {
+            {0, false, 1, 0}, {1, false, 1, p->control_tint_hover.a}, {2, false, 1, p->control_tint_hover.a},
+            {3, false, 1, 0}, {0, true, 5, p->panel_shadow_near.a},   {3, true, 5, p->panel_shadow_near.a}};
         for (const Case& c : cases) {
             const Look look = glass::pagination::look(glass::pagination::Turn{3}, c.state, c.checked, *p);
             ASSERT_EQ(look.layers.size(), c.layers);
             if (c.checked) {
-                EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Inset, Kind::Ring}));
+                EXPECT_EQ(kinds(look),
+                          (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Inset, Kind::Ring}));
                 expect_colour(layer<paint::Fill>(look, 2).color, p->solid_fill, "raised fill");
                 EXPECT_EQ(layer<paint::Shadow>(look, 0).color.a, c.first_alpha);
             } else {
                 const Color fill = layer<paint::Fill>(look, 0).color;
-                expect_colour(fill, alpha_of(p->control_tint_hover, c.first_alpha), "hover fill, its hue kept while clear");
+                expect_colour(fill, alpha_of(p->control_tint_hover, c.first_alpha),
+                              "hover fill, its hue kept while clear");
             }
         }
     }
@@ -108,8 +111,10 @@ TEST(BarLooks, ThumbAndAccordionShareTheThumbLook) {
     for (const dress::Palette* p : {&LIGHT, &DARK}) {
         const Look thumb = glass::segmented::look(glass::segmented::Thumb{}, 2, true, *p);
         const Look acc = glass::accordion::look(glass::accordion::Accordion{}, 3, false, *p);
-        EXPECT_EQ(kinds(thumb), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Glint, Kind::Inset, Kind::Inset, Kind::Ring}));
-        EXPECT_EQ(kinds(acc), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Gradient, Kind::Inset, Kind::Inset, Kind::Ring}));
+        EXPECT_EQ(kinds(thumb), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Glint, Kind::Inset,
+                                                   Kind::Inset, Kind::Ring}));
+        EXPECT_EQ(kinds(acc), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Gradient, Kind::Inset,
+                                                 Kind::Inset, Kind::Ring}));
         EXPECT_EQ(layer<paint::Glint>(thumb, 3).color.a, 0) << "the thumb's glint is transparent";
         expect_colour(layer<paint::Fill>(thumb, 2).color, p->solid_fill, "thumb fill");
         const paint::Frost f = layer<paint::Frost>(acc, 2);

@@ -25,7 +25,8 @@ TEST(ButtonLook, LayerCountsOpacityAndLabelPerVariantAndState) {
                 if (v.variant == 0 || state != 3) {
                     expect_colour(look.text, label, what);
                 } else {
-                    const float want = v.variant == 3 ? dress::fade_factor(p->danger, 0.42f, p->backdrop_luma) : faded_ink;
+                    const float want =
+                        v.variant == 3 ? dress::fade_factor(p->danger, 0.42f, p->backdrop_luma) : faded_ink;
                     expect_colour(look.text, alpha_of(label, want), what, 5e-4f);
                 }
             }
@@ -39,8 +40,10 @@ TEST(ButtonLook, AnyVariantFromThreeUpIsDanger) {
         EXPECT_TRUE(same_look(three, glass::button::look({0, 200}, state, false, LIGHT))) << int(state);
         EXPECT_TRUE(same_look(three, glass::button::look({0, 3}, state, true, LIGHT))) << "checked is not read";
     }
-    expect_colour(layer<paint::Frost>(glass::button::look({0, 3}, 0, false, LIGHT), 2).tint, alpha_of(LIGHT.danger, 0.18f), "rest");
-    expect_colour(layer<paint::Frost>(glass::button::look({0, 3}, 2, false, LIGHT), 2).tint, alpha_of(LIGHT.danger, 0.28f), "pressed");
+    expect_colour(layer<paint::Frost>(glass::button::look({0, 3}, 0, false, LIGHT), 2).tint,
+                  alpha_of(LIGHT.danger, 0.18f), "rest");
+    expect_colour(layer<paint::Frost>(glass::button::look({0, 3}, 2, false, LIGHT), 2).tint,
+                  alpha_of(LIGHT.danger, 0.28f), "pressed");
 }
 
 TEST(ButtonLook, PrimaryShadowsRiseUnderThePointerAndVanishWhenDisabled) {
@@ -69,7 +72,9 @@ TEST(ButtonLook, PrimaryShadowsRiseUnderThePointerAndVanishWhenDisabled) {
         EXPECT_EQ(layer<paint::Inset>(look, 5).color.a, c.glow);
         EXPECT_NEAR(layer<paint::Glint>(look, 3).color.a, c.glint, 1e-6f) << "the bright glint, capped at 1";
         const paint::Gradient body = layer<paint::Gradient>(look, 2);
-        expect_colour(body.from, {p.accent.r * 0.84f + 0.16f, p.accent.g * 0.84f + 0.16f, p.accent.b * 0.84f + 0.16f, 1}, "lifted accent");
+        expect_colour(body.from,
+                      {p.accent.r * 0.84f + 0.16f, p.accent.g * 0.84f + 0.16f, p.accent.b * 0.84f + 0.16f, 1},
+                      "lifted accent");
         expect_colour(body.to, p.accent, "accent");
         EXPECT_EQ(body.angle, 180);
     }
@@ -82,11 +87,15 @@ TEST(ButtonLook, SecondaryTintGlintAndShadowsFollowTheState) {
         Color tint;
         float glint, live;
     };
-    const Case cases[] = {{0, p.control_tint, 0, 1}, {1, p.control_tint_hover, 0.34f, 1}, {2, p.control_tint_pressed, 0.476f, 1},
-                          {3, p.control_tint, 0, 0}, {9, p.control_tint, 0, 1}};
+    const Case cases[] = {{0, p.control_tint, 0, 1},
+                          {1, p.control_tint_hover, 0.34f, 1},
+                          {2, p.control_tint_pressed, 0.476f, 1},
+                          {3, p.control_tint, 0, 0},
+                          {9, p.control_tint, 0, 1}};
     for (const Case& c : cases) {
         const Look look = glass::button::look({0, 1}, c.state, false, p);
-        EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Glint, Kind::Inset, Kind::Inset, Kind::Ring}));
+        EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Glint, Kind::Inset,
+                                                  Kind::Inset, Kind::Ring}));
         expect_colour(layer<paint::Frost>(look, 2).tint, c.tint, "tint");
         EXPECT_EQ(layer<paint::Frost>(look, 2).brightness, p.control_brightness);
         EXPECT_NEAR(layer<paint::Glint>(look, 3).color.a, c.glint, 1e-6f);
@@ -116,9 +125,15 @@ TEST(ButtonLook, LanesByLiftAndState) {
         dress::Lanes lanes;
     };
     const Case cases[] = {
-        {0, 0, {1, 1, 0, 0}}, {0, 1, {1, 1, 0, 0}}, {0, 2, {0.965f, 0.965f, 0, 0}}, {0, 3, {1, 1, 0, 0}},
-        {1, 0, {1, 1, 0, 0}}, {1, 1, {1.12f, 1.12f, 0, -3.2f}}, {1, 2, {1.02f, 1.02f, 0, -1.6f}}, {1, 3, {1, 1, 0, 0}},
-        {3, 1, {1.12f, 1.12f, 0, -3.2f}},  // only bit 0 is read
+        {0, 0, {1, 1, 0, 0}},
+        {0, 1, {1, 1, 0, 0}},
+        {0, 2, {0.965f, 0.965f, 0, 0}},
+        {0, 3, {1, 1, 0, 0}},
+        {1, 0, {1, 1, 0, 0}},
+        {1, 1, {1.12f, 1.12f, 0, -3.2f}},
+        {1, 2, {1.02f, 1.02f, 0, -1.6f}},
+        {1, 3, {1, 1, 0, 0}},
+        {3, 1, {1.12f, 1.12f, 0, -3.2f}}, // only bit 0 is read
         {2, 1, {1, 1, 0, 0}},
         {1, 4, {1, 1, 0, 0}},
     };
@@ -146,8 +161,9 @@ TEST(ToggleButtonLook, CheckedTakesTheAccentAndDisabledKeepsItsGlass) {
             EXPECT_EQ(layer<paint::Glint>(on, 3).sized, 1u) << "the bright glint";
             EXPECT_EQ(layer<paint::Glint>(off, 3).sized, 0u) << "the soft glint";
             expect_colour(on.text, p->on_accent, "checked label");
-            expect_colour(off.text, {0.7f * p->ink.r + 0.3f * p->ink_muted.r, 0.7f * p->ink.g + 0.3f * p->ink_muted.g,
-                                     0.7f * p->ink.b + 0.3f * p->ink_muted.b, 1},
+            expect_colour(off.text,
+                          {0.7f * p->ink.r + 0.3f * p->ink_muted.r, 0.7f * p->ink.g + 0.3f * p->ink_muted.g,
+                           0.7f * p->ink.b + 0.3f * p->ink_muted.b, 1},
                           "softened ink");
         }
     }
@@ -207,8 +223,8 @@ TEST(RowLook, FillAndRimBySelectionAndPointer) {
         float fill_alpha, rim_alpha;
     };
     const Case cases[] = {
-        {&LIGHT, false, 0, 0, 0},     {&LIGHT, false, 1, 0.364f, 0}, {&DARK, false, 1, 0.07f, 0},
-        {&LIGHT, false, 2, 0.52f, 0}, {&LIGHT, false, 3, 0, 0},      {&LIGHT, true, 0, 0.52f, 0.1f},
+        {&LIGHT, false, 0, 0, 0},      {&LIGHT, false, 1, 0.364f, 0}, {&DARK, false, 1, 0.07f, 0},
+        {&LIGHT, false, 2, 0.52f, 0},  {&LIGHT, false, 3, 0, 0},      {&LIGHT, true, 0, 0.52f, 0.1f},
         {&DARK, true, 3, 0.1f, 0.14f}, {&LIGHT, false, 7, 0, 0},
     };
     for (const Case& c : cases) {
@@ -237,14 +253,16 @@ TEST(PlateLook, EightLayersWithItsOwnColoursOrTheDefaults) {
 
         const Look p = glass::plate::look(tinted, state, false, LIGHT);
         expect_colour(layer<paint::Frost>(p, 2).tint, *tinted.tint, "its own tint whatever the state");
-        EXPECT_NEAR(layer<paint::Gradient>(p, 3).from.a, 0.07f + 0.09f * t, 1e-6f) << "the sheen still follows the pointer";
+        EXPECT_NEAR(layer<paint::Gradient>(p, 3).from.a, 0.07f + 0.09f * t, 1e-6f)
+            << "the sheen still follows the pointer";
         expect_colour(layer<paint::Shadow>(p, 1).color, {0.2f, 0.4f, 0.8f, 0.35f * 0.6f}, "tinted far shadow");
         expect_colour(layer<paint::Inset>(p, 7).color, *tinted.edge, "edge");
         expect_colour(p.text, *tinted.ink, "ink");
         EXPECT_EQ(p.lanes, dress::REST_LANES);
     }
     // Colours a caller gets wrong stay in range.
-    const glass::plate::Plate wild{Color{2, -1, std::numeric_limits<float>::quiet_NaN(), 1.5f}, std::nullopt, std::nullopt};
+    const glass::plate::Plate wild{Color{2, -1, std::numeric_limits<float>::quiet_NaN(), 1.5f}, std::nullopt,
+                                   std::nullopt};
     expect_colour(layer<paint::Frost>(glass::plate::look(wild, 0, false, LIGHT), 2).tint, {1, 0, 0, 1}, "clamped tint");
 }
 

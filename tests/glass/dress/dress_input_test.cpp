@@ -49,8 +49,8 @@ struct DressInput : ::testing::Test {
 
 TEST_F(DressInput, HoverPressAndCheckReachTheLooks) {
     const Entity screen = w.spawn(ui::UiNode{}, sized(400, 300));
-    const Entity button = w.spawn(ui::UiNode{}, sized(120, 40), ui::Button{}, ui::HoverFlag{}, glass::button::Button{0, 1},
-                                  paint::Surface{}, dress::Spring{}, ui::NodeTransform{});
+    const Entity button = w.spawn(ui::UiNode{}, sized(120, 40), ui::Button{}, ui::HoverFlag{},
+                                  glass::button::Button{0, 1}, paint::Surface{}, dress::Spring{}, ui::NodeTransform{});
     w.set_parent(button, screen);
     ui::TextBlock text;
     text.text = "Save";

@@ -43,16 +43,20 @@ struct Rig {
 
     Rig() {
         app.add_systems(engine::Schedule::Update, engine::system("dress", [](World& w) {
-            for (const dress::DressSystem& s : dress::dress_systems()) s.run(w);
-        }));
+                            for (const dress::DressSystem& s : dress::dress_systems()) s.run(w);
+                        }));
         app.add_systems(engine::Schedule::PostUpdate, engine::system("watch", [this](World& w) {
-            Changes c;
-            w.query<const paint::Surface>().changed<paint::Surface>().each([&](const paint::Surface&) { ++c.surfaces; });
-            w.query<const dress::Spring>().changed<dress::Spring>().each([&](const dress::Spring&) { ++c.springs; });
-            w.query<const ui::NodeTransform>().changed<ui::NodeTransform>().each([&](const ui::NodeTransform&) { ++c.transforms; });
-            w.query<const ui::TextBlock>().changed<ui::TextBlock>().each([&](const ui::TextBlock&) { ++c.texts; });
-            last = c;
-        }));
+                            Changes c;
+                            w.query<const paint::Surface>().changed<paint::Surface>().each(
+                                [&](const paint::Surface&) { ++c.surfaces; });
+                            w.query<const dress::Spring>().changed<dress::Spring>().each(
+                                [&](const dress::Spring&) { ++c.springs; });
+                            w.query<const ui::NodeTransform>().changed<ui::NodeTransform>().each(
+                                [&](const ui::NodeTransform&) { ++c.transforms; });
+                            w.query<const ui::TextBlock>().changed<ui::TextBlock>().each(
+                                [&](const ui::TextBlock&) { ++c.texts; });
+                            last = c;
+                        }));
     }
     World& world() { return app.world(); }
     void frame(double dt = 1.0 / 60.0) { ASSERT_TRUE(app.update_by(dt)); }
@@ -81,7 +85,7 @@ TEST(DressSystem, ANewPartAppearsInItsLookAtOnce) {
     Rig rig;
     World& w = rig.world();
     const Entity primary = spawn_part(w, glass::button::Button{1, 0});
-    w.insert(primary, ui::HoverFlag{true});  // a lifted button under the pointer: raised lanes at once
+    w.insert(primary, ui::HoverFlag{true}); // a lifted button under the pointer: raised lanes at once
     const Entity dot = spawn_part(w, glass::radio::Dot{});
     w.insert(dot, ui::HoverFlag{false});
     w.insert(dot, ui::Checked{});
@@ -98,7 +102,7 @@ TEST(DressSystem, ANewPartAppearsInItsLookAtOnce) {
 TEST(DressSystem, StateAndCheckedComeFromTheStateSource) {
     struct Case {
         std::string name;
-        std::function<Entity(World&)> build;  // returns the toggle button part
+        std::function<Entity(World&)> build; // returns the toggle button part
         std::uint8_t state;
         bool checked;
     };
@@ -112,7 +116,13 @@ TEST(DressSystem, StateAndCheckedComeFromTheStateSource) {
              return p;
          },
          0, false},
-        {"own flag, hovered", [](World& w) { Entity p = spawn_part(w, ToggleButton{}); w.insert(p, ui::HoverFlag{true}); return p; }, 1, false},
+        {"own flag, hovered",
+         [](World& w) {
+             Entity p = spawn_part(w, ToggleButton{});
+             w.insert(p, ui::HoverFlag{true});
+             return p;
+         },
+         1, false},
         {"own flag wins over a pressed ancestor",
          [](World& w) {
              Entity a = w.spawn(ui::HoverFlag{true}, ui::Pressed{});
@@ -129,7 +139,7 @@ TEST(DressSystem, StateAndCheckedComeFromTheStateSource) {
              Entity mid = w.spawn();
              w.set_parent(mid, near);
              Entity p = spawn_part(w, ToggleButton{}, mid);
-             w.insert(p, ui::Disabled{});  // not the source: ignored
+             w.insert(p, ui::Disabled{}); // not the source: ignored
              return p;
          },
          2, true},
@@ -142,13 +152,31 @@ TEST(DressSystem, StateAndCheckedComeFromTheStateSource) {
          },
          0, false},
         {"disabled, pressed and hovered is disabled",
-         [](World& w) { Entity p = spawn_part(w, ToggleButton{}); w.insert(p, ui::HoverFlag{true}); w.insert(p, ui::Pressed{}); w.insert(p, ui::Disabled{}); return p; },
+         [](World& w) {
+             Entity p = spawn_part(w, ToggleButton{});
+             w.insert(p, ui::HoverFlag{true});
+             w.insert(p, ui::Pressed{});
+             w.insert(p, ui::Disabled{});
+             return p;
+         },
          3, false},
         {"explicit hovered on a disabled element",
-         [](World& w) { Entity p = spawn_part(w, ToggleButton{}); w.insert(p, ui::HoverFlag{false}); w.insert(p, ui::Disabled{}); w.insert(p, dress::State{1}); return p; },
+         [](World& w) {
+             Entity p = spawn_part(w, ToggleButton{});
+             w.insert(p, ui::HoverFlag{false});
+             w.insert(p, ui::Disabled{});
+             w.insert(p, dress::State{1});
+             return p;
+         },
          1, false},
         {"explicit code 4 rests",
-         [](World& w) { Entity p = spawn_part(w, ToggleButton{}); w.insert(p, ui::HoverFlag{true}); w.insert(p, ui::Pressed{}); w.insert(p, dress::State{4}); return p; },
+         [](World& w) {
+             Entity p = spawn_part(w, ToggleButton{});
+             w.insert(p, ui::HoverFlag{true});
+             w.insert(p, ui::Pressed{});
+             w.insert(p, dress::State{4});
+             return p;
+         },
          0, false},
     };
     for (const Case& c : cases) {
@@ -166,7 +194,8 @@ TEST(DressSystem, ARestingScreenWritesNothing) {
     Rig rig;
     World& w = rig.world();
     for (int i = 0; i < 20; ++i) {
-        const Entity b = spawn_part(w, glass::button::Button{static_cast<std::uint8_t>(i & 1), static_cast<std::uint8_t>(i % 4)});
+        const Entity b =
+            spawn_part(w, glass::button::Button{static_cast<std::uint8_t>(i & 1), static_cast<std::uint8_t>(i % 4)});
         w.insert(b, ui::HoverFlag{i % 3 == 0});
         spawn_label(w, b);
         const Entity card = spawn_part(w, glass::card::Card{true});
@@ -211,7 +240,8 @@ TEST(DressSystem, LongFramesMoveTheSurfaceSixtyThreePercentEach) {
     EXPECT_NEAR(std::get<paint::Shadow>(s.layers[1]).color.a, 0.632f * LIGHT.accent.a, 1e-3f);
     EXPECT_NEAR(std::get<paint::Inset>(s.layers[4]).color.a, (1 - 0.632f) * LIGHT.well_shade.a, 1e-3f);
     rig.frame(0.2);
-    EXPECT_NEAR(std::get<paint::Shadow>(w.get<paint::Surface>(well)->layers[1]).color.a, (1 - 0.368f * 0.368f) * LIGHT.accent.a, 1e-3f);
+    EXPECT_NEAR(std::get<paint::Shadow>(w.get<paint::Surface>(well)->layers[1]).color.a,
+                (1 - 0.368f * 0.368f) * LIGHT.accent.a, 1e-3f);
 }
 
 TEST(DressSystem, ALayerCountChangeSwitchesInOneFrame) {
@@ -223,7 +253,8 @@ TEST(DressSystem, ALayerCountChangeSwitchesInOneFrame) {
     w.insert(knob, ui::Pressed{});
     rig.frame();
     const paint::Surface& s = *w.get<paint::Surface>(knob);
-    EXPECT_TRUE(dress::layers_equal(s.layers, rig.look_now<glass::switch_::Knob>(knob, 2, false).layers)) << "4 layers became 5 at once";
+    EXPECT_TRUE(dress::layers_equal(s.layers, rig.look_now<glass::switch_::Knob>(knob, 2, false).layers))
+        << "4 layers became 5 at once";
     const dress::Spring& sp = *w.get<dress::Spring>(knob);
     EXPECT_GT(sp.current->x, 1.0f);
     EXPECT_LT(sp.current->x, 1.22f) << "while the swelling springs";

@@ -24,7 +24,7 @@ dress::Look look_of(dress::LookLayers layers, float opacity = 1) {
 
 paint::Surface surface_of(std::initializer_list<paint::Layer> layers, float opacity = 1) { return {layers, opacity}; }
 
-const float K = dress::ease_factor(0.05f);  // one clamped frame: 63.2 % of the way
+const float K = dress::ease_factor(0.05f); // one clamped frame: 63.2 % of the way
 
 TEST(DressEase, ALongerOrShorterListIsTakenWholeAtOnce) {
     // A radio dot being checked: four well layers become three accent layers in one frame.
@@ -81,8 +81,8 @@ TEST(DressEase, EachKindEasesItsOwnFields) {
     EXPECT_EQ(inset.distance, 1) << "distance is taken";
     EXPECT_NEAR(inset.color.r, moved(0, 1), 1e-5f);
 
-    const paint::Ring ring =
-        std::get<paint::Ring>(dress::ease_layer(paint::Ring{c0, 0, 0, 0, 0, 0}, paint::Ring{c1, 340, 110, 1, 1, 0.75f}, K));
+    const paint::Ring ring = std::get<paint::Ring>(
+        dress::ease_layer(paint::Ring{c0, 0, 0, 0, 0, 0}, paint::Ring{c1, 340, 110, 1, 1, 0.75f}, K));
     EXPECT_EQ(ring.centre, 340);
     EXPECT_EQ(ring.spread, 110);
     EXPECT_EQ(ring.width, 1);
@@ -111,7 +111,8 @@ TEST(DressEase, EachKindEasesItsOwnFields) {
 
 TEST(DressEase, AFrameOfTwoTenthsMovesSixtyThreePercent) {
     paint::Surface s = surface_of({paint::Shadow{{0, 0, 0, 0}, 0, 0, 0, 0}}, 0);
-    dress::ease_layers(s, look_of({paint::Shadow{{0, 0, 0, 1}, 0, 100, 0, 0}}, 1), dress::ease_factor(dress::frame_dt(0.2f)));
+    dress::ease_layers(s, look_of({paint::Shadow{{0, 0, 0, 1}, 0, 100, 0, 0}}, 1),
+                       dress::ease_factor(dress::frame_dt(0.2f)));
     EXPECT_NEAR(s.opacity, 0.632f, 0.001f);
     EXPECT_NEAR(std::get<paint::Shadow>(s.layers[0]).y, 63.2f, 0.1f);
     EXPECT_NEAR(std::get<paint::Shadow>(s.layers[0]).color.a, 0.632f, 0.001f);
@@ -127,7 +128,10 @@ TEST(DressEase, ColoursMixPremultipliedSoAFadeInTakesTheTargetHue) {
         {"fade out keeps its own hue", {0, 0, 1, 1}, {1, 0, 0, 0}, {0, 0, 1, 1 - K}},
         {"opaque to opaque is a plain mix", {0, 0, 0, 1}, {1, 1, 1, 1}, {K, K, K, 1}},
         {"a channel out of range is clamped first", {2, -1, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}},
-        {"a channel that is not finite takes the target", {NaN, 0, 0, 1}, {0.2f, 0.3f, 0.4f, 0.5f}, {0.2f, 0.3f, 0.4f, 0.5f}},
+        {"a channel that is not finite takes the target",
+         {NaN, 0, 0, 1},
+         {0.2f, 0.3f, 0.4f, 0.5f},
+         {0.2f, 0.3f, 0.4f, 0.5f}},
     };
     for (const Case& c : cases) {
         const Color got = dress::ease_colour(c.from, c.to, K);
@@ -141,13 +145,11 @@ TEST(DressEase, ColoursMixPremultipliedSoAFadeInTakesTheTargetHue) {
 // Eased long enough, a Surface equals its look exactly, and from then on nothing changes.
 TEST(DressEase, EasingSettlesExactlyOnTheLook) {
     const dress::LookLayers start{paint::Frost{0, 0, 0, 0, 0, 3, 1.9f, 1.25f, {1, 1, 1, 0.45f}},
-                                  paint::Shadow{{0.1f, 0.1f, 0.2f, 0.07f}, 0, 1, 2, 0},
-                                  paint::Fill{{1, 1, 1, 0.82f}},
+                                  paint::Shadow{{0.1f, 0.1f, 0.2f, 0.07f}, 0, 1, 2, 0}, paint::Fill{{1, 1, 1, 0.82f}},
                                   paint::Ring{{0, 0, 0, 0.1f}, 340, 110, 1, 1, 0.75f},
                                   paint::Glint{0, 0, 0, 0.5f, 0, 0.62f, {1, 1, 1, 0.476f}}};
     const dress::Look target = look_of({paint::Frost{0, 0, 0, 0, 0, 30, 1.7f, 0.56f, {0.06f, 0.07f, 0.09f, 0.55f}},
-                                        paint::Shadow{{0, 0, 0, 0.58f}, 0, 24, 64, -12},
-                                        paint::Fill{{1, 0, 0, 0}},
+                                        paint::Shadow{{0, 0, 0, 0.58f}, 0, 24, 64, -12}, paint::Fill{{1, 0, 0, 0}},
                                         paint::Ring{{1, 1, 1, 0.14f}, 340, 110, 1, 0.85f, 0.3f},
                                         paint::Glint{0, 0, 0, 0.5f, 0, 0.62f, {1, 1, 1, 0}}},
                                        0.42f);
@@ -166,7 +168,7 @@ TEST(DressEase, EasingSettlesExactlyOnTheLook) {
 
 TEST(DressEase, EqualityReadsOnlyTheFieldsOfTheKind) {
     paint::Frost a, b;
-    a.amount = 0.5f;  // optics of a Frost are not read
+    a.amount = 0.5f; // optics of a Frost are not read
     EXPECT_TRUE(dress::layers_equal(dress::LookLayers{a}, dress::LookLayers{b}));
     paint::Glass ga, gb;
     ga.amount = 0.5f;
@@ -181,7 +183,8 @@ TEST(DressEase, EqualityReadsOnlyTheFieldsOfTheKind) {
     // Not a number never equals, not even itself.
     const paint::Shadow nan_shadow{{0, 0, 0, 1}, NaN, 0, 0, 0};
     EXPECT_FALSE(dress::layers_equal(dress::LookLayers{nan_shadow}, dress::LookLayers{nan_shadow}));
-    EXPECT_FALSE(dress::layers_equal(dress::LookLayers{paint::Fill{}}, dress::LookLayers{paint::Fill{}, paint::Fill{}}));
+    EXPECT_FALSE(
+        dress::layers_equal(dress::LookLayers{paint::Fill{}}, dress::LookLayers{paint::Fill{}, paint::Fill{}}));
 }
 
 TEST(DressEase, ANonFiniteSurfaceGoesToItsLookAtOnce) {

@@ -35,7 +35,8 @@ TEST(WellLook, EightLayersThroughFocusAndValidity) {
             EXPECT_NEAR(layer<paint::Inset>(look, 6).color.a, p->well_lip.a * c.insets, 1e-6f) << what;
             for (std::size_t i = 4; i < 7; ++i) EXPECT_EQ(layer<paint::Inset>(look, i).distance, 1) << what;
             EXPECT_EQ(layer<paint::Inset>(look, 7).distance, 0);
-            EXPECT_TRUE(same_look(look, glass::field::look({c.invalid, c.focused}, 2, true, *p))) << "state is not read";
+            EXPECT_TRUE(same_look(look, glass::field::look({c.invalid, c.focused}, 2, true, *p)))
+                << "state is not read";
         }
     }
 }
@@ -44,7 +45,8 @@ TEST(SliderKnobLook, SwellsGlassyWhilePressedAndRestsOtherwise) {
     for (std::uint8_t state = 0; state < 6; ++state) {
         for (const dress::Palette* p : {&LIGHT, &DARK}) {
             const Look look = glass::slider::look(glass::slider::Knob{}, state, false, *p);
-            EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Inset, Kind::Inset}));
+            EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Shadow, Kind::Fill, Kind::Inset,
+                                                      Kind::Inset}));
             if (state == 2) {
                 EXPECT_EQ(look.lanes, dress::Lanes(1.3f, 1.45f, 0, 0));
                 expect_colour(layer<paint::Fill>(look, 3).color, {1, 1, 1, 0.45f}, "fixed in both palettes");
@@ -66,12 +68,13 @@ TEST(StepperLook, DiscAndLineByStepState) {
         std::uint8_t step;
         Color disc_fill, disc_text, line_fill;
     };
-    const Color soft{0.7f * p.ink.r + 0.3f * p.ink_muted.r, 0.7f * p.ink.g + 0.3f * p.ink_muted.g, 0.7f * p.ink.b + 0.3f * p.ink_muted.b, 1};
+    const Color soft{0.7f * p.ink.r + 0.3f * p.ink_muted.r, 0.7f * p.ink.g + 0.3f * p.ink_muted.g,
+                     0.7f * p.ink.b + 0.3f * p.ink_muted.b, 1};
     const Case cases[] = {
         {0, p.accent, p.on_accent, alpha_of(p.accent, 0.68f)},
         {1, p.accent, p.on_accent, p.line},
         {2, p.control_tint, soft, p.line},
-        {7, p.accent, p.on_accent, p.line},  // past the known values: a done disc, a line not done
+        {7, p.accent, p.on_accent, p.line}, // past the known values: a done disc, a line not done
     };
     for (const Case& c : cases) {
         const Look disc = glass::stepper::look(glass::stepper::Disc{c.step}, 1, true, p);
@@ -91,7 +94,8 @@ TEST(DropzoneLook, TurnsToAnAccentTintUnderADraggedFileAndKeepsItsDashes) {
     for (const dress::Palette* p : {&LIGHT, &DARK}) {
         for (bool over : {false, true}) {
             const Look look = glass::dropzone::look({over}, 1, false, *p);
-            EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Fill, Kind::Inset, Kind::Inset, Kind::Inset, Kind::Dashes}));
+            EXPECT_EQ(kinds(look),
+                      (std::vector<Kind>{Kind::Fill, Kind::Inset, Kind::Inset, Kind::Inset, Kind::Dashes}));
             expect_colour(layer<paint::Fill>(look, 0).color, over ? alpha_of(p->accent, 0.12f) : p->well_fill, "fill");
             const paint::Dashes d = layer<paint::Dashes>(look, 4);
             EXPECT_EQ(d.width, 1);

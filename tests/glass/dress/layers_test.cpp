@@ -9,7 +9,7 @@ namespace {
 TEST(SheetLook, GradesPickTheirRowTintAndBrightnessAndGlassTakesTheOptics) {
     for (const dress::Palette* p : {&LIGHT, &DARK}) {
         for (std::uint8_t grade = 0; grade < 5; ++grade) {
-            const std::uint8_t g = grade > 2 ? 2 : grade;  // a grade past the table reads as Frosted
+            const std::uint8_t g = grade > 2 ? 2 : grade; // a grade past the table reads as Frosted
             const theme::GlassGrade& row = theme::GLASS_GRADES[g];
             const dress::SheetLook frost = dress::sheet_look(*p, grade, false);
             const dress::SheetLook glass = dress::sheet_look(*p, grade, true);
@@ -19,16 +19,24 @@ TEST(SheetLook, GradesPickTheirRowTintAndBrightnessAndGlassTakesTheOptics) {
             const auto* f = std::get_if<paint::Frost>(&frost.layers[2]);
             const auto* gl = std::get_if<paint::Glass>(&glass.layers[2]);
             ASSERT_TRUE(f && gl);
-            EXPECT_EQ(f->amount + f->index + f->dispersion + f->shine + f->desaturation, 0) << "a Frost's optics stay zero";
+            EXPECT_EQ(f->amount + f->index + f->dispersion + f->shine + f->desaturation, 0)
+                << "a Frost's optics stay zero";
             EXPECT_EQ(gl->amount, row.amount);
             EXPECT_EQ(gl->index, row.index);
             EXPECT_EQ(gl->desaturation, row.desaturation);
             for (const auto& [blur, sat, bright, tint] :
-                 {std::tuple{f->blur, f->saturation, f->brightness, f->tint}, std::tuple{gl->blur, gl->saturation, gl->brightness, gl->tint}}) {
+                 {std::tuple{f->blur, f->saturation, f->brightness, f->tint},
+                  std::tuple{gl->blur, gl->saturation, gl->brightness, gl->tint}}) {
                 EXPECT_EQ(blur, row.blur);
                 EXPECT_EQ(sat, row.saturation);
-                EXPECT_EQ(bright, g == 0 ? p->frost_brightness_clear : g == 1 ? p->frost_brightness_regular : p->frost_brightness_frosted);
-                expect_colour(tint, g == 0 ? p->frost_tint_clear : g == 1 ? p->frost_tint_regular : p->frost_tint_frosted, "tint");
+                EXPECT_EQ(bright, g == 0   ? p->frost_brightness_clear
+                                  : g == 1 ? p->frost_brightness_regular
+                                           : p->frost_brightness_frosted);
+                expect_colour(tint,
+                              g == 0   ? p->frost_tint_clear
+                              : g == 1 ? p->frost_tint_regular
+                                       : p->frost_tint_frosted,
+                              "tint");
             }
             const paint::Shadow far = std::get<paint::Shadow>(frost.layers[1]);
             EXPECT_EQ(far.y, row.far_shadow_y);
@@ -102,7 +110,8 @@ TEST(BubbleLook, FadesAndRisesIntoPlaceWhenShown) {
     for (bool shown : {false, true}) {
         for (std::uint8_t state = 0; state < 4; ++state) {
             const Look look = glass::tooltip::look({shown}, state, false, DARK);
-            EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Inset, Kind::Ring}));
+            EXPECT_EQ(kinds(look),
+                      (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Inset, Kind::Ring}));
             EXPECT_EQ(look.opacity, shown ? 1 : 0);
             EXPECT_EQ(look.text.a, shown ? 1 : 0);
             EXPECT_EQ(look.lanes, dress::Lanes(1, 1, 0, shown ? 0 : 4));

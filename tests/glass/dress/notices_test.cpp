@@ -16,20 +16,22 @@ TEST(NoticeLooks, AlertsTintTheirGlassByToneAndPlainUsesInkAndAccent) {
             Color tint, line;
         };
         const Case cases[] = {
-            {Tone::Plain, p->ink, p->accent},       {Tone::Accent, p->accent, p->accent},
+            {Tone::Plain, p->ink, p->accent},        {Tone::Accent, p->accent, p->accent},
             {Tone::Success, p->success, p->success}, {Tone::Warning, p->warning, p->warning},
             {Tone::Danger, p->danger, p->danger},    {static_cast<Tone>(9), p->ink, p->accent},
         };
         for (const Case& c : cases) {
             const std::string what = "tone " + std::to_string(static_cast<int>(c.tone));
             const Look look = glass::alert::look(glass::alert::Alert{c.tone}, 1, false, *p);
-            EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Inset, Kind::Inset, Kind::Ring}));
+            EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Inset, Kind::Inset,
+                                                      Kind::Ring}));
             expect_colour(layer<paint::Frost>(look, 2).tint, rgb_alpha(c.tint, 0.12f), what);
             expect_colour(layer<paint::Inset>(look, 3).color, rgb_alpha(c.line, 0.45f), what);
             expect_colour(look.text, p->ink, what);
             const Look signal = glass::alert::look(glass::alert::Signal{c.tone}, 0, false, *p);
             EXPECT_EQ(kinds(signal), (std::vector<Kind>{Kind::Shadow, Kind::Fill}));
-            expect_colour(layer<paint::Fill>(signal, 1).color, c.tone == Tone::Plain || static_cast<int>(c.tone) > 4 ? p->ink : c.tint, what);
+            expect_colour(layer<paint::Fill>(signal, 1).color,
+                          c.tone == Tone::Plain || static_cast<int>(c.tone) > 4 ? p->ink : c.tint, what);
             EXPECT_EQ(layer<paint::Shadow>(signal, 0).color.a, 0.65f);
         }
         // A banner looks like an accent alert.
@@ -47,9 +49,12 @@ TEST(NoticeLooks, CloseIsABareGlyphUntilThePointerComes) {
         const bool hot = state == 1 || state == 2;
         const Look look = glass::alert::look(glass::alert::Close{}, state, false, p);
         ASSERT_EQ(look.layers.size(), 1u);
-        expect_colour(layer<paint::Fill>(look, 0).color, rgb_alpha(p.control_tint_hover, hot ? p.control_tint_hover.a : 0), "fill");
-        expect_colour(look.text, hot ? p.ink : Color{0.7f * p.ink.r + 0.3f * p.ink_muted.r, 0.7f * p.ink.g + 0.3f * p.ink_muted.g,
-                                                     0.7f * p.ink.b + 0.3f * p.ink_muted.b, 1},
+        expect_colour(layer<paint::Fill>(look, 0).color,
+                      rgb_alpha(p.control_tint_hover, hot ? p.control_tint_hover.a : 0), "fill");
+        expect_colour(look.text,
+                      hot ? p.ink
+                          : Color{0.7f * p.ink.r + 0.3f * p.ink_muted.r, 0.7f * p.ink.g + 0.3f * p.ink_muted.g,
+                                  0.7f * p.ink.b + 0.3f * p.ink_muted.b, 1},
                       "glyph " + std::to_string(state));
     }
 }
@@ -58,7 +63,8 @@ TEST(NoticeLooks, ToastAndItsSuccessMark) {
     for (const dress::Palette* p : {&LIGHT, &DARK}) {
         const Look toast = glass::toast::look(glass::toast::Toast{}, 2, false, *p);
         EXPECT_TRUE(dress::layers_equal(toast.layers, dress::toast_look(*p)));
-        EXPECT_EQ(kinds(toast), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Inset, Kind::Inset, Kind::Ring}));
+        EXPECT_EQ(kinds(toast),
+                  (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Inset, Kind::Inset, Kind::Ring}));
         const paint::Shadow far = layer<paint::Shadow>(toast, 1);
         EXPECT_EQ(far.y, 24);
         EXPECT_EQ(far.blur, 64);
@@ -83,7 +89,8 @@ TEST(NoticeLooks, BadgeTonesAndThePlainNeutralBadge) {
         expect_colour(layer<paint::Frost>(warn, 0).tint, rgb_alpha(p->warning, 0.16f), "warning tint");
         expect_colour(layer<paint::Inset>(warn, 1).color, rgb_alpha(p->warning, 0.5f), "warning line");
         expect_colour(warn.text, p->warning, "warning text");
-        EXPECT_TRUE(same_look(plain, glass::badge::look({static_cast<Tone>(200)}, 0, false, *p))) << "past the table: plain";
+        EXPECT_TRUE(same_look(plain, glass::badge::look({static_cast<Tone>(200)}, 0, false, *p)))
+            << "past the table: plain";
     }
 }
 
@@ -93,7 +100,8 @@ TEST(NoticeLooks, ACardLiftsOnlyWhenItMayAndThePointerIsOnIt) {
             for (std::uint8_t state = 0; state < 5; ++state) {
                 const bool up = lifts && (state == 1 || state == 2);
                 const Look look = glass::card::look({lifts}, state, false, *p);
-                EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Gradient, Kind::Inset, Kind::Inset, Kind::Ring}));
+                EXPECT_EQ(kinds(look), (std::vector<Kind>{Kind::Shadow, Kind::Shadow, Kind::Frost, Kind::Gradient,
+                                                          Kind::Inset, Kind::Inset, Kind::Ring}));
                 const paint::Shadow near = layer<paint::Shadow>(look, 0), far = layer<paint::Shadow>(look, 1);
                 expect_colour(near.color, up ? p->raised_shadow_near : p->panel_shadow_near, "near");
                 EXPECT_EQ(near.y, up ? 2 : 1);

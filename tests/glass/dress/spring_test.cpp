@@ -20,8 +20,8 @@ TEST(DressTiming, FrameDeltaIsClampedAndNotANumberIsTheLongestStep) {
     struct Case {
         float delta, dt;
     };
-    const Case cases[] = {{0.016f, 0.016f}, {0.05f, 0.05f}, {0.2f, 0.05f}, {NaN, 0.05f}, {Inf, 0.05f},
-                          {-0.01f, 0.0f},   {-Inf, 0.0f},   {0.0f, 0.0f}};
+    const Case cases[] = {{0.016f, 0.016f}, {0.05f, 0.05f}, {0.2f, 0.05f}, {NaN, 0.05f},
+                          {Inf, 0.05f},     {-0.01f, 0.0f}, {-Inf, 0.0f},  {0.0f, 0.0f}};
     for (const Case& c : cases) EXPECT_EQ(dress::frame_dt(c.delta), c.dt) << c.delta;
 }
 
@@ -63,9 +63,9 @@ TEST(DressSpring, A60HzFrameIsExactlyOneSemiImplicitStep) {
 }
 
 struct KickRun {
-    float overshoot = 0;  // beyond the target, as a share of the starting distance
-    int frames = 0;       // until it rests exactly on the target
-    float worst = 0;      // largest distance from the target on the way
+    float overshoot = 0; // beyond the target, as a share of the starting distance
+    int frames = 0;      // until it rests exactly on the target
+    float worst = 0;     // largest distance from the target on the way
 };
 
 // The sheet's kick: from 0.92 scale and 5.6 px higher back to rest.

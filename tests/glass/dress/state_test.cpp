@@ -16,7 +16,7 @@ struct Case {
 };
 
 dress::PartState source(bool found, bool hovered = false, bool pressed = false, bool disabled = false,
-                       bool checked = false, std::optional<std::uint8_t> explicit_state = std::nullopt) {
+                        bool checked = false, std::optional<std::uint8_t> explicit_state = std::nullopt) {
     return {found, hovered, pressed, disabled, checked, explicit_state};
 }
 

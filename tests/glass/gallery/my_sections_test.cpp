@@ -49,7 +49,8 @@ TEST(GlassSection, SixPanesWithoutAFrameAtTheirPlaces) {
         const auto panes = rig.sections();
         ASSERT_EQ(panes.size(), 6u);
         const theme::Palette& p = theme::palette_of(dark);
-        const char* titles[] = {"Clear", "Regular", "Frosted", "Clear + optics", "Regular + optics", "Frosted + optics"};
+        const char* titles[] = {"Clear",          "Regular",          "Frosted",
+                                "Clear + optics", "Regular + optics", "Frosted + optics"};
         for (std::size_t i = 0; i < 6; ++i) {
             SCOPED_TRACE(titles[i]);
             EXPECT_EQ(rig.texts(panes[i]), (std::vector<std::string>{titles[i], "Glass"}));
@@ -59,7 +60,8 @@ TEST(GlassSection, SixPanesWithoutAFrameAtTheirPlaces) {
             EXPECT_FLOAT_EQ(box[1], 40 + 184 * float(i / 3));
             EXPECT_FLOAT_EQ(box[2], 280);
             EXPECT_FLOAT_EQ(box[3], 160);
-            EXPECT_EQ(*rig.world().get<glass::paint::Surface>(panes[i]), gallery::sheet_surface(std::uint8_t(i % 3), i >= 3));
+            EXPECT_EQ(*rig.world().get<glass::paint::Surface>(panes[i]),
+                      gallery::sheet_surface(std::uint8_t(i % 3), i >= 3));
             const auto kids = rig.children(panes[i]);
             EXPECT_EQ(rig.world().get<ui::TextBlock>(kids[0])->color, p.ink);
             EXPECT_EQ(rig.world().get<ui::TextBlock>(kids[1])->color, p.ink_muted);
@@ -197,7 +199,7 @@ TEST(StepsSection, TwoSteppersAboveAnAccordionWithItsFirstItemOpen) {
         EXPECT_EQ(w.get<glass::accordion::AccordionItem>(items[i])->open, open[i]);
         const Entity answer = rig.children(items[i]).at(1);
         EXPECT_EQ(w.get<ui::TextBlock>(answer)->text, answers[i]);
-        const ui::Color ink = w.get<ui::TextBlock>(answer)->color;  // the gallery's label colour, light
+        const ui::Color ink = w.get<ui::TextBlock>(answer)->color; // the gallery's label colour, light
         EXPECT_NEAR(ink.r, 0.1349f, 0.0005f);
         EXPECT_NEAR(ink.g, 0.1475f, 0.0005f);
         EXPECT_NEAR(ink.b, 0.1482f, 0.0005f);
@@ -305,7 +307,8 @@ TEST(DialogSection, AnEmptyStageAndTheLiftedDialogInTheMiddle) {
     EXPECT_TRUE(rig.world().get<glass::overlay::Overlay>(top[1])->open);
     rig.frames(90);
     const Lifted l = lifted(rig, rig.root());
-    EXPECT_EQ(rig.texts(l.panel), (std::vector<std::string>{"Leave velmour?", cross(), "Your berth is kept until dusk.", "Stay", "Leave"}));
+    EXPECT_EQ(rig.texts(l.panel),
+              (std::vector<std::string>{"Leave velmour?", cross(), "Your berth is kept until dusk.", "Stay", "Leave"}));
     EXPECT_EQ(buttons_in(rig, l.panel), (std::vector<std::string>{"Stay", "Leave"}));
     const auto box = rig.box(l.panel);
     EXPECT_FLOAT_EQ(box[2], 480);

@@ -15,8 +15,8 @@ using namespace gallery_test;
 namespace paint = velmor_client::glass::paint;
 
 constexpr std::array<std::string_view, 14> ORDER{"glass",   "buttons", "toggles", "choices", "marks",
-                                                  "figures", "fields",  "ranges",  "bars",    "steps",
-                                                  "notices", "menus",   "dialog",  "drawer"};
+                                                 "figures", "fields",  "ranges",  "bars",    "steps",
+                                                 "notices", "menus",   "dialog",  "drawer"};
 
 TEST(GallerySections, FourteenInTheirOrder) {
     ASSERT_EQ(gallery::GALLERY_SECTIONS.size(), ORDER.size());
@@ -51,7 +51,7 @@ TEST(GalleryParts, ANameMatchesOnlyByItsExactBytes) {
     for (const char* name : {"Glass", " glass", "glass ", "", "gallery", "DIALOG"}) {
         Rig rig{std::string(name)};
         EXPECT_TRUE(rig.sections().empty()) << '"' << name << '"';
-        rig.frames(2);  // and it keeps running
+        rig.frames(2); // and it keeps running
         EXPECT_TRUE(rig.sections().empty());
     }
 }

@@ -26,7 +26,8 @@ void click(Rig& rig, Entity e) {
     const glm::vec2 p = centre(rig, e);
     move_to(rig, p);
     for (const bool down : {true, false}) {
-        rig.world().send(engine::WindowEvent{engine::PointerButtonInput{engine::PointerButton::left, down, p.x, p.y, 1}});
+        rig.world().send(
+            engine::WindowEvent{engine::PointerButtonInput{engine::PointerButton::left, down, p.x, p.y, 1}});
         rig.frame();
     }
 }

@@ -40,7 +40,8 @@ TEST_F(ButtonsSection, TwentySixButtonsInThreeSizesAndTwoHeldLooks) {
         const float height = glass::button::size_row(r < 3 ? std::uint8_t(r) : 1).height;
         for (Entity b : buttons) EXPECT_NEAR(node(b).computed.size.y, height, 0.5f);
         if (r < 3) {
-            EXPECT_EQ(labels, (std::vector<std::string>{"Primary", "Secondary", "Quiet", "Danger", "Disabled", "Disabled"}));
+            EXPECT_EQ(labels,
+                      (std::vector<std::string>{"Primary", "Secondary", "Quiet", "Danger", "Disabled", "Disabled"}));
             EXPECT_EQ(variants, (std::vector<int>{0, 1, 2, 3, 1, 0}));
             EXPECT_EQ(looks, (std::vector<int>{0, 0, 0, 0, 3, 3}));
         } else {

@@ -30,7 +30,9 @@ struct FieldSections : SectionWorld {
             }
         return out;
     }
-    const ui::EditableText& editable(Entity sample) const { return *w.get<ui::EditableText>(first_with<ui::EditableText>(sample)); }
+    const ui::EditableText& editable(Entity sample) const {
+        return *w.get<ui::EditableText>(first_with<ui::EditableText>(sample));
+    }
 };
 
 TEST_F(FieldSections, ThreeRowsOfThreeAndOnlyTheHandleInvalid) {
@@ -70,7 +72,7 @@ TEST_F(FieldSections, ThreeRowsOfThreeAndOnlyTheHandleInvalid) {
     EXPECT_FALSE(editable(s[name]).read_only);
     EXPECT_TRUE(editable(s[note]).multi_line);
     EXPECT_FALSE(editable(s[name]).multi_line);
-    EXPECT_GE(node(children(s[note])[1]).computed.size.y, 104);  // laid out on whole pixels
+    EXPECT_GE(node(children(s[note])[1]).computed.size.y, 104); // laid out on whole pixels
 }
 
 TEST_F(FieldSections, SearchPillsDifferOnlyInTheirText) {
@@ -133,9 +135,8 @@ TEST_F(FieldSections, TheLockedSliderCannotMove) {
     ASSERT_EQ(rows.size(), 2u);
     std::vector<Entity> sliders = all_with<ui::Slider>(rows[0]);
     ASSERT_EQ(sliders.size(), 3u);
-    const std::vector<glass::slider::SliderRow> want{{"Volume", "", 40, 0, 100, 1},
-                                                     {"Brightness", "%", 80, 0, 100, 1},
-                                                     {"Locked", "", 20, 0, 100, 1}};
+    const std::vector<glass::slider::SliderRow> want{
+        {"Volume", "", 40, 0, 100, 1}, {"Brightness", "%", 80, 0, 100, 1}, {"Locked", "", 20, 0, 100, 1}};
     frame({glass::slider::place_knob, glass::slider::disable_ranges});
     frame();
     for (std::size_t i = 0; i < 3; ++i) {
@@ -145,7 +146,8 @@ TEST_F(FieldSections, TheLockedSliderCannotMove) {
         EXPECT_EQ(s.start, 0);
         EXPECT_EQ(s.end, 100);
         EXPECT_EQ(s.step, 1);
-        EXPECT_EQ(texts(children(rows[0])[i]), (std::vector<std::string>{want[i].label, std::to_string(int(want[i].value)) + want[i].suffix}));
+        EXPECT_EQ(texts(children(rows[0])[i]),
+                  (std::vector<std::string>{want[i].label, std::to_string(int(want[i].value)) + want[i].suffix}));
         EXPECT_EQ(w.has<ui::Disabled>(sliders[i]), i == 2);
     }
     // A press in the middle of each track: the free ones jump to 50, the locked one stays.

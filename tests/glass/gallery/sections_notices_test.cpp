@@ -110,7 +110,7 @@ TEST_F(NoticeSections, TheGallerysToastsNeverExpire) {
     EXPECT_EQ(texts(toasts[0]), (std::vector<std::string>{"Message sent", "To the velmour master.", "Undo"}));
     EXPECT_EQ(texts(toasts[1]), (std::vector<std::string>{"Copied"}));
 
-    w.insert_resource(engine::Time{600.0, 0, 0});  // ten minutes a frame
+    w.insert_resource(engine::Time{600.0, 0, 0}); // ten minutes a frame
     for (int i = 0; i < 5; ++i) frame({glass::toast::expire_toasts});
     w.flush();
     for (Entity t : toasts) EXPECT_TRUE(w.alive(t));

@@ -47,8 +47,8 @@ TEST_P(SectionPicture, DiffersFromTheTownOnlyInsideItsFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, SectionPicture,
-                         ::testing::Values("buttons", "toggles", "choices", "marks", "figures", "fields", "ranges", "bars", "steps",
-                                           "notices"),
+                         ::testing::Values("buttons", "toggles", "choices", "marks", "figures", "fields", "ranges",
+                                           "bars", "steps", "notices"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -35,7 +35,8 @@ int steepest(const engine::Picture& part, const engine::Picture& town, int from,
 std::pair<int, int> sharpest(const engine::Picture& p, int from, int to, int fixed, bool along_row) {
     std::pair<int, int> best{0, from};
     for (int i = from; i < to; ++i) {
-        const int d = along_row ? distance(p.at(i, fixed), p.at(i + 1, fixed)) : distance(p.at(fixed, i), p.at(fixed, i + 1));
+        const int d =
+            along_row ? distance(p.at(i, fixed), p.at(i + 1, fixed)) : distance(p.at(fixed, i), p.at(fixed, i + 1));
         best = std::max(best, std::pair{d, i});
     }
     return best;

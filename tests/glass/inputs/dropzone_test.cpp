@@ -39,7 +39,8 @@ class Dropzones : public Kit {};
 TEST_F(Dropzones, EveryZoneTakesADropAndShowsTheFileName) {
     const Entity a = spawn(zone());
     const Entity b = engine::spawn_scene(w(), zone(), root).value();
-    const Entity bare = engine::spawn_scene(w(), Scene().insert(ui::UiNode{}).insert(dropzone::Dropzone{}), root).value();
+    const Entity bare =
+        engine::spawn_scene(w(), Scene().insert(ui::UiNode{}).insert(dropzone::Dropzone{}), root).value();
     frame();
     std::vector<Entity> dropped_on;
     w().add_observer<dropzone::Dropped>(
@@ -56,7 +57,7 @@ TEST_F(Dropzones, EveryZoneTakesADropAndShowsTheFileName) {
     // The name stays until the next drop; a drop clears a lit zone.
     w().set(a, dropzone::Dropzone{.file_over = true});
     frame();
-    EXPECT_TRUE(w().get<dropzone::Dropzone>(a)->file_over);  // nothing but a drop changes it
+    EXPECT_TRUE(w().get<dropzone::Dropzone>(a)->file_over); // nothing but a drop changes it
     send(engine::FileDropped{"/tmp/second.png"});
     send(engine::FileDropped{"/tmp/third.png"});
     frame();

@@ -25,8 +25,10 @@ Scene search_field(std::string text, bool invalid = false) {
     return field::well_scene(Scene()
                                  .insert(ui::UiNode{})
                                  .insert(row)
-                                 .child(Scene().insert(ui::UiNode{}).insert(grow).child(field::field_input(
-                                     std::move(text), "Search", {.lines = 1.0f})))
+                                 .child(Scene()
+                                            .insert(ui::UiNode{})
+                                            .insert(grow)
+                                            .child(field::field_input(std::move(text), "Search", {.lines = 1.0f})))
                                  .child(Scene()
                                             .insert(ui::UiNode{})
                                             .insert(clear)
@@ -42,8 +44,7 @@ protected:
     void build(std::string initial = "", bool invalid = false) {
         well = spawn(search_field(std::move(initial), invalid));
         text = first_with<ui::EditableText>(well);
-        for (Entity e : all_with<field::When>(well))
-            (w().get<field::When>(e)->value ? clear : placeholder) = e;
+        for (Entity e : all_with<field::When>(well)) (w().get<field::When>(e)->value ? clear : placeholder) = e;
         ASSERT_TRUE(text && placeholder && clear);
     }
     std::string value() { return w().get<ui::EditableText>(text)->text; }
@@ -110,13 +111,16 @@ TEST_F(Fields, APressOnAWellWithoutEditableTextChangesNothing) {
     ui::Style box;
     box.width = ui::Val::px(100);
     box.height = ui::Val::px(40);
-    const Entity bare = engine::spawn_scene(w(), field::well_scene(Scene().insert(ui::UiNode{}).insert(box), ui::Edges::px(8), 12), root).value();
+    const Entity bare =
+        engine::spawn_scene(w(), field::well_scene(Scene().insert(ui::UiNode{}).insert(box), ui::Edges::px(8), 12),
+                            root)
+            .value();
     frame();
     click_at(centre(text));
     ASSERT_EQ(ui::focused(w()), text);
     click_at(centre(bare));
     frame();
-    EXPECT_EQ(ui::focused(w()), Entity{});  // the press itself unfocuses; the well adds nothing
+    EXPECT_EQ(ui::focused(w()), Entity{}); // the press itself unfocuses; the well adds nothing
     EXPECT_FALSE(w().get<field::Well>(bare)->focused);
 }
 
@@ -137,7 +141,7 @@ float danger(const velmor_client::glass::paint::Surface& surface) {
 TEST_F(Fields, AnInvalidWellShowsItsRingWhileNotFocused) {
     build("", true);
     auto ring = [&] {
-        for (int i = 0; i < 60; ++i) frame();  // the look eases in
+        for (int i = 0; i < 60; ++i) frame(); // the look eases in
         return danger(*w().get<velmor_client::glass::paint::Surface>(well));
     };
     EXPECT_GT(ring(), 0.5f);
@@ -184,7 +188,7 @@ TEST_F(Fields, VisibleLinesSetTheHeightAndOneLineFieldsDoNotWrap) {
             EXPECT_GT(editable.line_count, 1u);
             EXPECT_FLOAT_EQ(height, 22.0f * static_cast<float>(editable.line_count));
         }
-        EXPECT_FLOAT_EQ(node(e).computed.size.x, 200 - 40);  // the column's width inside its padding
+        EXPECT_FLOAT_EQ(node(e).computed.size.x, 200 - 40); // the column's width inside its padding
         w().despawn(root);
     }
 }

@@ -43,7 +43,11 @@ protected:
         block.width = ui::Val::px(200);
         block.height = ui::Val::px(16);
         spin = spawn(velmor_client::glass::resolve_spinner_scene());
-        skel = engine::spawn_scene(w(), Scene().insert(ui::UiNode{}).insert(block).insert(skeleton::Skeleton{}).insert(paint::Surface{}), root).value();
+        skel =
+            engine::spawn_scene(
+                w(), Scene().insert(ui::UiNode{}).insert(block).insert(skeleton::Skeleton{}).insert(paint::Surface{}),
+                root)
+                .value();
     }
     const paint::Surface& surface(Entity e) { return *w().get<paint::Surface>(e); }
     double elapsed() { return w().resource<engine::Time>().elapsed_seconds; }
@@ -51,7 +55,7 @@ protected:
 
 TEST_F(Motion, SurfacesFollowTheClockEveryFrame) {
     build();
-    EXPECT_NEAR(node(spin).computed.size.x, 32.2f, 0.5f);  // laid out on whole pixels
+    EXPECT_NEAR(node(spin).computed.size.x, 32.2f, 0.5f); // laid out on whole pixels
     EXPECT_NEAR(node(spin).computed.size.y, 32.2f, 0.5f);
     for (int i = 0; i < 3; ++i) {
         frame(0.1);
@@ -59,7 +63,8 @@ TEST_F(Motion, SurfacesFollowTheClockEveryFrame) {
         const auto& layers = surface(spin).layers;
         ASSERT_EQ(layers.size(), 2u);
         EXPECT_EQ(std::get<paint::Inset>(layers[0]), (paint::Inset{theme::LIGHT_PALETTE.well_fill, 0, 0, 0, 2.5f, 0}));
-        EXPECT_EQ(std::get<paint::Arc>(layers[1]), (paint::Arc{theme::LIGHT_PALETTE.accent, spinner::arc_angle(t), 90, 2.5f}));
+        EXPECT_EQ(std::get<paint::Arc>(layers[1]),
+                  (paint::Arc{theme::LIGHT_PALETTE.accent, spinner::arc_angle(t), 90, 2.5f}));
         EXPECT_EQ(surface(spin).opacity, 1);
 
         const float sweeps = t / skeleton::SWEEP_SECONDS;

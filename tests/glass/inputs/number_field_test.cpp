@@ -23,9 +23,9 @@ TEST(NumberParse, UnparsableAndNonFiniteTextCountsAsZero) {
         const char* text;
         float value;
     };
-    for (const Case c : {Case{"2.5", 2.5f}, Case{"-3", -3}, Case{".5", 0.5f}, Case{"7.", 7}, Case{"", 0}, Case{"-", 0},
-                         Case{".", 0}, Case{"1-2", 0}, Case{"1.2.3", 0}, Case{"inf", 0}, Case{"nan", 0},
-                         Case{"1e39", 0}, Case{"+4", 4}})
+    for (const Case c :
+         {Case{"2.5", 2.5f}, Case{"-3", -3}, Case{".5", 0.5f}, Case{"7.", 7}, Case{"", 0}, Case{"-", 0}, Case{".", 0},
+          Case{"1-2", 0}, Case{"1.2.3", 0}, Case{"inf", 0}, Case{"nan", 0}, Case{"1e39", 0}, Case{"+4", 4}})
         EXPECT_EQ(number_field::parse_number(c.text), c.value) << c.text;
 }
 

@@ -44,7 +44,7 @@ TEST_F(Sliders, KnobRunAndReadOutFollowTheBuiltValue) {
     EXPECT_FLOAT_EQ(knob_left(), 50);
     EXPECT_EQ(w().get<ui::Style>(knob)->left.unit, ui::Val::Unit::Percent);
     EXPECT_FLOAT_EQ(run_width(), 50);
-    EXPECT_EQ(reading(), "0.5%");  // the suffix follows with no space
+    EXPECT_EQ(reading(), "0.5%"); // the suffix follows with no space
     // Drawn where the place says: the knob's centre halfway along its travel.
     EXPECT_NEAR(centre(knob).x, at(0.5f).x, 1);
 }
@@ -65,18 +65,18 @@ TEST_F(Sliders, AClickOnTheTrackSnapsThereAndPressesTheKnobUntilRelease) {
 
 TEST_F(Sliders, ADragFollowsThePointerAndStaysPressedOffTheKnob) {
     build(0.2f, 0, 1, 0);
-    press_at(at(0.2f));  // on the knob: a drag starts without a jump
+    press_at(at(0.2f)); // on the knob: a drag starts without a jump
     EXPECT_NEAR(value(), 0.2f, 1e-3);
     EXPECT_TRUE(pressed());
-    drag_to(at(0.6f) + glm::vec2(0, 60));  // far below the knob
+    drag_to(at(0.6f) + glm::vec2(0, 60)); // far below the knob
     EXPECT_NEAR(value(), 0.6f, 0.01f);
     EXPECT_TRUE(pressed());
     EXPECT_EQ(knob_state(), dress::PRESSED);
-    drag_to(at(1.4f));  // past the end: clamped to the range
+    drag_to(at(1.4f)); // past the end: clamped to the range
     EXPECT_FLOAT_EQ(value(), 1);
     release();
     EXPECT_FALSE(pressed());
-    EXPECT_EQ(knob_state(), dress::REST);  // the pointer is far from the slider
+    EXPECT_EQ(knob_state(), dress::REST); // the pointer is far from the slider
     frame();
     EXPECT_FLOAT_EQ(knob_left(), 100);
 }
@@ -103,7 +103,7 @@ TEST_F(Sliders, ADisabledSliderIgnoresInputAndPassesItsStateToRanges) {
     const Entity range = w().spawn(ui::UiNode{}, slider::Range{});
     w().set_parent(range, root_);
     const Entity stranger = w().spawn(ui::UiNode{}, slider::Range{});
-    w().set_parent(stranger, row);  // not under a slider: left alone
+    w().set_parent(stranger, row); // not under a slider: left alone
     w().insert(root_, ui::Disabled{});
     frame();
     EXPECT_TRUE(w().get<ui::Disabled>(range));

@@ -30,8 +30,12 @@ protected:
         const Entity line = first_with<stepper::Line>(step);
         const Entity count = first_with<stepper::Count>(step);
         const Entity tick = first_with<stepper::Tick>(step);
-        return {w().get<stepper::Disc>(first_with<stepper::Disc>(step))->state, w().get<stepper::Line>(line)->state,
-                shown(line), shown(count), shown(tick), w().get<ui::TextBlock>(count)->text};
+        return {w().get<stepper::Disc>(first_with<stepper::Disc>(step))->state,
+                w().get<stepper::Line>(line)->state,
+                shown(line),
+                shown(count),
+                shown(tick),
+                w().get<ui::TextBlock>(count)->text};
     }
 };
 

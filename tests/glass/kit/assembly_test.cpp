@@ -58,7 +58,7 @@ TEST_F(Assembled, GroupsHoldTheirMembersInRegistrationOrder) {
         placed += g.size();
         for (std::size_t i = 1; i < g.size(); ++i) EXPECT_LT(at(g[i - 1]), at(g[i])) << g[i];
     }
-    EXPECT_EQ(placed, 40u);  // the 39 dress systems and the icon buttons' glyphs
+    EXPECT_EQ(placed, 40u); // the 39 dress systems and the icon buttons' glyphs
 }
 
 TEST_F(Assembled, FacesAreInTheFontStoreAndFramesRun) {

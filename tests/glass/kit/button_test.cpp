@@ -26,7 +26,8 @@ TEST_F(Buttons, IconButtonIsACircleOfTheRowWithAHiddenLabelAndTheGlyph) {
         const Entity b = spawn(button::button("plus", r.row, button::QUIET));
         EXPECT_EQ(style(b).min_height, ui::Val::px(r.height));
         EXPECT_EQ(style(b).min_width, ui::Val::px(r.height));
-        EXPECT_EQ(style(b).padding, (ui::Edges{ui::Val::px(0), ui::Val::px(0), ui::Val::px(r.cross), ui::Val::px(r.cross)}));
+        EXPECT_EQ(style(b).padding,
+                  (ui::Edges{ui::Val::px(0), ui::Val::px(0), ui::Val::px(r.cross), ui::Val::px(r.cross)}));
         EXPECT_EQ(style(b).column_gap, ui::Val::px(8.8f));
         EXPECT_EQ(*w.get<button::Button>(b), (button::Button{0, button::QUIET}));
         EXPECT_EQ(w.get<icon_button::IconButton>(b)->icon, "plus");
@@ -41,7 +42,7 @@ TEST_F(Buttons, IconButtonIsACircleOfTheRowWithAHiddenLabelAndTheGlyph) {
         EXPECT_EQ(text(kids[1]).text, assets::icon_text("plus"));
     }
     frame();
-    const Entity circle = children(screen)[1];  // row 1
+    const Entity circle = children(screen)[1]; // row 1
     EXPECT_EQ(node(circle).computed.size, glm::vec2(44, 44));
 }
 
@@ -55,7 +56,8 @@ TEST_F(Buttons, LabelledButtonRows) {
     const struct {
         std::uint8_t row;
         float height, padding, cross, size, line;
-    } rows[] = {{0, 36, 14.4f, 6.72f, 12.48f, 17}, {1, 44, 19.2f, 10.4f, 14.08f, 19}, {2, 52, 24.8f, 12.48f, 15.2f, 20}};
+    } rows[] = {
+        {0, 36, 14.4f, 6.72f, 12.48f, 17}, {1, 44, 19.2f, 10.4f, 14.08f, 19}, {2, 52, 24.8f, 12.48f, 15.2f, 20}};
     for (const auto& r : rows) {
         const Entity b = spawn(button::button_with_label({"Save", r.row, button::PRIMARY}));
         EXPECT_EQ(style(b).min_height, ui::Val::px(r.height));
@@ -96,13 +98,13 @@ TEST_F(Buttons, IconChangesRewriteOnlyTheMarkedGlyph) {
     frame({draw});
     w.get_mut<ui::TextBlock>(glyph)->text = "stale";
     frame({draw});
-    EXPECT_EQ(text(glyph).text, "stale");  // nothing changed the icon: nothing written
+    EXPECT_EQ(text(glyph).text, "stale"); // nothing changed the icon: nothing written
     w.get_mut<icon_button::IconButton>(b)->icon = "x";
     frame({draw});
     EXPECT_EQ(text(glyph).text, assets::icon_text("x"));
     EXPECT_EQ(text(other).text, "keep");
     w.get_mut<ui::TextBlock>(glyph)->text = "stale";
-    w.get_mut<icon_button::IconButton>(b)->icon = "x";  // the same icon, written again
+    w.get_mut<icon_button::IconButton>(b)->icon = "x"; // the same icon, written again
     frame({draw});
     EXPECT_EQ(text(glyph).text, assets::icon_text("x"));
 }
@@ -136,7 +138,7 @@ TEST_F(Buttons, TabReachesButtonsInOrderAndEnterOrSpaceActivates) {
     EXPECT_EQ(activations[0], 2);
     key(ui::Key::Tab);
     frame();
-    EXPECT_EQ(ui::focused(w), c);  // the disabled button is not a stop
+    EXPECT_EQ(ui::focused(w), c); // the disabled button is not a stop
     key(ui::Key::Enter);
     frame();
     EXPECT_EQ(activations[2], 1);

@@ -53,7 +53,7 @@ TEST_F(Choices, CheckboxRowChecksShowsTheTickAndIsPressedWhileHeld) {
     const Entity box = children(row)[0];
     const Entity tick = children(box)[0];
     settle(3);
-    EXPECT_EQ(text(tick).color.a, 0);  // hidden while unchecked
+    EXPECT_EQ(text(tick).color.a, 0); // hidden while unchecked
     point_at(row);
     press(true);
     dress_frame();
@@ -140,7 +140,7 @@ TEST_F(Radios, ExactlyOneChosenAndTheDisabledOneRefuses) {
     frame();
     EXPECT_TRUE(w.has<ui::Checked>(options[0]));
     EXPECT_EQ(checked_count(), 1);
-    click(options[0]);  // choosing the chosen one keeps it
+    click(options[0]); // choosing the chosen one keeps it
     frame();
     EXPECT_EQ(checked_count(), 1);
 }
@@ -155,7 +155,7 @@ TEST_F(Radios, OptionIsPressedWhileHeldAndItsDotFollows) {
     press(false);
     settle();
     EXPECT_FALSE(w.has<ui::Pressed>(options[1]));
-    EXPECT_NE(*w.get<glass::paint::Surface>(children(options[1])[0]), before);  // the checked look
+    EXPECT_NE(*w.get<glass::paint::Surface>(children(options[1])[0]), before); // the checked look
 }
 
 TEST_F(Radios, ArrowKeysMoveTheChoiceAcrossEnabledOptions) {
@@ -169,7 +169,7 @@ TEST_F(Radios, ArrowKeysMoveTheChoiceAcrossEnabledOptions) {
     key(ui::Key::Down);
     frame();
     EXPECT_TRUE(w.has<ui::Checked>(options[1]));
-    key(ui::Key::Right);  // past the disabled one, round to the first
+    key(ui::Key::Right); // past the disabled one, round to the first
     frame();
     EXPECT_TRUE(w.has<ui::Checked>(options[0]));
     key(ui::Key::Up);
@@ -207,7 +207,8 @@ TEST_F(Choices, RowTreeAndItsSelectedLook) {
     EXPECT_EQ(names(*engine::resolved_types(w, glass::row::row_scene(shape))),
               names(types<ui::UiNode, ui::Style, glass::row::Row, ui::Button, ui::HoverFlag, ui::TabIndex,
                           glass::paint::Surface, glass::dress::Spring, ui::NodeTransform>()));
-    const Entity plain = spawn(glass::row::row_scene(shape, {glass::resolve_template_scene(glass::text_record("a", 400, 12, {}))}));
+    const Entity plain =
+        spawn(glass::row::row_scene(shape, {glass::resolve_template_scene(glass::text_record("a", 400, 12, {}))}));
     glass::row::RowShape picked = shape;
     picked.selected = true;
     const Entity chosen = spawn(glass::row::row_scene(picked));

@@ -42,8 +42,10 @@ struct KitWorld : ::testing::Test {
         tree().text = text.get();
         w.insert_resource(engine::UiText{std::move(text)});
         velmor_client::theme::register_faces(w);
-        screen = w.spawn(ui::UiNode{}, ui::Style{.width = ui::Val::px(800), .height = ui::Val::px(600),
-                                                 .flex_wrap = ui::FlexWrap::Wrap, .align_items = ui::Align::Start});
+        screen = w.spawn(ui::UiNode{}, ui::Style{.width = ui::Val::px(800),
+                                                 .height = ui::Val::px(600),
+                                                 .flex_wrap = ui::FlexWrap::Wrap,
+                                                 .align_items = ui::Align::Start});
     }
     Entity spawn(const engine::Scene& scene, Entity parent = {}) {
         auto e = engine::spawn_scene(w, scene, parent ? parent : screen);

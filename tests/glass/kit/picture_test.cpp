@@ -95,8 +95,10 @@ protected:
 
 TEST_F(ButtonPicture, EachVariantHasItsOwnFillInBothLooks) {
     engine::World& w = app.world();
-    const Entity row = w.spawn(ui::UiNode{}, ui::Style{.width = ui::Val::percent(100), .height = ui::Val::percent(100),
-                                                       .padding = ui::Edges::px(24), .column_gap = ui::Val::px(16),
+    const Entity row = w.spawn(ui::UiNode{}, ui::Style{.width = ui::Val::percent(100),
+                                                       .height = ui::Val::percent(100),
+                                                       .padding = ui::Edges::px(24),
+                                                       .column_gap = ui::Val::px(16),
                                                        .align_items = ui::Align::Center});
     struct Sample {
         const char* label;
@@ -127,18 +129,19 @@ TEST_F(ButtonPicture, EachVariantHasItsOwnFillInBothLooks) {
             ASSERT_TRUE(n);
             EXPECT_NEAR(n->computed.size.y, 44, 0.5f);
             // In the left padding, clear of the label and the rim.
-            fills.push_back(patch(picture, int(n->computed.position.x + 11), int(n->computed.position.y + n->computed.size.y / 2)));
+            fills.push_back(
+                patch(picture, int(n->computed.position.x + 11), int(n->computed.position.y + n->computed.size.y / 2)));
         }
         const char* look = dark ? "dark" : "light";
         for (std::size_t i = 0; i < fills.size(); ++i)
             for (std::size_t j = i + 1; j < fills.size(); ++j)
-                EXPECT_GT(fills[i].distance(fills[j]), 24) << look << ": " << samples[i].label << " and " << samples[j].label;
+                EXPECT_GT(fills[i].distance(fills[j]), 24)
+                    << look << ": " << samples[i].label << " and " << samples[j].label;
         // The quiet button has no fill at rest, only its ink; every other one covers the backdrop.
         for (std::size_t i = 0; i < fills.size(); ++i) {
             if (samples[i].variant == button::QUIET && !samples[i].disabled)
                 EXPECT_LT(fills[i].distance(backdrop), 8) << look;
-            else
-                EXPECT_GT(fills[i].distance(backdrop), 24) << look << ": " << samples[i].label;
+            else EXPECT_GT(fills[i].distance(backdrop), 24) << look << ": " << samples[i].label;
         }
         // Labels are drawn: across the middle of each button some pixel stands far from its fill,
         // and the danger button's ink is red.
@@ -146,7 +149,8 @@ TEST_F(ButtonPicture, EachVariantHasItsOwnFillInBothLooks) {
             const ui::Node* n = ui::node_of(w, buttons[i]);
             const int y = int(n->computed.position.y + n->computed.size.y / 2);
             int far = 0, red = -255;
-            for (int x = int(n->computed.position.x + 20); x < int(n->computed.position.x + n->computed.size.x - 20); ++x) {
+            for (int x = int(n->computed.position.x + 20); x < int(n->computed.position.x + n->computed.size.x - 20);
+                 ++x) {
                 const Rgb c = pixel(picture, x, y);
                 far = std::max(far, c.distance(fills[i]));
                 red = std::max(red, c.r - c.g);

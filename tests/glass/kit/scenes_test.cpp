@@ -21,7 +21,8 @@ struct Scenes : KitWorld {
 TEST(LabelMetrics, LineHeightsOfTheKitsTextSizes) {
     const struct {
         float size, line;
-    } cases[] = {{12.48f, 17}, {14.08f, 19}, {15.2f, 20}, {16, 22}, {10.24f, 14}, {11.52f, 16}, {12.16f, 16}, {10.72f, 15}};
+    } cases[] = {{12.48f, 17}, {14.08f, 19}, {15.2f, 20},  {16, 22},
+                 {10.24f, 14}, {11.52f, 16}, {12.16f, 16}, {10.72f, 15}};
     for (const auto& c : cases) EXPECT_EQ(glass::label_line_height(c.size), c.line) << c.size;
 }
 
@@ -53,7 +54,8 @@ TEST_F(Scenes, CaptionEntryHiddenStaysInTheTreeAndTakesNoSpace) {
 
 TEST_F(Scenes, TextColumnKeepsItsChildrenInOrder) {
     std::vector<engine::Scene> lines;
-    for (const char* t : {"one", "two", "three"}) lines.push_back(glass::resolve_template_scene(glass::text_record(t, 400, 12, {})));
+    for (const char* t : {"one", "two", "three"})
+        lines.push_back(glass::resolve_template_scene(glass::text_record(t, 400, 12, {})));
     const Entity col = spawn(glass::resolve_text_column_entry(2.4f, ui::Pickable::ignore(), std::move(lines)));
     EXPECT_EQ(style(col).flex_direction, ui::FlexDirection::Column);
     EXPECT_EQ(style(col).row_gap, ui::Val::px(2.4f));
@@ -100,7 +102,8 @@ TEST_F(Scenes, ValueLabelAndNoticeTextHideAnEmptySecondLine) {
     EXPECT_EQ(text(children(v)[1]).font.line_height, engine::text::LineHeight::px(15));
 
     theme::DARK.store(1);
-    const Entity n = spawn(glass::notice_text({.title = "Saved", .body = "", .title_size = 14.08f, .body_size = 12.48f, .gap = 3}));
+    const Entity n =
+        spawn(glass::notice_text({.title = "Saved", .body = "", .title_size = 14.08f, .body_size = 12.48f, .gap = 3}));
     ASSERT_EQ(children(n).size(), 2u);
     EXPECT_EQ(text(children(n)[0]).color, theme::DARK_PALETTE.ink);
     EXPECT_EQ(text(children(n)[0]).font.weight, 700);
@@ -130,8 +133,8 @@ TEST_F(Scenes, PanelSceneComponentsInOrderAndALaterPatchWins) {
 
 TEST_F(Scenes, BoxedPanelTakesItsSurfaceAsGiven) {
     glass::paint::Surface surface{{glass::paint::Fill{{1, 0, 0, 0.5f}}}, 0.8f};
-    const Entity e = spawn(glass::gallery_boxed_scene_a({.padding = ui::Edges::px(12), .column_gap = 8, .row_gap = 6,
-                                                          .radius = 20, .surface = surface}));
+    const Entity e = spawn(glass::gallery_boxed_scene_a(
+        {.padding = ui::Edges::px(12), .column_gap = 8, .row_gap = 6, .radius = 20, .surface = surface}));
     EXPECT_EQ(*w.get<glass::paint::Surface>(e), surface);
     EXPECT_EQ(style(e).row_gap, ui::Val::px(6));
     EXPECT_EQ(style(e).border_radius, ui::Corners::all(ui::Val::px(20)));

@@ -52,7 +52,7 @@ TEST_F(Toggles, ToggleButtonChecksByClickAndKeysAndRefusesWhenDisabled) {
     frame();
     EXPECT_TRUE(w.has<ui::Checked>(t));
     settle(60);
-    EXPECT_NE(*w.get<glass::paint::Surface>(t), rest);  // the checked look
+    EXPECT_NE(*w.get<glass::paint::Surface>(t), rest); // the checked look
     EXPECT_EQ(text(children(t)[0]).color, theme::LIGHT_PALETTE.on_accent);
     tree().tab_navigation = true;
     key(ui::Key::Tab);
@@ -66,7 +66,7 @@ TEST_F(Toggles, ToggleButtonChecksByClickAndKeysAndRefusesWhenDisabled) {
     EXPECT_TRUE(w.has<ui::Checked>(t));
     key(ui::Key::Tab);
     frame();
-    EXPECT_EQ(ui::focused(w), t);  // the disabled one is no stop: Tab wraps round
+    EXPECT_EQ(ui::focused(w), t); // the disabled one is no stop: Tab wraps round
     click(off);
     frame();
     EXPECT_FALSE(w.has<ui::Checked>(off));

@@ -14,9 +14,9 @@ TEST(NumberText, RoundsToFourDecimalsAndDropsTrailingZeros) {
     const struct {
         float x;
         const char* text;
-    } cases[] = {{0, "0"},         {10, "10"},       {100, "100"},      {0.5f, "0.5"},   {1.23456f, "1.2346"},
-                 {-0.00004f, "0"}, {0.00004f, "0"},  {0.00005f, "0.0001"}, {-2.5f, "-2.5"}, {-0.0f, "0"},
-                 {1200.25f, "1200.25"}};
+    } cases[] = {
+        {0, "0"},        {10, "10"},           {100, "100"},    {0.5f, "0.5"}, {1.23456f, "1.2346"}, {-0.00004f, "0"},
+        {0.00004f, "0"}, {0.00005f, "0.0001"}, {-2.5f, "-2.5"}, {-0.0f, "0"},  {1200.25f, "1200.25"}};
     for (const auto& c : cases) EXPECT_EQ(words::number_text(c.x), c.text) << c.x;
 }
 
@@ -24,13 +24,14 @@ TEST(Glyph, TheIconsCharacterInTheIconFont) {
     const ui::Color red{1, 0, 0, 1};
     const ui::TextBlock g = words::glyph("plus", red, 12);
     EXPECT_EQ(g.text, assets::icon_text("plus"));
-    EXPECT_EQ(g.text.size(), 3u);  // the icon font's characters lie in the private-use plane
+    EXPECT_EQ(g.text.size(), 3u); // the icon font's characters lie in the private-use plane
     EXPECT_EQ(g.font.size, 12);
     EXPECT_EQ(g.font.weight, 400);
     EXPECT_EQ(g.color, red);
     EXPECT_EQ(g.line_break, engine::text::LineBreak::None);
     EXPECT_TRUE(words::glyph("no-such-icon", red, 12).text.empty());
-    for (const char* name : {"check", "chevron-down", "chevron-left", "minus", "plus", "search", "upload", "x", "arrow-up"})
+    for (const char* name :
+         {"check", "chevron-down", "chevron-left", "minus", "plus", "search", "upload", "x", "arrow-up"})
         EXPECT_TRUE(assets::icon(name).has_value()) << name;
 }
 
@@ -63,10 +64,10 @@ TEST_F(Find, UpToTheFirstMatchThenBreadthFirstDown) {
     };
     EXPECT_EQ(found(four, 1, 6), 6);
     EXPECT_EQ(found(four, 1, 4), 4);
-    EXPECT_EQ(found(four, 2, 4), 4);   // the start's own parent matches
-    EXPECT_EQ(found(four, 4, 4), 0);   // the entity itself is not among its descendants
-    EXPECT_EQ(found(two, 2, 4), 4);    // the entity itself matches upward: its own subtree
-    EXPECT_EQ(found(four, 9, 4), 0);   // nothing matches upward
+    EXPECT_EQ(found(four, 2, 4), 4); // the start's own parent matches
+    EXPECT_EQ(found(four, 4, 4), 0); // the entity itself is not among its descendants
+    EXPECT_EQ(found(two, 2, 4), 4);  // the entity itself matches upward: its own subtree
+    EXPECT_EQ(found(four, 9, 4), 0); // nothing matches upward
     // Breadth-first: a shallower match wins over a deeper one met first in depth order.
     auto any_of = [&](std::initializer_list<int> ids) {
         return [this, ids](Entity e) {

@@ -207,7 +207,8 @@ TEST_F(MenuPicture, AnOpenOverlayFrostsEverythingBehindItsPanel) {
     EXPECT_GT(bare, 0);
     EXPECT_LT(roughness(opened, 40, 100, 120, 280), bare / 6);
     const Rgb middle = at(opened, W / 2, H / 2), middle_bare = at(closed, W / 2, H / 2);
-    EXPECT_GT(std::abs(middle.r - middle_bare.r) + std::abs(middle.g - middle_bare.g) + std::abs(middle.b - middle_bare.b),
+    EXPECT_GT(std::abs(middle.r - middle_bare.r) + std::abs(middle.g - middle_bare.g) +
+                  std::abs(middle.b - middle_bare.b),
               30);
     SDL_FreeSurface(closed);
     SDL_FreeSurface(opened);

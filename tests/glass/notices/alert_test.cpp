@@ -28,8 +28,9 @@ TEST_F(Alerts, AnAlertCarriesItsToneOnItsRootAndItsDot) {
     const Entity a = spawn(alert::alert({"t", "", Tone::Plain, false}));
     EXPECT_EQ(style(a).align_items, ui::Align::Start);
     EXPECT_EQ(style(a).border_radius, ui::Corners::all(ui::Val::px(26.4f)));
-    EXPECT_EQ(style(a).padding, (ui::Edges{ui::Val::px(14.4f), ui::Val::px(14.4f), ui::Val::px(13.6f), ui::Val::px(13.6f)}));
-    EXPECT_FALSE(shown(child(child(a, 1), 1)));  // empty detail
+    EXPECT_EQ(style(a).padding,
+              (ui::Edges{ui::Val::px(14.4f), ui::Val::px(14.4f), ui::Val::px(13.6f), ui::Val::px(13.6f)}));
+    EXPECT_FALSE(shown(child(child(a, 1), 1))); // empty detail
 }
 
 TEST_F(Alerts, TheCloseControlIsARoundButtonWithTheCrossGlyph) {
@@ -46,7 +47,7 @@ TEST_F(Alerts, TheCloseControlIsARoundButtonWithTheCrossGlyph) {
     ASSERT_EQ(w.children(close).size(), 1u);
     const ui::TextBlock& glyph = *w.get<ui::TextBlock>(child(close, 0));
     EXPECT_EQ(glyph.font.size, 13);
-    EXPECT_EQ(glyph.color.a, 0);  // the close look colours it
+    EXPECT_EQ(glyph.color.a, 0); // the close look colours it
     EXPECT_FALSE(glyph.text.empty());
 }
 
@@ -70,7 +71,8 @@ TEST_F(Alerts, ClosableNoticesGoByTheirCloseControlOthersHaveNone) {
         EXPECT_FALSE(w.alive(closable)) << c.what;
         EXPECT_FALSE(w.alive(close)) << c.what;
     }
-    for (const Scene& fixed : {alert::alert({"t", "b", Tone::Danger, false}), banner::banner_with_action({"t", "b", "Go", false})}) {
+    for (const Scene& fixed :
+         {alert::alert({"t", "b", Tone::Danger, false}), banner::banner_with_action({"t", "b", "Go", false})}) {
         const Entity e = spawn(fixed);
         const Entity close = w.children(e).back();
         EXPECT_FALSE(shown(close));
@@ -117,7 +119,7 @@ TEST_F(Alerts, ABannerFlaresAtItsStartAndItsActionAnnouncesItself) {
     click(action);
     click(action);
     EXPECT_EQ(acted, 2);
-    EXPECT_TRUE(w.alive(b));  // the banner stays
+    EXPECT_TRUE(w.alive(b)); // the banner stays
     layout();
     // The flare spans the banner's height inside its padding.
     EXPECT_NEAR(ui::node_of(w, flare)->computed.size.y, ui::node_of(w, b)->computed.size.y - 2 * 11.2f, 1);

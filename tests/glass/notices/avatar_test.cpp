@@ -19,14 +19,14 @@ TEST(Initials, FirstCharacterOfTheFirstTwoWordsInFullUpperCase) {
         {"  ada \t\n  lovelace  ", "AL"},
         {"ada king lovelace", "AK"},
         {"", ""},
-        {" \u2003\u00a0 ", ""},            // em space and no-break space are white space
-        {"ada\u3000lovelace", "AL"},      // so is the ideographic space
-        {"\u00dfen tor", "SST"},          // sharp s upper-cases to two letters
-        {"\u0149ame", "\u02bcN"},         // n preceded by apostrophe: two characters
+        {" \u2003\u00a0 ", ""},      // em space and no-break space are white space
+        {"ada\u3000lovelace", "AL"}, // so is the ideographic space
+        {"\u00dfen tor", "SST"},     // sharp s upper-cases to two letters
+        {"\u0149ame", "\u02bcN"},    // n preceded by apostrophe: two characters
         {"\u00e9mile zola", "\u00c9Z"},
         {"#", "#"},
-        {"\u203a", "\u203a"},             // a glyph stands for itself
-        {"\U0001F600 x", "\U0001F600X"},  // four-byte characters stay whole
+        {"\u203a", "\u203a"},            // a glyph stands for itself
+        {"\U0001F600 x", "\U0001F600X"}, // four-byte characters stay whole
         {"\u0434\u043c\u0438\u0442\u0440\u0438\u0439 \u0438", "\u0414\u0418"},
     };
     for (const auto& c : cases) EXPECT_EQ(avatar::initials(c.name), c.initials) << c.name;
@@ -39,12 +39,9 @@ TEST_F(Avatars, SizesComeFromTheTableOrTheGivenDiameter) {
         avatar::AvatarSpec spec;
         float diameter, text_size, line_height, radius;
     } cases[] = {
-        {{"a b", {}, 0, false, 0}, 28.8f, 9.28f, 12, 999},
-        {{"a b", {}, 0, false, 1}, 38.4f, 11.52f, 16, 999},
-        {{"a b", {}, 0, false, 2}, 51.2f, 14.4f, 20, 999},
-        {{"a b", {}, -4, true, 1}, 38.4f, 11.52f, 16, 11.52f},
-        {{"a b", {}, 20, false, 2}, 20, 8, 11, 999},
-        {{"a b", {}, 28.8f, true, 0}, 28.8f, 11.52f, 16, 8.64f},
+        {{"a b", {}, 0, false, 0}, 28.8f, 9.28f, 12, 999}, {{"a b", {}, 0, false, 1}, 38.4f, 11.52f, 16, 999},
+        {{"a b", {}, 0, false, 2}, 51.2f, 14.4f, 20, 999}, {{"a b", {}, -4, true, 1}, 38.4f, 11.52f, 16, 11.52f},
+        {{"a b", {}, 20, false, 2}, 20, 8, 11, 999},       {{"a b", {}, 28.8f, true, 0}, 28.8f, 11.52f, 16, 8.64f},
     };
     for (const auto& c : cases) {
         const Entity a = spawn(avatar::avatar(c.spec));
@@ -87,15 +84,17 @@ TEST_F(Avatars, AGroupStacksItsAvatarsAndOverlapsThem) {
     const Entity group = w.spawn(ui::UiNode{}, row, avatar::AvatarGroup{});
     w.set_parent(group, page);
     std::vector<Entity> members;
-    for (const char* name : {"Ada", "Bo", "Cy"}) members.push_back(spawn(avatar::avatar({name, {}, 0, false, 1}), group));
-    const Entity plain = w.spawn(ui::UiNode{});  // not an avatar: skipped
+    for (const char* name : {"Ada", "Bo", "Cy"})
+        members.push_back(spawn(avatar::avatar({name, {}, 0, false, 1}), group));
+    const Entity plain = w.spawn(ui::UiNode{}); // not an avatar: skipped
     w.set_parent(plain, group);
     run(avatar::stack_avatars);
     for (Entity m : members) EXPECT_TRUE(w.get<avatar::Avatar>(m)->stacked);
 
     layout();
     for (std::size_t i = 1; i < members.size(); ++i) {
-        const float end_of_last = ui::node_of(w, members[i - 1])->computed.position.x + ui::node_of(w, members[i - 1])->computed.size.x;
+        const float end_of_last =
+            ui::node_of(w, members[i - 1])->computed.position.x + ui::node_of(w, members[i - 1])->computed.size.x;
         EXPECT_NEAR(ui::node_of(w, members[i])->computed.position.x, end_of_last - 8, 1) << i;
     }
     // Later avatars are painted over earlier ones.

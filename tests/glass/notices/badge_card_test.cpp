@@ -23,7 +23,11 @@ TEST_F(Marks, ABadgeIsAPillWhoseLabelTakesItsTone) {
     const struct {
         Tone tone;
         dress::Color label;
-    } cases[] = {{Tone::Plain, p.ink}, {Tone::Accent, p.accent}, {Tone::Success, p.success}, {Tone::Warning, p.warning}, {Tone::Danger, p.danger}};
+    } cases[] = {{Tone::Plain, p.ink},
+                 {Tone::Accent, p.accent},
+                 {Tone::Success, p.success},
+                 {Tone::Warning, p.warning},
+                 {Tone::Danger, p.danger}};
     for (const auto& c : cases) {
         const Entity b = spawn(badge::badge("12", c.tone));
         EXPECT_EQ(w.get<badge::Badge>(b)->tone, c.tone);

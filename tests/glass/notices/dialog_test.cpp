@@ -94,10 +94,24 @@ TEST_F(Dialogs, TheTwoPresetsShapeTheSameTree) {
         ui::Align align;
         ui::Justify justify;
     } cases[] = {
-        {"dialog", glass::alert::alert_dialog({"Delete file?", "It cannot be undone.", false}), {0.94f, 0.94f, 0, 16}, 480,
-         ui::Val::percent(100), ui::Corners::all(ui::Val::px(34.4f)), 16, ui::Align::Center, ui::Justify::Center},
-        {"drawer", glass::card::card_panel({"Details", "Everything about it.", false}), {1, 1, 400, 0}, 400, ui::Val::vw(90),
-         {round, square, square, round}, 0, ui::Align::Stretch, ui::Justify::End},
+        {"dialog",
+         glass::alert::alert_dialog({"Delete file?", "It cannot be undone.", false}),
+         {0.94f, 0.94f, 0, 16},
+         480,
+         ui::Val::percent(100),
+         ui::Corners::all(ui::Val::px(34.4f)),
+         16,
+         ui::Align::Center,
+         ui::Justify::Center},
+        {"drawer",
+         glass::card::card_panel({"Details", "Everything about it.", false}),
+         {1, 1, 400, 0},
+         400,
+         ui::Val::vw(90),
+         {round, square, square, round},
+         0,
+         ui::Align::Stretch,
+         ui::Justify::End},
     };
     for (const auto& c : cases) {
         World& w = world();
@@ -120,7 +134,8 @@ TEST_F(Dialogs, TheTwoPresetsShapeTheSameTree) {
         EXPECT_EQ(panel.max_width, c.max_width) << c.what;
         EXPECT_EQ(panel.max_height, ui::Val::percent(100)) << c.what;
         EXPECT_EQ(panel.border_radius, c.radii) << c.what;
-        EXPECT_EQ(w.get<overlay::Panel>(d.panel)->entry, (glass::dress::Spring{c.entry, glass::dress::Lanes{0}, false})) << c.what;
+        EXPECT_EQ(w.get<overlay::Panel>(d.panel)->entry, (glass::dress::Spring{c.entry, glass::dress::Lanes{0}, false}))
+            << c.what;
 
         EXPECT_EQ(w.get<ui::TextBlock>(d.title)->font.size, 16) << c.what;
         EXPECT_EQ(w.get<ui::TextBlock>(d.title)->font.weight, 700) << c.what;
@@ -214,7 +229,10 @@ TEST_F(Trap, EveryWayOfClosingGivesTheFocusBack) {
         const char* how;
         void (*close)(Trap&);
     } ways[] = {
-        {"scrim", [](Trap& t) { t.click_at({20, 760}); }},
+        {"scrim",
+         [](Trap& t) {
+             t.click_at({20, 760});
+         }},
         {"close control", [](Trap& t) { t.click(t.d.shut); }},
         {"Escape", [](Trap& t) { t.key("Escape"); }},
         {"the owner", [](Trap& t) { t.set_open(t.d, false); }},

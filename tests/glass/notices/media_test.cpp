@@ -34,8 +34,8 @@ TEST(ClockText, MinutesAndPaddedSeconds) {
     const struct {
         float seconds;
         const char* text;
-    } cases[] = {{0, "0:00"}, {65.9f, "1:05"}, {130.7f, "2:10"}, {3599.9f, "59:59"}, {3600, "60:00"},
-                 {-4, "0:00"}, {std::nanf(""), "0:00"}, {36000, "600:00"}};
+    } cases[] = {{0, "0:00"},     {65.9f, "1:05"}, {130.7f, "2:10"},        {3599.9f, "59:59"},
+                 {3600, "60:00"}, {-4, "0:00"},    {std::nanf(""), "0:00"}, {36000, "600:00"}};
     for (const auto& c : cases) EXPECT_EQ(media::clock_text(c.seconds), c.text) << c.seconds;
 }
 
@@ -69,11 +69,9 @@ TEST_F(Media, ClockAndSliderFollowTheState) {
         const char* clock;
         float value, end;
     } cases[] = {
-        {0, 0, "0:00 / 0:00", 0, 1},
-        {130.7f, 3599.9f, "2:10 / 59:59", 130.7f, 3599.9f},
-        {-5, 100, "0:00 / 1:40", -5, 100},  // the slider gets the position as it stands
-        {500, 100, "8:20 / 1:40", 100, 100},
-        {nan, nan, "0:00 / 0:00", 1, 1},
+        {0, 0, "0:00 / 0:00", 0, 1},          {130.7f, 3599.9f, "2:10 / 59:59", 130.7f, 3599.9f},
+        {-5, 100, "0:00 / 1:40", -5, 100}, // the slider gets the position as it stands
+        {500, 100, "8:20 / 1:40", 100, 100},  {nan, nan, "0:00 / 0:00", 1, 1},
         {0.5f, 0.2f, "0:00 / 0:00", 0.5f, 1},
     };
     for (const auto& c : cases) {

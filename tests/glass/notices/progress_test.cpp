@@ -26,9 +26,15 @@ struct Progress : Rig {
             if (match(w, d)) return d;
         return {};
     }
-    Entity filled(Entity root) { return find(root, [](World& w, Entity e) { return w.has<progress::Filled>(e); }); }
-    Entity bar(Entity root) { return find(root, [](World& w, Entity e) { return w.has<progress::Bar>(e); }); }
-    Entity reading(Entity root) { return find(root, [](World& w, Entity e) { return w.has<progress::Reading>(e); }); }
+    Entity filled(Entity root) {
+        return find(root, [](World& w, Entity e) { return w.has<progress::Filled>(e); });
+    }
+    Entity bar(Entity root) {
+        return find(root, [](World& w, Entity e) { return w.has<progress::Bar>(e); });
+    }
+    Entity reading(Entity root) {
+        return find(root, [](World& w, Entity e) { return w.has<progress::Reading>(e); });
+    }
     void TearDown() override { theme::DARK = 0; }
 };
 
@@ -36,30 +42,21 @@ TEST_F(Progress, WidthsAndReadingsFollowTheLevel) {
     const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
     const struct {
         float value, maximum;
-        float fill;         // percent of the groove
-        const char* bar;    // percentage reading
-        const char* meter;  // number reading
+        float fill;        // percent of the groove
+        const char* bar;   // percentage reading
+        const char* meter; // number reading
     } cases[] = {
-        {64, 100, 64, "64%", "64"},
-        {42.5f, 100, 42.5f, "43%", "42.5"},
-        {64.4f, 100, 64.4f, "64%", "64.4"},
-        {1, 8, 12.5f, "13%", "1"},
-        {3, 8, 37.5f, "38%", "3"},
-        {150, 100, 100, "100%", "150"},
-        {-5, 100, 0.01f, "0%", "-5"},
-        {5, 0, 100, "100%", "5"},
-        {0, 0, 0.01f, "0%", "0"},
-        {5, -10, 100, "100%", "5"},
-        {5, nan, 100, "100%", "5"},
-        {nan, 100, 0.01f, "0%", "0"},
-        {inf, 100, 100, "100%", "inf"},
-        {0.00004f, 1, 0.01f, "0%", "0"},
+        {64, 100, 64, "64%", "64"},     {42.5f, 100, 42.5f, "43%", "42.5"}, {64.4f, 100, 64.4f, "64%", "64.4"},
+        {1, 8, 12.5f, "13%", "1"},      {3, 8, 37.5f, "38%", "3"},          {150, 100, 100, "100%", "150"},
+        {-5, 100, 0.01f, "0%", "-5"},   {5, 0, 100, "100%", "5"},           {0, 0, 0.01f, "0%", "0"},
+        {5, -10, 100, "100%", "5"},     {5, nan, 100, "100%", "5"},         {nan, 100, 0.01f, "0%", "0"},
+        {inf, 100, 100, "100%", "inf"}, {0.00004f, 1, 0.01f, "0%", "0"},
     };
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.value) + " of " + std::to_string(c.maximum);
         const Entity b = spawn(progress::progress_bar("Uploading", {c.value, c.maximum}));
         const Entity m = spawn(progress::level_meter("Storage", {c.value, c.maximum}));
-        EXPECT_EQ(text(reading(b)), "") << what;  // until the system runs
+        EXPECT_EQ(text(reading(b)), "") << what; // until the system runs
         run(progress::show_progress);
         for (Entity root : {b, m}) {
             const ui::Val fill = style(filled(root)).width, over = style(bar(root)).width;
@@ -92,7 +89,8 @@ TEST_F(Progress, TheBarSpansTheWholeGrooveAndTheFillCutsIt) {
 TEST_F(Progress, OnlyAChangedLevelRefreshesAndOnlyItsOwnTexts) {
     const Entity b = spawn(progress::progress_bar("Uploading", {10, 100}));
     // A reading that is not under a Level is never written.
-    const Entity stray = spawn(Scene().insert(ui::UiNode{}).insert(ui::TextBlock{.text = "stray"}).insert(progress::Reading{false}));
+    const Entity stray =
+        spawn(Scene().insert(ui::UiNode{}).insert(ui::TextBlock{.text = "stray"}).insert(progress::Reading{false}));
     run(progress::show_progress);
     EXPECT_EQ(text(reading(b)), "10%");
     EXPECT_EQ(text(stray), "stray");

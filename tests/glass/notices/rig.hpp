@@ -22,7 +22,7 @@ namespace ui = engine::ui;
 
 struct Rig : ::testing::Test {
     World w;
-    Entity page;  // a full-window column the widgets are spawned under
+    Entity page; // a full-window column the widgets are spawned under
     std::map<void (*)(World&), engine::SystemId> systems;
 
     Rig() {

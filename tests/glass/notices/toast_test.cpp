@@ -98,7 +98,7 @@ TEST_F(Toasts, ALifetimeThatIsNotPositiveNeverEnds) {
         post("t", c.seconds);
         const Entity t = child(s, 0);
         EXPECT_EQ(w.get<toast::Toast>(t)->remaining, c.remaining) << c.seconds;
-        frames(20, 10.0);  // 200 s
+        frames(20, 10.0); // 200 s
         EXPECT_EQ(w.alive(t), std::isinf(c.remaining)) << c.seconds;
     }
 }
@@ -128,17 +128,17 @@ TEST_F(Toasts, HoverPausesTheCountdownWithoutResettingIt) {
     const Entity t = child(s, 0);
     tick(0);
     run(toast::stack_toasts);
-    frames(10, 0.1);  // second 1
+    frames(10, 0.1); // second 1
     hover(t);
     EXPECT_TRUE(w.get<ui::HoverFlag>(t)->hovered);
-    frames(20, 0.1);  // seconds 1 to 3 under the pointer
+    frames(20, 0.1); // seconds 1 to 3 under the pointer
     EXPECT_NEAR(w.get<toast::Toast>(t)->remaining, 3, 1e-4);
     ui::pointer_move(tree(), {2, 2});
     layout();
     EXPECT_FALSE(w.get<ui::HoverFlag>(t)->hovered);
-    frames(29, 0.1);  // second 5.9
+    frames(29, 0.1); // second 5.9
     EXPECT_TRUE(w.alive(t));
-    frames(2, 0.1);  // second 6.1
+    frames(2, 0.1); // second 6.1
     EXPECT_FALSE(w.alive(t));
 }
 
@@ -177,8 +177,8 @@ TEST_F(Toasts, AToastRemovedTwiceInAFrameGoesOnce) {
     const Entity t = child(s, 0);
     layout();
     tick(1);
-    w.trigger(child(t, 3), ui::Activate{});  // queued close …
-    run(toast::expire_toasts);               // … and expiry, applied together
+    w.trigger(child(t, 3), ui::Activate{}); // queued close …
+    run(toast::expire_toasts);              // … and expiry, applied together
     EXPECT_FALSE(w.alive(t));
 }
 
@@ -218,7 +218,8 @@ TEST_F(Toasts, ASteadyWindowWritesNoStack) {
     w.insert_resource(town::Clear{.right = 300});
     int writes = 0;
     auto count = [&writes](World& world) {
-        world.query<const ui::Style>().with<toast::Toasts>().changed<ui::Style>().each([&](const ui::Style&) { ++writes; });
+        world.query<const ui::Style>().with<toast::Toasts>().changed<ui::Style>().each(
+            [&](const ui::Style&) { ++writes; });
     };
     const engine::SystemId watch = w.register_system(count);
     ASSERT_TRUE(w.run_system(watch));

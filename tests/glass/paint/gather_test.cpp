@@ -66,11 +66,11 @@ TEST_F(Gathering, OneQuadPerLayerInStackingOrderWithTheNodesPlace) {
     node(box(50, 60, 20, 10), Surface{{Ring{white, 0, 90, 1, 1, 0.5f}}, 1}, back);
     const auto& quads = frame();
     ASSERT_EQ(quads.size(), 3u);
-    EXPECT_EQ(quads[0].p.x, 0);  // the back node's Fill, then its Shadow, then the child's Ring
+    EXPECT_EQ(quads[0].p.x, 0); // the back node's Fill, then its Shadow, then the child's Ring
     EXPECT_EQ(quads[1].p.x, 1);
     EXPECT_EQ(quads[2].p.x, 3);
     EXPECT_EQ(quads[0].rect, glm::vec4(60, 40, 50, 20));
-    EXPECT_EQ(quads[0].q.w, 0.5f);  // opacity
+    EXPECT_EQ(quads[0].q.w, 0.5f); // opacity
     EXPECT_EQ(quads[2].rect, glm::vec4(10 + 50 + 10, 20 + 60 + 5, 10, 5));
     EXPECT_EQ(quads[0].clip, glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f));
 }
@@ -96,17 +96,18 @@ TEST_F(Gathering, ScaleTwoDoublesPlacesAndLengths) {
 TEST_F(Gathering, TheGlassBelowIsTheNearestBackdropAmongTheAncestors) {
     start(2);
     const Entity grandparent =
-        node(box(0, 0, 300, 200), Surface{{Shadow{white, 0, 4, 12, 0}, Frost{.blur = 14, .saturation = 1.8f,
-                                                                              .brightness = 1.1f, .tint = {1, 1, 1, 0.5f}}},
-                                          1});
+        node(box(0, 0, 300, 200),
+             Surface{{Shadow{white, 0, 4, 12, 0},
+                      Frost{.blur = 14, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.5f}}},
+                     1});
     const Entity parent =
         node(box(10, 10, 200, 100), Surface{{Shadow{white, 0, 1, 2, 0}, Ring{white, 0, 90, 1, 1, 1}, Fill{white}}, 1},
              grandparent);
     node(box(10, 10, 50, 30), Surface{{Frost{.blur = 3}}, 1}, parent);
     const auto& quads = frame();
     ASSERT_EQ(quads.size(), 6u);
-    EXPECT_EQ(quads[1].under, glm::vec4(0));  // the grandparent's own Frost: nothing below
-    EXPECT_EQ(quads[5].under, glm::vec4(28, 1.8f, 1.1f, 1));  // its blur × the child's scale
+    EXPECT_EQ(quads[1].under, glm::vec4(0));                 // the grandparent's own Frost: nothing below
+    EXPECT_EQ(quads[5].under, glm::vec4(28, 1.8f, 1.1f, 1)); // its blur × the child's scale
     EXPECT_EQ(quads[5].under_tint, glm::vec4(1, 1, 1, 0.5f));
     EXPECT_EQ(quads[5].p.y, 6);
 }
@@ -123,7 +124,7 @@ TEST_F(Gathering, AScrollingAncestorsRectangleIsTheClip) {
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].clip.y, 30);
     EXPECT_EQ(quads[0].clip.w, 80);
-    EXPECT_EQ(quads[0].rect.w, 200);  // the node itself is not cut
+    EXPECT_EQ(quads[0].rect.w, 200); // the node itself is not cut
 }
 
 // Nodes that show nothing give nothing, except one at opacity 0, which is gathered (its quads
@@ -136,7 +137,7 @@ TEST_F(Gathering, WhatIsGathered) {
         Surface surface;
         bool hidden;
         std::size_t quads;
-        glm::vec2 scale{1};  // of the node's transform
+        glm::vec2 scale{1}; // of the node's transform
     };
     Style empty = box(0, 0, 0, 40);
     const Case cases[] = {
@@ -165,7 +166,8 @@ TEST_F(Gathering, EachCameraItsOwnNodes) {
     lift.order = 2;
     lift.projection = engine::Orthographic{};
     const Entity other = world().spawn(engine::UiCamera{}, lift, Painter{});
-    const Entity bare = world().spawn(engine::UiCamera{}, engine::Camera{.order = 3, .projection = engine::Orthographic{}});
+    const Entity bare =
+        world().spawn(engine::UiCamera{}, engine::Camera{.order = 3, .projection = engine::Orthographic{}});
     node(box(0, 0, 40, 40), Surface{{Fill{white}}, 1});
     const Entity lifted = node(box(0, 0, 40, 40), Surface{{Fill{white}, Ring{}}, 1});
     world().insert(lifted, TargetCamera{other});
@@ -183,4 +185,4 @@ TEST_F(Gathering, EachCameraItsOwnNodes) {
     EXPECT_TRUE(world().get<Painter>(other)->quads.empty());
 }
 
-}  // namespace
+} // namespace

@@ -74,9 +74,9 @@ protected:
         ASSERT_TRUE(app.startup());
         app.world().insert(app.world().resource<engine::DefaultUiCamera>().entity, Painter{});
         backdrop();
-        dir = std::filesystem::temp_directory_path() /
-              ("glass_paint_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("glass_paint_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
@@ -98,8 +98,8 @@ protected:
         for (int i = 0; i < 12; ++i) {
             engine::Transform t = engine::Transform::from_translation({-220.0f + i * 40.0f, 0, 0});
             t.rotation = glm::angleAxis(0.5f, glm::vec3(0, 0, 1));
-            w.spawn(engine::Mesh3d{bar}, engine::StandardMaterial3d{materials.add({engine::Color::srgb_hex(colours[i % 4])})},
-                    t);
+            w.spawn(engine::Mesh3d{bar},
+                    engine::StandardMaterial3d{materials.add({engine::Color::srgb_hex(colours[i % 4])})}, t);
         }
     }
 
@@ -199,4 +199,4 @@ TEST_F(PaintedApp, AShaderThatDoesNotCompileLeavesNoGlassAndTheProgramRuns) {
     SDL_FreeSurface(later);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ using namespace velmor_client::glass::paint;
 using engine::testing::GlTest;
 
 constexpr int W = 160, H = 120;
-constexpr int edge = H / 2;  // red above, blue below
+constexpr int edge = H / 2; // red above, blue below
 
 const Color no_tint{0, 0, 0, 0};
 
@@ -62,7 +62,7 @@ protected:
         image = renderer->create_image(W, H);
     }
     void TearDown() override {
-        passes.reset();  // while the context is there
+        passes.reset(); // while the context is there
         GlTest::TearDown();
     }
 
@@ -94,7 +94,8 @@ protected:
 
 int red(const engine::Picture& p, int x, int y) { return p.at(x, y)[0]; }
 
-void expect_rgb(const engine::Picture& p, int x, int y, int r, int g, int b, int tolerance, const std::string& what = "") {
+void expect_rgb(const engine::Picture& p, int x, int y, int r, int g, int b, int tolerance,
+                const std::string& what = "") {
     const std::uint8_t* px = p.at(x, y);
     EXPECT_NEAR(px[0], r, tolerance) << "red at " << x << "," << y << " " << what;
     EXPECT_NEAR(px[1], g, tolerance) << "green at " << x << "," << y << " " << what;
@@ -118,9 +119,9 @@ TEST_F(GlassPassesTest, ClearFrostLeavesTheBackdropAndReadsItUprightInsideTheCli
     const auto tinted = paint({quad(Frost{.tint = {0, 1, 0, 1}}, g)});
     expect_rgb(tinted, 20, 10, 0, 255, 0, 1);
     expect_rgb(tinted, 99, edge + 29, 0, 255, 0, 1);
-    expect_rgb(tinted, 100, 30, 255, 0, 0, 1);   // beyond the clip
-    expect_rgb(tinted, 19, 30, 255, 0, 0, 1);    // beside the node
-    expect_rgb(tinted, 50, edge + 30, 0, 0, 255, 1);  // below it
+    expect_rgb(tinted, 100, 30, 255, 0, 0, 1);       // beyond the clip
+    expect_rgb(tinted, 19, 30, 255, 0, 0, 1);        // beside the node
+    expect_rgb(tinted, 50, edge + 30, 0, 0, 255, 1); // below it
 }
 
 TEST_F(GlassPassesTest, BlurIsAGaussianOfTheGivenDeviation) {
@@ -202,15 +203,15 @@ TEST_F(GlassPassesTest, DegenerateParametersAreGuarded) {
     struct Case {
         const char* what;
         Layer layer;
-        int x, y;          // a pixel to look at
-        int r, gr, b;      // what it shows
+        int x, y;     // a pixel to look at
+        int r, gr, b; // what it shows
     };
     const Case cases[] = {
         {"ring of no spread", Ring{green, 0, 0, 4, 1, 1}, 80, 21, 0, 255, 0},
         {"gradient of extent 0 is its to colour", Gradient{{1, 1, 1, 1}, green, 0, 0}, 80, 95, 0, 255, 0},
         {"glint of falloff 0", Glint{.falloff = 0, .color = green}, 80, 30, 255, 0, 0},
-        {"sized glint of radius 0", Glint{.sized = 1, .radius_x = 0, .radius_y = 0, .falloff = 1, .color = green},
-         80, 60, 0, 0, 255},
+        {"sized glint of radius 0", Glint{.sized = 1, .radius_x = 0, .radius_y = 0, .falloff = 1, .color = green}, 80,
+         60, 0, 0, 255},
         {"dashes of no length are a solid band", Dashes{green, 4, 0, 0}, 80, 21, 0, 255, 0},
         {"dashes of negative length", Dashes{green, 4, -3, 1}, 41, 60, 0, 255, 0},
     };
@@ -245,11 +246,23 @@ TEST_F(GlassPassesTest, ShapesOfTheKinds) {
         {"arc opposite", Arc{green, 90, 60, 4}, 41, 50, 255, 0, 0},
         // A glint is brightest at its centre (the pixel centre half a pixel off it on both axes,
         // 3.5 % of the radius) and gone beyond its falloff.
-        {"glint centre", Glint{.sized = 1, .radius_x = 0.25f, .radius_y = 20, .centre_x = 0.5f, .centre_y = 0.5f,
-                               .falloff = 1, .color = green},
+        {"glint centre",
+         Glint{.sized = 1,
+               .radius_x = 0.25f,
+               .radius_y = 20,
+               .centre_x = 0.5f,
+               .centre_y = 0.5f,
+               .falloff = 1,
+               .color = green},
          80, 60, 0, 246, 9},
-        {"glint beyond", Glint{.sized = 1, .radius_x = 0.25f, .radius_y = 20, .centre_x = 0.5f, .centre_y = 0.5f,
-                               .falloff = 1, .color = green},
+        {"glint beyond",
+         Glint{.sized = 1,
+               .radius_x = 0.25f,
+               .radius_y = 20,
+               .centre_x = 0.5f,
+               .centre_y = 0.5f,
+               .falloff = 1,
+               .color = green},
          80, 85, 0, 0, 255},
     };
     for (const auto& c : cases) {
@@ -277,4 +290,4 @@ TEST_F(GlassShaderTest, AShaderThatDoesNotCompileIsOneSentence) {
     EXPECT_EQ(made.error().find('\n'), std::string::npos) << made.error();
 }
 
-}  // namespace
+} // namespace

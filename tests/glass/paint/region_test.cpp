@@ -54,15 +54,15 @@ TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {
     // A shadow reaches out by its offset, 1.5 × its blur and its spread; the clip cuts it.
     Geometry shadowed = box(100, 100, 200, 150);
     shadowed.clip = {0, 0, 400, 152};
-    const auto shadow = glass_region(std::vector{layer_quad(Shadow{{0, 0, 0, 1}, 4, -2, 10, 3}, shadowed, {}, 1, 1)}, W, H);
+    const auto shadow =
+        glass_region(std::vector{layer_quad(Shadow{{0, 0, 0, 1}, 4, -2, 10, 3}, shadowed, {}, 1, 1)}, W, H);
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->drawn, (PixelBox{100 - 23, 100 - 21, 200 + 23, 152}));
 
     // Frost over the real backdrop reads around itself as far as its blur reaches, within the view.
-    const auto frost = glass_region(
-        std::vector{layer_quad(Frost{.blur = 8}, box(100, 100, 200, 150), {}, 1, 1),
-                    layer_quad(Fill{{1, 1, 1, 1}}, box(0, 280, 10, 300), {}, 1, 1)},
-        W, H);
+    const auto frost = glass_region(std::vector{layer_quad(Frost{.blur = 8}, box(100, 100, 200, 150), {}, 1, 1),
+                                                layer_quad(Fill{{1, 1, 1, 1}}, box(0, 280, 10, 300), {}, 1, 1)},
+                                    W, H);
     ASSERT_TRUE(frost);
     EXPECT_EQ(frost->drawn, (PixelBox{0, 99, 201, 300}));
     EXPECT_EQ(frost->top_level, level_read(8, pyramid_levels(W, H)));
@@ -80,8 +80,8 @@ TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {
 // than the finer level its deviation mixes, and covers what its quads read.
 TEST(GlassRegion, BlurGroups) {
     constexpr int W = 1180, H = 780;
-    EXPECT_EQ(blur_grid_level(14, 8), 2);  // mixes levels 4 and 5
-    EXPECT_EQ(blur_grid_level(30, 8), 3);  // 5 and 6
+    EXPECT_EQ(blur_grid_level(14, 8), 2); // mixes levels 4 and 5
+    EXPECT_EQ(blur_grid_level(30, 8), 3); // 5 and 6
     EXPECT_EQ(blur_grid_level(3, 8), 0);
     EXPECT_EQ(blur_grid_level(0, 8), 0);
     const Under below{true, {14, 1, 1, 1}, {1, 1, 1, 0.5f}};
@@ -90,8 +90,8 @@ TEST(GlassRegion, BlurGroups) {
         layer_quad(Fill{{1, 1, 1, 1}}, box(0, 0, 10, 10), {}, 1, 1),
         layer_quad(Glass{.amount = 0.5f, .index = 1.5f, .blur = 30}, box(300, 100, 400, 140), {}, 1, 1),
         layer_quad(Frost{.blur = 14}, box(500, 500, 520, 520), {}, 1, 1),
-        layer_quad(Frost{.blur = 30}, box(130, 110, 150, 120), below, 1, 1),  // inside other glass
-        layer_quad(Frost{.blur = 50}, box(600, 600, 700, 700), {}, 1, 0),     // at opacity 0
+        layer_quad(Frost{.blur = 30}, box(130, 110, 150, 120), below, 1, 1), // inside other glass
+        layer_quad(Frost{.blur = 50}, box(600, 600, 700, 700), {}, 1, 0),    // at opacity 0
     };
     const auto region = glass_region(quads, W, H);
     ASSERT_TRUE(region);
@@ -185,4 +185,4 @@ TEST(GlassPrograms, DefinesGoRightAfterTheVersionLine) {
     EXPECT_EQ(with_define("#version 330 core", "X"), "#version 330 core\n#define X\n");
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,10 @@ TEST(Surface, EqualityIsKindThenFields) {
         bool equal;
     };
     const Case cases[] = {
-        {"same layers", {{Fill{white}, Shadow{white, 0, 2, 8, 0}}, 1}, {{Fill{white}, Shadow{white, 0, 2, 8, 0}}, 1}, true},
+        {"same layers",
+         {{Fill{white}, Shadow{white, 0, 2, 8, 0}}, 1},
+         {{Fill{white}, Shadow{white, 0, 2, 8, 0}}, 1},
+         true},
         {"Frost is not Glass", {{Frost{.blur = 3}}, 1}, {{Glass{.blur = 3}}, 1}, false},
         {"one field", {{Shadow{white, 0, 2, 8, 0}}, 1}, {{Shadow{white, 0, 2, 8, 1}}, 1}, false},
         {"order", {{Fill{white}, Frost{}}, 1}, {{Frost{}, Fill{white}}, 1}, false},
@@ -50,4 +53,4 @@ TEST(Quad, ByteLayout) {
     for (int i = 0; i < 36; ++i) EXPECT_EQ(bytes[i], float(i)) << "float " << i;
 }
 
-}  // namespace
+} // namespace

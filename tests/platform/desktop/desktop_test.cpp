@@ -55,15 +55,23 @@ protected:
 };
 
 TEST_F(Desktop, OpensOnlyWebAddressesEachAsOneArgument) {
-    const struct { const char* address; bool opened; } cases[] = {
-        {"https://id.example/authorize?a=1&b=2", true}, {"http://127.0.0.1:4000/x", true},
-        {"HTTPS://EXAMPLE.TEST", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"--version", false}, {"", false}, {"httpsx://a", false},
+    const struct {
+        const char* address;
+        bool opened;
+    } cases[] = {
+        {"https://id.example/authorize?a=1&b=2", true},
+        {"http://127.0.0.1:4000/x", true},
+        {"HTTPS://EXAMPLE.TEST", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--version", false},
+        {"", false},
+        {"httpsx://a", false},
     };
     for (const auto& c : cases) EXPECT_EQ(!open_command(c.address).empty(), c.opened) << c.address;
 
     program("xdg-open", "for a in \"$@\"; do printf '%s|' \"$a\" >> \"" + (bin / "args").string() + "\"; done; exit 3");
-    open_url("https://id.example/a b;$(touch x)");  // a failing opener reports nothing
+    open_url("https://id.example/a b;$(touch x)"); // a failing opener reports nothing
     EXPECT_EQ(read("args"), "https://id.example/a b;$(touch x)|");
     open_url("file:///etc/passwd");
     EXPECT_EQ(read("args"), "https://id.example/a b;$(touch x)|");
@@ -85,10 +93,10 @@ TEST_F(Desktop, WithoutAPortalZenityAnswers) {
     EXPECT_EQ(std::get<fs::path>(wait(pick_folder(bin))), chosen);
     EXPECT_EQ(read("args"), "--file-selection|--directory|--title=Choose a folder|--filename=" + bin.string() + "/|");
 
-    program("zenity", "exit 1");  // dismissed
+    program("zenity", "exit 1"); // dismissed
     EXPECT_TRUE(std::holds_alternative<Cancelled>(wait(pick_folder(std::nullopt))));
 
-    fs::remove(bin / "zenity");   // nobody to ask at all
+    fs::remove(bin / "zenity"); // nobody to ask at all
     setenv("PATH", bin.c_str(), 1);
     EXPECT_TRUE(std::holds_alternative<Cancelled>(wait(pick_folder(std::nullopt))));
 }

@@ -95,7 +95,8 @@ struct FrontDoor::Impl {
         std::string auth_request = text_of(asked, "authRequest");
         std::string email = text_of(asked, "email");
         std::lock_guard guard(lock);
-        if (expired || !provider->pending(auth_request)) return message(410, "That sign-in ran out. Start again from the app.");
+        if (expired || !provider->pending(auth_request))
+            return message(410, "That sign-in ran out. Start again from the app.");
         if (email.find('@') == std::string::npos) return Reply::json(400, R"({"statusMessage":"That is no address."})");
         mailed.push_back(email);
         return Reply::json(200, "{}");
@@ -108,7 +109,8 @@ struct FrontDoor::Impl {
         std::string expected;
         {
             std::lock_guard guard(lock);
-            if (expired || !provider->pending(auth_request)) return message(410, "That sign-in ran out. Start again from the app.");
+            if (expired || !provider->pending(auth_request))
+                return message(410, "That sign-in ran out. Start again from the app.");
             if (mailed.empty()) return message(400, "No code was mailed.");
             std::copy_if(code.begin(), code.end(), std::back_inserter(expected), [](char c) { return c != '-'; });
         }

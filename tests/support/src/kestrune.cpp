@@ -83,7 +83,9 @@ void Socket::text(std::string message) { state_->submit({Action::Kind::Text, std
 void Socket::binary(std::string message) { state_->submit({Action::Kind::Binary, std::move(message)}); }
 void Socket::ping(std::string payload) { state_->submit({Action::Kind::Ping, std::move(payload)}); }
 void Socket::pong(std::string payload) { state_->submit({Action::Kind::Pong, std::move(payload)}); }
-void Socket::close(std::uint16_t code, std::string reason) { state_->submit({Action::Kind::Close, std::move(reason), code}); }
+void Socket::close(std::uint16_t code, std::string reason) {
+    state_->submit({Action::Kind::Close, std::move(reason), code});
+}
 void Socket::drop() { state_->submit({Action::Kind::Drop, {}}); }
 
 std::vector<std::string> Socket::received() const {
@@ -142,7 +144,8 @@ struct Kestrune::Impl {
     }
 
     template <class Stream> asio::awaitable<void> serve(Stream stream);
-    template <class WS> asio::awaitable<void> serve_socket(std::shared_ptr<WS> ws, http::request<http::string_body> req);
+    template <class WS>
+    asio::awaitable<void> serve_socket(std::shared_ptr<WS> ws, http::request<http::string_body> req);
     asio::awaitable<void> accept_loop();
 };
 
@@ -194,7 +197,8 @@ asio::awaitable<void> Kestrune::Impl::serve_socket(std::shared_ptr<WS> ws, http:
                 std::tie(ec) = co_await ws->async_pong(websocket::ping_data(a.data), tuple_awaitable);
                 break;
             case Action::Kind::Close:
-                std::tie(ec) = co_await ws->async_close(websocket::close_reason(static_cast<websocket::close_code>(a.code), a.data), tuple_awaitable);
+                std::tie(ec) = co_await ws->async_close(
+                    websocket::close_reason(static_cast<websocket::close_code>(a.code), a.data), tuple_awaitable);
                 break;
             case Action::Kind::Drop: hang_up(ws->next_layer()); break;
             }
@@ -286,12 +290,15 @@ asio::awaitable<void> Kestrune::Impl::accept_loop() {
             asio::co_spawn(io, serve(beast::tcp_stream(std::move(socket))), asio::detached);
             continue;
         }
-        asio::co_spawn(io, [this, socket = std::move(socket)]() mutable -> asio::awaitable<void> {
-            beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), *tls);
-            auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::server, tuple_awaitable);
-            if (hec) co_return; // the client refused our certificate, as some tests want
-            co_await serve(std::move(stream));
-        }, asio::detached);
+        asio::co_spawn(
+            io,
+            [this, socket = std::move(socket)]() mutable -> asio::awaitable<void> {
+                beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), *tls);
+                auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::server, tuple_awaitable);
+                if (hec) co_return; // the client refused our certificate, as some tests want
+                co_await serve(std::move(stream));
+            },
+            asio::detached);
     }
 }
 

@@ -61,7 +61,8 @@ struct OpenIdProvider::Impl {
         auto bad = [](std::string why) { return Reply::text(400, std::move(why)); };
         if (a.param("client_id") != client_id) return bad("unknown client");
         if (a.param("response_type") != "code") return bad("only the code flow");
-        if (a.param("code_challenge_method") != "S256" || a.param("code_challenge").size() != 43) return bad("PKCE S256 needed");
+        if (a.param("code_challenge_method") != "S256" || a.param("code_challenge").size() != 43)
+            return bad("PKCE S256 needed");
         if (a.param("redirect_uri").rfind("http://127.0.0.1:", 0) != 0) return bad("not a loopback redirect");
         if (a.param("state").empty()) return bad("no state");
         if (login_page) {
@@ -77,7 +78,8 @@ struct OpenIdProvider::Impl {
         auto value = [&](std::string_view name) { return oauth::first(e.form, name).value_or(""); };
         auto found = codes.find(value("code"));
         bool good = value("grant_type") == "authorization_code" && found != codes.end() &&
-                    found->second.redirect_uri == value("redirect_uri") && found->second.client_id == value("client_id") &&
+                    found->second.redirect_uri == value("redirect_uri") &&
+                    found->second.client_id == value("client_id") &&
                     oauth::s256(value("code_verifier")) == found->second.challenge;
         e.accepted = good;
         exchanges.push_back(e);

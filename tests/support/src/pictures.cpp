@@ -43,7 +43,8 @@ std::optional<int> rim(const engine::Picture& covered, const engine::Picture& ba
     for (int x = from + step; x != to; x += step) {
         const float before = departure(covered, bare, x - step, band);
         bool stays = true;
-        for (int i = 0; i < 6 && stays; ++i) stays = std::abs(departure(covered, bare, x + i * step, band) - before) >= 10;
+        for (int i = 0; i < 6 && stays; ++i)
+            stays = std::abs(departure(covered, bare, x + i * step, band) - before) >= 10;
         if (stays) return x;
     }
     return std::nullopt;

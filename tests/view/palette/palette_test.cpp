@@ -114,7 +114,8 @@ TEST_F(Palette, ARowGoesToTheEntryItWasDrawnFor) {
     EXPECT_EQ(*world().get<app::Tap>(first), (Tap{Tap::Go{0, {Tap{Tap::Open{true, ANN}}}}}));
 
     // Someone new who would now be listed first arrives before the press.
-    velmor_client::ledger::insert_actor(state().ledger.actors, actor(id(60), wire::ActorKind::Person, "ann0", "Ann Aaron"));
+    velmor_client::ledger::insert_actor(state().ledger.actors,
+                                        actor(id(60), wire::ActorKind::Person, "ann0", "Ann Aaron"));
     frames(2);
     click(first);
     frames(2);

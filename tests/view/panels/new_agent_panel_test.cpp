@@ -26,7 +26,8 @@ TEST_F(NewAgentPanel, FieldsAndTheRunnersOwnFirst) {
                                                "Create agent"}));
     // Each runner's dot: ready when it is here, away when not.
     auto dot = [&](const Uuid& runner) {
-        for (Entity e : under<engine::ui::BackgroundColor>(plate(runner))) return world().get<engine::ui::BackgroundColor>(e)->color;
+        for (Entity e : under<engine::ui::BackgroundColor>(plate(runner)))
+            return world().get<engine::ui::BackgroundColor>(e)->color;
         return engine::ui::Color{};
     };
     EXPECT_EQ(dot(BOX), velmor_client::theme::kind_fill(3, false));
@@ -48,7 +49,7 @@ TEST_F(NewAgentPanel, TabReachesTheRunnersAfterTheFields) {
 TEST_F(NewAgentPanel, APersonWithoutARunnerIsToldWhereAgentsRun) {
     struct Case {
         const char* name;
-        std::vector<Uuid> runners;  // those the ledger keeps
+        std::vector<Uuid> runners; // those the ledger keeps
         bool can_host;
         std::string note;
         std::vector<Tap> taps;

@@ -18,11 +18,12 @@ TEST_F(NewGroupPanel, TheNameThenEveryoneButThePersonThenCreate) {
     EXPECT_EQ(field_kinds(), std::vector<F::Kind>{F::Title});
     // The teams in the ledger's order: the person's own agent, then each other person and theirs.
     EXPECT_EQ(choices(), (std::vector<Uuid>{FOX, ANN, OWL, BOB}));
-    EXPECT_EQ(taps(), (std::vector<Tap>{Tap::Pick{FOX}, Tap::Pick{ANN}, Tap::Pick{OWL}, Tap::Pick{BOB}, Tap::Create{}}));
+    EXPECT_EQ(taps(),
+              (std::vector<Tap>{Tap::Pick{FOX}, Tap::Pick{ANN}, Tap::Pick{OWL}, Tap::Pick{BOB}, Tap::Create{}}));
     const auto shown = texts(sheet());
     const std::vector<std::string> start(shown.begin(), shown.begin() + 5);
-    EXPECT_EQ(start, (std::vector<std::string>{"New group", "NAME", "launch-plan", "Lowercase, no spaces: a space becomes -",
-                                               "MEMBERS"}));
+    EXPECT_EQ(start, (std::vector<std::string>{"New group", "NAME", "launch-plan",
+                                               "Lowercase, no spaces: a space becomes -", "MEMBERS"}));
     EXPECT_EQ(shown.back(), "Create group");
     EXPECT_TRUE(shows("Ann Lee") && shows("Owl") && shows("Bob Stone") && shows("Fox"));
     EXPECT_FALSE(shows("Me"));

@@ -34,13 +34,15 @@ protected:
     // The text node showing exactly `text`; none when there is none.
     Entity text_node(const std::string& text) {
         for (Entity e : under<engine::ui::TextBlock>(sheet()))
-            if (!world().has<engine::ui::EditableText>(e) && world().get<engine::ui::TextBlock>(e)->text == text) return e;
+            if (!world().has<engine::ui::EditableText>(e) && world().get<engine::ui::TextBlock>(e)->text == text)
+                return e;
         return {};
     }
     // The pressable node around the `nth` text `text` (0-based).
     Entity nth_button(const std::string& text, std::size_t nth) {
         for (Entity e : under<engine::ui::TextBlock>(sheet())) {
-            if (world().has<engine::ui::EditableText>(e) || world().get<engine::ui::TextBlock>(e)->text != text) continue;
+            if (world().has<engine::ui::EditableText>(e) || world().get<engine::ui::TextBlock>(e)->text != text)
+                continue;
             if (nth-- > 0) continue;
             for (Entity up = e; up; up = world().parent(up))
                 if (world().has<app::Tap>(up)) return up;

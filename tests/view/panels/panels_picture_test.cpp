@@ -40,10 +40,11 @@ std::string actor(const char* id, const char* kind, const char* handle, const ch
 }
 
 void serve_workspace(velmor_test::Kestrune& server) {
-    const std::string ada = std::string(R"({"id":")") + ADA +
-                            R"(","kind":"person","handle":"ada","name":"Ada Park","role":"admin","email":"ada@acme.test"})";
-    const std::string people = ada + "," + actor(ANN, "person", "ann", "Ann Lee") + "," +
-                               actor(BOB, "person", "bob", "Bob Stone");
+    const std::string ada =
+        std::string(R"({"id":")") + ADA +
+        R"(","kind":"person","handle":"ada","name":"Ada Park","role":"admin","email":"ada@acme.test"})";
+    const std::string people =
+        ada + "," + actor(ANN, "person", "ann", "Ann Lee") + "," + actor(BOB, "person", "bob", "Bob Stone");
     server.on("GET", "/v1/me", Reply::json(200, R"({"person":)" + ada + R"(,"org_slug":"acme","org_name":"Acme"})"));
     server.on("GET", "/v1/directory",
               Reply::json(200, R"({"actors":[)" + people + "," + actor(FOX, "agent", "fox", "Fox", ADA) + "," +
@@ -91,7 +92,8 @@ protected:
     // the stream greets each connection.
     engine::Picture picture(std::vector<std::string> options, const std::string& name) {
         options.insert(options.end(), {"--kestrune", server.url(), "--token", "person-token"});
-        std::thread greeter([this, index = streams++] { server.socket(index, 30s).text(R"({"kind":"hello","seq":0})"); });
+        std::thread greeter(
+            [this, index = streams++] { server.socket(index, 30s).text(R"({"kind":"hello","seq":0})"); });
         engine::Picture taken = gallery_test::shoot(dir, name, std::move(options), "light", "4");
         greeter.join();
         return taken;

@@ -111,7 +111,7 @@ TEST_F(PeoplePanel, RemovingAndDeletingArePressedTwice) {
     const std::string removing = "Removing someone signs them out everywhere. What they said stays.";
     const std::string deleting = "Deleting your account signs you out everywhere and forgets your email. What you said "
                                  "stays, under your name. It cannot be undone.";
-    click(nth_button("Remove", 0));  // Ann
+    click(nth_button("Remove", 0)); // Ann
     EXPECT_EQ(count("Remove for good?"), 1u);
     EXPECT_EQ(*world().get<Tap>(button("Remove for good?")), Tap{Tap::Remove{ANN}});
     EXPECT_TRUE(shows(removing));
@@ -129,7 +129,7 @@ TEST_F(PeoplePanel, RemovingAndDeletingArePressedTwice) {
     EXPECT_TRUE(state().deleting_account);
     EXPECT_FALSE(shows(deleting));
 
-    click(nth_button("Remove", 1));  // Bob
+    click(nth_button("Remove", 1)); // Bob
     click(button("Remove for good?"));
     const auto removed = only<link::Command::Remove>(drain(link->commands));
     ASSERT_EQ(removed.size(), 1u);

@@ -9,9 +9,9 @@
 namespace view_test {
 namespace {
 
+using engine::Json;
 using hosting::SlotState;
 using hosting::SlotView;
-using engine::Json;
 using F = app::Field;
 
 const Uuid GHOST = id(77);
@@ -62,13 +62,19 @@ TEST_F(RunnerOptionsPanel, EachKindHasItsControlAndTapInOrder) {
     const Tap::Folder runner_folder{1, false, Uuid::nil()};
     EXPECT_EQ(taps(), (std::vector<Tap>{
                           Tap{Tap::Runners{}},
-                          Tap{Tap::Set{"sandbox", "on", 1}}, Tap{Tap::Set{"sandbox", "off", 1}},
-                          Tap{Tap::Set{"tools", "on", 1}}, Tap{Tap::Set{"tools", "off", 1}},
-                          Tap{Tap::Set{"effort", "low", 1}}, Tap{Tap::Set{"effort", "high", 1}},
-                          Tap{Tap::Set{"program", "alpha", 1}}, Tap{Tap::Set{"program", "", 1}},
+                          Tap{Tap::Set{"sandbox", "on", 1}},
+                          Tap{Tap::Set{"sandbox", "off", 1}},
+                          Tap{Tap::Set{"tools", "on", 1}},
+                          Tap{Tap::Set{"tools", "off", 1}},
+                          Tap{Tap::Set{"effort", "low", 1}},
+                          Tap{Tap::Set{"effort", "high", 1}},
+                          Tap{Tap::Set{"program", "alpha", 1}},
+                          Tap{Tap::Set{"program", "", 1}},
                           Tap{runner_folder},
-                          Tap{Tap::Save{1, 6}}, Tap{Tap::Save{1, 7}},
-                          Tap{Tap::Folder{1, true, FOX}}, Tap{Tap::Folder{1, true, GHOST}},
+                          Tap{Tap::Save{1, 6}},
+                          Tap{Tap::Save{1, 7}},
+                          Tap{Tap::Folder{1, true, FOX}},
+                          Tap{Tap::Folder{1, true, GHOST}},
                       }));
     EXPECT_EQ(fields(), (std::vector<app::Field>{F{F::Option, 6}, F{F::Option, 7}}));
     EXPECT_EQ(typed(F::Option), "big");
@@ -85,11 +91,11 @@ TEST_F(RunnerOptionsPanel, EachKindHasItsControlAndTapInOrder) {
 }
 
 TEST_F(RunnerOptionsPanel, WhatIsSelectedFollowsTheValueThenTheDefault) {
-    EXPECT_TRUE(selected("On", 0));    // null value, default true
+    EXPECT_TRUE(selected("On", 0)); // null value, default true
     EXPECT_FALSE(selected("Off", 0));
-    EXPECT_FALSE(selected("On", 1));   // false, whatever the default
+    EXPECT_FALSE(selected("On", 1)); // false, whatever the default
     EXPECT_TRUE(selected("Off", 1));
-    EXPECT_FALSE(selected("low"));     // "medium" is none of the choices
+    EXPECT_FALSE(selected("low")); // "medium" is none of the choices
     EXPECT_FALSE(selected("high"));
     EXPECT_TRUE(selected("alpha"));
 
@@ -109,7 +115,7 @@ TEST_F(RunnerOptionsPanel, SaveSendsWhatTheFieldHoldsEvenEmpty) {
     describe(R"({"options":[{"key":"model","title":"Model","kind":"text","value":null,"default":"big"},
                             {"key":"awake","title":"Keep awake","kind":"odd","value":7}]})");
     drain(host_end->asks);
-    click(nth_button("Save", 1));  // "Keep awake", starting empty
+    click(nth_button("Save", 1)); // "Keep awake", starting empty
     auto asked = drain(host_end->asks);
     ASSERT_EQ(asked.size(), 1u);
     ASSERT_TRUE(as<hosting::Ask::Set>(asked[0]));
@@ -126,7 +132,8 @@ TEST_F(RunnerOptionsPanel, SaveSendsWhatTheFieldHoldsEvenEmpty) {
 }
 
 TEST_F(RunnerOptionsPanel, TheSandboxNoteShowsWhileOnWhereThereIsNoSandbox) {
-    const std::string note = "This computer has no sandbox the runner can use, so agents will not start while this is on.";
+    const std::string note =
+        "This computer has no sandbox the runner can use, so agents will not start while this is on.";
     EXPECT_FALSE(shows(note));
     runner_says(R"({"version":"1","sandbox":"none"})");
     EXPECT_TRUE(shows(note));
@@ -142,8 +149,8 @@ TEST_F(RunnerOptionsPanel, ReadingUntilDescribedAndTheFileNamedAtTheFoot) {
     describe(R"({"options":[],"agents":{"00000000-0000-4000-8000-000000000004":{"handle":"fox","folder":"/a/fox"},
                                       "00000000-0000-4000-8000-000000000077":{"handle":"ghost","folder":7}}})");
     const auto all = shown();
-    EXPECT_EQ(all, (std::vector<std::string>{"Settings of desk", "Back", "Reading…", "EACH AGENT'S FOLDER", "Fox · @fox",
-                                             "/a/fox", "Choose…", "@ghost", "", "Choose…",
+    EXPECT_EQ(all, (std::vector<std::string>{"Settings of desk", "Back", "Reading…", "EACH AGENT'S FOLDER",
+                                             "Fox · @fox", "/a/fox", "Choose…", "@ghost", "", "Choose…",
                                              "These are kept in /home/me/.velmor/hosted/k/acme.json. `runner config` "
                                              "changes the same file, and the runner picks changes up as it runs."}));
     describe("null");

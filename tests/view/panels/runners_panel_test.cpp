@@ -10,9 +10,9 @@
 namespace view_test {
 namespace {
 
+using engine::Json;
 using hosting::SlotState;
 using hosting::SlotView;
-using engine::Json;
 
 SlotView slot(std::uint32_t n, std::string name, SlotState state, std::optional<Uuid> runner = std::nullopt,
               std::vector<std::string> said = {}) {
@@ -99,21 +99,49 @@ TEST_F(RunnersPanel, EachSlotStateHasItsTextDotAndButtons) {
     const auto trouble = engine::ui::hex(0xD4502F);
     const Uuid unknown = id(99);
     const std::vector<Case> cases = {
-        {"stopped", slot(2, "desk", SlotState{SlotState::Stopped{}}, BOX), "Stopped", fill(4), false,
+        {"stopped",
+         slot(2, "desk", SlotState{SlotState::Stopped{}}, BOX),
+         "Stopped",
+         fill(4),
+         false,
          {Tap{Tap::Host{2}}, Tap{Tap::Settings{2}}, Tap{Tap::Revoke{BOX}}}},
         {"setting up", slot(2, "desk", SlotState{SlotState::SettingUp{}}), "Setting up…", fill(1), true, {}},
-        {"running, here", slot(2, "desk", SlotState{SlotState::Running{}}, BOX), "Hosting agents", fill(3), false,
+        {"running, here",
+         slot(2, "desk", SlotState{SlotState::Running{}}, BOX),
+         "Hosting agents",
+         fill(3),
+         false,
          {Tap{Tap::Unhost{2}}, Tap{Tap::Settings{2}}, Tap{Tap::Revoke{BOX}}}},
-        {"running, away", slot(2, "desk", SlotState{SlotState::Running{}}, SHARED), "Connecting…", fill(1), true,
+        {"running, away",
+         slot(2, "desk", SlotState{SlotState::Running{}}, SHARED),
+         "Connecting…",
+         fill(1),
+         true,
          {Tap{Tap::Unhost{2}}, Tap{Tap::Settings{2}}, Tap{Tap::Revoke{SHARED}}}},
-        {"running, unknown", slot(2, "desk", SlotState{SlotState::Running{}}, unknown), "Connecting…", fill(1), true,
+        {"running, unknown",
+         slot(2, "desk", SlotState{SlotState::Running{}}, unknown),
+         "Connecting…",
+         fill(1),
+         true,
          {Tap{Tap::Unhost{2}}, Tap{Tap::Settings{2}}, Tap{Tap::Revoke{unknown}}}},
-        {"running, no id", slot(2, "desk", SlotState{SlotState::Running{}}), "Connecting…", fill(1), true,
+        {"running, no id",
+         slot(2, "desk", SlotState{SlotState::Running{}}),
+         "Connecting…",
+         fill(1),
+         true,
          {Tap{Tap::Unhost{2}}}},
-        {"waiting", slot(2, "desk", SlotState{SlotState::Waiting{1, {}}}, BOX), "Stopped unexpectedly · trying again",
-         trouble, false, {Tap{Tap::Unhost{2}}, Tap{Tap::Settings{2}}, Tap{Tap::Revoke{BOX}}}},
-        {"failed", slot(2, "desk", SlotState{SlotState::Failed{"The runner program is missing."}}),
-         "The runner program is missing.", trouble, false, {Tap{Tap::Host{2}}}},
+        {"waiting",
+         slot(2, "desk", SlotState{SlotState::Waiting{1, {}}}, BOX),
+         "Stopped unexpectedly · trying again",
+         trouble,
+         false,
+         {Tap{Tap::Unhost{2}}, Tap{Tap::Settings{2}}, Tap{Tap::Revoke{BOX}}}},
+        {"failed",
+         slot(2, "desk", SlotState{SlotState::Failed{"The runner program is missing."}}),
+         "The runner program is missing.",
+         trouble,
+         false,
+         {Tap{Tap::Host{2}}}},
     };
     for (const Case& c : cases) {
         report({c.view});
@@ -141,10 +169,14 @@ TEST_F(RunnersPanel, TheOutputBoxShowsTheLastSixLinesOnceTheRunnerFailedOrKeepsS
     const std::vector<Case> cases = {
         {"first try", SlotState{SlotState::Waiting{1, {}}}, 12, {}},
         {"second try", SlotState{SlotState::Waiting{2, {}}}, 12, {}},
-        {"third try", SlotState{SlotState::Waiting{3, {}}}, 12,
+        {"third try",
+         SlotState{SlotState::Waiting{3, {}}},
+         12,
          {"line 7", "line 8", "line 9", "line 10", "line 11", "line 12"}},
         {"third try, few lines", SlotState{SlotState::Waiting{3, {}}}, 2, {"line 1", "line 2"}},
-        {"failed", SlotState{SlotState::Failed{"broke"}}, 7,
+        {"failed",
+         SlotState{SlotState::Failed{"broke"}},
+         7,
          {"line 2", "line 3", "line 4", "line 5", "line 6", "line 7"}},
         {"failed, silent", SlotState{SlotState::Failed{"broke"}}, 0, {}},
         {"stopped", SlotState{SlotState::Stopped{}}, 12, {}},
@@ -171,13 +203,13 @@ TEST_F(RunnersPanel, RevokeIsPressedTwiceAndASecondRunnerTakesTheArmingOver) {
     const std::string note = "Revoking a runner ends its sign-in for good. Its agents stay, and wait for a runner.";
     EXPECT_FALSE(shows(note));
 
-    click(nth_button("Revoke", 0));  // desk's, this computer's own
+    click(nth_button("Revoke", 0)); // desk's, this computer's own
     EXPECT_EQ(state().dialog, (app::Dialog{Dialog::Runners{BOX}}));
     EXPECT_EQ(count("Revoke for good?"), 1u);
     EXPECT_EQ(*world().get<Tap>(button("Revoke for good?")), Tap{Tap::Revoke{BOX}});
     EXPECT_TRUE(shows(note));
 
-    click(nth_button("Revoke", 0));  // the first plain one is now Shared's, elsewhere in the org
+    click(nth_button("Revoke", 0)); // the first plain one is now Shared's, elsewhere in the org
     EXPECT_EQ(count("Revoke for good?"), 1u);
     EXPECT_EQ(*world().get<Tap>(button("Revoke for good?")), Tap{Tap::Revoke{SHARED}});
     click(button("Revoke for good?"));
@@ -205,7 +237,8 @@ TEST_F(RunnersPanel, AMemberRevokesOnlyTheirOwnRunners) {
 }
 
 TEST_F(RunnersPanel, RunnersHostedHereAreNotListedElsewhere) {
-    report({slot(1, "box", SlotState{SlotState::Running{}}, BOX), slot(2, "Shared", SlotState{SlotState::Stopped{}}, SHARED),
+    report({slot(1, "box", SlotState{SlotState::Running{}}, BOX),
+            slot(2, "Shared", SlotState{SlotState::Stopped{}}, SHARED),
             slot(3, "ann-box", SlotState{SlotState::Stopped{}}, ANNS_BOX)});
     EXPECT_FALSE(shows("ELSEWHERE IN THE ORG"));
     report({slot(1, "box", SlotState{SlotState::Running{}}, BOX)});
@@ -223,12 +256,13 @@ TEST_F(RunnersPanel, TheVersionLineAndTheProtocolWarning) {
         std::string line;
         bool warns;
     };
-    for (const Case& c : {Case{R"({"version":"2.4.0","protocol":1})", "kestrune 2.4.0 · protocol 1", false},
-                          Case{R"({"version":"3.0.0","protocol":2})", "kestrune 3.0.0 · protocol 2", true},
-                          Case{R"({"version":"3.0.0","protocol":"2"})", "kestrune 3.0.0 · protocol 2", false},
-                          Case{R"({"version":7,"protocol":-2})", "kestrune 7 · protocol ?", false},
-                          Case{R"({"protocol":18446744073709551615})", "kestrune ? · protocol 18446744073709551615", true},
-                          Case{R"([1,2])", "kestrune ? · protocol ?", false}}) {
+    for (const Case& c :
+         {Case{R"({"version":"2.4.0","protocol":1})", "kestrune 2.4.0 · protocol 1", false},
+          Case{R"({"version":"3.0.0","protocol":2})", "kestrune 3.0.0 · protocol 2", true},
+          Case{R"({"version":"3.0.0","protocol":"2"})", "kestrune 3.0.0 · protocol 2", false},
+          Case{R"({"version":7,"protocol":-2})", "kestrune 7 · protocol ?", false},
+          Case{R"({"protocol":18446744073709551615})", "kestrune ? · protocol 18446744073709551615", true},
+          Case{R"([1,2])", "kestrune ? · protocol ?", false}}) {
         versions(*Json::parse(R"({"version":"0.9.1"})"), *Json::parse(c.kestrune));
         EXPECT_TRUE(shows("Velmor 0.3.1 · runner 0.9.1 · " + c.line)) << c.kestrune;
         EXPECT_EQ(shows(warning), c.warns) << c.kestrune;
@@ -239,7 +273,8 @@ TEST(JsonText, StringsAndNonNegativeIntegersOnly) {
     const Json doc = *Json::parse(R"({"s":"x","n":42,"neg":-1,"f":1.5,"b":true,"nil":null,"o":{}})");
     EXPECT_EQ(view::json_text(doc, "s"), "x");
     EXPECT_EQ(view::json_text(doc, "n"), "42");
-    for (const char* key : {"neg", "f", "b", "nil", "o", "missing"}) EXPECT_EQ(view::json_text(doc, key), std::nullopt) << key;
+    for (const char* key : {"neg", "f", "b", "nil", "o", "missing"})
+        EXPECT_EQ(view::json_text(doc, key), std::nullopt) << key;
     EXPECT_EQ(view::json_text(*Json::parse(R"(["s"])"), "s"), std::nullopt);
 }
 

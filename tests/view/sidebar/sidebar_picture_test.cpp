@@ -51,24 +51,34 @@ json conversation(int n, const std::string& kind, std::vector<int> members, int 
 // Ada's organization: two colleagues, three agents (one at work, one away), four groups.
 void serve(Kestrune& server) {
     const json ada = actor(1, "person", "ada", "Ada Byron");
-    server.on("GET", "/v1/me", Reply::json(200, json{{"person", ada}, {"org_slug", "harbour"}, {"org_name", "Harbour Works"}}.dump()));
-    server.on("GET", "/v1/directory",
-              Reply::json(200, json{{"actors",
-                                     {ada, actor(2, "person", "ben", "Ben Ochoa"), actor(3, "person", "cleo", "Cleo Park"),
-                                      actor(4, "agent", "scout", "Scout", 1, 20), actor(5, "agent", "quill", "Quill", 1),
-                                      actor(6, "agent", "atlas", "Atlas", 2, 20)}}}
-                                   .dump()));
-    server.on("GET", "/v1/runners",
-              Reply::json(200, json{{"runners", {{{"id", id(20)}, {"name", "studio"}, {"owner", id(1)}, {"here", true}}}}}.dump()));
+    server.on("GET", "/v1/me",
+              Reply::json(200, json{{"person", ada}, {"org_slug", "harbour"}, {"org_name", "Harbour Works"}}.dump()));
+    server.on(
+        "GET", "/v1/directory",
+        Reply::json(200, json{{"actors",
+                               {ada, actor(2, "person", "ben", "Ben Ochoa"), actor(3, "person", "cleo", "Cleo Park"),
+                                actor(4, "agent", "scout", "Scout", 1, 20), actor(5, "agent", "quill", "Quill", 1),
+                                actor(6, "agent", "atlas", "Atlas", 2, 20)}}}
+                             .dump()));
+    server.on(
+        "GET", "/v1/runners",
+        Reply::json(
+            200, json{{"runners", {{{"id", id(20)}, {"name", "studio"}, {"owner", id(1)}, {"here", true}}}}}.dump()));
     server.on("GET", "/v1/conversations",
               Reply::json(200, json{{"conversations",
                                      {conversation(10, "group", {1, 2, 4}, 3, "launch-plan"),
                                       conversation(11, "group", {1, 2, 3, 6}, 120, "design-review"),
-                                      conversation(12, "dm", {1, 2}, 1), conversation(13, "group", {1, 3}, 0, "old-days", true)}}}
+                                      conversation(12, "dm", {1, 2}, 1),
+                                      conversation(13, "group", {1, 3}, 0, "old-days", true)}}}
                                    .dump()));
     server.on("GET", "/v1/tasks",
-              Reply::json(200, json{{"tasks", {{{"id", id(30)}, {"conversation", id(10)}, {"waiter", id(2)},
-                                                {"assignee", id(4)}, {"state", "running"}, {"opened_seq", 9}}}}}
+              Reply::json(200, json{{"tasks",
+                                     {{{"id", id(30)},
+                                       {"conversation", id(10)},
+                                       {"waiter", id(2)},
+                                       {"assignee", id(4)},
+                                       {"state", "running"},
+                                       {"opened_seq", 9}}}}}
                                    .dump()));
     server.on("GET", "/v1/stream", Reply::websocket());
 }
@@ -95,8 +105,8 @@ protected:
             server.socket(n, std::chrono::seconds(30)).text(json{{"kind", "hello"}, {"seq", 10}}.dump());
         });
         const velmor_test::Ran ran = velmor_test::run_program(
-            program, dir, {"--kestrune", server.url(), "--token", "ada-token", "--theme", theme, "--at", "2", "--out",
-                           out.string()});
+            program, dir,
+            {"--kestrune", server.url(), "--token", "ada-token", "--theme", theme, "--at", "2", "--out", out.string()});
         greet.join();
         EXPECT_EQ(ran.status, 0) << ran.err;
         engine::Picture picture;

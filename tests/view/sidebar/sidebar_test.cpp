@@ -66,7 +66,7 @@ TEST_F(Sidebar, TheHeadSaysWhoseItIsAndHowTheLinkIs) {
         std::string slug, line;
     };
     const Case cases[] = {
-        {true, std::nullopt, "acme", "live"},   // the name in other letter case
+        {true, std::nullopt, "acme", "live"}, // the name in other letter case
         {true, std::nullopt, "ACME", "live"},
         {true, std::nullopt, "", "live"},
         {true, std::nullopt, "acme-eu", "live · acme-eu"},
@@ -98,9 +98,19 @@ TEST_F(Sidebar, TeamsThenGroupsWithTheirRowsAndBadges) {
 
     signed_in();
     const auto shown = list();
-    const std::vector<std::string> in_order = {"TEAMS",  "Me",        "you",      "Fox",      "New agent",
-                                               "Ann Lee", "Owl",      "Bob Stone", "GROUPS",  "launch-plan",
-                                               "3 members", "Old Days", "you are no longer in it"};
+    const std::vector<std::string> in_order = {"TEAMS",
+                                               "Me",
+                                               "you",
+                                               "Fox",
+                                               "New agent",
+                                               "Ann Lee",
+                                               "Owl",
+                                               "Bob Stone",
+                                               "GROUPS",
+                                               "launch-plan",
+                                               "3 members",
+                                               "Old Days",
+                                               "you are no longer in it"};
     std::ptrdiff_t last = -1;
     for (const auto& text : in_order) {
         const auto at = place(shown, text);
@@ -217,7 +227,8 @@ TEST_F(Sidebar, ALongListBuildsOnlyTheEntriesInView) {
     for (int i = 0; i < 500; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Zed %03d", i);
-        velmor_client::ledger::insert_actor(state().ledger.actors, actor(id(1000 + i), wire::ActorKind::Person, name, name));
+        velmor_client::ledger::insert_actor(state().ledger.actors,
+                                            actor(id(1000 + i), wire::ActorKind::Person, name, name));
     }
     rebuild();
     frames(2);

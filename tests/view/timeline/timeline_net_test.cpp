@@ -12,10 +12,10 @@ namespace view_test {
 namespace {
 
 using namespace engine::ui;
-using velmor_test::Kestrune;
-using velmor_test::Reply;
 using link_test::event_json;
 using link_test::json;
+using velmor_test::Kestrune;
+using velmor_test::Reply;
 
 class TimelineNet : public Views {
 protected:

@@ -21,10 +21,10 @@ TEST_F(TimelineViews, FollowOnMessagesSitCloserAndOwnBubblesOnTheRight) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {1, 12, false, {"AL", "Ann Lee", "12:00", "Morning all"}},  // avatar initial, header, bubble
-        {2, 3, false, {"Plan is up"}},                               // no avatar, no header
+        {1, 12, false, {"AL", "Ann Lee", "12:00", "Morning all"}}, // avatar initial, header, bubble
+        {2, 3, false, {"Plan is up"}},                             // no avatar, no header
         {3, 12, true, {"Thanks", "12:01"}},
-        {4, 3, true, {"Reading"}},                                   // no time under it
+        {4, 3, true, {"Reading"}}, // no time under it
         {5, 12, false, {"AL", "Ann Lee", "12:02", "Great"}},
     };
     setenv("TZ", "UTC", 1);
@@ -171,9 +171,12 @@ TEST(Greeting, PartOfTheDayAndFirstWord) {
         std::int64_t seconds;
         const char* part;
     };
-    const Case parts[] = {{4 * 3600 + 59 * 60 + 59, "Good evening"}, {18 * 3600, "Good evening"},
-                          {5 * 3600, "Good morning"},                {11 * 3600 + 59 * 60 + 59, "Good morning"},
-                          {12 * 3600, "Good afternoon"},             {17 * 3600 + 59 * 60 + 59, "Good afternoon"}};
+    const Case parts[] = {{4 * 3600 + 59 * 60 + 59, "Good evening"},
+                          {18 * 3600, "Good evening"},
+                          {5 * 3600, "Good morning"},
+                          {11 * 3600 + 59 * 60 + 59, "Good morning"},
+                          {12 * 3600, "Good afternoon"},
+                          {17 * 3600 + 59 * 60 + 59, "Good afternoon"}};
     for (const Case& c : parts) EXPECT_EQ(velmor_client::view::part_of_day(c.seconds), c.part) << c.seconds;
     EXPECT_EQ(velmor_client::view::first_word("  Ann Lee"), "Ann");
     EXPECT_EQ(velmor_client::view::first_word(""), "");

@@ -11,10 +11,8 @@
 namespace engine::base64 {
 
 namespace detail {
-inline constexpr std::string_view standard =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-inline constexpr std::string_view url =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+inline constexpr std::string_view standard = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+inline constexpr std::string_view url = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 inline std::string encode(std::string_view bytes, std::string_view alphabet, bool pad) {
     std::string out;
@@ -78,12 +76,8 @@ inline std::string encode(std::string_view bytes) { return detail::encode(bytes,
 inline std::string encode_url(std::string_view bytes) { return detail::encode(bytes, detail::url, false); }
 
 // Nothing when the text is not canonical standard base64 with its padding.
-inline std::optional<std::string> decode(std::string_view text) {
-    return detail::decode(text, detail::standard, true);
-}
+inline std::optional<std::string> decode(std::string_view text) { return detail::decode(text, detail::standard, true); }
 // Nothing when the text is not canonical unpadded base64url.
-inline std::optional<std::string> decode_url(std::string_view text) {
-    return detail::decode(text, detail::url, false);
-}
+inline std::optional<std::string> decode_url(std::string_view text) { return detail::decode(text, detail::url, false); }
 
 } // namespace engine::base64

@@ -19,30 +19,46 @@ public:
     expected() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
     expected(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     template <class U>
-        requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, expected> &&
-                 !std::is_same_v<std::decay_t<U>, T>)
-    expected(U&& value) : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, expected> &&
+             !std::is_same_v<std::decay_t<U>, T>) expected(U&& value)
+        : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
     template <class G> expected(unexpected<G> e) : v_(std::in_place_index<1>, E(std::move(e.value))) {}
 
     bool has_value() const { return v_.index() == 0; }
     explicit operator bool() const { return has_value(); }
 
-    T& value() & { assert(has_value()); return std::get<0>(v_); }
-    const T& value() const& { assert(has_value()); return std::get<0>(v_); }
-    T&& value() && { assert(has_value()); return std::get<0>(std::move(v_)); }
+    T& value() & {
+        assert(has_value());
+        return std::get<0>(v_);
+    }
+    const T& value() const& {
+        assert(has_value());
+        return std::get<0>(v_);
+    }
+    T&& value() && {
+        assert(has_value());
+        return std::get<0>(std::move(v_));
+    }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    E& error() & { assert(!has_value()); return std::get<1>(v_); }
-    const E& error() const& { assert(!has_value()); return std::get<1>(v_); }
-    E&& error() && { assert(!has_value()); return std::get<1>(std::move(v_)); }
-
-    template <class U> T value_or(U&& fallback) const& {
-        return has_value() ? value() : T(std::forward<U>(fallback));
+    E& error() & {
+        assert(!has_value());
+        return std::get<1>(v_);
     }
+    const E& error() const& {
+        assert(!has_value());
+        return std::get<1>(v_);
+    }
+    E&& error() && {
+        assert(!has_value());
+        return std::get<1>(std::move(v_));
+    }
+
+    template <class U> T value_or(U&& fallback) const& { return has_value() ? value() : T(std::forward<U>(fallback)); }
     template <class U> T value_or(U&& fallback) && {
         return has_value() ? std::move(*this).value() : T(std::forward<U>(fallback));
     }
@@ -60,9 +76,18 @@ public:
     bool has_value() const { return !failed_; }
     explicit operator bool() const { return has_value(); }
     void value() const { assert(has_value()); }
-    E& error() & { assert(failed_); return error_; }
-    const E& error() const& { assert(failed_); return error_; }
-    E&& error() && { assert(failed_); return std::move(error_); }
+    E& error() & {
+        assert(failed_);
+        return error_;
+    }
+    const E& error() const& {
+        assert(failed_);
+        return error_;
+    }
+    E&& error() && {
+        assert(failed_);
+        return std::move(error_);
+    }
 
 private:
     E error_{};

@@ -30,8 +30,7 @@ public:
     Json(std::nullptr_t) {}
     Json(bool b) : v_(b) {}
     template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-    Json(I i) {
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) Json(I i) {
         if constexpr (std::is_signed_v<I>) {
             v_ = static_cast<std::int64_t>(i);
         } else if (static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(INT64_MAX)) {
@@ -97,7 +96,7 @@ public:
     friend bool operator==(const Json& a, const Json& b);
 
 private:
-    struct Build;  // the reader's builder (parse.cpp)
+    struct Build; // the reader's builder (parse.cpp)
     static constexpr std::size_t container_index = static_cast<std::size_t>(Kind::Array);
 
     void copy_container(const Json& other);

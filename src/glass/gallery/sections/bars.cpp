@@ -108,23 +108,22 @@ void bars_section(engine::Commands& commands, const Root& root) {
     first.push_back(quiet_icon("plus"));
     first.push_back(quiet_icon("minus"));
     first.push_back(button::button_with_label({"Share", 1, button::QUIET}));
-    commands.spawn_scene(resolve_bars_scene_c(bar_panel(4.8f, 3.2f, 999), ui::FlexDirection::Row, std::move(first)), bars);
+    commands.spawn_scene(resolve_bars_scene_c(bar_panel(4.8f, 3.2f, 999), ui::FlexDirection::Row, std::move(first)),
+                         bars);
     std::vector<Scene> docked;
     for (const char* icon : {"home", "search", "settings"}) docked.push_back(quiet_icon(icon));
     commands.spawn_scene(resolve_bars_scene_a(bar_panel(6.4f, 3.2f, 999), std::move(docked)), bars);
     std::vector<Scene> upright;
     upright.push_back(quiet_icon("plus"));
     upright.push_back(quiet_icon("minus"));
-    commands.spawn_scene(resolve_bars_scene_c(bar_panel(4.8f, 3.2f, 31.2f), ui::FlexDirection::Column, std::move(upright)),
-                         bars);
+    commands.spawn_scene(
+        resolve_bars_scene_c(bar_panel(4.8f, 3.2f, 31.2f), ui::FlexDirection::Column, std::move(upright)), bars);
 
     const engine::Entity tabs_row = button_row(commands, frame);
     std::vector<Scene> panes;
     for (const char* label : {"Overview", "Activity", "Settings", "Billing"}) {
         std::vector<Scene> content;
-        if (panes.empty())
-            content.push_back(
-                words({"Overview of the velmour.", 400, 16, 22, 0, theme::palette().ink}));
+        if (panes.empty()) content.push_back(words({"Overview of the velmour.", 400, 16, 22, 0, theme::palette().ink}));
         panes.push_back(resolve_bars_scene_e(label, 17.6f, 4, std::move(content)));
     }
     commands.spawn_scene(resolve_bars_scene_b(gallery_overview_chip_scene(3), std::move(panes)), tabs_row);

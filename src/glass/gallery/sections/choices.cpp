@@ -40,10 +40,11 @@ const std::array<Choice, 3> PLANS{{
 
 // The group's caption: the name upper-cased, tucked a little under the left margin of the options.
 engine::Scene group_caption(std::string_view name) {
-    return words({engine::unicode::upper(name), 700, 10.72f, 15, 0.214f, label_colour()}).patch<ui::Style>([](ui::Style& s) {
-        s.margin.left = ui::Val::px(2);
-        s.margin.bottom = ui::Val::px(-1.13f);
-    });
+    return words({engine::unicode::upper(name), 700, 10.72f, 15, 0.214f, label_colour()})
+        .patch<ui::Style>([](ui::Style& s) {
+            s.margin.left = ui::Val::px(2);
+            s.margin.bottom = ui::Val::px(-1.13f);
+        });
 }
 
 } // namespace
@@ -52,7 +53,8 @@ void choices_section(engine::Commands& commands, const Root& root) {
     const engine::Entity frame = build_gallery_section(commands, root.entity);
 
     const engine::Entity checks = wrap_row(commands, frame);
-    for (const Choice& c : CHECKS) commands.spawn_scene(started(checkbox::checkbox_row({c.title, c.caption}), c.start), checks);
+    for (const Choice& c : CHECKS)
+        commands.spawn_scene(started(checkbox::checkbox_row({c.title, c.caption}), c.start), checks);
 
     std::vector<engine::Scene> plan;
     plan.push_back(group_caption("Plan"));

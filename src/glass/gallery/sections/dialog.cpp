@@ -35,7 +35,8 @@ void dialog_section(engine::Commands& commands, const Root& root) {
     std::vector<Scene> actions;
     actions.push_back(resolve_end_action_row(8, std::move(buttons)));
     commands.spawn_scene(
-        resolve_dialog_scene(alert::alert_dialog({"Leave velmour?", "Your berth is kept until dusk.", true}), std::move(actions)),
+        resolve_dialog_scene(alert::alert_dialog({"Leave velmour?", "Your berth is kept until dusk.", true}),
+                             std::move(actions)),
         root.entity);
 }
 

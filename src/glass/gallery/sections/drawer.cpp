@@ -33,8 +33,9 @@ void drawer_section(engine::Commands& commands, const Root& root) {
     buttons.push_back(button::button_with_label({"Export", 1, button::SECONDARY}));
     std::vector<Scene> actions;
     actions.push_back(resolve_action_row(8, std::move(buttons)));
-    commands.spawn_scene(resolve_drawer_scene(card::card_panel({"Velmour log", "Today's arrivals.", true}), std::move(actions)),
-                         root.entity);
+    commands.spawn_scene(
+        resolve_drawer_scene(card::card_panel({"Velmour log", "Today's arrivals.", true}), std::move(actions)),
+        root.entity);
 }
 
 } // namespace velmor_client::glass::gallery

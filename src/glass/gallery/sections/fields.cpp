@@ -32,7 +32,7 @@ struct FieldSample {
     std::string value;
     std::string placeholder;
     std::string hint;
-    std::string error;  // not empty: the field shows invalid
+    std::string error; // not empty: the field shows invalid
     bool read_only = false;
 };
 
@@ -44,14 +44,14 @@ Scene field_label(std::string text) { return words({std::move(text), 650, 10.88f
 // The label over the well over the caption line, filling its sample column.
 Scene labelled(std::string label, Scene well, std::optional<Scene> caption) {
     Scene column = Scene()
-        .insert(ui::UiNode{})
-        .patch<ui::Style>([](ui::Style& s) {
-            s.width = ui::Val::percent(100);
-            s.flex_direction = ui::FlexDirection::Column;
-            s.row_gap = ui::Val::px(6.08f);
-        })
-        .child(field_label(std::move(label)))
-        .child(std::move(well));
+                       .insert(ui::UiNode{})
+                       .patch<ui::Style>([](ui::Style& s) {
+                           s.width = ui::Val::percent(100);
+                           s.flex_direction = ui::FlexDirection::Column;
+                           s.row_gap = ui::Val::px(6.08f);
+                       })
+                       .child(field_label(std::move(label)))
+                       .child(std::move(well));
     if (caption) column.child(std::move(*caption));
     return column;
 }
@@ -62,7 +62,8 @@ Scene caption(const FieldSample& s) {
 
 // A labelled one-line field.
 Scene text_sample(FieldSample s) {
-    Scene input = field::field_input(std::move(s.value), std::move(s.placeholder), {.lines = 1, .read_only = s.read_only});
+    Scene input =
+        field::field_input(std::move(s.value), std::move(s.placeholder), {.lines = 1, .read_only = s.read_only});
     Scene well = field::well_scene(std::move(input), WELL_PADDING, WELL_RADIUS, !s.error.empty());
     Scene line = caption(s);
     return labelled(std::move(s.label), std::move(well), std::move(line));
@@ -70,7 +71,8 @@ Scene text_sample(FieldSample s) {
 
 // A labelled note: as many lines as it is given, never lower than four.
 Scene note_sample(FieldSample s) {
-    Scene input = field::field_input(std::move(s.value), std::move(s.placeholder), {.lines = std::nullopt, .read_only = s.read_only});
+    Scene input = field::field_input(std::move(s.value), std::move(s.placeholder),
+                                     {.lines = std::nullopt, .read_only = s.read_only});
     Scene well = field::well_scene(std::move(input), WELL_PADDING, WELL_RADIUS, !s.error.empty())
                      .patch<ui::Style>([](ui::Style& st) { st.min_height = ui::Val::px(104.4f); });
     Scene line = caption(s);
@@ -156,7 +158,9 @@ Scene select_sample(std::string label, std::vector<std::string> options, std::ui
                         .insert(select::Chosen{std::move(options), chosen})
                         .insert(disclosure::Disclosure{open});
     pressable(trigger);
-    trigger.observe<ui::Activate>(disclosure::toggle_disclosure).child(glyph_node("chevron-down", 16)).child(std::move(sheet));
+    trigger.observe<ui::Activate>(disclosure::toggle_disclosure)
+        .child(glyph_node("chevron-down", 16))
+        .child(std::move(sheet));
     return labelled(std::move(label), std::move(trigger), std::nullopt);
 }
 

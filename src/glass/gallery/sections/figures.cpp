@@ -24,10 +24,10 @@ using engine::Scene;
 
 struct FigureCard {
     float width;
-    std::string overline;  // empty ones are not laid out
+    std::string overline; // empty ones are not laid out
     std::string title;
     std::string body;
-    std::uint8_t card_kind;  // not 0: the card lifts under the pointer
+    std::uint8_t card_kind; // not 0: the card lifts under the pointer
     std::string caption;
     std::optional<std::uint8_t> look;
 };
@@ -35,8 +35,8 @@ struct FigureCard {
 struct StatCard {
     std::string label;
     std::string value;
-    std::string delta;  // empty: no delta line
-    std::uint8_t kind;  // the delta's colour
+    std::string delta; // empty: no delta line
+    std::uint8_t kind; // the delta's colour
 };
 
 ui::Display shown(const std::string& text) { return text.empty() ? ui::Display::None : ui::Display::Flex; }
@@ -107,8 +107,8 @@ Scene stat_card(const StatCard& stat) {
         })
         .child(words({engine::unicode::upper(stat.label), 400, 10.88f, 15, 0.544f, label_colour()}))
         .child(words({stat.value, 700, 26.4f, 36, -0.924f, p.ink}))
-        .child(words({stat.delta, 700, 13.333f, 18, 0, delta_colour(stat.kind)}).patch<ui::Style>(
-            [display = shown(stat.delta)](ui::Style& s) { s.display = display; }));
+        .child(words({stat.delta, 700, 13.333f, 18, 0, delta_colour(stat.kind)})
+                   .patch<ui::Style>([display = shown(stat.delta)](ui::Style& s) { s.display = display; }));
 }
 
 } // namespace

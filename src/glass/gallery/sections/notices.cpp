@@ -60,8 +60,10 @@ void notices_section(engine::Commands& commands, const Root& root) {
     // Bars with no media behind them: nothing moves their position on its own. Both are muted; the
     // first is for media without sound, so it has no sound button.
     const engine::Entity players = button_row(commands, frame);
-    commands.spawn_scene(media_controls::media_controls(42, 180, false, true, false), sample_column(commands, players, 300));
-    commands.spawn_scene(media_controls::media_controls(95, 180, true, true, true), sample_column(commands, players, 300));
+    commands.spawn_scene(media_controls::media_controls(42, 180, false, true, false),
+                         sample_column(commands, players, 300));
+    commands.spawn_scene(media_controls::media_controls(95, 180, true, true, true),
+                         sample_column(commands, players, 300));
 }
 
 } // namespace velmor_client::glass::gallery

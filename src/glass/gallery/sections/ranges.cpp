@@ -62,7 +62,10 @@ Scene drop_zone() {
                          s.justify_content = ui::Justify::Center;
                      })
                      .insert(paint::Surface{{paint::Fill{p.accent}}, 1})
-                     .child(Scene().insert(ui::UiNode{}).insert(words::glyph("upload", p.on_accent, 14)).insert(ui::Pickable::ignore()));
+                     .child(Scene()
+                                .insert(ui::UiNode{})
+                                .insert(words::glyph("upload", p.on_accent, 14))
+                                .insert(ui::Pickable::ignore()));
     TextRecord hint = text_record("Drop files or browse", 400, 10.56f, label_colour());
     hint.block.font.line_height = engine::text::LineHeight::px(15);
     Scene zone = Scene()

@@ -66,9 +66,10 @@ void steps_section(engine::Commands& commands, const Root& root) {
     }
     std::vector<Scene> items;
     for (const Question& q : QUESTIONS)
-        items.push_back(accordion::accordion_title(q.title, q.open)
-                            .child(resolve_text_box({q.answer, 400, 11.52f, 17.28f, 0, label_colour()},
-                                                    {ui::Val::px(1.6f), ui::Val::px(1.6f), ui::Val::px(0), ui::Val::px(0)})));
+        items.push_back(
+            accordion::accordion_title(q.title, q.open)
+                .child(resolve_text_box({q.answer, 400, 11.52f, 17.28f, 0, label_colour()},
+                                        {ui::Val::px(1.6f), ui::Val::px(1.6f), ui::Val::px(0), ui::Val::px(0)})));
     commands.spawn_scene(resolve_steps_scene_b(std::move(items)), button_row(commands, frame));
 }
 

@@ -57,7 +57,8 @@ const std::array<Switch, 8> SWITCHES{{
 void toggles_section(engine::Commands& commands, const Root& root) {
     const engine::Entity frame = build_gallery_section(commands, root.entity);
     const engine::Entity buttons = button_row(commands, frame);
-    for (const Toggle& t : TOGGLES) commands.spawn_scene(started(toggle_button::toggle_button(t.label), t.start), buttons);
+    for (const Toggle& t : TOGGLES)
+        commands.spawn_scene(started(toggle_button::toggle_button(t.label), t.start), buttons);
     for (const IconSample& i : ICONS) commands.spawn_scene(button::button("plus", i.row, i.variant), buttons);
 
     const engine::Entity switches = wrap_row(commands, frame);

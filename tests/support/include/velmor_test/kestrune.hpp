@@ -26,8 +26,8 @@ struct Request {
     Fields headers;     // in the order received
     std::string body;
 
-    std::string path() const;  // target without the query
-    std::string query() const; // after "?", empty when none
+    std::string path() const;                                       // target without the query
+    std::string query() const;                                      // after "?", empty when none
     std::optional<std::string> header(std::string_view name) const; // case-insensitive
 };
 
@@ -40,8 +40,8 @@ struct Reply {
 
     static Reply json(unsigned status, std::string body);
     static Reply text(unsigned status, std::string body);
-    static Reply websocket();           // accept a WebSocket upgrade
-    static Reply drop();                // hang up without an answer
+    static Reply websocket(); // accept a WebSocket upgrade
+    static Reply drop();      // hang up without an answer
     Reply&& with(std::string name, std::string value) &&;
     Reply&& after(std::chrono::milliseconds wait) &&;
 };
@@ -61,8 +61,8 @@ public:
     void close(std::uint16_t code, std::string reason = {});
     void drop(); // close the TCP connection without a close frame
 
-    std::vector<std::string> received() const;              // text messages from the client
-    std::string wait_received(std::size_t index,            // 0-based
+    std::vector<std::string> received() const;   // text messages from the client
+    std::string wait_received(std::size_t index, // 0-based
                               std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
     // True once the client's close frame (or the end of the connection) arrived.
     bool wait_closed(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
@@ -76,7 +76,7 @@ class Kestrune {
 public:
     struct Options {
         bool tls = false;
-        bool self_signed = false; // a certificate no CA vouches for
+        bool self_signed = false;                                    // a certificate no CA vouches for
         std::vector<std::string> names = {"127.0.0.1", "localhost"}; // names the certificate carries
     };
 

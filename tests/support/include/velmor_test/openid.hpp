@@ -21,9 +21,9 @@ struct Authorization {
 
 // One request to the token endpoint.
 struct Exchange {
-    Fields form;             // the pairs, in order
+    Fields form; // the pairs, in order
     std::string content_type;
-    bool accepted = false;   // a good code with the right verifier
+    bool accepted = false; // a good code with the right verifier
 };
 
 class OpenIdProvider {

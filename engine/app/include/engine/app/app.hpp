@@ -108,7 +108,7 @@ private:
     std::optional<double> last_clock_;
     std::optional<int> exit_code_;
     MessageReader<AppExit> exits_;
-    MessageReader<SceneError> scene_errors_;  // printed at the end of each frame
+    MessageReader<SceneError> scene_errors_; // printed at the end of each frame
     std::function<int(App&)> runner_;
     std::function<double()> clock_;
     std::function<void(std::chrono::milliseconds)> waiter_;

@@ -8,7 +8,7 @@ namespace engine {
 struct Time {
     double delta_seconds = 0;
     double elapsed_seconds = 0;
-    std::uint64_t frame = 0;  // frames finished before this one
+    std::uint64_t frame = 0; // frames finished before this one
 
     float delta_f32() const { return static_cast<float>(delta_seconds); }
     float elapsed_f32() const { return static_cast<float>(elapsed_seconds); }
@@ -32,7 +32,7 @@ struct UpdateMode {
 struct UpdateSettings {
     UpdateMode focused = UpdateMode::continuous();
     UpdateMode unfocused = UpdateMode::continuous();
-    bool is_focused = true;  // kept by the window layer
+    bool is_focused = true; // kept by the window layer
     // The shortest a frame may be, in either mode: the loop sleeps out the rest (0: no limit). The
     // window layer sets it to a 60th of a second unless the swap waits for the display.
     double min_frame_seconds = 0;

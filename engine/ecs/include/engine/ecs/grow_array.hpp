@@ -21,7 +21,7 @@ namespace detail {
 void* reserve_pages(std::size_t bytes);
 void release_pages(void* at, std::size_t bytes);
 inline constexpr std::size_t kReserveFrom = std::size_t{1} << 20;  // bytes: smaller arrays stay on the heap
-inline constexpr std::size_t kReserveBytes = std::size_t{1} << 32;  // of address space per large array
+inline constexpr std::size_t kReserveBytes = std::size_t{1} << 32; // of address space per large array
 } // namespace detail
 
 template <class T> class GrowArray {
@@ -32,7 +32,9 @@ public:
     GrowArray(const GrowArray&) = delete;
     GrowArray& operator=(const GrowArray&) = delete;
     GrowArray(GrowArray&& o) noexcept
-        : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)), cap_(std::exchange(o.cap_, 0)),
+        : data_(std::exchange(o.data_, nullptr)),
+          size_(std::exchange(o.size_, 0)),
+          cap_(std::exchange(o.cap_, 0)),
           reserved_(std::exchange(o.reserved_, 0)) {}
     GrowArray& operator=(GrowArray&& o) noexcept {
         std::swap(data_, o.data_);
@@ -73,7 +75,7 @@ public:
 private:
     void grow(std::size_t at_least) {
         const std::size_t want = std::max<std::size_t>({at_least, cap_ * 2, 16});
-        if (reserved_ && want * sizeof(T) <= reserved_) {  // in place: the pages come as they are written
+        if (reserved_ && want * sizeof(T) <= reserved_) { // in place: the pages come as they are written
             cap_ = reserved_ / sizeof(T);
             return;
         }
@@ -105,7 +107,7 @@ private:
 
     T* data_ = nullptr;
     std::size_t size_ = 0, cap_ = 0;
-    std::size_t reserved_ = 0;  // bytes of reserved address space, 0 on the heap
+    std::size_t reserved_ = 0; // bytes of reserved address space, 0 on the heap
 };
 
 } // namespace engine

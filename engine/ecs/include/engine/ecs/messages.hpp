@@ -54,7 +54,7 @@ private:
 template <class T> class MessageReader {
 public:
     template <class F> std::size_t read(const World& world, F&& fn);
-    std::vector<T> read(const World& world);  // copies, for convenience
+    std::vector<T> read(const World& world); // copies, for convenience
     std::uint64_t cursor() const { return cursor_; }
 
 private:

@@ -12,9 +12,9 @@ namespace engine {
 struct TriggerBase {
     World* world = nullptr;
     const TypeInfo* event_type = nullptr;
-    Entity original;          // where the event was triggered
-    Entity current;           // whose observers run now (the original, then its ancestors)
-    bool propagate = false;   // still bubbling after this entity
+    Entity original;        // where the event was triggered
+    Entity current;         // whose observers run now (the original, then its ancestors)
+    bool propagate = false; // still bubbling after this entity
     void* payload = nullptr;
 };
 
@@ -43,7 +43,7 @@ namespace detail {
 struct ObserverRecord {
     ObserverId id;
     std::uint32_t event_index = 0;
-    Entity watched;  // null for a global observer
+    Entity watched; // null for a global observer
     ErasedObserver fn;
     bool alive = true;
 };

@@ -14,26 +14,24 @@ namespace engine {
 // When slots got their component: slots are filled in order and the clock never goes back, so the
 // ticks rise with the slot and are kept as runs, one per tick that added anything.
 struct AddedRun {
-    std::uint32_t slot = 0;  // the run's first slot
+    std::uint32_t slot = 0; // the run's first slot
     Tick tick = 0;
 };
 
 struct PoolBase {
     const TypeInfo* type = nullptr;
-    GrowArray<std::uint32_t> sparse;     // entity index -> slot, npos when absent
-    GrowArray<std::uint32_t> owners;     // slot -> the owner's entity index; npos for a hole
-    GrowArray<Tick> changed;             // slot -> tick
-    GrowArray<AddedRun> added_runs;      // by slot
+    GrowArray<std::uint32_t> sparse; // entity index -> slot, npos when absent
+    GrowArray<std::uint32_t> owners; // slot -> the owner's entity index; npos for a hole
+    GrowArray<Tick> changed;         // slot -> tick
+    GrowArray<AddedRun> added_runs;  // by slot
     std::uint32_t holes = 0;
 
     virtual ~PoolBase() = default;
     virtual void* at(std::uint32_t slot) = 0;
-    virtual void erase(std::uint32_t slot) = 0;  // destroys what the value owns, leaves a hole
+    virtual void erase(std::uint32_t slot) = 0; // destroys what the value owns, leaves a hole
     virtual void compact() = 0;
 
-    std::uint32_t slot(std::uint32_t index) const {
-        return index < sparse.size() ? sparse[index] : npos;
-    }
+    std::uint32_t slot(std::uint32_t index) const { return index < sparse.size() ? sparse[index] : npos; }
     bool contains(std::uint32_t index) const { return slot(index) != npos; }
     std::size_t live() const { return owners.size() - holes; }
     bool wants_compaction() const { return holes > 32 && holes * 2 > owners.size(); }

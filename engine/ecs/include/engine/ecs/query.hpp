@@ -87,7 +87,9 @@ template <class T> struct Param<Opt<T>> {
 template <class T> struct Param<Mut<T>> {
     using C = T;
     static constexpr bool required = true;
-    static Mut<T> fetch(Pool<C>* pool, std::uint32_t s, Tick now) { return Mut<T>(&pool->data[s], &pool->changed[s], now); }
+    static Mut<T> fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
+        return Mut<T>(&pool->data[s], &pool->changed[s], now);
+    }
     static Mut<T> take(Column<C>& c, std::uint32_t s, Tick now) { return Mut<T>(&c.data[s], &c.changed[s], now); }
 };
 
@@ -195,7 +197,8 @@ private:
         return *this;
     }
 
-    template <class Pools, std::size_t... I> static bool all_required_present(const Pools& pools, std::index_sequence<I...>) {
+    template <class Pools, std::size_t... I>
+    static bool all_required_present(const Pools& pools, std::index_sequence<I...>) {
         return ((!detail::Param<Ps>::required || std::get<I>(pools) != nullptr) && ...);
     }
 
@@ -254,8 +257,7 @@ private:
             if (!detail::pass_filters(*world_, filters_, index)) return;
         if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::take(std::get<I>(cols), 0, now))...>)
             fn(Entity{index, world_->generation_at(index)}, detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
-        else
-            fn(detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
+        else fn(detail::Param<Ps>::take(std::get<I>(cols), s[I], now)...);
     }
 
     template <class F, class Pools, std::size_t... I>
@@ -275,10 +277,10 @@ private:
             ...);
         if (!ok) return false;
         if (!filters_.empty() && !detail::pass_filters(*world_, filters_, e.index)) return false;
-        if constexpr (std::is_invocable_v<F&, Entity, decltype(detail::Param<Ps>::fetch(std::get<I>(pools), 0, now))...>)
+        if constexpr (std::is_invocable_v<F&, Entity,
+                                          decltype(detail::Param<Ps>::fetch(std::get<I>(pools), 0, now))...>)
             fn(e, detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
-        else
-            fn(detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
+        else fn(detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
         return true;
     }
 

@@ -144,7 +144,7 @@ private:
 
 // What a deferred scene spawn reports when the scene does not resolve; App prints each one.
 struct SceneError {
-    std::string scene;     // the scene's title, empty when it has none
+    std::string scene; // the scene's title, empty when it has none
     std::string sentence;
     // One line for a log: "The scene “x” was not spawned: <sentence>".
     std::string message() const;

@@ -38,10 +38,22 @@ struct SystemConfig {
     std::vector<std::string> sets, before_, after_;
     std::vector<Condition> conditions;
 
-    SystemConfig& in_set(std::string set) { sets.push_back(std::move(set)); return *this; }
-    SystemConfig& before(std::string other) { before_.push_back(std::move(other)); return *this; }
-    SystemConfig& after(std::string other) { after_.push_back(std::move(other)); return *this; }
-    SystemConfig& run_if(Condition c) { conditions.push_back(std::move(c)); return *this; }
+    SystemConfig& in_set(std::string set) {
+        sets.push_back(std::move(set));
+        return *this;
+    }
+    SystemConfig& before(std::string other) {
+        before_.push_back(std::move(other));
+        return *this;
+    }
+    SystemConfig& after(std::string other) {
+        after_.push_back(std::move(other));
+        return *this;
+    }
+    SystemConfig& run_if(Condition c) {
+        conditions.push_back(std::move(c));
+        return *this;
+    }
 };
 SystemConfig system(std::string name, SystemFn fn);
 
@@ -50,9 +62,9 @@ struct SystemChain {
     std::vector<SystemConfig> links;
 
     SystemChain& in_set(const std::string& set);
-    SystemChain& before(const std::string& other);  // the last link runs before `other`
-    SystemChain& after(const std::string& other);   // the first link runs after `other`
-    SystemChain& run_if(const Condition& c);        // each link checks it
+    SystemChain& before(const std::string& other); // the last link runs before `other`
+    SystemChain& after(const std::string& other);  // the first link runs after `other`
+    SystemChain& run_if(const Condition& c);       // each link checks it
 };
 SystemChain chain(std::vector<SystemConfig> links);
 
@@ -61,11 +73,23 @@ struct SetConfig {
     std::vector<std::string> sets, before_, after_;
     std::vector<Condition> conditions;
 
-    SetConfig& in_set(std::string parent) { sets.push_back(std::move(parent)); return *this; }
-    SetConfig& before(std::string other) { before_.push_back(std::move(other)); return *this; }
-    SetConfig& after(std::string other) { after_.push_back(std::move(other)); return *this; }
+    SetConfig& in_set(std::string parent) {
+        sets.push_back(std::move(parent));
+        return *this;
+    }
+    SetConfig& before(std::string other) {
+        before_.push_back(std::move(other));
+        return *this;
+    }
+    SetConfig& after(std::string other) {
+        after_.push_back(std::move(other));
+        return *this;
+    }
     // Checked once per run of the schedule, before the set's first member.
-    SetConfig& run_if(Condition c) { conditions.push_back(std::move(c)); return *this; }
+    SetConfig& run_if(Condition c) {
+        conditions.push_back(std::move(c));
+        return *this;
+    }
 };
 SetConfig system_set(std::string name);
 
@@ -75,7 +99,7 @@ public:
 
     void add(SystemConfig system);
     void add(SystemChain chain);
-    void configure(SetConfig set);  // merges with an earlier configuration of the same set
+    void configure(SetConfig set); // merges with an earlier configuration of the same set
 
     // Orders the systems; a cycle is an error naming the systems in it.
     expected<void, std::string> build();
@@ -90,7 +114,7 @@ private:
         SystemConfig config;
         Tick last_run = 0;
         std::vector<Tick> condition_runs;
-        std::vector<std::size_t> all_sets;  // indices into sets_, with enclosing sets
+        std::vector<std::size_t> all_sets; // indices into sets_, with enclosing sets
         bool flush_after = false;
     };
     struct Set {

@@ -42,9 +42,9 @@ struct PoolBase;
 struct TypeInfo {
     std::string_view name;
     std::uint32_t index = 0;
-    void* (*make_default)() = nullptr;        // null when the type has no default constructor
-    void (*destroy)(void*) = nullptr;         // deletes a value made by make_default or clone
-    void (*insert_into)(World&, Entity, void*) = nullptr;  // moves the value onto the entity
+    void* (*make_default)() = nullptr;                    // null when the type has no default constructor
+    void (*destroy)(void*) = nullptr;                     // deletes a value made by make_default or clone
+    void (*insert_into)(World&, Entity, void*) = nullptr; // moves the value onto the entity
     std::unique_ptr<PoolBase> (*make_pool)() = nullptr;
 };
 
@@ -87,8 +87,8 @@ class Task {
 public:
     Task() = default;
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Task>)
-    Task(F&& f) : impl_(std::make_unique<Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
+    requires(!std::is_same_v<std::decay_t<F>, Task>) Task(F&& f)
+        : impl_(std::make_unique<Impl<std::decay_t<F>>>(std::forward<F>(f))) {}
     void operator()(World& w) { impl_->call(w); }
     explicit operator bool() const { return impl_ != nullptr; }
 

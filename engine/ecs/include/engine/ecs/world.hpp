@@ -53,7 +53,8 @@ public:
     }
     // The living entity at an index, or null; pools name their owners by index.
     Entity entity_at(std::uint32_t index) const {
-        return index < entities_.size() && entities_[index].alive() ? Entity{index, entities_[index].generation} : Entity{};
+        return index < entities_.size() && entities_[index].alive() ? Entity{index, entities_[index].generation}
+                                                                    : Entity{};
     }
     // The generation of a living entity's index (queries rebuild handles with it).
     std::uint32_t generation_at(std::uint32_t index) const { return entities_[index].generation; }
@@ -248,8 +249,8 @@ public:
         const Children* c = get<Children>(e);
         return c ? std::span<const Entity>(c->list) : std::span<const Entity>();
     }
-    std::vector<Entity> ancestors(Entity e) const;    // parent first, root last
-    std::vector<Entity> descendants(Entity e) const;  // breadth-first, children in order
+    std::vector<Entity> ancestors(Entity e) const;   // parent first, root last
+    std::vector<Entity> descendants(Entity e) const; // breadth-first, children in order
     Entity root(Entity e) const;
 
     // ---- deferred commands
@@ -320,7 +321,6 @@ public:
     };
 
 private:
-
     enum HookKind { HookAdd, HookInsert, HookReplace, HookRemove, HookKinds };
     struct ResourceSlot {
         void* ptr = nullptr;
@@ -330,24 +330,24 @@ private:
     struct TypeSlot {
         const TypeInfo* info = nullptr;
         std::unique_ptr<PoolBase> pool;
-        std::deque<Hook> hooks[HookKinds];  // a deque: a hook may add hooks while running
+        std::deque<Hook> hooks[HookKinds]; // a deque: a hook may add hooks while running
         std::vector<std::pair<const TypeInfo*, std::function<void(World&, Entity)>>> required;
         std::optional<ResourceSlot> resource;
         void (*update_messages)(void*) = nullptr;
         bool track_removed = false;
-        std::vector<std::pair<Entity, Tick>> removed;  // by removal, oldest first
-        std::size_t removed_older = 0;                 // entries before this are from the last frame
+        std::vector<std::pair<Entity, Tick>> removed; // by removal, oldest first
+        std::size_t removed_older = 0;                // entries before this are from the last frame
         bool has_hooks(HookKind k) const { return !hooks[k].empty(); }
     };
     // Eight bytes: a million entities are eight megabytes of records, all of it touched.
     struct EntityRecord {
         std::uint32_t generation = 0;
-        std::uint32_t signature = npos;  // npos while the slot is free
+        std::uint32_t signature = npos; // npos while the slot is free
         bool alive() const { return signature != npos; }
     };
     struct Signature {
-        std::vector<std::uint32_t> types;  // sorted type indices
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> plus, minus;  // type -> signature
+        std::vector<std::uint32_t> types;                                 // sorted type indices
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> plus, minus; // type -> signature
     };
     struct OneShot {
         std::string name;
@@ -383,14 +383,14 @@ private:
     void note_added(Entity e, std::uint32_t type_index) {
         EntityRecord& r = entities_[e.index];
         const auto& plus = signatures_[r.signature].plus;
-        for (const auto& [t, to] : plus)  // usually one of very few edges
+        for (const auto& [t, to] : plus) // usually one of very few edges
             if (t == type_index) {
                 r.signature = to;
                 return;
             }
         r.signature = signature_step(r.signature, type_index, true);
     }
-    bool erase_component(PoolBase& pool, Entity e, bool hooks = true);  // remove hooks run first
+    bool erase_component(PoolBase& pool, Entity e, bool hooks = true); // remove hooks run first
     void note_removed(std::uint32_t type_index, Entity e) {
         if (types_[type_index].track_removed) types_[type_index].removed.emplace_back(e, tick_);
     }
@@ -424,17 +424,17 @@ private:
     int iterating_ = 0;
     std::uint64_t layout_version_ = 0;
     std::vector<PoolBase*> to_compact_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> requiring_;  // (entity index, type) on the way in
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> requiring_; // (entity index, type) on the way in
     std::vector<detail::Task> commands_;
     bool flushing_ = false;
     std::vector<std::uint32_t> message_types_;
     std::vector<std::uint32_t> removal_types_;
-    std::unordered_map<std::uint32_t, std::unique_ptr<detail::ObserverRecord>> observers_;  // by id
+    std::unordered_map<std::uint32_t, std::unique_ptr<detail::ObserverRecord>> observers_; // by id
     std::uint32_t next_observer_id_ = 1;
-    std::vector<detail::ObserverRecord*> doomed_;  // removed, freed when no dispatch runs
-    std::vector<std::vector<detail::ObserverRecord*>> global_observers_;  // by event type index
+    std::vector<detail::ObserverRecord*> doomed_;                        // removed, freed when no dispatch runs
+    std::vector<std::vector<detail::ObserverRecord*>> global_observers_; // by event type index
     int dispatching_ = 0;
-    std::vector<std::optional<OneShot>> one_shots_;  // by id - 1
+    std::vector<std::optional<OneShot>> one_shots_; // by id - 1
 };
 
 // ---- template members

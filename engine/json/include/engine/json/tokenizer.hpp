@@ -30,9 +30,9 @@ struct Span {
 struct Number {
     enum class Kind : std::uint8_t { Integer, Unsigned, Float };
     Kind kind = Kind::Integer;
-    std::int64_t integer = 0;            // Kind::Integer: fits a signed 64-bit integer
-    std::uint64_t unsigned_integer = 0;  // Kind::Unsigned: above that, up to 2^64 - 1
-    double floating = 0;                 // Kind::Float: a fraction, an exponent, or larger still
+    std::int64_t integer = 0;           // Kind::Integer: fits a signed 64-bit integer
+    std::uint64_t unsigned_integer = 0; // Kind::Unsigned: above that, up to 2^64 - 1
+    double floating = 0;                // Kind::Float: a fraction, an exponent, or larger still
 };
 
 // What a builder receives. Strings and keys come unescaped and checked as UTF-8; their view lasts
@@ -80,8 +80,8 @@ private:
     const char* end_;
     B& events_;
     int depth_ = 0;
-    char open_[depth_limit] = {};  // '[' or '{' for each open container
-    std::string scratch_;          // a string's content once an escape was met
+    char open_[depth_limit] = {}; // '[' or '{' for each open container
+    std::string scratch_;         // a string's content once an escape was met
     std::string error_;
 
     bool fail(std::string_view what) { return fail_at(what, p_); }
@@ -257,8 +257,7 @@ private:
         if (!hex4(code)) return false;
         if (code >= 0xDC00 && code <= 0xDFFF) return fail("lone trailing surrogate in hex escape");
         if (code >= 0xD800 && code <= 0xDBFF) {
-            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
-                return fail("lone leading surrogate in hex escape");
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("lone leading surrogate in hex escape");
             p_ += 2;
             std::uint32_t low;
             if (!hex4(low)) return false;
@@ -307,11 +306,11 @@ private:
     // stands after the decimal point once the exponent is applied.
     static bool below_one(const char* start, const char* integer_end, const char* fraction_end, std::int64_t exponent) {
         const char* q = *start == '-' ? start + 1 : start;
-        std::int64_t place = 0;  // power of ten of the first significant digit
+        std::int64_t place = 0; // power of ten of the first significant digit
         if (integer_end - q > 1 || *q != '0') {
             place = integer_end - q - 1;
         } else {
-            const char* f = integer_end < fraction_end ? integer_end + 1 : fraction_end;  // after the '.'
+            const char* f = integer_end < fraction_end ? integer_end + 1 : fraction_end; // after the '.'
             while (f < fraction_end && *f == '0') ++f;
             place = -(f - integer_end);
         }
@@ -329,7 +328,7 @@ private:
         if (p_ == end_) return fail("EOF while parsing a value");
         if (*p_ == '0') {
             ++p_;
-            if (digit()) return fail("invalid number");  // no leading zeros
+            if (digit()) return fail("invalid number"); // no leading zeros
         } else if (*p_ >= '1' && *p_ <= '9') {
             while (digit()) ++p_;
         } else {
@@ -338,7 +337,7 @@ private:
         const char* integer_end = p_;
         const char* fraction_end = p_;
         bool integral = true;
-        std::int64_t exponent = 0;  // saturates: only its sign and rough size matter below
+        std::int64_t exponent = 0; // saturates: only its sign and rough size matter below
         if (p_ < end_ && *p_ == '.') {
             integral = false;
             ++p_;

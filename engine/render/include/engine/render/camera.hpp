@@ -42,20 +42,20 @@ struct ClearColorConfig {
 };
 
 struct CameraView {
-    std::uint64_t id = 0;       // the caller's name for the camera (an entity)
-    int order = 0;              // lower draws first
+    std::uint64_t id = 0; // the caller's name for the camera (an entity)
+    int order = 0;        // lower draws first
     bool active = true;
-    ClearColorConfig clear;     // honoured only by the first camera drawing on a target in a frame
+    ClearColorConfig clear; // honoured only by the first camera drawing on a target in a frame
     RenderLayers layers = default_layers;
     std::optional<Viewport> viewport; // the whole target when absent
     Projection projection = Perspective{};
-    glm::mat4 world{1};         // the camera's placement; it looks down its -Z
+    glm::mat4 world{1}; // the camera's placement; it looks down its -Z
     RenderTarget target;
     // The share of the target's resolution the 3D content is drawn at (0 < resolution <= 1); below
     // 1 it is drawn into a smaller picture and composited up, with linear filtering, before the
     // glass and UI passes, which always draw at the target's full resolution.
     float resolution = 1;
-    float scale_factor = 1;     // physical pixels per logical pixel, for the view's passes
+    float scale_factor = 1; // physical pixels per logical pixel, for the view's passes
 };
 
 } // namespace engine

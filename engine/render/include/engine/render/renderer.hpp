@@ -93,7 +93,7 @@ public:
     const CameraView& camera;
     int target_width = 0; // physical pixels of the picture the pass draws on
     int target_height = 0;
-    Viewport viewport;    // the camera's part of it, from the top left
+    Viewport viewport; // the camera's part of it, from the top left
     float scale_factor = 1;
     glm::mat4 view_projection{1};
     float time = 0;

@@ -19,9 +19,9 @@ struct FontId {
 
 struct FaceMetrics {
     float units_per_em = 1000;
-    float ascent = 0;   // font units, positive up
-    float descent = 0;  // font units, positive down
-    float weight_min = 400, weight_default = 400, weight_max = 400;  // the wght axis, if any
+    float ascent = 0;                                               // font units, positive up
+    float descent = 0;                                              // font units, positive down
+    float weight_min = 400, weight_default = 400, weight_max = 400; // the wght axis, if any
     bool variable_weight = false;
 };
 
@@ -61,4 +61,4 @@ private:
 // chain, for what other faces lack (arrows, dashes, most scripts).
 std::span<const std::uint8_t> default_face_bytes();
 
-}  // namespace engine::text
+} // namespace engine::text

@@ -9,8 +9,8 @@ namespace engine::text {
 
 struct GlyphBitmap {
     int width = 0, height = 0;
-    int left = 0, top = 0;  // pen to the bitmap's top left: x right, y up
-    std::vector<std::uint8_t> coverage;  // width × height, row-major, top row first
+    int left = 0, top = 0;              // pen to the bitmap's top left: x right, y up
+    std::vector<std::uint8_t> coverage; // width × height, row-major, top row first
 };
 
 GlyphBitmap rasterize(const Fonts& fonts, FontId face, std::uint32_t glyph, float size, float weight);
@@ -23,4 +23,4 @@ struct GlyphKey {
 };
 GlyphKey glyph_key(FontId face, std::uint32_t glyph, float size, float weight);
 
-}  // namespace engine::text
+} // namespace engine::text

@@ -16,15 +16,15 @@ std::optional<Rect> caret_rect(const UiTree& tree, NodeId node);
 // The blink: shown for half a second, hidden for half a second, and shown afresh whenever the
 // focus moves or the focused text changes (an edit, a caret move, a composition).
 struct CaretBlink {
-    static constexpr double half_period = 0.5;  // seconds
+    static constexpr double half_period = 0.5; // seconds
 
     // Follows the tree at `now` (seconds on any steady clock); returns whether the caret shows.
     bool update(const UiTree& tree, double now);
 
-    double since = 0;  // when the current shown phase began
+    double since = 0; // when the current shown phase began
     NodeId node{};
     std::uint64_t version = 0;
     bool started = false;
 };
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -4,7 +4,7 @@
 namespace engine::ui {
 
 struct Color {
-    float r = 0, g = 0, b = 0, a = 0;  // sRGB, straight alpha
+    float r = 0, g = 0, b = 0, a = 0; // sRGB, straight alpha
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
@@ -14,4 +14,4 @@ constexpr Color hex(unsigned rgb, float a = 1) {
             static_cast<float>(rgb & 0xFF) / 255.0f, a};
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -29,34 +29,32 @@ using CharacterFilter = std::function<bool(char32_t)>;
 
 struct EditableText {
     std::string text;
-    std::size_t caret = 0;                // byte offset, on a character boundary
-    std::optional<std::size_t> anchor;    // the other end of the selection, if any
-    std::string preedit;                  // IME composition shown at the caret, not yet committed
-    std::size_t preedit_caret = 0;        // byte within preedit
+    std::size_t caret = 0;             // byte offset, on a character boundary
+    std::optional<std::size_t> anchor; // the other end of the selection, if any
+    std::string preedit;               // IME composition shown at the caret, not yet committed
+    std::size_t preedit_caret = 0;     // byte within preedit
     // Visible lines: the node's height in lines, if set; it sets nothing else (wrapping is the
     // TextBlock's line_break, so a field may show 3 wrapped lines or 1 unwrapped one).
     std::optional<float> lines;
-    std::size_t line_count = 1;           // lines of the current layout
-    bool layout_stale = true;             // the layout has not caught up with a change yet
-    float scroll_x = 0, scroll_y = 0;     // how far the text is moved left and up to keep the caret in view, physical px
-    bool multi_line = false;              // one line turns inserted line breaks into spaces
+    std::size_t line_count = 1;       // lines of the current layout
+    bool layout_stale = true;         // the layout has not caught up with a change yet
+    float scroll_x = 0, scroll_y = 0; // how far the text is moved left and up to keep the caret in view, physical px
+    bool multi_line = false;          // one line turns inserted line breaks into spaces
     bool read_only = false;
-    std::optional<char32_t> mask;         // shown instead of every character (secrets)
-    std::string placeholder;              // shown while empty
+    std::optional<char32_t> mask; // shown instead of every character (secrets)
+    std::string placeholder;      // shown while empty
     CharacterFilter filter;
-    std::vector<TextEdit> queued;         // applied by the next update, in order
-    std::uint64_t version = 0;            // counts changes of text, caret or composition
+    std::vector<TextEdit> queued; // applied by the next update, in order
+    std::uint64_t version = 0;    // counts changes of text, caret or composition
 
     explicit EditableText(std::string initial = {}) : text(std::move(initial)), caret(text.size()) {}
 
     // The value in two pieces, before and after the caret; a composition in progress counts as
     // text and ends the first piece.
-    std::pair<std::string, std::string> pieces() const {
-        return {text.substr(0, caret) + preedit, text.substr(caret)};
-    }
+    std::pair<std::string, std::string> pieces() const { return {text.substr(0, caret) + preedit, text.substr(caret)}; }
     bool empty() const { return text.empty() && preedit.empty(); }
     bool has_selection() const { return anchor && *anchor != caret; }
-    std::pair<std::size_t, std::size_t> selection() const;  // [start, end); start == end when none
+    std::pair<std::size_t, std::size_t> selection() const; // [start, end); start == end when none
     std::string selected_text() const;
     // What is drawn: the text with the composition at the caret, masked when asked.
     std::string display() const;
@@ -87,4 +85,4 @@ void move_caret(EditableText& e, std::size_t byte, bool extend);
 // app can route them. `layout` (of display()) makes Up and Down move between lines.
 bool edit_key(EditableText& e, const KeyInput& key, Clipboard& clipboard, const text::TextLayout* layout = nullptr);
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -51,7 +51,7 @@ struct UiImage {
     friend bool operator==(const UiImage&, const UiImage&) = default;
 };
 struct TabIndex {
-    int value = 0;  // negative: focusable by pointer only
+    int value = 0; // negative: focusable by pointer only
     friend bool operator==(const TabIndex&, const TabIndex&) = default;
 };
 // On a root: the UI camera that draws it, named by its render camera entity (one with Camera and
@@ -102,7 +102,7 @@ struct HoverFlag {
 struct Press {
     static constexpr bool bubbles = true;
     MouseButton button = MouseButton::Primary;
-    glm::vec2 pointer{0};  // window pixels
+    glm::vec2 pointer{0}; // window pixels
 };
 struct Release {
     static constexpr bool bubbles = true;
@@ -122,9 +122,9 @@ struct Activate {
 // A checkbox, radio group or slider asks for a new value.
 struct ValueChange {
     static constexpr bool bubbles = true;
-    bool checked = false;  // checkbox, radio
-    float value = 0;       // slider
-    Entity chosen{};       // radio group: the button asked for
+    bool checked = false; // checkbox, radio
+    float value = 0;      // slider
+    Entity chosen{};      // radio group: the button asked for
 };
 // A key nothing consumed, at the focused node.
 struct KeyEvent {
@@ -158,4 +158,4 @@ Entity entity_of(const World& world, NodeId node);
 void set_focus(World& world, Entity e, FocusCause cause);
 Entity focused(const World& world);
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -27,7 +27,7 @@ public:
     std::size_t count() const { return pictures_.size(); }
 
 private:
-    std::vector<std::shared_ptr<const Picture>> pictures_;  // handle - 1
+    std::vector<std::shared_ptr<const Picture>> pictures_; // handle - 1
 };
 
-}  // namespace engine::ui
+} // namespace engine::ui

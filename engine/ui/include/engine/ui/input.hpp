@@ -6,9 +6,22 @@
 namespace engine::ui {
 
 enum class Key : std::uint16_t {
-    Other, Character,  // Character: see KeyInput::ch
-    Tab, Enter, Space, Escape, Backspace, Delete,
-    Left, Right, Up, Down, Home, End, PageUp, PageDown,
+    Other,
+    Character, // Character: see KeyInput::ch
+    Tab,
+    Enter,
+    Space,
+    Escape,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
 };
 
 struct Modifiers {
@@ -18,7 +31,7 @@ struct Modifiers {
 
 struct KeyInput {
     Key key = Key::Other;
-    char32_t ch = 0;  // lower-case letter or symbol for Key::Character
+    char32_t ch = 0; // lower-case letter or symbol for Key::Character
     Modifiers mods{};
     bool pressed = true;
     bool repeat = false;
@@ -33,4 +46,4 @@ struct Clipboard {
     std::string text;
 };
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -54,4 +54,4 @@ void slider_request(UiTree& tree, NodeId slider, float value);
 // may have moved nodes under a still pointer).
 void update(UiTree& tree);
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -12,15 +12,15 @@ void update_layout(UiTree& tree);
 // times `scale`. Auto, or a percentage of an unknown size, gives none.
 // A length that is not a finite number counts as auto.
 inline std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale) {
-    if (!(v.value - v.value == 0)) return std::nullopt;  // NaN or infinite
+    if (!(v.value - v.value == 0)) return std::nullopt; // NaN or infinite
     switch (v.unit) {
-        case Val::Unit::Auto: return std::nullopt;
-        case Val::Unit::Px: return v.value * scale;
-        case Val::Unit::Percent: return parent ? std::optional<float>(*parent * v.value / 100.0f) : std::nullopt;
-        case Val::Unit::Vw: return viewport.x * v.value / 100.0f;
-        case Val::Unit::Vh: return viewport.y * v.value / 100.0f;
+    case Val::Unit::Auto: return std::nullopt;
+    case Val::Unit::Px: return v.value * scale;
+    case Val::Unit::Percent: return parent ? std::optional<float>(*parent * v.value / 100.0f) : std::nullopt;
+    case Val::Unit::Vw: return viewport.x * v.value / 100.0f;
+    case Val::Unit::Vh: return viewport.y * v.value / 100.0f;
     }
     return std::nullopt;
 }
 
-}  // namespace engine::ui
+} // namespace engine::ui

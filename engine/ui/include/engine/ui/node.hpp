@@ -52,9 +52,9 @@ struct Affine2 {
 // Applied after layout around the node's centre and inherited by its children: moves what is
 // drawn and what is picked, never the layout.
 struct NodeTransform {
-    Val translate_x = Val::px(0), translate_y = Val::px(0);  // % of the node's own size
+    Val translate_x = Val::px(0), translate_y = Val::px(0); // % of the node's own size
     glm::vec2 scale{1};
-    float rotation = 0;  // radians, clockwise on screen
+    float rotation = 0; // radians, clockwise on screen
     friend bool operator==(const NodeTransform&, const NodeTransform&) = default;
 };
 
@@ -82,8 +82,8 @@ struct TextBlock {
     text::LineBreak line_break = text::LineBreak::WordOrCharacter;
     text::Justify justify = text::Justify::Left;
     Color color{0, 0, 0, 1};
-    std::uint32_t max_lines = 0;  // lines shown, the rest dropped; 0: all (not for editable text)
-    bool ellipsis = false;        // a line cut short (by max_lines, or too wide unwrapped) ends in "…"
+    std::uint32_t max_lines = 0; // lines shown, the rest dropped; 0: all (not for editable text)
+    bool ellipsis = false;       // a line cut short (by max_lines, or too wide unwrapped) ends in "…"
     friend bool operator==(const TextBlock&, const TextBlock&) = default;
 };
 
@@ -100,14 +100,14 @@ struct ImageRef {
 struct CursorStyle {
     Color caret{0, 0, 0, 1};
     Color selection{0.2f, 0.4f, 1.0f, 0.35f};
-    Color composition{0.2f, 0.4f, 1.0f, 1};  // the line under text the input method is composing
-    float width = 2;  // logical px, of the caret and the composition's line
+    Color composition{0.2f, 0.4f, 1.0f, 1}; // the line under text the input method is composing
+    float width = 2;                        // logical px, of the caret and the composition's line
     friend bool operator==(const CursorStyle&, const CursorStyle&) = default;
 };
 
 struct TabGroup {
     int order = 0;
-    bool modal = false;  // Tab stays inside while the focus is in it
+    bool modal = false; // Tab stays inside while the focus is in it
     friend bool operator==(const TabGroup&, const TabGroup&) = default;
 };
 
@@ -130,12 +130,12 @@ struct RadioButton {
 enum class TrackClick : std::uint8_t { Drag, Step, Snap };
 struct Slider {
     float value = 0, start = 0, end = 1;
-    float step = 1;  // 0: continuous
+    float step = 1; // 0: continuous
     TrackClick track_click = TrackClick::Drag;
-    bool vertical = false;  // the start at the bottom
-    bool self_update = true;  // writes new values itself; else only reports them
+    bool vertical = false;   // the start at the bottom
+    bool self_update = true; // writes new values itself; else only reports them
     bool dragging = false;
-    float drag_offset = 0;  // pointer to thumb centre at the start of a drag, physical px
+    float drag_offset = 0; // pointer to thumb centre at the start of a drag, physical px
     friend bool operator==(const Slider&, const Slider&) = default;
 };
 struct SliderThumb {
@@ -146,14 +146,14 @@ using Behaviour = std::variant<std::monostate, Button, Checkbox, RadioGroup, Rad
 // Computed by the layout, in physical pixels of the node's camera.
 struct ComputedNode {
     glm::vec2 size{0};
-    glm::vec2 content_size{0};   // extent of the content from the border box's top left
-    glm::vec2 position{0};       // border box's top left in the camera's view, before node transforms
+    glm::vec2 content_size{0}; // extent of the content from the border box's top left
+    glm::vec2 position{0};     // border box's top left in the camera's view, before node transforms
     float inverse_scale_factor = 1;
-    std::array<float, 4> border{};   // left, right, top, bottom
-    std::array<float, 4> padding{};  // left, right, top, bottom
-    std::array<float, 4> radius{};   // top left, top right, bottom right, bottom left; clamped
-    std::uint32_t stack_index = 0;   // place in the global stacking order, back to front
-    float opacity = 1;               // the node's opacity times its ancestors', 0 to 1
+    std::array<float, 4> border{};  // left, right, top, bottom
+    std::array<float, 4> padding{}; // left, right, top, bottom
+    std::array<float, 4> radius{};  // top left, top right, bottom right, bottom left; clamped
+    std::uint32_t stack_index = 0;  // place in the global stacking order, back to front
+    float opacity = 1;              // the node's opacity times its ancestors', 0 to 1
 };
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -18,25 +18,25 @@ namespace engine::ui {
 
 // One quad of the UI pass, in the layout the shader reads (eleven vec4s).
 struct UiQuad {
-    float matrix[4];       // node-local to window pixels: columns x and y
+    float matrix[4]; // node-local to window pixels: columns x and y
     float translation[2];
-    float kind = 0;        // 0 box, 1 shadow, 2 glyph, 3 image
-    float blur = 0;        // shadows: blur radius in local px
-    float quad[4];         // the covered local rectangle: min x, min y, max x, max y
-    float box[4];          // the shape: centre x, y, half width, half height
-    float radii[4];        // top left, top right, bottom right, bottom left
-    float border[4];       // boxes: left, right, top, bottom; shadows: the node's box (as `box`)
-    float fill[4];         // linear, straight alpha
-    float edge[4];         // boxes: border colour; shadows: the node's radii
-    float clip[4];         // window pixels: min x, min y, max x, max y
-    float uv[4];           // glyphs and images: u0, v0, u1, v1
+    float kind = 0;  // 0 box, 1 shadow, 2 glyph, 3 image
+    float blur = 0;  // shadows: blur radius in local px
+    float quad[4];   // the covered local rectangle: min x, min y, max x, max y
+    float box[4];    // the shape: centre x, y, half width, half height
+    float radii[4];  // top left, top right, bottom right, bottom left
+    float border[4]; // boxes: left, right, top, bottom; shadows: the node's box (as `box`)
+    float fill[4];   // linear, straight alpha
+    float edge[4];   // boxes: border colour; shadows: the node's radii
+    float clip[4];   // window pixels: min x, min y, max x, max y
+    float uv[4];     // glyphs and images: u0, v0, u1, v1
 };
 
 // What one frame of one camera draws, before anything reaches the GPU.
 struct UiDrawList {
     std::vector<UiQuad> quads;
     struct Run {
-        std::uint32_t first = 0, count = 0, image = 0;  // image: 0 the default white picture
+        std::uint32_t first = 0, count = 0, image = 0; // image: 0 the default white picture
     };
     std::vector<Run> runs;
 };
@@ -55,7 +55,7 @@ public:
     // Both, for one view of the renderer.
     void paint(const UiTree& tree, CameraId camera, ViewContext& view);
 
-    bool caret_visible = true;  // the app blinks it
+    bool caret_visible = true; // the app blinks it
     std::size_t atlas_glyphs() const;
 
     struct Parts;
@@ -70,4 +70,4 @@ private:
 void add_ui_pass(Renderer& renderer, UiPainter& painter, const UiTree& tree,
                  std::function<std::optional<CameraId>(const CameraView&)> which);
 
-}  // namespace engine::ui
+} // namespace engine::ui

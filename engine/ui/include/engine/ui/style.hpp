@@ -77,7 +77,9 @@ struct GridTrack {
     static GridTrack flex(float v) { return {{TrackSize::Kind::Px, 0}, {TrackSize::Kind::Fr, v}}; }
     friend bool operator==(const GridTrack&, const GridTrack&) = default;
 };
-inline std::vector<GridTrack> repeat(int count, GridTrack t) { return std::vector<GridTrack>(count > 0 ? count : 0, t); }
+inline std::vector<GridTrack> repeat(int count, GridTrack t) {
+    return std::vector<GridTrack>(count > 0 ? count : 0, t);
+}
 
 // Grid line placement: start 0 means placed automatically; lines count from 1, negative from the end.
 struct GridPlacement {
@@ -101,7 +103,7 @@ struct Style {
     Val flex_basis{};
     Val row_gap = Val::px(0), column_gap = Val::px(0);
     Align align_items = Align::Default, align_self = Align::Default;
-    Align justify_items = Align::Default, justify_self = Align::Default;  // grid
+    Align justify_items = Align::Default, justify_self = Align::Default; // grid
     AlignContent align_content = AlignContent::Default;
     Justify justify_content = Justify::Default;
     std::vector<GridTrack> grid_template_columns, grid_template_rows;
@@ -113,4 +115,4 @@ struct Style {
     friend bool operator==(const Style&, const Style&) = default;
 };
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -16,17 +16,17 @@ namespace engine::ui {
 struct Node {
     Style style{};
     ComputedNode computed{};
-    Affine2 global_transform{};          // node-local (origin at the centre) to view pixels
-    std::optional<Rect> clip;            // view pixels; none when no ancestor clips
-    bool clipped_away = false;           // the clip leaves nothing of the node
+    Affine2 global_transform{}; // node-local (origin at the centre) to view pixels
+    std::optional<Rect> clip;   // view pixels; none when no ancestor clips
+    bool clipped_away = false;  // the clip leaves nothing of the node
     NodeTransform transform{};
     Visibility visibility = Visibility::Inherited;
     bool inherited_visible = true;
-    int z_index = 0;                     // among siblings
-    std::optional<int> global_z_index;   // lifts the node into the roots' stacking order
+    int z_index = 0;                   // among siblings
+    std::optional<int> global_z_index; // lifts the node into the roots' stacking order
     Pickable pickable{};
-    bool hovered = false;                // the pointer is over the node or a descendant
-    glm::vec2 scroll{0};                 // logical px, clamped by the layout to the content
+    bool hovered = false; // the pointer is over the node or a descendant
+    glm::vec2 scroll{0};  // logical px, clamped by the layout to the content
     // Anchors a scrolling node to the end of its content: the layout sets scroll.y this many
     // logical px short of the end, in the same frame as the content grows (a pinned list shows its
     // newest item without a frame's jump). None: the scroll position stands as written. The wheel
@@ -35,21 +35,21 @@ struct Node {
     // Multiplies the alpha of what the node and its descendants draw (each faded on its own: a
     // faded child shows what its faded parent drew under it).
     float opacity = 1;
-    std::optional<CameraId> target_camera;  // on a root: its camera; else the default camera
+    std::optional<CameraId> target_camera; // on a root: its camera; else the default camera
     // On a root: its camera named by the render camera's entity (its bits), resolved by the layout
     // through `camera_of`; it wins over `target_camera`, and a name that resolves to no camera
     // leaves the root neither laid out nor drawn.
     std::optional<std::uint64_t> camera_entity;
-    CameraId camera{};                   // the camera that draws the node (resolved by the layout)
+    CameraId camera{}; // the camera that draws the node (resolved by the layout)
     Color background{}, border_color{};
     std::vector<BoxShadow> shadows;
     std::optional<ImageRef> image;
     std::optional<TextBlock> text;
-    std::optional<EditableText> editable;  // styled by `text` (font, colour, breaking)
+    std::optional<EditableText> editable; // styled by `text` (font, colour, breaking)
     CursorStyle cursor{};
-    std::shared_ptr<const text::TextLayout> text_layout;  // of text or editable, last layout
+    std::shared_ptr<const text::TextLayout> text_layout; // of text or editable, last layout
     bool pressed = false, checked = false, disabled = false;
-    std::optional<int> tab_index;          // negative: focusable by pointer only
+    std::optional<int> tab_index; // negative: focusable by pointer only
     std::optional<TabGroup> tab_group;
     Behaviour behaviour{};
     bool slider_thumb = false;
@@ -61,19 +61,19 @@ struct Node {
 struct Camera {
     int order = 0;
     glm::vec2 physical_size{800, 600};
-    glm::vec2 origin{0};        // the view's top left in window pixels
+    glm::vec2 origin{0}; // the view's top left in window pixels
     float scale_factor = 1;
     bool active = true;
-    bool default_ui = false;    // draws the roots that name no camera
-    bool on_window = true;      // the window's pointer reaches it (not so for an image target)
-    std::optional<std::uint64_t> entity;  // the render camera (an entity's bits) whose view this is
+    bool default_ui = false;             // draws the roots that name no camera
+    bool on_window = true;               // the window's pointer reaches it (not so for an image target)
+    std::optional<std::uint64_t> entity; // the render camera (an entity's bits) whose view this is
 };
 
 enum class FocusCause : std::uint8_t { Pointer, Keyboard, Programmatic };
 struct InputFocus {
     NodeId node{};
     FocusCause cause = FocusCause::Programmatic;
-    bool visible = false;  // focus-visible: the focus last moved by keyboard
+    bool visible = false; // focus-visible: the focus last moved by keyboard
 };
 
 // Press and Release: a pointer button over a node (none: the empty background). Click: press and
@@ -83,10 +83,10 @@ struct InputFocus {
 enum class EventKind : std::uint8_t { Press, Release, Click, Activate, ValueChange, Key, Scroll };
 struct Event {
     EventKind kind = EventKind::Press;
-    NodeId target{};    // where it happened; none for the empty background
-    NodeId current{};   // where it is now while bubbling up the parents
+    NodeId target{};  // where it happened; none for the empty background
+    NodeId current{}; // where it is now while bubbling up the parents
     MouseButton button = MouseButton::Primary;
-    glm::vec2 pointer{0};  // window pixels
+    glm::vec2 pointer{0}; // window pixels
     KeyInput key{};
     bool checked = false;  // ValueChange of a checkbox or radio
     float value = 0;       // ValueChange of a slider
@@ -96,15 +96,15 @@ struct Event {
 
 // What the pointer is doing, kept between inputs.
 struct PointerState {
-    std::optional<glm::vec2> position;    // window pixels; none while outside the window
-    std::vector<NodeId> over;             // nodes under the pointer, topmost first, up to a blocking one
-    std::vector<NodeId> hovered;          // those and their ancestors: the nodes marked hovered
-    std::array<NodeId, 3> pressed_on{};   // the press target of each button while it is held
+    std::optional<glm::vec2> position;  // window pixels; none while outside the window
+    std::vector<NodeId> over;           // nodes under the pointer, topmost first, up to a blocking one
+    std::vector<NodeId> hovered;        // those and their ancestors: the nodes marked hovered
+    std::array<NodeId, 3> pressed_on{}; // the press target of each button while it is held
     std::array<bool, 3> down{};
-    NodeId held;                          // the widget marked pressed while the primary button is held
-    NodeId dragging;                      // the slider being dragged
-    NodeId selecting;                     // the editable text whose selection follows the pointer
-    Modifiers modifiers{};                // as the last key reported them: Shift+press extends a selection
+    NodeId held;           // the widget marked pressed while the primary button is held
+    NodeId dragging;       // the slider being dragged
+    NodeId selecting;      // the editable text whose selection follows the pointer
+    Modifiers modifiers{}; // as the last key reported them: Shift+press extends a selection
 };
 namespace detail {
 struct LayoutMemory;
@@ -115,7 +115,7 @@ using Observer = std::function<void(UiTree&, Event&)>;
 class UiTree {
 public:
     NodeId spawn(Style style = {}, NodeId parent = {});
-    void despawn(NodeId id);  // with every descendant; a dead id is ignored
+    void despawn(NodeId id); // with every descendant; a dead id is ignored
     bool alive(NodeId id) const {
         return id.index < slots_.size() && slots_[id.index].alive && slots_[id.index].generation == id.generation;
     }
@@ -141,7 +141,7 @@ public:
 
     void add_child(NodeId parent, NodeId child);
     void insert_child(NodeId parent, std::size_t index, NodeId child);
-    void detach(NodeId child);  // makes it a root
+    void detach(NodeId child); // makes it a root
     // Makes the node a root, whether it had a parent, was a root already or was loose.
     void make_root(NodeId node);
     // Makes `children` (in this order, dead ids skipped) the node's children; former children
@@ -204,15 +204,15 @@ public:
     // Runs the target's observers and the global ones, then, when bubbling, the parents' in turn.
     void trigger(Event e, bool bubble = true);
 
-    text::TextSystem* text = nullptr;  // measures text nodes; none: text takes no space
-    UiImages images;                   // what ImageRef handles name
-    std::vector<NodeId> stack;         // every laid out node, back to front (after update_layout)
+    text::TextSystem* text = nullptr; // measures text nodes; none: text takes no space
+    UiImages images;                  // what ImageRef handles name
+    std::vector<NodeId> stack;        // every laid out node, back to front (after update_layout)
     InputFocus focus{};
     // Tab and Shift+Tab move the focus inside key_input; off, they go to the Key observers instead.
     bool tab_navigation = true;
     PointerState pointer{};
     Clipboard clipboard{};
-    std::shared_ptr<detail::LayoutMemory> layout_memory;  // the layout's working memory, kept between frames
+    std::shared_ptr<detail::LayoutMemory> layout_memory; // the layout's working memory, kept between frames
     // What the last update_layout did: everything from scratch (the first layout, or after a
     // change of the hierarchy, a camera, the text system, or a node shown or hidden), or only
     // what the changes reached; how many nodes it laid out and placed again.
@@ -226,7 +226,7 @@ private:
     struct Slot {
         std::uint32_t generation = 0;
         bool alive = false;
-        bool marked = false;  // in changed_
+        bool marked = false; // in changed_
         Node node;
         std::vector<std::pair<EventKind, std::shared_ptr<Observer>>> observers;
     };
@@ -248,4 +248,4 @@ private:
     [[noreturn]] static void dead_node();
 };
 
-}  // namespace engine::ui
+} // namespace engine::ui

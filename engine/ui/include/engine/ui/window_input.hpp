@@ -15,4 +15,4 @@ KeyInput key_of(const engine::KeyInput& key);
 // consume is the program's, e.g. its shortcuts.
 bool feed(UiTree& tree, const WindowEvent& event, float line_px = 40);
 
-}  // namespace engine::ui
+} // namespace engine::ui

@@ -58,7 +58,7 @@ struct UiText {
 struct UiView {
     PhysicalSize size;
     float scale_factor = 1;
-    bool focused = true; // the window has the keyboard; the caret shows only then
+    bool focused = true;     // the window has the keyboard; the caret shows only then
     bool caret_shown = true; // the caret's blink (ui::CaretBlink on the Time resource's clock)
 };
 

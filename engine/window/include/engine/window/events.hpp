@@ -84,8 +84,8 @@ struct Resized {
 
 struct CloseRequested {};
 
-using WindowEvent = std::variant<KeyInput, PointerMoved, PointerButtonInput, PointerLeft, WheelInput,
-                                 TextInput, ImeEditing, FileDropped, FocusChanged, Resized, CloseRequested>;
+using WindowEvent = std::variant<KeyInput, PointerMoved, PointerButtonInput, PointerLeft, WheelInput, TextInput,
+                                 ImeEditing, FileDropped, FocusChanged, Resized, CloseRequested>;
 
 // Turns a batch of SDL events into messages. A key press directly followed by its text input gets
 // that text as well (the text input message is still reported).

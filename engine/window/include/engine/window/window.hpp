@@ -13,7 +13,7 @@ namespace engine {
 
 struct WindowDesc {
     std::string title = "window";
-    int width = 1280;  // logical pixels
+    int width = 1280; // logical pixels
     int height = 720;
     std::optional<int> x; // centred when absent
     std::optional<int> y;
