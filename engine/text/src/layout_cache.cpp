@@ -56,6 +56,7 @@ std::shared_ptr<const TextLayout> TextSystem::layout_cached(std::string_view tex
         cache.fonts_generation = fonts_.generation() + fonts_.size();
     }
     LayoutKey key{std::string(text), request};
+    if (!reads_width(request)) key.request.max_width.reset();
     if (auto found = cache.find(key)) return found;
     auto made = std::make_shared<const TextLayout>(layout(text, request));
     cache.put(std::move(key), made);

@@ -55,9 +55,15 @@ void Ctx::prepare_one(NodeId id) {
         const Node& n = tree.quiet(id);
         const Style& st = n.style;
         Scratch& sc = s(id);
-        bool free = !(n.text || n.editable) && st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
-        for (NodeId k : n.children) free = free && scratch[k.index].avail_free;
-        sc.avail_free = free;
+        const bool one_line = st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
+        bool free_w = one_line && !(n.text || n.editable), free_h = one_line;
+        const bool row = is_row(st.flex_direction);
+        for (NodeId k : n.children) {
+            if (row) free_h = free_h && scratch[k.index].avail_free_h;
+            else free_w = free_w && scratch[k.index].avail_free_w;
+        }
+        sc.avail_free_w = free_w;
+        sc.avail_free_h = free_h;
         sc.image.reset();
         if (n.children.empty() && !n.text && !n.editable && n.image)
             if (auto px = tree.images.size(n.image->handle)) sc.image = *px * scale;
@@ -88,7 +94,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     // The parent's sizes matter to a node only through its own percentages: dropping those it does
     // not use lets measurements under different parents share the cache.
     const Opt2 parent{sc.pct_w ? parent_in.w : Opt(), sc.pct_h ? parent_in.h : Opt()};
-    const Opt2 avail_key = sc.avail_free ? Opt2{} : avail;
+    const Opt2 avail_key{sc.avail_free_w ? Opt() : avail.w, sc.avail_free_h ? Opt() : avail.h};
     // A subtree off the changed paths, placed last frame under the same constraints: as it was.
     if (perform && incremental && !sc.on_path && sc.performed && sc.perf_known == known && sc.perf_parent == parent &&
         sc.perf_avail == avail_key) {
@@ -143,7 +149,8 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         Opt wrap = size.w ? Opt(*size.w - pbx) : (avail.w ? Opt(std::max(*avail.w - pbx, 0.0f)) : Opt());
         if (wrap && max_w && !size.w) wrap = std::min(*wrap, *max_w - pbx);
         text::LayoutRequest req;
-        TextBlock block = n.text ? *n.text : TextBlock{};
+        const TextBlock no_text{};
+        const TextBlock& block = n.text ? *n.text : no_text;
         req.font = block.font;
         req.font.size *= scale;
         req.font.letter_spacing *= scale;
@@ -161,8 +168,9 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
             if (shown.empty()) shown = n.editable->placeholder.empty() ? std::string() : n.editable->placeholder;
         }
         const std::string& str = n.editable ? shown : block.text;
-        std::shared_ptr<const text::TextLayout> layout = tree.text->layout_cached(str, req);
-        float tw = layout->width, th = layout->height;
+        if (!sc.text_memo) sc.text_memo = std::make_unique<TextMemo>();
+        const std::shared_ptr<const text::TextLayout>* layout = &memo_layout(*sc.text_memo, *tree.text, str, req);
+        float tw = (*layout)->width, th = (*layout)->height;
         if (n.editable) {
             const float lh = req.font.line_height.resolve(req.font.size);
             if (n.editable->lines) th = std::max(*n.editable->lines, 0.0f) * lh;
@@ -172,19 +180,19 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         if (perform) {
             if (wrap != Opt(result.x - pbx) || block.justify == text::Justify::Center) {
                 req.max_width = result.x - pbx;
-                layout = tree.text->layout_cached(str, req);
+                layout = &memo_layout(*sc.text_memo, *tree.text, str, req);
             }
             if (n.editable) {
                 // Line count of the value itself, not of the placeholder.
                 if (n.editable->empty()) {
                     n.editable->line_count = 1;
                 } else {
-                    n.editable->line_count = layout->lines.size();
+                    n.editable->line_count = (*layout)->lines.size();
                 }
                 n.editable->layout_stale = false;
-                follow_caret(*n.editable, *layout, glm::vec2(result.x - pbx, result.y - pby), n.cursor.width * scale);
+                follow_caret(*n.editable, **layout, glm::vec2(result.x - pbx, result.y - pby), n.cursor.width * scale);
             }
-            n.text_layout = std::move(layout);
+            n.text_layout = *layout;
             sc.content = result;
             absolute_children(id, result, border, pad, sc.content, true);
             for (NodeId c : n.children)

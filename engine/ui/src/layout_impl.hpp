@@ -1,10 +1,13 @@
 #pragma once
 // Shared pieces of the flex and grid algorithms; private to engine_ui.
+#include "text_memo.hpp"
+
 #include <engine/ui/layout.hpp>
 
 #include <array>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,13 +38,16 @@ struct Scratch {
     std::array<CacheEntry, 4> cache{};
     std::uint8_t cached = 0, next = 0;
     bool laid_out = false;
-    // Nothing in the subtree depends on the space offered (no text, wrapping or grid): measures
-    // under different available sizes give the same answer and share the cache.
-    bool avail_free = false;
+    // Nothing in the subtree reads the space offered along that axis: measures under different
+    // available widths (heights) give the same answer and share the cache. Texts read the width;
+    // a single flex line reads only its cross axis, and only through its children; grids and
+    // wrapping lines read both.
+    bool avail_free_w = false, avail_free_h = false;
     bool leaf = false; // no children, no text and no registered image
     // No children and no text, with a registered image: its size in physical px when laid out.
     std::optional<glm::vec2> image;
-    bool text = false; // no children but a text or an editable text
+    bool text = false;                   // no children but a text or an editable text
+    std::unique_ptr<TextMemo> text_memo; // kept across frames; dropped when the faces change
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
     // Margin, padding and border resolved once when none of them is a percentage.

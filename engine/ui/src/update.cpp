@@ -28,6 +28,8 @@ inline glm::vec2 round_px(glm::vec2 v) { return {round_px(v.x), round_px(v.y)}; 
 
 bool same(const Affine2& a, const Affine2& b) { return a.matrix == b.matrix && a.translation == b.translation; }
 
+void place_children(Walk& w, const Node& n, glm::vec2 abs, glm::vec2 scroll_px, const Camera& cam, CameraId cam_id);
+
 // Whole physical pixels for edges: neighbours share their edges exactly.
 void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px, const Camera& cam, CameraId cam_id) {
     Scratch& sc = w.scratch[id.index];
@@ -67,10 +69,17 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
         return std::min(r, smaller * 0.5f);
     };
     const auto& br = n.style.border_radius;
-    c.radius = {corner(br.top_left), corner(br.top_right), corner(br.bottom_right), corner(br.bottom_left)};
+    if (br == Corners{}) c.radius = {}; // square corners, the common case, resolve to nothing
+    else c.radius = {corner(br.top_left), corner(br.top_right), corner(br.bottom_right), corner(br.bottom_left)};
 
     // Scrolling: clamp the position to the content on scrolling axes; other axes do not scroll. A
     // node anchored to its end keeps its distance from the end of the content as laid out now.
+    const bool scrolls = n.style.overflow.x == OverflowAxis::Scroll || n.style.overflow.y == OverflowAxis::Scroll;
+    if (!scrolls) {
+        if (n.scroll != glm::vec2(0)) n.scroll = glm::vec2(0);
+        place_children(w, n, abs, glm::vec2(0), cam, cam_id);
+        return;
+    }
     glm::vec2 max_scroll = glm::max(sc.content - sc.size, glm::vec2(0)) / scale;
     glm::vec2 scroll = n.scroll;
     if (n.scroll_from_end) {
@@ -82,8 +91,10 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     scroll.x = n.style.overflow.x == OverflowAxis::Scroll ? std::clamp(scroll.x, 0.0f, max_scroll.x) : 0.0f;
     scroll.y = n.style.overflow.y == OverflowAxis::Scroll ? std::clamp(scroll.y, 0.0f, max_scroll.y) : 0.0f;
     if (scroll != n.scroll) n.scroll = scroll;
-    const glm::vec2 scroll_px = round_px(scroll * scale);
+    place_children(w, n, abs, round_px(scroll * scale), cam, cam_id);
+}
 
+void place_children(Walk& w, const Node& n, glm::vec2 abs, glm::vec2 scroll_px, const Camera& cam, CameraId cam_id) {
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
         if (w.tree.quiet(k).style.display != Display::None && w.scratch[k.index].laid_out)
@@ -116,14 +127,19 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
     auto& c = n.computed;
     const glm::vec2 centre = c.position + c.size * 0.5f;
     const float scale = 1.0f / c.inverse_scale_factor;
-    const glm::vec2 t{resolve(n.transform.translate_x, c.size.x, {}, scale).value_or(0),
-                      resolve(n.transform.translate_y, c.size.y, {}, scale).value_or(0)};
-    const float rotation = n.transform.rotation;
-    const float cs = rotation == 0 ? 1.0f : std::cos(rotation), sn = rotation == 0 ? 0.0f : std::sin(rotation);
-    // y points down, so a positive angle turns clockwise on screen.
-    const glm::mat2 rot{glm::vec2(cs, sn), glm::vec2(-sn, cs)};
-    const glm::mat2 scl{glm::vec2(n.transform.scale.x, 0), glm::vec2(0, n.transform.scale.y)};
-    n.global_transform = from.global * Affine2{rot * scl, centre - from.centre + t};
+    if (n.transform == NodeTransform{}) {
+        // Untransformed, as most nodes are: the parent's map moved to the node's centre.
+        n.global_transform = {from.global.matrix, from.global.apply(centre - from.centre)};
+    } else {
+        const glm::vec2 t{resolve(n.transform.translate_x, c.size.x, {}, scale).value_or(0),
+                          resolve(n.transform.translate_y, c.size.y, {}, scale).value_or(0)};
+        const float rotation = n.transform.rotation;
+        const float cs = rotation == 0 ? 1.0f : std::cos(rotation), sn = rotation == 0 ? 0.0f : std::sin(rotation);
+        // y points down, so a positive angle turns clockwise on screen.
+        const glm::mat2 rot{glm::vec2(cs, sn), glm::vec2(-sn, cs)};
+        const glm::mat2 scl{glm::vec2(n.transform.scale.x, 0), glm::vec2(0, n.transform.scale.y)};
+        n.global_transform = from.global * Affine2{rot * scl, centre - from.centre + t};
+    }
 
     n.inherited_visible =
         n.visibility == Visibility::Visible || (n.visibility == Visibility::Inherited && from.visible);
@@ -131,7 +147,12 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
     c.opacity = own * from.opacity;
     n.clip = from.clip;
     // The node's box on screen: the bounds of its transformed corners.
+    const bool axis_aligned = n.global_transform.matrix == glm::mat2(1.0f);
     auto bounds = [&](glm::vec2 lo, glm::vec2 hi) {
+        if (axis_aligned) {
+            const glm::vec2 a = lo + n.global_transform.translation, b = hi + n.global_transform.translation;
+            return Rect{glm::min(a, b), glm::max(a, b)};
+        }
         const glm::vec2 pts[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
         Rect r{glm::vec2(INFINITY), glm::vec2(-INFINITY)};
         for (auto p : pts) {
@@ -272,8 +293,9 @@ void update_layout(UiTree& tree) {
     cameras.reserve(tree.camera_count());
     for (std::uint32_t i = 0; i < tree.camera_count(); ++i) cameras.push_back(tree.camera(CameraId{i}));
     const std::uint64_t fonts_version = tree.text ? tree.text->fonts().generation() + tree.text->fonts().size() : 0;
-    bool full = !mem.laid_out || tree.hierarchy_version() != mem.hierarchy_version || tree.text != mem.text ||
-                fonts_version != mem.fonts_version || cameras.size() != mem.cameras.size();
+    const bool faces_changed = tree.text != mem.text || fonts_version != mem.fonts_version;
+    bool full = !mem.laid_out || tree.hierarchy_version() != mem.hierarchy_version || faces_changed ||
+                cameras.size() != mem.cameras.size();
     for (std::size_t i = 0; !full && i < cameras.size(); ++i) full = !same_camera(cameras[i], mem.cameras[i]);
 
     tree.last_layout = UiTree::LayoutStats{};
@@ -302,6 +324,7 @@ void update_layout(UiTree& tree) {
         for (Scratch& sc : scratch) {
             sc.cached = sc.next = 0;
             sc.laid_out = false;
+            if (faces_changed) sc.text_memo.reset(); // its layouts may have other glyphs now
         }
         displayed.assign(slots, false);
         restack = true;

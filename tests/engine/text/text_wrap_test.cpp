@@ -152,6 +152,24 @@ TEST_F(Wrap, LayoutsAreKeptByTextFontSizeWeightAndWidth) {
     EXPECT_NE(text.layout_cached("some words", base), kept);
 }
 
+TEST_F(Wrap, AnUnwrappedLeftAlignedTextIsOneKeptLayoutAtEveryWidth) {
+    LayoutRequest r = req(200.0f, LineBreak::None);
+    const auto kept = text.layout_cached("some words", r);
+    r.max_width = 40.0f;
+    EXPECT_EQ(text.layout_cached("some words", r), kept);
+    r.max_width.reset();
+    EXPECT_EQ(text.layout_cached("some words", r), kept);
+    // An ellipsis or centring reads the width.
+    r.max_width = 40.0f;
+    r.ellipsis = true;
+    const auto cut = text.layout_cached("some words", r);
+    EXPECT_NE(cut, kept);
+    EXPECT_TRUE(cut->lines[0].ellipsis);
+    r.ellipsis = false;
+    r.justify = Justify::Center;
+    EXPECT_NE(text.layout_cached("some words", r), kept);
+}
+
 TEST_F(Wrap, KeptLayoutsStayBounded) {
     const auto first = text.layout_cached("0", req(100.0f));
     for (int i = 1; i < 10000; ++i) text.layout_cached(std::to_string(i), req(100.0f));

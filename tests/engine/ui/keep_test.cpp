@@ -152,6 +152,84 @@ TEST_F(Keep, OnlyWhatAChangeReachesIsLaidOutAgain) {
     EXPECT_EQ(t.last_layout.laid_out, 0u);
 }
 
+// A text node keeps the layouts it was measured with lately. What it shows after a change of its
+// text, its size, its weight or its box's width is what a tree that never saw it before shows.
+struct TextInABox {
+    std::string words = "Some words that wrap in a narrow box";
+    float size = 14, weight = 400, box_width = 240;
+};
+struct TextTree {
+    engine::text::TextSystem text;
+    UiTree t;
+    NodeId box, words;
+    explicit TextTree(const TextInABox& s) {
+        EXPECT_TRUE(text.fonts().add_static(engine::text::default_face_bytes()));
+        t.text = &text;
+        t.add_camera(Camera{.physical_size = {400, 300}, .default_ui = true});
+        Style b;
+        b.flex_direction = FlexDirection::Column;
+        box = t.spawn(b);
+        words = t.spawn(Style{}, box);
+        set(s);
+    }
+    void set(const TextInABox& s) {
+        t.get(box).style.width = Val::px(s.box_width);
+        t.get(words).text = TextBlock{s.words, {{}, s.size, s.weight}};
+    }
+    struct Shown {
+        glm::vec2 size;
+        std::size_t lines, glyphs;
+        float width, weight;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shown() {
+        update_layout(t);
+        const Node& n = std::as_const(t).get(words);
+        return {n.computed.size, n.text_layout->lines.size(), n.text_layout->glyphs.size(), n.text_layout->width,
+                n.text_layout->weight};
+    }
+};
+
+TEST(KeptTextLayouts, AChangedTextSizeWeightOrWidthIsLaidOutAnew) {
+    TextInABox state;
+    TextTree kept(state);
+    // Measured under several widths already, so that each change below finds a memory to miss.
+    for (float w : {240.0f, 90.0f, 60.0f, 240.0f}) {
+        kept.t.get(kept.box).style.width = Val::px(w);
+        kept.shown();
+    }
+    struct Change {
+        const char* what;
+        std::function<void(TextInABox&)> apply;
+    };
+    const Change changes[] = {
+        {"the text", [](TextInABox& s) { s.words = "Other words, rather more of them than before"; }},
+        {"the font size", [](TextInABox& s) { s.size = 20; }},
+        {"the weight", [](TextInABox& s) { s.weight = 700; }},
+        {"the width", [](TextInABox& s) { s.box_width = 90; }},
+        {"a width seen before", [](TextInABox& s) { s.box_width = 240; }},
+        {"the text back", [](TextInABox& s) { s.words = "Some words that wrap in a narrow box"; }},
+    };
+    for (const Change& c : changes) {
+        const TextTree::Shown before = kept.shown();
+        c.apply(state);
+        kept.set(state);
+        const TextTree::Shown after = kept.shown();
+        EXPECT_NE(after, before) << c.what; // each change shows: the case tests something
+        EXPECT_EQ(after, TextTree(state).shown()) << c.what;
+    }
+}
+
+TEST(KeptTextLayouts, AChangeOfTheFacesLaysTheTextOutAnew) {
+    TextTree kept(TextInABox{});
+    kept.shown();
+    const auto before = std::as_const(kept.t).get(kept.words).text_layout;
+    ASSERT_TRUE(kept.text.fonts().add_static(engine::text::default_face_bytes()));
+    kept.text.fonts().set_fallbacks(engine::text::FontId{0}, {engine::text::FontId{1}});
+    kept.shown();
+    EXPECT_NE(std::as_const(kept.t).get(kept.words).text_layout, before);
+}
+
 TEST(Opacity, MultipliesDownTheTree) {
     UiTree t;
     struct Case {

@@ -76,6 +76,12 @@ struct LayoutRequest {
     bool ellipsis = false;
 };
 
+// Whether max_width can change a layout: only wrapping, an ellipsis and centring read it, so an
+// unwrapped left-aligned text is one layout at every width.
+inline bool reads_width(const LayoutRequest& r) {
+    return r.line_break == LineBreak::WordOrCharacter || r.ellipsis || r.justify == Justify::Center;
+}
+
 class TextSystem {
 public:
     TextSystem();
