@@ -6,6 +6,7 @@
 #include "view/timeline/rows.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ RowKey key_of(const ledger::Item& item) {
             else if constexpr (std::is_same_v<T, ledger::Item::Message>) return {RowKey::Message, entry.seq, {}};
             else if constexpr (std::is_same_v<T, ledger::Item::Line>) return {RowKey::Line, entry.seq, {}};
             else if constexpr (std::is_same_v<T, ledger::Item::Turn>) return {RowKey::Turn, 0, entry.task.id};
-            else static_assert(sizeof(T) == 0, "every kind of entry has a key");
+            else static_assert(engine::unhandled<T>, "every kind of entry has a key");
         },
         item.value);
 }
@@ -68,7 +69,7 @@ float estimate_height(const ledger::Item& item, float width) {
                 return 12 + 22 + 22 + STEP_LINE * static_cast<float>(entry.marks.size()) +
                        LINE * text_lines(std::max<std::size_t>(entry.typing.size(), 1), 0.78f * (width - 40) - 28) + 38;
             } else {
-                static_assert(sizeof(T) == 0, "every kind of entry has a height");
+                static_assert(engine::unhandled<T>, "every kind of entry has a height");
             }
         },
         item.value);
