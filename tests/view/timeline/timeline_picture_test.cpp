@@ -133,8 +133,6 @@ bool own_blue(const std::uint8_t* p) { return p[2] > 185 && p[1] - p[0] > 50 && 
 bool green(const std::uint8_t* p) { return p[1] > p[0] + 60 && p[1] > p[2] + 50; }
 bool accent(const std::uint8_t* p) { return p[2] > 170 && p[2] - p[0] > 80; }
 
-int luma(const std::uint8_t* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
-
 template <class Test> int count(const engine::Picture& p, int x0, int y0, int x1, int y1, Test test) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -142,19 +140,9 @@ template <class Test> int count(const engine::Picture& p, int x0, int y0, int x1
     return n;
 }
 
-double mean_luma(const engine::Picture& p, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) sum += luma(p.at(x, y));
-    return sum / double((x1 - x0) * (y1 - y0));
-}
-
-// Pixels of a box whose brightness jumps by more than `step` from the left neighbour: edges of text.
+// Text edges, at a step low enough for the muted inks.
 int edges(const engine::Picture& p, int x0, int y0, int x1, int y1, int step = 40) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0 + 1; x < x1; ++x) n += std::abs(luma(p.at(x, y)) - luma(p.at(x - 1, y))) > step;
-    return n;
+    return velmor_test::sharp_edges(p, x0, y0, x1, y1, step);
 }
 
 // The runs of consecutive rows in [y0, y1) that pass.
@@ -213,7 +201,7 @@ TEST_F(TimelinePicture, AnOpenConversationInBothLooks) {
         EXPECT_GT(ben_left, 6 * edges(p, 760, ben_top, RIGHT - 8, own.front().top));
         // The top padding of Ben's first bubble, above its text.
         const int pad = ben_lines.size() > 1 ? ben_lines[1].top - 8 : ben_top;
-        others_bubble.push_back(mean_luma(p, OTHERS + 20, pad, OTHERS + 280, pad + 5));
+        others_bubble.push_back(velmor_test::mean_luma(p, OTHERS + 20, pad, OTHERS + 280, pad + 5));
 
         // Below them Scout's turn, on the left: a finished step's green dot above the running
         // step's accent dot, in the bubble with the live text and the footer.
