@@ -111,13 +111,14 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     engine::Picture picture(const std::string& theme) {
-        // The stream greets each connection; the snapshot follows the greeting.
+        // The stream greets each connection; the snapshot follows the greeting, the open group's
+        // page follows the snapshot. A busy machine can take seconds over all of it.
         const std::size_t n = connections++;
         std::thread greet([this, n] {
             server.socket(n, std::chrono::seconds(30)).text(json{{"kind", "hello"}, {"seq", 7}}.dump());
         });
         engine::Picture p = velmor_test::shoot(
-            dir, "timeline", {"--kestrune", server.url(), "--token", "ada-token", "--open", "launch-plan"}, theme, "2");
+            dir, "timeline", {"--kestrune", server.url(), "--token", "ada-token", "--open", "launch-plan"}, theme, "5");
         greet.join();
         return p;
     }
