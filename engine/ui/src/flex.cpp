@@ -43,7 +43,7 @@ void Ctx::prepare(NodeId root) {
         todo.pop_back();
         if (!done) {
             todo.emplace_back(id, true);
-            for (NodeId k : tree.quiet(id).children) todo.emplace_back(k, false);
+            for (NodeId k : tree.linked(id).children) todo.emplace_back(k, false);
             continue;
         }
         prepare_one(id);
@@ -52,7 +52,7 @@ void Ctx::prepare(NodeId root) {
 
 void Ctx::prepare_one(NodeId id) {
     {
-        const Node& n = tree.quiet(id);
+        const Node& n = tree.linked(id);
         const Style& st = n.style;
         Scratch& sc = s(id);
         const bool one_line = st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
@@ -72,7 +72,7 @@ void Ctx::prepare_one(NodeId id) {
         // over an editable text): they are placed over it, as over any box.
         bool out_of_flow = true;
         for (NodeId k : n.children) {
-            const Style& ks = tree.quiet(k).style;
+            const Style& ks = tree.linked(k).style;
             out_of_flow = out_of_flow && (ks.position == Position::Absolute || ks.display == Display::None);
         }
         sc.text = out_of_flow && (n.text || n.editable);
@@ -108,7 +108,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
                 return e.result;
         }
     }
-    Node& n = tree.quiet(id);
+    Node& n = tree.linked(id);
     const Style& st = n.style;
     const Sides pad = padding_of(id, st, parent.w);
     const Sides border = border_of(id, st, parent.w);
@@ -196,7 +196,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
             sc.content = result;
             absolute_children(id, result, border, pad, sc.content, true);
             for (NodeId c : n.children)
-                if (tree.quiet(c).style.display == Display::None) s(c) = Scratch{};
+                if (tree.linked(c).style.display == Display::None) s(c) = Scratch{};
         }
     } else {
         result = flex(id, size, parent, avail, perform, pad, border);
@@ -221,7 +221,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
 
 glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
     (void)parent;
-    const Node& n = tree.quiet(id);
+    const Node& n = tree.linked(id);
     const Style& st = n.style;
     const bool row = is_row(st.flex_direction);
     const bool reverse = is_reverse(st.flex_direction);
@@ -258,7 +258,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     std::vector<Item>& items = lists.items;
     items.clear();
     for (NodeId c : n.children) {
-        const Node& cn = tree.quiet(c);
+        const Node& cn = tree.linked(c);
         if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
         const Style& cs = cn.style;
         Item& it = items.emplace_back(); // filled in place: an item is too large to copy for free
@@ -551,23 +551,23 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{sz.x, sz.y}, final_inner, Opt2{sz.x, sz.y}, true);
             s(it.id).local = origin + mk(it.main_pos, it.cross_pos);
             const glm::vec2 far = s(it.id).local + sz + mk(it.main_end, it.cross_end);
-            s(it.id).local += relative_offset(tree.quiet(it.id).style, final_inner);
+            s(it.id).local += relative_offset(tree.linked(it.id).style, final_inner);
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
         absolute_children(id, result, border, pad, content, true);
         s(id).content = content;
-        for (NodeId c : tree.quiet(id).children)
-            if (tree.quiet(c).style.display == Display::None) s(c) = Scratch{};
+        for (NodeId c : tree.linked(id).children)
+            if (tree.linked(c).style.display == Display::None) s(c) = Scratch{};
     }
     return result;
 }
 
 void Ctx::absolute_children(NodeId id, glm::vec2 size, Sides border, Sides pad, glm::vec2& content, bool perform) {
-    const Node& n = tree.quiet(id);
+    const Node& n = tree.linked(id);
     const Opt2 cb{size.x - border.x(), size.y - border.y()};
     for (NodeId c : n.children) {
-        const Style& cs = tree.quiet(c).style;
+        const Style& cs = tree.linked(c).style;
         if (cs.display == Display::None || cs.position != Position::Absolute) continue;
         const Sides m = margin_of(c, cs, cb.w);
         const Opt l = res(cs.left, cb.w), r = res(cs.right, cb.w), t = res(cs.top, cb.h), b = res(cs.bottom, cb.h);

@@ -44,7 +44,7 @@ struct Occupancy {
 } // namespace
 
 glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform, Sides pad, Sides border) {
-    const Style& st = tree.quiet(id).style;
+    const Style& st = tree.linked(id).style;
     const float pbx = pad.x() + border.x(), pby = pad.y() + border.y();
     const Opt iw = size.w ? Opt(std::max(*size.w - pbx, 0.0f)) : Opt();
     const Opt ih = size.h ? Opt(std::max(*size.h - pby, 0.0f)) : Opt();
@@ -56,11 +56,11 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
 
     // Placement: explicit items first, then the rest in flow order into the first free cells.
     std::vector<GridItem> items;
-    items.reserve(tree.quiet(id).children.size());
+    items.reserve(tree.linked(id).children.size());
     Occupancy occ;
     occ.cols = std::max(ncols_explicit, 1);
-    for (NodeId c : tree.quiet(id).children) {
-        const Style& cs = tree.quiet(c).style;
+    for (NodeId c : tree.linked(id).children) {
+        const Style& cs = tree.linked(c).style;
         if (cs.display == Display::None || cs.position == Position::Absolute) continue;
         GridItem it;
         it.id = c;
@@ -228,7 +228,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     std::vector<float> widths(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& it = items[i];
-        const Style& cs = tree.quiet(it.id).style;
+        const Style& cs = tree.linked(it.id).style;
         const float area = span_size(col_sizes, it.col, it.col_span, col_gap) - it.margin.x();
         const Opt w = res(cs.width, Opt(area + it.margin.x()));
         const Align a = cs.justify_self != Align::Default ? cs.justify_self : st.justify_items;
@@ -260,7 +260,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         const Opt2 inner{result.x - pbx, result.y - pby};
         for (std::size_t i = 0; i < items.size(); ++i) {
             const auto& it = items[i];
-            const Style& cs = tree.quiet(it.id).style;
+            const Style& cs = tree.linked(it.id).style;
             const float ax = span_size(col_sizes, 0, it.col, col_gap) + (it.col > 0 ? col_gap : 0);
             const float ay = span_size(row_sizes, 0, it.row, row_gap) + (it.row > 0 ? row_gap : 0);
             const float aw_ = span_size(col_sizes, it.col, it.col_span, col_gap) - it.margin.x();
@@ -287,8 +287,8 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
         absolute_children(id, result, border, pad, content, true);
         s(id).content = content;
-        for (NodeId c : tree.quiet(id).children)
-            if (tree.quiet(c).style.display == Display::None) s(c) = Scratch{};
+        for (NodeId c : tree.linked(id).children)
+            if (tree.linked(c).style.display == Display::None) s(c) = Scratch{};
     }
     return result;
 }

@@ -39,7 +39,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     sc.placed_abs = abs;
     sc.placed_at = w.frame;
     ++w.tree.last_layout.placed;
-    Node& n = w.tree.quiet(id);
+    Node& n = w.tree.linked(id);
     w.displayed[id.index] = true;
     const glm::vec2 lo = round_px(abs), hi = round_px(abs + sc.size);
     auto& c = n.computed;
@@ -55,7 +55,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
         c.border = {sc.border.l, sc.border.r, sc.border.t, sc.border.b};
         c.padding = {sc.pad.l, sc.pad.r, sc.pad.t, sc.pad.b};
     } else {
-        const Opt pw = n.parent ? Opt(w.tree.quiet(n.parent).computed.size.x) : Opt(vp.x);
+        const Opt pw = n.parent ? Opt(w.tree.linked(n.parent).computed.size.x) : Opt(vp.x);
         auto side = [&](Val v) { return resolve(v, pw, vp, scale).value_or(0); };
         c.border = {side(n.style.border.left), side(n.style.border.right), side(n.style.border.top),
                     side(n.style.border.bottom)};
@@ -97,7 +97,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
 void place_children(Walk& w, const Node& n, glm::vec2 abs, glm::vec2 scroll_px, const Camera& cam, CameraId cam_id) {
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
-        if (w.tree.quiet(k).style.display != Display::None && w.scratch[k.index].laid_out)
+        if (w.tree.linked(k).style.display != Display::None && w.scratch[k.index].laid_out)
             place(w, k, abs, scroll_px, cam, cam_id);
     }
 }
@@ -123,7 +123,7 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
     sc.t_visible = from.visible;
     sc.t_opacity = from.opacity;
 
-    Node& n = w.tree.quiet(id);
+    Node& n = w.tree.linked(id);
     auto& c = n.computed;
     const glm::vec2 centre = c.position + c.size * 0.5f;
     const float scale = 1.0f / c.inverse_scale_factor;
@@ -191,20 +191,20 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
 
 void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std::vector<bool>& displayed) {
     out.push_back(id);
-    const auto& children = tree.quiet(id).children;
+    const auto& children = tree.linked(id).children;
     bool plain = true; // no z-index among the children: tree order, nothing to sort
     for (NodeId k : children)
-        if (const Node& c = tree.quiet(k); c.z_index != 0 || c.global_z_index) plain = false;
+        if (const Node& c = tree.linked(k); c.z_index != 0 || c.global_z_index) plain = false;
     if (plain) {
         for (NodeId k : children)
             if (displayed[k.index]) stack_context(tree, k, out, displayed);
         return;
     }
     std::vector<NodeId> kids;
-    for (NodeId k : tree.quiet(id).children)
-        if (displayed[k.index] && !tree.quiet(k).global_z_index) kids.push_back(k);
+    for (NodeId k : tree.linked(id).children)
+        if (displayed[k.index] && !tree.linked(k).global_z_index) kids.push_back(k);
     std::stable_sort(kids.begin(), kids.end(),
-                     [&](NodeId a, NodeId b) { return tree.quiet(a).z_index < tree.quiet(b).z_index; });
+                     [&](NodeId a, NodeId b) { return tree.linked(a).z_index < tree.linked(b).z_index; });
     for (NodeId k : kids) stack_context(tree, k, out, displayed);
 }
 
@@ -428,7 +428,7 @@ void update_layout(UiTree& tree) {
     });
     tree.stack.clear();
     for (const auto& [z, id] : contexts) stack_context(tree, id, tree.stack, displayed);
-    for (std::uint32_t i = 0; i < tree.stack.size(); ++i) tree.quiet(tree.stack[i]).computed.stack_index = i;
+    for (std::uint32_t i = 0; i < tree.stack.size(); ++i) tree.linked(tree.stack[i]).computed.stack_index = i;
 }
 
 } // namespace engine::ui

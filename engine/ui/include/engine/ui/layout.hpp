@@ -12,6 +12,7 @@ void update_layout(UiTree& tree);
 // times `scale`. Auto, or a percentage of an unknown size, gives none.
 // A length that is not a finite number counts as auto.
 inline std::optional<float> resolve(Val v, std::optional<float> parent, glm::vec2 viewport, float scale) {
+    if (v.unit == Val::Unit::Auto) return std::nullopt; // first: most lengths asked for are auto
     if (!(v.value - v.value == 0)) return std::nullopt; // NaN or infinite
     switch (v.unit) {
     case Val::Unit::Auto: return std::nullopt;

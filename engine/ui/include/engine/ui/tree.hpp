@@ -6,6 +6,7 @@
 #include <engine/ui/node.hpp>
 
 #include <array>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -165,6 +166,12 @@ public:
     // reads (computed results, hover, pressed marks).
     Node& quiet(NodeId id) {
         if (!alive(id)) dead_node();
+        return slots_[id.index].node;
+    }
+    // The same without the liveness check, for the layout's walks along the tree's own links
+    // (roots, children, parents), which reach only live nodes.
+    Node& linked(NodeId id) {
+        assert(alive(id));
         return slots_[id.index].node;
     }
     template <class F> void for_each_quiet(F&& f) {
