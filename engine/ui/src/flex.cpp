@@ -18,6 +18,8 @@ namespace {
 
 bool pct(Val v) { return v.unit == Val::Unit::Percent; }
 bool pct(const Edges& e) { return pct(e.left) || pct(e.right) || pct(e.top) || pct(e.bottom); }
+bool of_view(Val v) { return v.unit == Val::Unit::Vw || v.unit == Val::Unit::Vh; }
+bool of_view(const Edges& e) { return of_view(e.left) || of_view(e.right) || of_view(e.top) || of_view(e.bottom); }
 
 // Moves an editable text within its box so that the caret stays in view, and no further than the
 // text reaches.
@@ -79,7 +81,8 @@ void Ctx::prepare_one(NodeId id) {
         const bool edges_pct = pct(st.margin) || pct(st.padding) || pct(st.border);
         sc.pct_w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) || edges_pct;
         sc.pct_h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
-        sc.fixed_edges = !edges_pct;
+        // Edges in viewport units are resolved where used: the flags outlive a resize.
+        sc.fixed_edges = !edges_pct && !of_view(st.margin) && !of_view(st.padding) && !of_view(st.border);
         if (sc.fixed_edges) {
             sc.margin = edges(st.margin, Opt());
             sc.pad = edges(st.padding, Opt());

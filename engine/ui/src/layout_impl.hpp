@@ -50,7 +50,7 @@ struct Scratch {
     std::unique_ptr<TextMemo> text_memo; // kept across frames; dropped when the faces change
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
-    // Margin, padding and border resolved once when none of them is a percentage.
+    // Margin, padding and border resolved once when none of them is a percentage or of the view.
     bool fixed_edges = false;
     Sides margin, pad, border;
 

@@ -208,10 +208,13 @@ void stack_context(UiTree& tree, NodeId id, std::vector<NodeId>& out, const std:
     for (NodeId k : kids) stack_context(tree, k, out, displayed);
 }
 
+// Cameras alike but for their size and place: the nodes' flags (`prepare`) stand.
+bool same_but_size(const Camera& a, const Camera& b) {
+    return a.order == b.order && a.scale_factor == b.scale_factor && a.active == b.active &&
+           a.default_ui == b.default_ui && a.on_window == b.on_window && a.entity == b.entity;
+}
 bool same_camera(const Camera& a, const Camera& b) {
-    return a.order == b.order && a.physical_size == b.physical_size && a.origin == b.origin &&
-           a.scale_factor == b.scale_factor && a.active == b.active && a.default_ui == b.default_ui &&
-           a.on_window == b.on_window && a.entity == b.entity;
+    return same_but_size(a, b) && a.physical_size == b.physical_size && a.origin == b.origin;
 }
 
 } // namespace
@@ -266,6 +269,23 @@ bool collect_paths(UiTree& tree, LayoutMemory& mem, std::vector<NodeId>& roots, 
     return true;
 }
 
+// Prepares the changed nodes under `root` again, deepest first (a node's flags depend on its
+// children's), on the root's camera.
+void prepare_paths(Ctx& ctx, UiTree& tree, const std::vector<NodeId>& path, NodeId root) {
+    std::vector<std::pair<int, NodeId>> deep;
+    for (NodeId p : path) {
+        int depth = 0;
+        NodeId top = p;
+        for (NodeId a = tree.quiet(p).parent; tree.alive(a); a = tree.quiet(a).parent) {
+            ++depth;
+            top = a;
+        }
+        if (top == root) deep.emplace_back(depth, p);
+    }
+    std::sort(deep.begin(), deep.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, p] : deep) ctx.prepare_one(p);
+}
+
 // Remembers what decides whether the next frame may keep this one's results.
 void snapshot(const Node& n, Scratch& sc) {
     sc.s_display = n.style.display;
@@ -297,6 +317,12 @@ void update_layout(UiTree& tree) {
     bool full = !mem.laid_out || tree.hierarchy_version() != mem.hierarchy_version || faces_changed ||
                 cameras.size() != mem.cameras.size();
     for (std::size_t i = 0; !full && i < cameras.size(); ++i) full = !same_camera(cameras[i], mem.cameras[i]);
+    // A window resized lays everything out anew, but what each node's style and children make of
+    // it (`prepare`) stands: only the nodes that changed need it again.
+    bool keep_flags = mem.laid_out && tree.hierarchy_version() == mem.hierarchy_version && !faces_changed &&
+                      cameras.size() == mem.cameras.size();
+    for (std::size_t i = 0; keep_flags && i < cameras.size(); ++i)
+        keep_flags = same_but_size(cameras[i], mem.cameras[i]);
 
     tree.last_layout = UiTree::LayoutStats{};
     std::vector<NodeId> dirty_roots;
@@ -307,6 +333,15 @@ void update_layout(UiTree& tree) {
         if (tree.changed_slots().empty()) return; // nothing changed: every result stands
         full = !collect_paths(tree, mem, dirty_roots, restack);
         if (full) {
+            for (NodeId p : mem.path) scratch[p.index].on_path = false;
+            mem.path.clear();
+            keep_flags = false;
+        }
+    } else if (keep_flags && !tree.changed_slots().empty()) {
+        std::vector<NodeId> changed_roots;
+        bool ignored = false;
+        keep_flags = collect_paths(tree, mem, changed_roots, ignored);
+        if (!keep_flags) {
             for (NodeId p : mem.path) scratch[p.index].on_path = false;
             mem.path.clear();
         }
@@ -352,20 +387,8 @@ void update_layout(UiTree& tree) {
         Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch};
         ctx.incremental = !full;
         ctx.frame = mem.frame;
-        if (full) {
-            ctx.prepare(root);
-        } else {
-            // Only the changed paths need their flags again, deepest first (a node's depend on its
-            // children's).
-            std::vector<std::pair<int, NodeId>> deep;
-            for (NodeId p : mem.path) {
-                int depth = 0;
-                for (NodeId a = tree.quiet(p).parent; tree.alive(a); a = tree.quiet(a).parent) ++depth;
-                deep.emplace_back(depth, p);
-            }
-            std::sort(deep.begin(), deep.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-            for (const auto& [depth, p] : deep) ctx.prepare_one(p);
-        }
+        if (full && !keep_flags) ctx.prepare(root);
+        else prepare_paths(ctx, tree, mem.path, root);
         // A root is placed in its camera's view as an absolutely positioned box would be.
         const Opt2 vp{cam.physical_size.x, cam.physical_size.y};
         const Style& st = r.style;

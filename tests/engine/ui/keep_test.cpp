@@ -71,11 +71,19 @@ struct Keep : ::testing::Test {
         });
         return out;
     }
-    // Lays everything out anew: another camera size and back.
-    void from_scratch() {
+    // Lays everything out anew on the flags kept from the styles: another camera size and back.
+    void resized() {
         t.camera(t.default_camera()).physical_size.x += 1;
         update_layout(t);
         t.camera(t.default_camera()).physical_size.x -= 1;
+        update_layout(t);
+        EXPECT_TRUE(t.last_layout.full);
+    }
+    // Lays everything out anew, the flags too: a node added and removed.
+    void from_scratch() {
+        const NodeId extra = t.spawn(Style{});
+        update_layout(t);
+        t.despawn(extra);
         update_layout(t);
         EXPECT_TRUE(t.last_layout.full);
     }
@@ -95,6 +103,17 @@ TEST_F(Keep, EveryChangeGivesWhatALayoutFromScratchGives) {
         {"a text made short", [&](UiTree& u) { u.get(card_text).text->text = "short"; }},
         {"a leaf's width", [&](UiTree& u) { u.get(card_box).style.width = 60_px; }},
         {"a middle node's padding", [&](UiTree& u) { u.get(middle).style.padding = Edges::px(9); }},
+        {"a margin in view units, then the window resized",
+         [&](UiTree& u) {
+             u.get(middle).style.margin.left = Val::vw(3);
+             update_layout(u);
+             u.camera(u.default_camera()).physical_size.x = 360;
+         }},
+        {"a leaf's width as the window is resized",
+         [&](UiTree& u) {
+             u.get(card_box).style.width = 40_px;
+             u.camera(u.default_camera()).physical_size.x = 420;
+         }},
         {"a card hidden", [&](UiTree& u) { u.get(hidden_card).style.display = Display::None; }},
         {"a card shown again", [&](UiTree& u) { u.get(hidden_card).style.display = Display::Flex; }},
         {"a z-index", [&](UiTree& u) { u.get(cards[2]).z_index = 3; }},
@@ -115,6 +134,8 @@ TEST_F(Keep, EveryChangeGivesWhatALayoutFromScratchGives) {
         c.apply(t);
         update_layout(t);
         const auto kept = seen();
+        resized();
+        EXPECT_EQ(kept, seen()) << c.what << " (resized)";
         from_scratch();
         EXPECT_EQ(kept, seen()) << c.what;
     }
