@@ -2,7 +2,11 @@
 #include "app/replies_parts.hpp"
 #include "hosting/rules.hpp"
 
+#include <engine/unhandled.hpp>
+
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace velmor_client::app::replies {
 
@@ -43,16 +47,24 @@ void hosting_news(AppState& s, float now) {
     std::vector<hosting::News> news;
     while (auto one = s.hosting->take()) news.push_back(std::move(*one));
     for (hosting::News& n : news) {
-        if (auto* slots = std::get_if<hosting::News::Slots>(&n.what)) {
-            take_slots(s, std::move(slots->slots), now);
-        } else if (const auto* failed = std::get_if<hosting::News::Failed>(&n.what)) {
-            show_notice(s, "Could not " + failed->what + ": " + failed->why, now);
-        } else if (auto* versions = std::get_if<hosting::News::Versions>(&n.what)) {
-            if (!s.kestrune_version && versions->kestrune && hosting::newer_protocol(*versions->kestrune))
-                show_notice(s, "This kestrune is newer than this Velmor. Update Velmor if something looks wrong.", now);
-            s.runner_version = std::move(versions->runner);
-            s.kestrune_version = std::move(versions->kestrune);
-        }
+        std::visit(
+            [&](auto& v) {
+                using W = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<W, hosting::News::Slots>) {
+                    take_slots(s, std::move(v.slots), now);
+                } else if constexpr (std::is_same_v<W, hosting::News::Failed>) {
+                    show_notice(s, "Could not " + v.what + ": " + v.why, now);
+                } else if constexpr (std::is_same_v<W, hosting::News::Versions>) {
+                    if (!s.kestrune_version && v.kestrune && hosting::newer_protocol(*v.kestrune))
+                        show_notice(
+                            s, "This kestrune is newer than this Velmor. Update Velmor if something looks wrong.", now);
+                    s.runner_version = std::move(v.runner);
+                    s.kestrune_version = std::move(v.kestrune);
+                } else {
+                    static_assert(engine::unhandled<W>, "every piece of hosting news has its place");
+                }
+            },
+            n.what);
         if (s.dialog && (s.dialog->is<Dialog::NewAgent>() || s.dialog->is<Dialog::Runners>() ||
                          s.dialog->is<Dialog::RunnerSettings>()))
             s.dirty_panel = true;

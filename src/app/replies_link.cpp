@@ -3,6 +3,11 @@
 #include "app/replies_parts.hpp"
 #include "app/saved_sign_in.hpp"
 
+#include <engine/unhandled.hpp>
+
+#include <type_traits>
+#include <variant>
+
 namespace velmor_client::app::replies {
 
 namespace {
@@ -74,6 +79,54 @@ void follow_change(AppState& s, const ledger::Change& change) {
     if (open && change.typing == open) s.dirty_typing = true;
 }
 
+// Whether the rest of a batch of updates still counts.
+enum class Batch { GoesOn, Ends };
+
+// The shell's part of one update; the ledger takes its own part after.
+Batch shell_part(AppState& s, U& u, float now, Form& form, std::optional<Target>& target) {
+    return std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, U::AccountDeleted>) {
+                account_deleted(s);
+                return Batch::Ends; // what came after belonged to the deleted account
+            } else if constexpr (std::is_same_v<T, U::Refused>) {
+                refused(s, v.why);
+                return Batch::Ends; // the rest came over the connection just dropped
+            } else if constexpr (std::is_same_v<T, U::Snapshot>) {
+                snapshot(s, now, target);
+            } else if constexpr (std::is_same_v<T, U::Down>) {
+                down(s, std::move(v.why));
+            } else if constexpr (std::is_same_v<T, U::GroupMade>) {
+                s.dialog.reset();
+                s.dirty_panel = true;
+                target = Target{false, v.conversation};
+            } else if constexpr (std::is_same_v<T, U::Agent>) {
+                s.dialog.reset();
+                s.dirty_panel = true;
+                target = Target{true, v.actor.id};
+            } else if constexpr (std::is_same_v<T, U::People>) {
+                s.people = std::move(v.actors);
+                s.invites = std::move(v.invites);
+                s.dirty_panel = true;
+            } else if constexpr (std::is_same_v<T, U::Invited>) {
+                s.invited = Invited{std::move(v.email), std::move(v.delivery)};
+                form.clear(Field::Email);
+                s.dirty_panel = true;
+            } else if constexpr (std::is_same_v<T, U::Failed>) {
+                failed(s, v, now, form);
+            } else if constexpr (std::is_same_v<T, U::Connecting> || std::is_same_v<T, U::Frame> ||
+                                 std::is_same_v<T, U::Conversations> || std::is_same_v<T, U::Page> ||
+                                 std::is_same_v<T, U::Event> || std::is_same_v<T, U::Runners>) {
+                // the ledger's alone
+            } else {
+                static_assert(engine::unhandled<T>, "every update has its place in the shell or the ledger");
+            }
+            return Batch::GoesOn;
+        },
+        u.value);
+}
+
 } // namespace
 
 void link_updates(AppState& s, float now, Form& form) {
@@ -82,39 +135,8 @@ void link_updates(AppState& s, float now, Form& form) {
     while (auto one = s.link->updates.try_take()) updates.push_back(std::move(*one));
     for (U& u : updates) {
         if (s.deleting_account && std::holds_alternative<U::Refused>(u.value)) u.value = U::AccountDeleted{};
-        if (std::holds_alternative<U::AccountDeleted>(u.value)) {
-            account_deleted(s);
-            return; // what came after belonged to the deleted account
-        }
-        if (const auto* r = std::get_if<U::Refused>(&u.value)) {
-            refused(s, r->why);
-            // The rest of this batch came over the connection just dropped.
-            return;
-        }
         std::optional<Target> target;
-        if (std::holds_alternative<U::Snapshot>(u.value)) {
-            snapshot(s, now, target);
-        } else if (auto* d = std::get_if<U::Down>(&u.value)) {
-            down(s, std::move(d->why));
-        } else if (const auto* made = std::get_if<U::GroupMade>(&u.value)) {
-            s.dialog.reset();
-            s.dirty_panel = true;
-            target = Target{false, made->conversation};
-        } else if (const auto* agent = std::get_if<U::Agent>(&u.value)) {
-            s.dialog.reset();
-            s.dirty_panel = true;
-            target = Target{true, agent->actor.id};
-        } else if (auto* people = std::get_if<U::People>(&u.value)) {
-            s.people = std::move(people->actors);
-            s.invites = std::move(people->invites);
-            s.dirty_panel = true;
-        } else if (auto* invited = std::get_if<U::Invited>(&u.value)) {
-            s.invited = Invited{std::move(invited->email), std::move(invited->delivery)};
-            form.clear(Field::Email);
-            s.dirty_panel = true;
-        } else if (const auto* f = std::get_if<U::Failed>(&u.value)) {
-            failed(s, *f, now, form);
-        }
+        if (shell_part(s, u, now, form, target) == Batch::Ends) return;
         const ledger::Change change = link::take(s.ledger, std::move(u), open_conversation_id(s));
         follow_change(s, change);
         if (target) open_conversation(s, *target);

@@ -1,6 +1,11 @@
 // The running sign-in attempt's reports: each moves the sign-in panel to its next step.
 #include "app/replies_parts.hpp"
 
+#include <engine/unhandled.hpp>
+
+#include <type_traits>
+#include <variant>
+
 namespace velmor_client::app::replies {
 
 namespace {
@@ -15,45 +20,47 @@ SignInStep stored_step(const AppState& s) { return s.sign_in ? s.sign_in->step :
 // What the panel shows after the message; nothing when the panel is left alone.
 std::optional<Shown> handle(AppState& s, signin::Told told) {
     using T = signin::Told;
-    auto& what = told.what;
-    if (std::holds_alternative<T::Waiting>(what)) return Shown{std::nullopt, SignInStep::MailEmail{}};
-    if (auto* m = std::get_if<T::Mailed>(&what))
-        return Shown{std::nullopt, SignInStep::MailedCode{std::move(m->address)}};
-    if (auto* p = std::get_if<T::Problem>(&what)) {
-        const auto* panel = s.dialog ? s.dialog->get<Dialog::SignIn>() : nullptr;
-        if (!panel) return std::nullopt;
-        return Shown{std::move(p->text), panel->step};
-    }
-    if (auto* b = std::get_if<T::Browser>(&what))
-        return Shown{std::nullopt, SignInStep::Browser{std::move(b->address)}};
-    if (std::holds_alternative<T::Back>(what)) {
-        s.attention = true;
-        return std::nullopt;
-    }
-    if (auto* o = std::get_if<T::Orgs>(&what)) return Shown{std::nullopt, SignInStep::Orgs{std::move(o->orgs)}};
-    if (auto* n = std::get_if<T::NoOrg>(&what)) {
-        std::optional<std::string> status;
-        if (n->taken) status = "Another organization has that address. Choose another for yours.";
-        return Shown{std::move(status), SignInStep::NoOrg{std::move(n->mailbox), n->taken}};
-    }
-    if (auto* h = std::get_if<T::NeedHandle>(&what)) {
-        std::optional<std::string> status;
-        if (h->taken) status = "That handle is taken. Try another.";
-        return Shown{std::move(status), SignInStep::Handle{std::move(h->org_name)}};
-    }
-    if (auto* in = std::get_if<T::SignedIn>(&what)) {
-        SignInStep step = stored_step(s);
-        s.sign_in.reset();
-        connect(s, ConnectRequest{in->address, in->token, std::nullopt, std::move(in->front)});
-        s.credentials = Credentials{std::move(in->address), std::move(in->token)};
-        return Shown{"Connecting…", std::move(step)};
-    }
-    if (auto* f = std::get_if<T::Failed>(&what)) {
-        SignInStep step = stored_step(s);
-        s.sign_in.reset();
-        return Shown{std::move(f->text), std::move(step)};
-    }
-    return std::nullopt;
+    return std::visit(
+        [&](auto& v) -> std::optional<Shown> {
+            using W = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<W, T::Waiting>) {
+                return Shown{std::nullopt, SignInStep::MailEmail{}};
+            } else if constexpr (std::is_same_v<W, T::Mailed>) {
+                return Shown{std::nullopt, SignInStep::MailedCode{std::move(v.address)}};
+            } else if constexpr (std::is_same_v<W, T::Problem>) {
+                const auto* panel = s.dialog ? s.dialog->get<Dialog::SignIn>() : nullptr;
+                if (!panel) return std::nullopt;
+                return Shown{std::move(v.text), panel->step};
+            } else if constexpr (std::is_same_v<W, T::Browser>) {
+                return Shown{std::nullopt, SignInStep::Browser{std::move(v.address)}};
+            } else if constexpr (std::is_same_v<W, T::Back>) {
+                s.attention = true;
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<W, T::Orgs>) {
+                return Shown{std::nullopt, SignInStep::Orgs{std::move(v.orgs)}};
+            } else if constexpr (std::is_same_v<W, T::NoOrg>) {
+                std::optional<std::string> status;
+                if (v.taken) status = "Another organization has that address. Choose another for yours.";
+                return Shown{std::move(status), SignInStep::NoOrg{std::move(v.mailbox), v.taken}};
+            } else if constexpr (std::is_same_v<W, T::NeedHandle>) {
+                std::optional<std::string> status;
+                if (v.taken) status = "That handle is taken. Try another.";
+                return Shown{std::move(status), SignInStep::Handle{std::move(v.org_name)}};
+            } else if constexpr (std::is_same_v<W, T::SignedIn>) {
+                SignInStep step = stored_step(s);
+                s.sign_in.reset();
+                connect(s, ConnectRequest{v.address, v.token, std::nullopt, std::move(v.front)});
+                s.credentials = Credentials{std::move(v.address), std::move(v.token)};
+                return Shown{"Connecting…", std::move(step)};
+            } else if constexpr (std::is_same_v<W, T::Failed>) {
+                SignInStep step = stored_step(s);
+                s.sign_in.reset();
+                return Shown{std::move(v.text), std::move(step)};
+            } else {
+                static_assert(engine::unhandled<W>, "every sign-in report moves the panel or leaves it");
+            }
+        },
+        told.what);
 }
 
 } // namespace

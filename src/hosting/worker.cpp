@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <variant>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -45,45 +46,58 @@ using Asks = engine::Receiver<Ask>;
 
 bool dropped(const Asks& asks, const NewsOut& news) { return asks.closed() || news.receiver_gone(); }
 
-asio::awaitable<void> answer(Host& host, Ask request) {
-    auto look_and_tell = [&] {
-        host.look_all();
-        host.tell();
-    };
-    if (auto* start = std::get_if<Ask::Start>(&request.what)) {
-        auto it = host.slots.find(start->slot);
-        if (it == host.slots.end()) host.set_up(start->slot);
-        else if (it->second.view.state.is<SlotState::SettingUp>()) {
-        } else if (it->second.view.runner) host.run(start->slot);
-        else host.set_up(start->slot);
-        look_and_tell();
-    } else if (auto* stop = std::get_if<Ask::Stop>(&request.what)) {
-        co_await stop_slot(host, stop->slot);
-        if (auto it = host.slots.find(stop->slot); it != host.slots.end()) mark_off(it->second.view.path);
-        look_and_tell();
-    } else if (auto* gone = std::get_if<Ask::Revoke>(&request.what)) {
-        co_await revoke(host, gone->slot);
-    } else if (auto* set = std::get_if<Ask::Set>(&request.what)) {
-        auto it = host.slots.find(set->slot);
-        if (it == host.slots.end()) co_return;
-        if (auto done = set_slot_setting(it->second.view.path, set->key, set->value); !done)
-            report_text(host.news, done.error(), phrase_setting);
-        look_and_tell();
-    } else if (auto* folder = std::get_if<Ask::Folder>(&request.what)) {
-        auto it = host.slots.find(folder->slot);
-        if (it == host.slots.end()) co_return;
-        std::error_code ec;
-        std::filesystem::create_directories(folder->path, ec);
-        if (ec) {
-            report_text(host.news, ec.message(), phrase_folder);
-        } else if (auto done = set_slot_folder(it->second.view.path, folder->agent, folder->handle, folder->path);
-                   !done) {
-            report_text(host.news, done.error(), phrase_folder);
-        }
-        look_and_tell();
-    } else {
-        look_and_tell();
+void look_and_tell(Host& host) {
+    host.look_all();
+    host.tell();
+}
+
+// One overload per ask, so an ask added without its answer does not build.
+asio::awaitable<void> act(Host& host, Ask::Start start) {
+    auto it = host.slots.find(start.slot);
+    if (it == host.slots.end()) host.set_up(start.slot);
+    else if (it->second.view.state.is<SlotState::SettingUp>()) {
+    } else if (it->second.view.runner) host.run(start.slot);
+    else host.set_up(start.slot);
+    look_and_tell(host);
+    co_return;
+}
+
+asio::awaitable<void> act(Host& host, Ask::Stop stop) {
+    co_await stop_slot(host, stop.slot);
+    if (auto it = host.slots.find(stop.slot); it != host.slots.end()) mark_off(it->second.view.path);
+    look_and_tell(host);
+}
+
+asio::awaitable<void> act(Host& host, Ask::Revoke gone) { co_await revoke(host, gone.slot); }
+
+asio::awaitable<void> act(Host& host, Ask::Set set) {
+    auto it = host.slots.find(set.slot);
+    if (it == host.slots.end()) co_return;
+    if (auto done = set_slot_setting(it->second.view.path, set.key, set.value); !done)
+        report_text(host.news, done.error(), phrase_setting);
+    look_and_tell(host);
+}
+
+asio::awaitable<void> act(Host& host, Ask::Folder folder) {
+    auto it = host.slots.find(folder.slot);
+    if (it == host.slots.end()) co_return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder.path, ec);
+    if (ec) {
+        report_text(host.news, ec.message(), phrase_folder);
+    } else if (auto done = set_slot_folder(it->second.view.path, folder.agent, folder.handle, folder.path); !done) {
+        report_text(host.news, done.error(), phrase_folder);
     }
+    look_and_tell(host);
+}
+
+asio::awaitable<void> act(Host& host, Ask::Refresh) {
+    look_and_tell(host);
+    co_return;
+}
+
+asio::awaitable<void> answer(Host& host, Ask request) {
+    co_await std::visit([&](auto& what) { return act(host, std::move(what)); }, request.what);
 }
 
 asio::awaitable<void> serve(velmor_sdk::Client client, Setup setup, Asks asks, NewsOut news,

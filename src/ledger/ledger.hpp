@@ -11,6 +11,7 @@
 
 #include "ledger/item.hpp"
 #include "ledger/thread.hpp"
+#include "ledger/timeline.hpp"
 #include "wire/date_time.hpp"
 #include "wire/frame.hpp"
 #include "wire/records.hpp"
@@ -112,6 +113,10 @@ public:
 
     // The conversation's timeline; `now` decides which local date is today.
     std::vector<Item> items(const wire::Uuid& conversation, wire::DateTime now) const;
+    // Brings a kept timeline up to the ledger, with the entries `items` would give: events appended
+    // since the last call cost only the entries they make or touch. The index of the first entry
+    // that differs from what the timeline held before; the count of entries when none does.
+    std::size_t follow(Timeline& timeline, wire::DateTime now) const;
     // The entry of one open turn as `items` gives it; nothing for a turn that is not open.
     std::optional<Item> turn(const wire::Uuid& task) const;
     // What the agent is doing; nothing for a person.

@@ -124,6 +124,7 @@ void Events::put(Stored event) {
         items_.push_back(std::move(event));
         return;
     }
+    ++rewrites_;
     auto it = std::lower_bound(items_.begin(), items_.end(), event, before);
     if (it != items_.end() && it->seq() == event.seq()) {
         *it = std::move(event);
@@ -149,6 +150,8 @@ void Events::add(std::vector<Stored> events) {
         any_taken = true;
         items_.push_back(std::move(e));
     }
+    if (static_cast<std::ptrdiff_t>(items_.size()) == old_size) return;
+    ++rewrites_;
     std::inplace_merge(items_.begin(), items_.begin() + old_size, items_.end(), before);
 }
 

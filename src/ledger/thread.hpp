@@ -89,6 +89,7 @@ public:
     const_reverse_iterator rbegin() const { return items_.rbegin(); }
     const_reverse_iterator rend() const { return items_.rend(); }
 
+    const Stored& operator[](std::size_t i) const { return items_[i]; }
     // The event under `seq`, or null.
     const Stored* find(std::int64_t seq) const;
     bool contains(std::int64_t seq) const { return find(seq) != nullptr; }
@@ -98,8 +99,13 @@ public:
     // Stores each event whose number is not yet taken; a stored event is kept.
     void add(std::vector<Stored> events);
 
+    // How many writes replaced an event or put one before the last: until it moves, the events
+    // read so far stand as they were.
+    std::uint64_t rewrites() const { return rewrites_; }
+
 private:
     std::vector<Stored> items_;
+    std::uint64_t rewrites_ = 0;
 };
 
 struct Thread {

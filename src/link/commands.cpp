@@ -2,6 +2,7 @@
 // front door), with the follow-up reads some commands make.
 #include <limits>
 #include <type_traits>
+#include <variant>
 
 #include <boost/asio/this_coro.hpp>
 #include <nlohmann/json.hpp>
@@ -216,52 +217,61 @@ asio::awaitable<Done> delete_account(const velmor_sdk::Client& client, Command::
     co_return send(Update{Update::AccountDeleted{}});
 }
 
+// What every command may need; the references outlive the command, as `perform` awaits it.
+struct Ctx {
+    const velmor_sdk::Client& client;
+    const engine::Sender<Update>& updates;
+    const Timings& timings;
+};
+
+// One overload per command, so a command added without its calls does not build.
+asio::awaitable<Done> one(Ctx x, Command::Send c) { return send_message(x.client, std::move(c)); }
+asio::awaitable<Done> one(Ctx x, Command::Stop c) {
+    return call(x.client.post("/v1/tasks/" + c.task.to_string() + "/stop", json::object()));
+}
+asio::awaitable<Done> one(Ctx x, Command::Page c) { return page(x.client, c); }
+asio::awaitable<Done> one(Ctx x, Command::Conversations) { return conversations(x.client); }
+asio::awaitable<Done> one(Ctx x, Command::MakeGroup c) { return make_group(x.client, x.updates, std::move(c)); }
+asio::awaitable<Done> one(Ctx x, Command::Add c) {
+    json body{{"actor", c.actor.to_string()}};
+    auto answer =
+        co_await x.client.post("/v1/conversations/" + c.conversation.to_string() + "/members", std::move(body));
+    if (!answer) co_return fail(std::move(answer).error());
+    co_return event_answer(*answer);
+}
+asio::awaitable<Done> one(Ctx x, Command::TakeOut c) {
+    auto answer = co_await x.client.delete_("/v1/conversations/" + c.conversation.to_string() + "/members/" +
+                                            c.actor.to_string());
+    if (!answer) co_return fail(std::move(answer).error());
+    co_return event_answer(*answer);
+}
+asio::awaitable<Done> one(Ctx x, Command::MarkRead c) {
+    json body{{"seq", c.seq}};
+    return call(x.client.put("/v1/conversations/" + c.conversation.to_string() + "/read", std::move(body)));
+}
+asio::awaitable<Done> one(Ctx x, Command::MakeAgent c) { return make_agent(x.client, std::move(c)); }
+asio::awaitable<Done> one(Ctx x, Command::People) { return people(x.client); }
+asio::awaitable<Done> one(Ctx x, Command::Invite c) { return invite(x.client, x.updates, std::move(c)); }
+asio::awaitable<Done> one(Ctx x, Command::TakeBack c) {
+    return then_people(x.client, x.client.post("/v1/invites/" + c.invite.to_string() + "/revoke", json::object()));
+}
+asio::awaitable<Done> one(Ctx x, Command::Remove c) {
+    return then_people(x.client, x.client.post("/v1/people/" + c.person.to_string() + "/remove", json::object()));
+}
+asio::awaitable<Done> one(Ctx x, Command::DeleteAccount c) { return delete_account(x.client, std::move(c), x.timings); }
+asio::awaitable<Done> one(Ctx x, Command::RemoveRunner c) {
+    auto done = co_await call(x.client.post("/v1/runners/" + c.runner.to_string() + "/remove", json::object()));
+    if (!done) co_return done;
+    co_return co_await runners(x.client);
+}
+asio::awaitable<Done> one(Ctx x, Command::Runners) { return runners(x.client); }
+
 } // namespace
 
 asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Sender<Update>& updates, Command command,
                               const Timings& timings) {
-    auto& v = command.value;
-    if (auto* c = std::get_if<Command::Send>(&v)) co_return co_await send_message(client, std::move(*c));
-    if (auto* c = std::get_if<Command::Stop>(&v))
-        co_return co_await call(client.post("/v1/tasks/" + c->task.to_string() + "/stop", json::object()));
-    if (auto* c = std::get_if<Command::Page>(&v)) co_return co_await page(client, *c);
-    if (std::holds_alternative<Command::Conversations>(v)) co_return co_await conversations(client);
-    if (auto* c = std::get_if<Command::MakeGroup>(&v)) co_return co_await make_group(client, updates, std::move(*c));
-    if (auto* c = std::get_if<Command::Add>(&v)) {
-        json body{{"actor", c->actor.to_string()}};
-        auto answer =
-            co_await client.post("/v1/conversations/" + c->conversation.to_string() + "/members", std::move(body));
-        if (!answer) co_return fail(std::move(answer).error());
-        co_return event_answer(*answer);
-    }
-    if (auto* c = std::get_if<Command::TakeOut>(&v)) {
-        auto answer = co_await client.delete_("/v1/conversations/" + c->conversation.to_string() + "/members/" +
-                                              c->actor.to_string());
-        if (!answer) co_return fail(std::move(answer).error());
-        co_return event_answer(*answer);
-    }
-    if (auto* c = std::get_if<Command::MarkRead>(&v)) {
-        json body{{"seq", c->seq}};
-        co_return co_await call(
-            client.put("/v1/conversations/" + c->conversation.to_string() + "/read", std::move(body)));
-    }
-    if (auto* c = std::get_if<Command::MakeAgent>(&v)) co_return co_await make_agent(client, std::move(*c));
-    if (std::holds_alternative<Command::People>(v)) co_return co_await people(client);
-    if (auto* c = std::get_if<Command::Invite>(&v)) co_return co_await invite(client, updates, std::move(*c));
-    if (auto* c = std::get_if<Command::TakeBack>(&v))
-        co_return co_await then_people(client,
-                                       client.post("/v1/invites/" + c->invite.to_string() + "/revoke", json::object()));
-    if (auto* c = std::get_if<Command::Remove>(&v))
-        co_return co_await then_people(client,
-                                       client.post("/v1/people/" + c->person.to_string() + "/remove", json::object()));
-    if (auto* c = std::get_if<Command::DeleteAccount>(&v))
-        co_return co_await delete_account(client, std::move(*c), timings);
-    if (auto* c = std::get_if<Command::RemoveRunner>(&v)) {
-        auto done = co_await call(client.post("/v1/runners/" + c->runner.to_string() + "/remove", json::object()));
-        if (!done) co_return done;
-        co_return co_await runners(client);
-    }
-    co_return co_await runners(client);
+    const Ctx x{client, updates, timings};
+    co_return co_await std::visit([&](auto& c) { return one(x, std::move(c)); }, command.value);
 }
 
 } // namespace velmor_client::link

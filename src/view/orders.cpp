@@ -33,6 +33,10 @@ template <class T, class Flag, class Text> void sort_keyed(std::vector<T>& items
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].item);
 }
 
+template <class T> void sort_by_id(std::vector<const T*>& items) {
+    std::sort(items.begin(), items.end(), [](const T* a, const T* b) { return a->id < b->id; });
+}
+
 } // namespace
 
 bool you_first_by_name(const std::string& a, const std::string& b) {
@@ -82,6 +86,7 @@ std::vector<const wire::Actor*> all_agents(const ledger::Ledger& ledger) {
     std::vector<const wire::Actor*> agents;
     for (const auto& [id, actor] : ledger.actors)
         if (actor.kind == wire::ActorKind::Agent) agents.push_back(&actor);
+    sort_by_id(agents);
     return agents;
 }
 
@@ -94,6 +99,7 @@ std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
             std::any_of(slots.begin(), slots.end(), [&](const hosting::SlotView& slot) { return slot.runner == text; });
         if (!here) elsewhere.push_back(&runner);
     }
+    sort_by_id(elsewhere);
     return elsewhere;
 }
 

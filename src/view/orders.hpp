@@ -33,9 +33,10 @@ std::vector<std::string> member_names(const std::vector<wire::Uuid>& members, co
 std::vector<const wire::Actor*> known_members(const std::vector<wire::Uuid>& members, const ledger::Ledger& ledger);
 // The people not removed, in the order received.
 std::vector<const wire::Actor*> present_people(const std::vector<wire::Actor>& people);
-// Every agent of the ledger, in the actor map's order.
+// Every agent of the ledger, by id: the map's own order changes as it grows, and equal handles
+// would trade places between two rebuilds.
 std::vector<const wire::Actor*> all_agents(const ledger::Ledger& ledger);
-// The runners of the ledger that none of this computer's slots hosts, in the runner map's order.
+// The runners of the ledger that none of this computer's slots hosts, by id (as above).
 std::vector<const wire::Runner*> runners_elsewhere(const ledger::Ledger& ledger,
                                                    const std::vector<hosting::SlotView>& slots);
 

@@ -9,6 +9,7 @@
 #include <engine/ui/entities.hpp>
 #include <engine/unicode.hpp>
 #include <engine/utf8.hpp>
+#include <engine/unhandled.hpp>
 
 #include <type_traits>
 
@@ -21,8 +22,6 @@ using app::Field;
 using app::Tap;
 
 namespace {
-
-template <class> inline constexpr bool unhandled = false;
 
 Color step_ink() { return muted(0.652f, 0.6f); }
 Color body_ink() { return muted(0.816f, 0.8f); }
@@ -137,7 +136,7 @@ void content(const Spawner& at, const Step& step, const std::optional<std::strin
                 form_button(at, "Join", next);
                 sign_in_back_row(at, std::nullopt);
             } else {
-                static_assert(unhandled<S>, "every sign-in step has its screen");
+                static_assert(engine::unhandled<S>, "every sign-in step has its screen");
             }
         },
         step.value);
@@ -158,7 +157,7 @@ std::string step_line(const Step& step) {
             else if constexpr (std::is_same_v<S, Step::NoOrg>) return "Create your organization";
             else if constexpr (std::is_same_v<S, Step::Handle>)
                 return s.org_name.empty() ? std::string("One thing more") : "Welcome to " + s.org_name;
-            else static_assert(unhandled<S>, "every sign-in step has its line");
+            else static_assert(engine::unhandled<S>, "every sign-in step has its line");
         },
         step.value);
 }

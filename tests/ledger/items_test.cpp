@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "fixture.hpp"
 
@@ -233,6 +234,97 @@ TEST(LedgerItems, AMessageWithAnUnreadableBodyShowsNoText) {
     l.history(G, {event(EventKind::Message, 1, G, K, "[1,2]", "2026-03-02T10:00:00Z")}, false);
     EXPECT_EQ(shown(l.items(G, at("2026-03-02T12:00:00Z"))),
               (std::vector<std::string>{"== Today", "10:00 K #1 ", "turn T1 ''"}));
+}
+
+// A kept timeline followed after each change gives what a new reading of the whole thread gives,
+// and the entries before the index it returns are the ones it held before.
+TEST(LedgerItems, AFollowedTimelineMatchesAFullReadingAfterEachChange) {
+    Zone zone("UTC0");
+    const std::string opens_T2 = R"({"text":"ada, look","opens":[{"task":)" + q(T2) + R"(,"assignee":)" + q(A) + "}]}";
+    const std::string closes_T2 = R"({"text":"looked","closes":)" + q(T2) + "}";
+    const std::string closes_T2_again = R"({"text":"late","closes":)" + q(T2) + R"(,"failed":true})";
+    const auto put = [](wire::Event e) { return [e](Ledger& l) { l.frame(frame(e), G); }; };
+    struct Change {
+        std::function<void(Ledger&)> apply;
+        const char* now = "2026-03-02T12:00:00Z";
+    };
+    struct Case {
+        const char* name;
+        std::vector<wire::Event> history;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"a new day",
+         {message(1, G, K, "hi", "2026-03-01T09:00:00Z")},
+         {{put(message(2, G, K, "late", "2026-03-01T23:59:00Z"))},
+          {put(message(3, G, K, "after midnight", "2026-03-02T00:01:00Z"))},
+          {put(message(4, G, P, "mine", "2026-03-02T00:02:00Z"))},
+          {put(message(5, G, P, "mine again", "2026-03-02T00:03:00Z"))},
+          // Midnight passes for `now`: yesterday's heading is no longer today's.
+          {put(message(6, G, K, "next day", "2026-03-03T08:00:00Z")), "2026-03-03T12:00:00Z"}}},
+        {"members come and go",
+         {message(1, G, K, "hi", "2026-03-02T09:00:00Z")},
+         {{put(added(2, G, P, L, "2026-03-02T09:01:00Z"))},
+          {put(message(3, G, K, "welcome", "2026-03-02T09:02:00Z"))},
+          {put(message(4, G, K, "again", "2026-03-02T09:03:00Z"))},
+          {put(removed(5, G, K, K, "2026-03-02T09:04:00Z"))},
+          {put(removed(6, G, P, L, "2026-03-02T09:05:00Z"))},
+          {put(message(7, G, P, "quiet now", "2026-03-02T09:06:00Z"))},
+          // Someone a line names becomes known, is renamed, or the person is no longer known: the
+          // lines and own messages read differently.
+          {[](Ledger& l) { l.actors.emplace(L, person(L, "lee", "Lee")); }},
+          {[](Ledger& l) { l.actors.at(L).name = "Leigh"; }},
+          {[](Ledger& l) { l.me.reset(); }}}},
+        {"a turn's steps",
+         {message(1, G, K, "hi", "2026-03-02T09:00:00Z")},
+         {{put(event(EventKind::Message, 2, G, P, opens_T2, "2026-03-02T09:01:00Z"))},
+          {put(step(3, T2, R"({"type":"tool_call","id":"s1","title":"read"})"))},
+          {put(step(4, T2, R"({"type":"tool_call_update","id":"s1","status":"completed"})"))},
+          {put(step(5, T2, R"({"type":"tool_call","id":"s2","title":"write"})"))},
+          {[](Ledger& l) {
+              l.frame(wire::Frame{wire::Frame::Delta{G, T2, "Wri"}}, G);
+          }},
+          {put(event(EventKind::TaskStarted, 6, G, A, "null", "2026-03-02T09:02:00Z"))},
+          {put(event(EventKind::Message, 7, G, A, closes_T2, "2026-03-02T09:03:00Z"))},
+          // A step told after the message that closed its turn shows in that message.
+          {put(step(8, T2, R"({"type":"tool_call_update","id":"s2","status":"completed"})"))},
+          {put(message(9, G, P, "thanks", "2026-03-02T09:04:00Z"))},
+          {put(event(EventKind::Message, 10, G, A, closes_T2_again, "2026-03-02T09:05:00Z"))},
+          {put(step(11, T1, R"({"type":"tool_call","id":"t","title":"plan"})"))},
+          {[](Ledger& l) { l.tasks.erase(T1); }}}},
+        {"numbers out of order, twice, and an older page",
+         {message(4, G, K, "four", "2026-03-02T09:04:00Z"), message(6, G, K, "six", "2026-03-02T09:06:00Z")},
+         {{put(message(5, G, P, "five, late", "2026-03-02T09:05:00Z"))},
+          {put(message(6, G, K, "six, told again", "2026-03-02T09:06:00Z"))},
+          {put(message(7, G, K, "seven", "2026-03-02T09:07:00Z"))},
+          {[](Ledger& l) { l.history(G, {message(1, G, K, "one", "2026-03-01T09:01:00Z")}, false); }},
+          {put(message(8, G, K, "eight", "2026-03-02T09:08:00Z"))},
+          {[](Ledger&) { setenv("TZ", "ABC5", 1); }},
+          {put(message(9, G, K, "nine", "2026-03-02T09:09:00Z"))}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("TZ", "UTC0", 1);
+        Ledger l = filled();
+        l.history(G, c.history, false);
+        ledger::Timeline kept{G, {}, {}};
+        EXPECT_EQ(l.follow(kept, at("2026-03-02T12:00:00Z")), 0u);
+        EXPECT_EQ(kept.items, l.items(G, at("2026-03-02T12:00:00Z")));
+        for (std::size_t n = 0; n < c.changes.size(); ++n) {
+            SCOPED_TRACE("change " + std::to_string(n));
+            const std::vector<Item> before = kept.items;
+            c.changes[n].apply(l);
+            const std::size_t from = l.follow(kept, at(c.changes[n].now));
+            const std::vector<Item> full = l.items(G, at(c.changes[n].now));
+            EXPECT_EQ(shown(kept.items), shown(full));
+            ASSERT_EQ(kept.items, full);
+            // The entries before `from` are as they were; the one at `from` is new or changed.
+            ASSERT_LE(from, full.size());
+            for (std::size_t i = 0; i < from; ++i) EXPECT_EQ(before.at(i), full[i]) << i;
+            if (from < full.size() && from < before.size()) EXPECT_NE(before[from], full[from]);
+            if (from == full.size()) EXPECT_GE(before.size(), full.size());
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "glass/dress/ease.hpp"
 
+#include <engine/unhandled.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,8 +11,6 @@
 
 namespace velmor_client::glass::dress {
 namespace {
-
-template <class> inline constexpr bool unhandled = false;
 
 template <class T>
 inline constexpr bool is_backdrop_v = std::is_same_v<T, paint::Frost> || std::is_same_v<T, paint::Glass>;
@@ -100,7 +100,7 @@ void ease_into(const paint::Layer& current, paint::Layer& out, float k) {
                 } else if constexpr (std::is_same_v<T, paint::Arc> || std::is_same_v<T, paint::Dashes>) {
                     // taken whole
                 } else {
-                    static_assert(unhandled<T>, "every layer kind has an easing rule");
+                    static_assert(engine::unhandled<T>, "every layer kind has an easing rule");
                 }
             }
         },
@@ -172,7 +172,7 @@ bool layer_equal(const paint::Layer& a, const paint::Layer& b) {
             } else if constexpr (std::is_same_v<T, paint::Dashes>) {
                 return same(x.color, y.color) && x.width == y.width && x.dash == y.dash && x.gap == y.gap;
             } else {
-                static_assert(unhandled<T>, "every layer kind has an equality rule");
+                static_assert(engine::unhandled<T>, "every layer kind has an equality rule");
             }
         },
         a);

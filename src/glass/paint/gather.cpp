@@ -4,18 +4,13 @@
 #include "glass/paint/place.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
 
 #include <type_traits>
 #include <variant>
 #include <vector>
 
 namespace velmor_client::glass::paint {
-
-namespace {
-
-template <class> inline constexpr bool unhandled = false;
-
-} // namespace
 
 Under under_of(const engine::World& world, engine::Entity node) {
     for (engine::Entity up = world.parent(node); up; up = world.parent(up)) {
@@ -36,7 +31,7 @@ Under under_of(const engine::World& world, engine::Entity node) {
                                          std::is_same_v<L, Arc> || std::is_same_v<L, Dashes>) {
                         return false;
                     } else {
-                        static_assert(unhandled<L>, "a layer kind that is neither backdrop nor not");
+                        static_assert(engine::unhandled<L>, "a layer kind that is neither backdrop nor not");
                     }
                 },
                 layer);

@@ -1,5 +1,7 @@
 #include "glass/paint/layer_quad.hpp"
 
+#include <engine/unhandled.hpp>
+
 #include <cmath>
 #include <type_traits>
 
@@ -10,8 +12,6 @@ namespace {
 constexpr float radians_per_degree = 0.017453292f;
 
 glm::vec4 vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-
-template <class> inline constexpr bool unhandled = false;
 
 } // namespace
 
@@ -82,7 +82,7 @@ Quad layer_quad(const Layer& layer, const Geometry& g, const Under& under, float
                 quad.color = vec(l.color);
                 quad.p = {float(ShaderKind::Dashes), l.dash * s, l.gap * s, l.width * s};
             } else {
-                static_assert(unhandled<L>, "a layer kind without its record");
+                static_assert(engine::unhandled<L>, "a layer kind without its record");
             }
         },
         layer);

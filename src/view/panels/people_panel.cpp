@@ -10,6 +10,7 @@
 #include "view/text.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
 
 #include <algorithm>
 #include <type_traits>
@@ -22,8 +23,6 @@ using engine::Entity;
 using Delivery = link::Delivery;
 
 namespace {
-
-template <class> inline constexpr bool unhandled = false;
 
 Color role_ink() { return muted(0.611f, 0.55f); }
 Color body_ink() { return muted(0.816f, 0.8f); }
@@ -104,7 +103,7 @@ std::string invited_text(const app::Invited& invited) {
                 return email + " is invited. Send them this link. It works once, and it is not shown again:";
             else if constexpr (std::is_same_v<D, Delivery::Address>)
                 return email + " is invited. Tell them to sign in to this kestrune with that email:";
-            else static_assert(unhandled<D>, "every delivery has its sentence");
+            else static_assert(engine::unhandled<D>, "every delivery has its sentence");
         },
         invited.delivery.value);
 }

@@ -12,6 +12,7 @@
 #include "view/text.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
 
 #include <algorithm>
 #include <type_traits>
@@ -25,8 +26,6 @@ using hosting::SlotState;
 using hosting::SlotView;
 
 namespace {
-
-template <class> inline constexpr bool unhandled = false;
 
 Color lead_ink() { return muted(0.652f, 0.6f); }
 Color body_ink() { return muted(0.734f, 0.70f); }
@@ -62,7 +61,7 @@ Look look_of(const app::AppState& state, const SlotView& view) {
             else if constexpr (std::is_same_v<S, SlotState::Waiting>)
                 return {"Stopped unexpectedly · trying again", trouble(), false};
             else if constexpr (std::is_same_v<S, SlotState::Failed>) return {s.text, trouble(), false};
-            else static_assert(unhandled<S>, "every slot state has its look");
+            else static_assert(engine::unhandled<S>, "every slot state has its look");
         },
         view.state.what);
 }

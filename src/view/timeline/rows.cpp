@@ -8,6 +8,7 @@
 #include "view/timeline/bubbles.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
 
 #include <type_traits>
 
@@ -132,7 +133,7 @@ Entity build_row(const Spawner& at, const ledger::Item& item, const ledger::Ledg
             else if constexpr (std::is_same_v<T, ledger::Item::Message>)
                 return entry.mine ? own_message(at, entry) : others_message(at, entry, ledger);
             else if constexpr (std::is_same_v<T, ledger::Item::Turn>) return open_turn(at, entry, ledger, now);
-            else static_assert(sizeof(T) == 0, "every kind of entry has its row");
+            else static_assert(engine::unhandled<T>, "every kind of entry has its row");
         },
         item.value);
 }

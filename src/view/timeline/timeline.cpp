@@ -129,12 +129,13 @@ void conversation(const Spawner& at, const app::AppState& state, wire::DateTime 
         build_chip(status_frame(at), "Reading…", 13);
         return;
     }
-    std::vector<ledger::Item> items = state.ledger.items(state.open_id, now);
-    if (items.empty()) {
+    ledger::Timeline timeline{state.open_id, {}, {}};
+    state.ledger.follow(timeline, now);
+    if (timeline.items.empty()) {
         two_lines(at, "Nothing said here yet");
         return;
     }
-    show_rows(at.world, at.parent, state, std::move(items), now);
+    show_rows(at.world, at.parent, state, std::move(timeline), now);
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "view/timeline/rows.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace velmor_client::view {
 
@@ -30,7 +32,7 @@ RowKey key_of(const ledger::Item& item) {
             else if constexpr (std::is_same_v<T, ledger::Item::Message>) return {RowKey::Message, entry.seq, {}};
             else if constexpr (std::is_same_v<T, ledger::Item::Line>) return {RowKey::Line, entry.seq, {}};
             else if constexpr (std::is_same_v<T, ledger::Item::Turn>) return {RowKey::Turn, 0, entry.task.id};
-            else static_assert(sizeof(T) == 0, "every kind of entry has a key");
+            else static_assert(engine::unhandled<T>, "every kind of entry has a key");
         },
         item.value);
 }
@@ -67,7 +69,7 @@ float estimate_height(const ledger::Item& item, float width) {
                 return 12 + 22 + 22 + STEP_LINE * static_cast<float>(entry.marks.size()) +
                        LINE * text_lines(std::max<std::size_t>(entry.typing.size(), 1), 0.78f * (width - 40) - 28) + 38;
             } else {
-                static_assert(sizeof(T) == 0, "every kind of entry has a height");
+                static_assert(engine::unhandled<T>, "every kind of entry has a height");
             }
         },
         item.value);
@@ -170,7 +172,7 @@ void move_span(engine::World& world, Entity region, TimelineRows& rows, const ap
             live[i] = found->second;
             reuse.erase(found);
         } else {
-            live[i] = build_row(in, rows.items[want.first + i], state.ledger, now);
+            live[i] = build_row(in, rows.timeline.items[want.first + i], state.ledger, now);
         }
     }
     for (const auto& [index, entity] : reuse) world.despawn(entity);
@@ -188,19 +190,16 @@ Reuse live_rows(const TimelineRows& rows) {
     return reuse;
 }
 
-void estimate_all(TimelineRows& rows) {
-    rows.heights.resize(rows.items.size());
-    for (std::size_t i = 0; i < rows.items.size(); ++i) {
+// The keys and heights of the entries from `from` on, after the entries changed there.
+void take_from(TimelineRows& rows, std::size_t from) {
+    const std::vector<ledger::Item>& items = rows.timeline.items;
+    rows.keys.resize(items.size());
+    rows.heights.resize(items.size());
+    for (std::size_t i = from; i < items.size(); ++i) {
+        rows.keys[i] = key_of(items[i]);
         const auto found = rows.measured.find(rows.keys[i]);
-        rows.heights[i] = found != rows.measured.end() ? found->second : estimate_height(rows.items[i], rows.width);
+        rows.heights[i] = found != rows.measured.end() ? found->second : estimate_height(items[i], rows.width);
     }
-}
-
-void take_items(TimelineRows& rows, std::vector<ledger::Item> items) {
-    rows.items = std::move(items);
-    rows.keys.resize(rows.items.size());
-    for (std::size_t i = 0; i < rows.items.size(); ++i) rows.keys[i] = key_of(rows.items[i]);
-    estimate_all(rows);
 }
 
 Span wanted_span(const engine::World& world, Entity region, const TimelineRows& rows, const app::AppState& state) {
@@ -211,7 +210,7 @@ Span wanted_span(const engine::World& world, Entity region, const TimelineRows& 
 
 } // namespace
 
-void show_rows(engine::World& world, Entity region, const app::AppState& state, std::vector<ledger::Item> items,
+void show_rows(engine::World& world, Entity region, const app::AppState& state, ledger::Timeline timeline,
                wire::DateTime now) {
     const ledger::Ledger& ledger = state.ledger;
     const ledger::Thread* thread = ledger.thread(state.open_id);
@@ -220,7 +219,8 @@ void show_rows(engine::World& world, Entity region, const app::AppState& state, 
     rows.more = thread && thread->more;
     rows.left = ledger.left(state.open_id);
     rows.width = view_of(world, region).width;
-    take_items(rows, std::move(items));
+    rows.timeline = std::move(timeline);
+    take_from(rows, 0);
 
     const Spawner at{world, region};
     if (rows.more) {
@@ -262,27 +262,35 @@ bool refresh_rows(engine::World& world, Entity region, const app::AppState& stat
     const ledger::Thread* thread = ledger.thread(state.open_id);
     if (!thread || !thread->loaded || thread->more != rows->more || ledger.left(state.open_id) != rows->left)
         return false;
-    std::vector<ledger::Item> items = ledger.items(state.open_id, now);
-    if (items.empty()) return false;
-
-    // The live rows by key; a row whose entry is unchanged keeps its node wherever it now stands.
-    std::unordered_map<RowKey, std::size_t, RowKeyHash> was;
-    for (std::size_t i = 0; i < rows->live.size(); ++i) was.emplace(rows->keys[rows->first + i], rows->first + i);
-    const std::vector<ledger::Item> old_items = std::move(rows->items);
+    // The live rows' entries as they were, for the rows whose entries the ledger changed.
+    std::vector<ledger::Item>& items = rows->timeline.items;
     const std::size_t old_first = rows->first;
-    const std::vector<Entity> old_live = std::move(rows->live);
-    rows->live.clear();
-    take_items(*rows, std::move(items));
+    const auto live_from = static_cast<std::ptrdiff_t>(old_first);
+    const auto live_to = static_cast<std::ptrdiff_t>(old_first + rows->live.size());
+    const std::vector<ledger::Item> old_items(items.begin() + live_from, items.begin() + live_to);
+    const std::vector<RowKey> old_keys(rows->keys.begin() + live_from, rows->keys.begin() + live_to);
+    const std::size_t changed = ledger.follow(rows->timeline, now);
+    if (items.empty()) return false;
+    take_from(*rows, changed);
+    const std::vector<Entity> old_live = std::exchange(rows->live, {});
+
+    // Rows before the first changed entry stand; the others are matched by key, and a row whose
+    // entry is unchanged keeps its node wherever it now stands.
     Reuse reuse;
-    for (std::size_t i = 0; i < rows->items.size() && !was.empty(); ++i) {
+    std::unordered_map<RowKey, std::size_t, RowKeyHash> was; // key → place among the old live rows
+    for (std::size_t i = 0; i < old_live.size(); ++i) {
+        if (old_first + i < changed) reuse.emplace(old_first + i, old_live[i]);
+        else was.emplace(old_keys[i], i);
+    }
+    for (std::size_t i = changed; i < items.size() && !was.empty(); ++i) {
         const auto found = was.find(rows->keys[i]);
         if (found == was.end()) continue;
-        const Entity row = old_live[found->second - old_first];
-        if (old_items[found->second] == rows->items[i]) reuse.emplace(i, row);
+        const Entity row = old_live[found->second];
+        if (old_items[found->second] == items[i]) reuse.emplace(i, row);
         else world.despawn(row);
         was.erase(found);
     }
-    for (const auto& [key, index] : was) world.despawn(old_live[index - old_first]);
+    for (const auto& [key, index] : was) world.despawn(old_live[index]);
     const Span want = wanted_span(world, region, *rows, state);
     move_span(world, region, *rows, state, want, std::move(reuse), now);
     return true;
@@ -298,12 +306,12 @@ bool refresh_turns(engine::World& world, Entity region, const app::AppState& sta
         std::optional<ledger::Item> item = state.ledger.turn(task);
         if (at == rows->keys.end() || !item) return false;
         const std::size_t i = static_cast<std::size_t>(at - rows->keys.begin());
-        if (rows->items[i] == *item) continue;
-        rows->items[i] = std::move(*item);
+        if (rows->timeline.items[i] == *item) continue;
+        rows->timeline.items[i] = std::move(*item);
         if (i < rows->first || i >= rows->first + rows->live.size()) continue;
         Entity& row = rows->live[i - rows->first];
         world.despawn(row);
-        row = build_row(Spawner{world, region}, rows->items[i], state.ledger, now);
+        row = build_row(Spawner{world, region}, rows->timeline.items[i], state.ledger, now);
         order_children(world, region, *rows);
     }
     return true;
@@ -333,7 +341,7 @@ void slide_rows(engine::World& world, Entity region, app::AppState& state, wire:
     if (std::abs(view.width - rows->width) > 1) {
         rows->width = view.width;
         rows->measured.clear();
-        estimate_all(*rows);
+        take_from(*rows, 0);
         changed = true;
     }
     if (above != 0 && !state.pinned) {

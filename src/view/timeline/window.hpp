@@ -34,7 +34,7 @@ struct TimelineRows {
     wire::Uuid conversation;
     bool more = false; // the thread had older events when the frame around the rows was built
     bool left = false;
-    std::vector<ledger::Item> items;
+    ledger::Timeline timeline; // the entries, followed as the ledger changes
     std::vector<RowKey> keys;
     std::vector<float> heights; // logical px: measured, else estimated
     std::unordered_map<RowKey, float, RowKeyHash> measured;
@@ -50,7 +50,7 @@ struct TimelineRows {
 inline constexpr float OVERSCAN = 400;
 
 // Builds the frame and the live rows of a conversation with entries into the empty region.
-void show_rows(engine::World& world, engine::Entity region, const app::AppState& state, std::vector<ledger::Item> items,
+void show_rows(engine::World& world, engine::Entity region, const app::AppState& state, ledger::Timeline timeline,
                wire::DateTime now);
 
 // Matches the ledger's entries to the rows by key. False when the region must be built again

@@ -50,4 +50,20 @@ std::optional<int> rim(const engine::Picture& covered, const engine::Picture& ba
     return std::nullopt;
 }
 
+int luma(const std::uint8_t* pixel) { return (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10; }
+
+double mean_luma(const engine::Picture& picture, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += luma(picture.at(x, y));
+    return sum / double((x1 - x0) * (y1 - y0));
+}
+
+int sharp_edges(const engine::Picture& picture, int x0, int y0, int x1, int y1, int step) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0 + 1; x < x1; ++x) n += std::abs(luma(picture.at(x, y)) - luma(picture.at(x - 1, y))) > step;
+    return n;
+}
+
 } // namespace velmor_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -139,6 +140,30 @@ TEST(Orders, CollectorsKeepTheirSourcesOrder) {
     const auto elsewhere = view::runners_elsewhere(ledger, {slot, setting_up});
     ASSERT_EQ(elsewhere.size(), 1u);
     EXPECT_EQ(elsewhere[0]->name, "there");
+}
+
+// Equal names sort by the collectors' order, so that order must not hang on the maps' buckets.
+TEST(Orders, CollectorsGiveTheLedgersMapsInIdOrder) {
+    ledger::Ledger ledger;
+    std::vector<wire::Runner> runners;
+    for (int n = 60; n > 0; --n) {
+        ledger::insert_actor(ledger.actors, actor(n, "Twin", "twin", ME));
+        runners.push_back(runner(100 + n, "box", ME));
+    }
+    ledger.runners = ledger::index_runners(runners);
+    const auto ids = [](const auto& list) {
+        std::vector<Uuid> out;
+        for (const auto* item : list) out.push_back(item->id);
+        return out;
+    };
+    const auto agents = ids(view::all_agents(ledger));
+    ASSERT_EQ(agents.size(), 60u);
+    EXPECT_TRUE(std::is_sorted(agents.begin(), agents.end()));
+    auto elsewhere = view::runners_elsewhere(ledger, {});
+    view::sort_own_runners_first(ME, elsewhere);
+    const auto runner_ids = ids(elsewhere);
+    ASSERT_EQ(runner_ids.size(), 60u);
+    EXPECT_TRUE(std::is_sorted(runner_ids.begin(), runner_ids.end()));
 }
 
 } // namespace

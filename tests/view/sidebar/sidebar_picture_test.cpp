@@ -2,6 +2,7 @@
 // Kestrune with a token and draws the sidebar's teams and groups over the town. The sidebar
 // column carries text (sharp edges) where the open water beside it has none.
 #include <velmor_test/kestrune.hpp>
+#include <velmor_test/pictures.hpp>
 #include <velmor_test/program.hpp>
 
 #include <engine/render/picture.hpp>
@@ -125,24 +126,8 @@ protected:
     fs::path dir;
 };
 
-const std::uint8_t* at(const engine::Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * p.width + x) * 4]; }
-
-int luma(const std::uint8_t* p) { return (p[0] * 3 + p[1] * 6 + p[2]) / 10; }
-
-// Pixels of a box whose brightness jumps by more than 60 from the left neighbour: edges of text.
-int sharp_edges(const engine::Picture& p, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0 + 1; x < x1; ++x) n += std::abs(luma(at(p, x, y)) - luma(at(p, x - 1, y))) > 60;
-    return n;
-}
-
-double mean_luma(const engine::Picture& p, int x0, int y0, int x1, int y1) {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) sum += luma(at(p, x, y));
-    return sum / double((x1 - x0) * (y1 - y0));
-}
+using velmor_test::mean_luma;
+using velmor_test::sharp_edges;
 
 TEST_F(SidebarPicture, TheSignedInSidebarInBothLooks) {
     const engine::Picture light = picture("light");

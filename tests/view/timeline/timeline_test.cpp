@@ -127,7 +127,7 @@ TEST_F(TimelineViews, OnlyRowsNearTheViewExistAndThePinnedEndHoldsAsRowsAreAppen
     for (std::int64_t seq = 1; seq <= 400; ++seq)
         events.push_back(said(seq, seq % 3 == 0 ? ME : ANN, "message number " + std::to_string(seq)));
     open_launch(events);
-    const std::size_t count = rows().items.size();
+    const std::size_t count = rows().timeline.items.size();
     EXPECT_GT(count, 400u);
     EXPECT_LT(rows().live.size(), 80u);
     EXPECT_TRUE(message_row(400));

@@ -3,6 +3,7 @@
 // `--out`, its picture read back.
 #include <engine/image.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,5 +31,15 @@ float departure(const engine::Picture& covered, const engine::Picture& bare, int
 // outside a sheet the backdrop and the sheet's shadow shade smoothly, from its rim on its glass
 // frosts whatever lies under it.
 std::optional<int> rim(const engine::Picture& covered, const engine::Picture& bare, int from, int to, Band band);
+
+// Brightness of a pixel, 0 to 255, as the eye weighs the channels.
+int luma(const std::uint8_t* pixel);
+
+// The mean brightness of the box [x0, x1) × [y0, y1).
+double mean_luma(const engine::Picture& picture, int x0, int y0, int x1, int y1);
+
+// Pixels of the box whose brightness jumps by more than `step` from their left neighbour: the edges
+// of text, which glass, water and shadows seldom have.
+int sharp_edges(const engine::Picture& picture, int x0, int y0, int x1, int y1, int step = 60);
 
 } // namespace velmor_test
