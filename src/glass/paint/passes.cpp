@@ -160,12 +160,11 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         if (const LayerProgram which = program_for(all[i]); which != LayerProgram::Skip && !p.layer(which)) return;
 
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
-    // as their largest blur. Gamma-space values in 0..1 keep in 8 bits what the window shows in
-    // 8 bits; half floats would double the largest texture of the frame for nothing.
+    // as their largest blur.
     const PixelBox& read = region.read;
     const engine::Backdrop backdrop =
         view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y}, region.top_level + 1,
-                      {&p.encode, &p.down}, engine::TextureFormat::rgba8);
+                      {&p.encode, &p.down});
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
 
