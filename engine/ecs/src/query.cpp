@@ -24,4 +24,23 @@ bool pass_filters(const World& w, const std::vector<Filter>& filters, std::uint3
     return true;
 }
 
+bool filters_may_pass(const World& w, const std::vector<Filter>& filters) {
+    for (const Filter& f : filters) {
+        const PoolBase* p = w.find_pool(*f.type);
+        switch (f.kind) {
+        case FilterKind::With:
+            if (!p) return false;
+            break;
+        case FilterKind::Without: break;
+        case FilterKind::Changed:
+            if (!p || !w.tick_is_new(p->last_changed)) return false;
+            break;
+        case FilterKind::Added:
+            if (!p || !w.tick_is_new(p->last_added())) return false;
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace engine::detail

@@ -122,6 +122,7 @@ void World::clamp_old_ticks() {
         if (t.pool) {
             t.pool->for_each_added_tick([&](Tick& a) { clamp_tick(a); });
             for (Tick& c : t.pool->changed) clamp_tick(c);
+            clamp_tick(t.pool->last_changed);
         }
         if (t.resource) {
             clamp_tick(t.resource->added);

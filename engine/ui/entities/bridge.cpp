@@ -181,13 +181,15 @@ void on_parent_removed(World& world, Entity e) {
 // Ticks are compared by age, as the world does.
 bool newer(Tick t, Tick since, Tick now) { return static_cast<Tick>(now - t) < static_cast<Tick>(now - since); }
 
-// The in-place writes since the last sync, into the nodes.
+// The in-place writes since the last sync, into the nodes. A pool none of whose components
+// changed since is skipped whole: a quiet frame costs a look per component type.
 void push(World& world, UiTree& tree, UiBridge& bridge) {
     const Tick now = world.change_tick();
     const Tick since = bridge.synced;
+    auto moved = [&](const PoolBase& pool) { return !bridge.ever_synced || newer(pool.last_changed, since, now); };
     for (const Mirror& m : bridge.mirrors) {
         PoolBase* pool = world.find_pool(*m.type);
-        if (!pool) continue;
+        if (!pool || !moved(*pool)) continue;
         const std::size_t n = pool->owners.size();
         for (std::size_t s = 0; s < n; ++s) {
             if (pool->owners[s] == npos || (bridge.ever_synced && !newer(pool->changed[s], since, now))) continue;
@@ -205,7 +207,7 @@ void push(World& world, UiTree& tree, UiBridge& bridge) {
         else tree.make_root(id);
     }
     // Children lists that changed, and those that gained a loose child back.
-    if (PoolBase* pool = world.find_pool(type_of<Children>())) {
+    if (PoolBase* pool = world.find_pool(type_of<Children>()); pool && moved(*pool)) {
         const std::size_t n = pool->owners.size();
         for (std::size_t s = 0; s < n; ++s)
             if (pool->owners[s] != npos && (!bridge.ever_synced || newer(pool->changed[s], since, now)))

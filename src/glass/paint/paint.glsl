@@ -30,8 +30,12 @@ vec3 to_gamma(vec3 c) {
     return mix(curve, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
 }
 
+// Its inverse, x^2.4 as x² times a fit in x^(1/4), x^(1/2) and x: within a fiftieth of an 8-bit step.
 vec3 to_linear(vec3 c) {
-    return mix(pow((c + 0.055) / 1.055, vec3(2.4)), c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
+    vec3 x = (c + 0.055) / 1.055;
+    vec3 s = sqrt(x);
+    vec3 curve = x * x * (0.275932611 * sqrt(s) + 0.791425738 * s - 0.067547452 * x);
+    return mix(curve, c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
 }
 
 // Reading the blur pyramid (bound whole in the blur pass).
@@ -91,9 +95,9 @@ uniform float sigma;
 
 void main() {
 #if defined(PASS_ENCODE)
-    frag = vec4(to_gamma(clamp(textureLod(source, uv, 0.0).rgb, 0.0, 1.0)), 1.0);
+    frag = vec4(to_gamma(clamp(texelFetch(source, ivec2(gl_FragCoord.xy), 0).rgb, 0.0, 1.0)), 1.0);
 #elif defined(PASS_DECODE)
-    frag = vec4(to_linear(textureLod(source, uv, 0.0).rgb), 1.0);
+    frag = vec4(to_linear(texelFetch(source, ivec2(gl_FragCoord.xy), 0).rgb), 1.0);
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
@@ -137,57 +141,76 @@ uniform vec4 region;
 // The view's size in pixels.
 uniform vec2 view_size;
 
-// The largest rectangle (as a half size) at least m inside a rounded box of half size h and
-// corner radius r: clear of the corners along one axis or the other, or cut at their 45° points.
-vec2 inner_rect(vec2 h, float r, float m) {
-    vec2 a = vec2(h.x - r, h.y) - m;
-    vec2 b = vec2(h.x, h.y - r) - m;
-    vec2 c = h - 0.29289322 * r - m;
-    vec2 best = vec2(0.0);
-    if (min(a.x, a.y) > 0.0) best = a;
-    if (min(b.x, b.y) > 0.0 && b.x * b.y > best.x * best.y) best = b;
-    if (min(c.x, c.y) > 0.0 && c.x * c.y > best.x * best.y) best = c;
-    return best;
+// Where nothing of a layer shows inside a rounded box of half size h and corner radius r, at least
+// m inside it, less `off`: a cross of two rectangles (half sizes around the box's centre), the
+// tallest (.xy) and the widest (.zw) of those clear of the corners along one axis or the other or
+// cut at their 45° points. None fits: zero.
+vec4 hole_in(vec2 h, float r, float m, vec2 off) {
+    vec2 fits[3] = vec2[3](vec2(h.x - r, h.y) - m - off, vec2(h.x, h.y - r) - m - off, h - 0.29289322 * r - m - off);
+    vec2 tall = vec2(0.0), wide = vec2(0.0);
+    for (int i = 0; i < 3; ++i) {
+        if (min(fits[i].x, fits[i].y) <= 0.0) continue;
+        if (fits[i].y > tall.y) tall = fits[i];
+        if (fits[i].x > wide.x) wide = fits[i];
+    }
+    return vec4(tall, wide);
 }
 
-// How far inside the node nothing of this layer shows, as a half size around its centre (0: it
-// may show everywhere). Shadows never show inside the node; insets, rims, arcs and dashes only
-// near its edge. The record is drawn as a frame around this hole, so the hole costs nothing.
-vec2 hole_of(int kind) {
+// How far inside the node nothing of this layer shows (see hole_in). Shadows never show inside
+// the node; insets, rims, arcs and dashes only near its edge. The record is drawn as a frame
+// around this hole, so the hole costs nothing.
+vec4 hole_of(int kind) {
     float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
-    vec2 hole = vec2(0.0);
-    if (kind == 1) {
-        hole = inner_rect(rect.zw, r, 1.0);
-    } else if (kind == 2) {
-        // Where the offset copy, shrunk by spread and distance, covers the pixel beyond the
-        // blur's reach (three deviations, half the blur each).
-        hole = inner_rect(rect.zw - max(q.x + q.y, 0.0), r, 1.5 * p.w + 1.0) - abs(p.yz);
-    } else if (kind == 3 || kind == 6 || kind == 7) {
-        hole = inner_rect(rect.zw, r, p.w + 1.0);
-    }
-    return min(hole.x, hole.y) > 0.0 ? hole : vec2(0.0);
+    if (kind == 1) return hole_in(rect.zw, r, 1.0, vec2(0.0));
+    // Where the offset copy, shrunk by spread and distance, covers the pixel beyond the blur's
+    // reach (three deviations, half the blur each).
+    if (kind == 2) return hole_in(rect.zw - max(q.x + q.y, 0.0), r, 1.5 * p.w + 1.0, abs(p.yz));
+    if (kind == 3 || kind == 6 || kind == 7) return hole_in(rect.zw, r, p.w + 1.0, vec2(0.0));
+    return vec4(0.0);
 }
 
 void main() {
-    // 24 vertices: four bands (top, bottom, left, right) around the hole; without a hole the top
-    // and bottom bands are the two halves and the side bands are empty.
+    // 48 vertices: eight rectangles tiling the outer box less the hole's cross: the bands above
+    // and below it, the bands left and right of it, and the four notches between its arms.
+    // Without a hole the bands above and below are the two halves and the others are empty.
     const vec2 unit[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
     int kind = int(p.x);
-    vec2 margin = vec2(1.0);
-    if (kind == 1) margin = abs(p.yz) + p.w * 1.5 + max(q.x, 0.0) + 1.0;
-    vec2 outer = rect.zw + margin;
-    vec2 hole = min(hole_of(kind), outer);
+    // The outer box around the node's centre (min corner, max corner): a shadow shows up to three
+    // deviations beyond its offset, spread shape; everything else within a pixel of the node.
+    vec2 lo_outer = -rect.zw - 1.0, hi_outer = rect.zw + 1.0;
+    if (kind == 1) {
+        vec2 reach = max(rect.zw + q.x, 0.0) + p.w * 1.5 + 1.0;
+        lo_outer = p.yz - reach;
+        hi_outer = p.yz + reach;
+    }
+    // The hole's arms within the outer box, so that no rectangle turns inside out.
+    vec4 hole = hole_of(kind);
+    vec4 lo_hole = clamp(-hole, lo_outer.xyxy, hi_outer.xyxy);
+    vec4 hole_hi = clamp(hole, lo_outer.xyxy, hi_outer.xyxy);
+    // Tall arm A: x in [lo_hole.x, hole_hi.x], y in [lo_hole.y, hole_hi.y]; wide arm B: .zw.
     int band = gl_VertexID / 6;
-    vec2 lo = vec2(-outer.x, -outer.y), hi = vec2(outer.x, -hole.y);
+    vec2 lo = lo_outer, hi = vec2(hi_outer.x, lo_hole.y);
     if (band == 1) {
-        lo = vec2(-outer.x, hole.y);
-        hi = outer;
+        lo = vec2(lo_outer.x, hole_hi.y);
+        hi = hi_outer;
     } else if (band == 2) {
-        lo = vec2(-outer.x, -hole.y);
-        hi = vec2(-hole.x, hole.y);
+        lo = vec2(lo_outer.x, lo_hole.y);
+        hi = vec2(lo_hole.z, hole_hi.y);
     } else if (band == 3) {
-        lo = vec2(hole.x, -hole.y);
-        hi = vec2(outer.x, hole.y);
+        lo = vec2(hole_hi.z, lo_hole.y);
+        hi = vec2(hi_outer.x, hole_hi.y);
+    } else if (band == 4) {
+        lo = vec2(lo_hole.z, lo_hole.y);
+        hi = vec2(lo_hole.x, lo_hole.w);
+    } else if (band == 5) {
+        lo = vec2(hole_hi.x, lo_hole.y);
+        hi = vec2(hole_hi.z, lo_hole.w);
+    } else if (band == 6) {
+        lo = vec2(lo_hole.z, hole_hi.w);
+        hi = vec2(lo_hole.x, hole_hi.y);
+    } else if (band == 7) {
+        lo = vec2(hole_hi.x, hole_hi.w);
+        hi = vec2(hole_hi.z, hole_hi.y);
     }
     vec2 at = rect.xy + mix(lo, hi, unit[gl_VertexID % 6]);
     // Clip in geometry: what the clip or the region removes is never shaded. The shapes are
@@ -270,15 +293,29 @@ float shade(vec2 p, vec2 half_size, vec4 r4, float sigma) {
                (erf_approx(end * k) - erf_approx(start * k));
     float dy = (end - start) / 8.0;
     float sum = 0.0;
+    // The rows' Gaussian weights by their ratios (which change by a constant factor), not by an
+    // exponential each.
+    float a = 0.5 / (sigma * sigma);
+    float t0 = start + 0.5 * dy;
+    float weight = exp(-a * t0 * t0);
+    float ratio = exp(-a * dy * (2.0 * t0 + dy));
+    float ratio_step = exp(-2.0 * a * dy * dy);
+    float full_row = 0.5 * (erf_approx((p.x + half_size.x) * k) - erf_approx((p.x - half_size.x) * k));
     for (int i = 0; i < 8; ++i) {
-        float t = start + dy * (float(i) + 0.5);
+        float t = t0 + dy * float(i);
         float y = p.y - t;
         vec2 r = y <= 0.0 ? vec2(r4.x, r4.y) : vec2(r4.w, r4.z); // left, right
         r = min(r, vec2(least));
         vec2 into = max(r - (half_size.y - abs(y)), 0.0);
-        vec2 ends = half_size.x - r + sqrt(max(r * r - into * into, 0.0));
-        float row = 0.5 * (erf_approx((p.x + ends.x) * k) - erf_approx((p.x - ends.y) * k));
-        sum += row * exp(-t * t / (2.0 * sigma * sigma)) * dy;
+        // Rows clear of the corners span the box's width.
+        float row = full_row;
+        if (max(into.x, into.y) > 0.0) {
+            vec2 ends = half_size.x - r + sqrt(max(r * r - into * into, 0.0));
+            row = 0.5 * (erf_approx((p.x + ends.x) * k) - erf_approx((p.x - ends.y) * k));
+        }
+        sum += row * weight * dy;
+        weight *= ratio;
+        ratio *= ratio_step;
     }
     return sum / (2.50662827 * sigma);
 }

@@ -11,8 +11,9 @@ namespace velmor_client::glass::paint {
 
 namespace {
 
-// The quad vertex stage draws each record as a frame of four bands around what it leaves alone.
-constexpr GLsizei vertices_per_quad = 24;
+// The quad vertex stage draws each record as a frame of eight rectangles around what it leaves
+// alone.
+constexpr GLsizei vertices_per_quad = 48;
 
 constexpr std::array<const char*, 11> layer_defines{"LAYER_FROST",  "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL",
                                                     "LAYER_SHADOW", "LAYER_INSET", "LAYER_RING",  "LAYER_GRADIENT",

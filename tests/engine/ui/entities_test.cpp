@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,46 @@ TEST_F(Entities, ComponentsReachTheNodeAndEqualWritesMarkNothing) {
     w.remove<TabIndex>(e);
     EXPECT_FALSE(n->disabled);
     EXPECT_FALSE(n->tab_index);
+}
+
+// A sync after which nothing changed skips the components whole: every way of writing later
+// still reaches the nodes at the next one.
+TEST_F(Entities, WritesAfterAQuietSyncReachTheNodes) {
+    const Entity p = w.spawn(UiNode{}, sized(100, 100));
+    const Entity a = child(p, w.spawn(UiNode{}, sized(10, 10), ZIndex{0}, BackgroundColor{}));
+    const Entity b = child(p, w.spawn(UiNode{}, sized(10, 10), ZIndex{0}, BackgroundColor{}));
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::function<bool()> reached;
+    } cases[] = {
+        {"get_mut", [&] { w.get_mut<Style>(a)->width = Val::px(5); },
+         [&] { return node_of(w, a)->style.width == Val::px(5); }},
+        {"Mut",
+         [&] {
+             w.query<Mut<BackgroundColor>>().each([&](Entity e, Mut<BackgroundColor> c) {
+                 if (e == b) c.set(BackgroundColor{{1, 0, 0, 1}});
+             });
+         },
+         [&] {
+             return node_of(w, b)->background == Color{1, 0, 0, 1} && node_of(w, a)->background == Color{};
+         }},
+        {"a mutable query parameter", [&] { w.query<ZIndex>().each([](ZIndex& z) { z.value = 4; }); },
+         [&] { return node_of(w, a)->z_index == 4 && node_of(w, b)->z_index == 4; }},
+        {"re-ordered children", [&] { w.insert_child(p, 0, b); },
+         [&] {
+             return tree_children(p) == std::vector<Entity>{b, a};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame();
+        frame(); // nothing new
+        c.write();
+        EXPECT_FALSE(c.reached());
+        frame();
+        EXPECT_TRUE(c.reached());
+    }
 }
 
 struct Hit {

@@ -157,6 +157,29 @@ TEST_F(GlassPassesTest, ShadowPaintsOnlyOutsideItsNode) {
     EXPECT_LT(red(p, 112, 40), red(p, 47, 40));
 }
 
+// A shadow is drawn only as far as it reaches around its offset, shrunk shape: it darkens as much
+// a given distance beyond that shape on the side it falls to as on the other.
+TEST_F(GlassPassesTest, ShadowIsWholeAroundItsOffsetShape) {
+    const Geometry g = box(50, 40, 110, 80, 6);
+    struct Case {
+        const char* what;
+        Shadow shadow;
+        int near_x, near_y, far_x, far_y; // as far either side of the offset shape's centre
+        int far_channel;                  // 0: red (above the edge), 2: blue
+    };
+    const Case cases[] = {
+        {"to the right", Shadow{{0, 0, 0, 1}, 10, 0, 16, -2}, 47, 50, 132, 50, 0},
+        {"downwards", Shadow{{0, 0, 0, 1}, 0, 10, 16, -2}, 80, 39, 80, 100, 2},
+    };
+    for (const auto& c : cases) {
+        const auto p = paint({quad(c.shadow, g)});
+        const int near = 255 - red(p, c.near_x, c.near_y);
+        const int far = 255 - p.at(c.far_x, c.far_y)[c.far_channel];
+        EXPECT_GT(near, 4) << c.what;
+        EXPECT_NEAR(far, near, 2) << c.what;
+    }
+}
+
 TEST_F(GlassPassesTest, RingWithoutGlintsIsAFlatBand) {
     const Geometry g = box(40, 20, 120, 100, 10);
     const auto p = paint({quad(Ring{{0, 1, 0, 1}, 0, 90, 6, 0, 0}, g)});

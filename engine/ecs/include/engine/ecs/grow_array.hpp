@@ -56,6 +56,7 @@ public:
     const T* begin() const { return data_; }
     const T* end() const { return data_ + size_; }
     T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
 
     void push_back(const T& v) {
         if (size_ == cap_) grow(size_ + 1);

@@ -25,6 +25,9 @@ struct PoolBase {
     GrowArray<Tick> changed;         // slot -> tick
     GrowArray<AddedRun> added_runs;  // by slot
     std::uint32_t holes = 0;
+    // No slot carries a later change tick than this (it may be later than all of them): a filter
+    // on "changed since" answers for the whole pool when nothing moved.
+    Tick last_changed = 0;
 
     virtual ~PoolBase() = default;
     virtual void* at(std::uint32_t slot) = 0;
@@ -41,6 +44,12 @@ struct PoolBase {
                                                  [](std::uint32_t slot, const AddedRun& r) { return slot < r.slot; });
         return (after - 1)->tick;
     }
+    // No slot got its component later than this; 0 for a pool that never held one.
+    Tick last_added() const { return added_runs.empty() ? 0 : added_runs.back().tick; }
+    void mark_changed(std::uint32_t s, Tick tick) {
+        changed[s] = tick;
+        last_changed = tick;
+    }
     template <class F> void for_each_added_tick(F&& f) {
         for (AddedRun& r : added_runs) f(r.tick);
     }
@@ -55,6 +64,7 @@ protected:
         if (added_runs.empty() || added_runs.back().tick != tick) added_runs.push_back({s, tick});
         owners.push_back(index);
         changed.push_back(tick);
+        last_changed = tick;
     }
     void unlink(std::uint32_t s) {
         sparse[owners[s]] = npos;

@@ -19,12 +19,16 @@ template <class T> struct Opt {};
 
 template <class T> class Mut {
 public:
-    Mut(T* value, Tick* changed, Tick now) : value_(value), changed_(changed), now_(now) {}
+    Mut(T* value, Tick* changed, Tick now, Tick* pool_changed, const World* world)
+        : value_(value), changed_(changed), pool_changed_(pool_changed), world_(world), now_(now) {}
     const T& get() const { return *value_; }
     const T* operator->() const { return value_; }
     const T& operator*() const { return *value_; }
     T& write() {
         *changed_ = now_;
+        // The clock rather than `now_`: a callback may have moved it since the query began, and
+        // the pool's mark must never go back.
+        *pool_changed_ = world_->change_tick();
         return *value_;
     }
     // Compare before write: true (and marked) only when the value differs.
@@ -37,6 +41,8 @@ public:
 private:
     T* value_;
     Tick* changed_;
+    Tick* pool_changed_;
+    const World* world_;
     Tick now_;
 };
 
@@ -47,50 +53,60 @@ template <class C> struct Column {
     Tick* changed = nullptr;
     const std::uint32_t* sparse = nullptr;
     std::size_t sparse_size = 0;
-    void load(Pool<C>* p) {
+    Tick* pool_changed = nullptr;
+    const World* world = nullptr;
+    void load(Pool<C>* p, const World& w) {
         if (!p) return;
         data = p->data.data();
         changed = p->changed.data();
         sparse = p->sparse.data();
         sparse_size = p->sparse.size();
+        pool_changed = &p->last_changed;
+        world = &w;
     }
     std::uint32_t slot(std::uint32_t index) const { return index < sparse_size ? sparse[index] : npos; }
 };
 
+// `marks_all`: every visited component counts as written; the query marks its pool once, before
+// visiting, instead of at each entity.
 template <class P> struct Param {
     using C = std::remove_const_t<P>;
     static constexpr bool required = true;
-    static constexpr bool marks = !std::is_const_v<P>;
-    static P& fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
-        if constexpr (marks) pool->changed[s] = now;
+    static constexpr bool marks_all = !std::is_const_v<P>;
+    static P& fetch(Pool<C>* pool, std::uint32_t s, Tick now, const World&) {
+        if constexpr (marks_all) pool->changed[s] = now;
         return pool->data[s];
     }
     static P& take(Column<C>& c, std::uint32_t s, Tick now) {
-        if constexpr (marks) c.changed[s] = now;
+        if constexpr (marks_all) c.changed[s] = now;
         return c.data[s];
     }
 };
 template <class T> struct Param<Opt<T>> {
     using C = std::remove_const_t<T>;
     static constexpr bool required = false;
-    static T* fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
+    static constexpr bool marks_all = !std::is_const_v<T>;
+    static T* fetch(Pool<C>* pool, std::uint32_t s, Tick now, const World&) {
         if (s == npos) return nullptr;
-        if constexpr (!std::is_const_v<T>) pool->changed[s] = now;
+        if constexpr (marks_all) pool->changed[s] = now;
         return &pool->data[s];
     }
     static T* take(Column<C>& c, std::uint32_t s, Tick now) {
         if (s == npos) return nullptr;
-        if constexpr (!std::is_const_v<T>) c.changed[s] = now;
+        if constexpr (marks_all) c.changed[s] = now;
         return &c.data[s];
     }
 };
 template <class T> struct Param<Mut<T>> {
     using C = T;
     static constexpr bool required = true;
-    static Mut<T> fetch(Pool<C>* pool, std::uint32_t s, Tick now) {
-        return Mut<T>(&pool->data[s], &pool->changed[s], now);
+    static constexpr bool marks_all = false;
+    static Mut<T> fetch(Pool<C>* pool, std::uint32_t s, Tick now, const World& w) {
+        return Mut<T>(&pool->data[s], &pool->changed[s], now, &pool->last_changed, &w);
     }
-    static Mut<T> take(Column<C>& c, std::uint32_t s, Tick now) { return Mut<T>(&c.data[s], &c.changed[s], now); }
+    static Mut<T> take(Column<C>& c, std::uint32_t s, Tick now) {
+        return Mut<T>(&c.data[s], &c.changed[s], now, c.pool_changed, c.world);
+    }
 };
 
 enum class FilterKind : std::uint8_t { With, Without, Changed, Added };
@@ -100,6 +116,9 @@ struct Filter {
 };
 // Erased check of the filters; kept out of line so each query type stays small.
 bool pass_filters(const World& w, const std::vector<Filter>& filters, std::uint32_t index);
+// False when no entity can pass, judged from the pools alone (nothing changed or added since the
+// running system last ran, or a required pool missing): the query then visits nothing.
+bool filters_may_pass(const World& w, const std::vector<Filter>& filters);
 } // namespace detail
 
 template <class... Ps> class Query {
@@ -124,8 +143,10 @@ public:
     template <class F> void each(F&& fn) {
         auto pools = std::make_tuple(world_->find_pool<typename detail::Param<Ps>::C>()...);
         if (!all_required_present(pools, std::index_sequence_for<Ps...>{})) return;
+        if (!filters_.empty() && !detail::filters_may_pass(*world_, filters_)) return;
         World::IterGuard guard(*world_);
         const Tick now = world_->change_tick();
+        mark_pools(pools, now, std::index_sequence_for<Ps...>{});
         if constexpr (D < N) {
             // Raw columns in locals keep the loop tight; they are reloaded only when the callback
             // grew a pool (the world's layout version moved).
@@ -135,7 +156,7 @@ public:
             const std::uint32_t* owners = nullptr;
             std::uint64_t version = 0;
             auto load = [&] {
-                load_columns(cols, pools, std::index_sequence_for<Ps...>{});
+                load_columns(cols, pools, *world_, std::index_sequence_for<Ps...>{});
                 owners = driver->owners.data();
                 version = world_->layout_version();
             };
@@ -162,13 +183,16 @@ public:
         if (!world_->alive(e)) return false;
         auto pools = std::make_tuple(world_->find_pool<typename detail::Param<Ps>::C>()...);
         if (!all_required_present(pools, std::index_sequence_for<Ps...>{})) return false;
+        if (!filters_.empty() && !detail::filters_may_pass(*world_, filters_)) return false;
         World::IterGuard guard(*world_);
         std::uint32_t ds = npos;
         if constexpr (D < N) {
             ds = std::get<D>(pools)->slot(e.index);
             if (ds == npos) return false;
         }
-        return visit(fn, pools, e, ds, world_->change_tick(), std::index_sequence_for<Ps...>{});
+        const Tick now = world_->change_tick();
+        mark_pools(pools, now, std::index_sequence_for<Ps...>{});
+        return visit(fn, pools, e, ds, now, std::index_sequence_for<Ps...>{});
     }
 
     std::vector<Entity> entities() {
@@ -206,6 +230,7 @@ private:
         // Counting must not mark anything changed: read through const access.
         auto pools = std::make_tuple(world_->find_pool<typename detail::Param<Ps>::C>()...);
         if (!all_required_present(pools, std::index_sequence_for<Ps...>{})) return;
+        if (!filters_.empty() && !detail::filters_may_pass(*world_, filters_)) return;
         World::IterGuard guard(*world_);
         auto matches = [&](Entity e, std::uint32_t ds) {
             return slots_ok(pools, e, ds, std::index_sequence_for<Ps...>{}) &&
@@ -232,8 +257,17 @@ private:
     }
 
     template <class Cols, class Pools, std::size_t... I>
-    static void load_columns(Cols& cols, Pools& pools, std::index_sequence<I...>) {
-        (std::get<I>(cols).load(std::get<I>(pools)), ...);
+    static void load_columns(Cols& cols, Pools& pools, const World& w, std::index_sequence<I...>) {
+        (std::get<I>(cols).load(std::get<I>(pools), w), ...);
+    }
+
+    template <class Pools, std::size_t... I> static void mark_pools(Pools& pools, Tick now, std::index_sequence<I...>) {
+        (
+            [&] {
+                if constexpr (detail::Param<Ps>::marks_all)
+                    if (PoolBase* p = std::get<I>(pools)) p->last_changed = now;
+            }(),
+            ...);
     }
 
     template <bool filtered, class F, class Cols, std::size_t... I>
@@ -278,9 +312,9 @@ private:
         if (!ok) return false;
         if (!filters_.empty() && !detail::pass_filters(*world_, filters_, e.index)) return false;
         if constexpr (std::is_invocable_v<F&, Entity,
-                                          decltype(detail::Param<Ps>::fetch(std::get<I>(pools), 0, now))...>)
-            fn(e, detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
-        else fn(detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now)...);
+                                          decltype(detail::Param<Ps>::fetch(std::get<I>(pools), 0, now, *world_))...>)
+            fn(e, detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now, *world_)...);
+        else fn(detail::Param<Ps>::fetch(std::get<I>(pools), s[I], now, *world_)...);
         return true;
     }
 

@@ -92,7 +92,7 @@ public:
         if (!p || !alive(e)) return nullptr;
         std::uint32_t s = p->slot(e.index);
         if (s == npos) return nullptr;
-        p->changed[s] = tick_;
+        p->mark_changed(s, tick_);
         return &p->data[s];
     }
     // Compare before write: an equal value marks nothing. Inserts when missing. True when written.
@@ -469,7 +469,7 @@ template <class T> bool World::insert_plain(Entity e, T value) {
         }
         if (s != npos) {
             pool->data[s] = std::move(value);
-            pool->changed[s] = tick_;
+            pool->mark_changed(s, tick_);
             if (types_[ti].has_hooks(HookInsert)) run_hooks(ti, HookInsert, e);
             return true;
         }
