@@ -59,6 +59,9 @@ struct Host {
     void look_all();
     void tell() const;
     void happened(Event event);
+    void happened(Event::State state);
+    void happened(Event::Said said);
+    void happened(Event::SetUp done);
     void run(std::uint32_t slot);
     void set_up(std::uint32_t slot);
 };

@@ -126,59 +126,64 @@ void Host::tell() const {
 }
 
 void Host::happened(Event event) {
-    if (auto* state = std::get_if<Event::State>(&event.what)) {
-        auto it = slots.find(state->slot);
-        if (it == slots.end()) return;
-        // A late report of a supervisor that was stopped meanwhile cannot undo the stop.
-        if (it->second.stop) it->second.view.state = std::move(state->state);
-        tell();
-    } else if (auto* said = std::get_if<Event::Said>(&event.what)) {
-        auto it = slots.find(said->slot);
-        if (it == slots.end()) return;
-        auto& lines = it->second.lines;
-        if (lines.size() >= lines_kept) lines.pop_front();
-        lines.push_back(std::move(said->text));
+    std::visit([this](auto& what) { happened(std::move(what)); }, event.what);
+}
+
+void Host::happened(Event::State state) {
+    auto it = slots.find(state.slot);
+    if (it == slots.end()) return;
+    // A late report of a supervisor that was stopped meanwhile cannot undo the stop.
+    if (it->second.stop) it->second.view.state = std::move(state.state);
+    tell();
+}
+
+void Host::happened(Event::Said said) {
+    auto it = slots.find(said.slot);
+    if (it == slots.end()) return;
+    auto& lines = it->second.lines;
+    if (lines.size() >= lines_kept) lines.pop_front();
+    lines.push_back(std::move(said.text));
+}
+
+void Host::happened(Event::SetUp done) {
+    auto path = settings_path(done.slot);
+    auto it = slots.find(done.slot);
+    bool current = it != slots.end() && done.setup != 0 && it->second.setup == done.setup;
+    if (!current) {
+        // The slot was revoked, or set up anew, while this registration ran: its runner is
+        // not wanted any more and goes back to the Kestrune.
+        if (!done.outcome && !done.runner.empty()) {
+            asio::co_spawn(
+                ex,
+                [](velmor_sdk::Client client, std::string runner,
+                   std::chrono::milliseconds limit) -> asio::awaitable<void> {
+                    co_await remove_runner(std::move(client), std::move(runner), limit);
+                }(client, done.runner, setup.times.limit),
+                asio::detached);
+            if (it == slots.end()) forget(path);
+        }
     } else {
-        auto& done = std::get<Event::SetUp>(event.what);
-        auto path = settings_path(done.slot);
-        auto it = slots.find(done.slot);
-        bool current = it != slots.end() && done.setup != 0 && it->second.setup == done.setup;
-        if (!current) {
-            // The slot was revoked, or set up anew, while this registration ran: its runner is
-            // not wanted any more and goes back to the Kestrune.
-            if (!done.outcome && !done.runner.empty()) {
-                asio::co_spawn(
-                    ex,
-                    [](velmor_sdk::Client client, std::string runner,
-                       std::chrono::milliseconds limit) -> asio::awaitable<void> {
-                        co_await remove_runner(std::move(client), std::move(runner), limit);
-                    }(client, done.runner, setup.times.limit),
-                    asio::detached);
-                if (it == slots.end()) forget(path);
+        // Stopped while it was being set up: it is kept, but stays stopped.
+        bool held = !it->second.view.state.is<SlotState::SettingUp>();
+        if (!done.outcome) {
+            auto view = load_slot(done.slot, path);
+            if (!view) {
+                slots.erase(it);
+            } else {
+                Slot record;
+                record.view = std::move(*view);
+                record.modified = modified_of(path);
+                record.setup = done.setup;
+                slots[done.slot] = std::move(record);
+                if (held) mark_off(path);
+                else run(done.slot);
             }
         } else {
-            // Stopped while it was being set up: it is kept, but stays stopped.
-            bool held = !it->second.view.state.is<SlotState::SettingUp>();
-            if (!done.outcome) {
-                auto view = load_slot(done.slot, path);
-                if (!view) {
-                    slots.erase(it);
-                } else {
-                    Slot record;
-                    record.view = std::move(*view);
-                    record.modified = modified_of(path);
-                    record.setup = done.setup;
-                    slots[done.slot] = std::move(record);
-                    if (held) mark_off(path);
-                    else run(done.slot);
-                }
-            } else {
-                slots.erase(it);
-                if (!held) report_text(news, *done.outcome, phrase_host);
-            }
+            slots.erase(it);
+            if (!held) report_text(news, *done.outcome, phrase_host);
         }
-        tell();
     }
+    tell();
 }
 
 void Host::run(std::uint32_t slot) {
