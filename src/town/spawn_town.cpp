@@ -77,17 +77,25 @@ void spawn_town(engine::World& world) {
                                                                  {{3, 4}, material(TownMaterial::wave_front)},
                                                              }});
 
-    // Every tile's top lies at height 0; its block reaches down to -0.9.
-    for (int x = -island_reach; x <= island_reach; ++x)
-        for (int z = -island_reach; z <= island_reach; ++z) {
-            const bool inner = std::abs(x) <= inner_reach && std::abs(z) <= inner_reach;
-            const glm::vec3 at(static_cast<float>(x), 0, static_cast<float>(z));
+    // Every tile's top lies at height 0; its block reaches down to -0.9. Spawned by kind (inner
+    // tops, ring tops, blocks) so that each kind is drawn as one run of one mesh and material.
+    const auto each_tile = [](auto&& spawn) {
+        for (int x = -island_reach; x <= island_reach; ++x)
+            for (int z = -island_reach; z <= island_reach; ++z)
+                spawn(glm::vec3(static_cast<float>(x), 0, static_cast<float>(z)),
+                      std::abs(x) <= inner_reach && std::abs(z) <= inner_reach);
+    };
+    for (const bool tops_of_inner : {true, false})
+        each_tile([&](glm::vec3 at, bool inner) {
+            if (inner != tops_of_inner) return;
             world.spawn(engine::Mesh3d{slab},
                         engine::StandardMaterial3d{material(inner ? TownMaterial::inner_top : TownMaterial::ring_top)},
                         engine::Transform::from_translation(at + glm::vec3(0, -0.05f, 0)));
-            world.spawn(engine::Mesh3d{block}, engine::StandardMaterial3d{material(TownMaterial::block)},
-                        engine::Transform::from_translation(at + glm::vec3(0, -0.5f, 0)));
-        }
+        });
+    each_tile([&](glm::vec3 at, bool) {
+        world.spawn(engine::Mesh3d{block}, engine::StandardMaterial3d{material(TownMaterial::block)},
+                    engine::Transform::from_translation(at + glm::vec3(0, -0.5f, 0)));
+    });
 
     // The water after the island, so that the island's pixels are not shaded as sea first.
     world.spawn(engine::Mesh3d{sheet}, engine::CustomMaterial3d{tints.sea},

@@ -1,6 +1,7 @@
 #include "view/view_plugin.hpp"
 
 #include "app/shell_plugin.hpp"
+#include "glass/glass_plugin.hpp"
 #include "view/fit.hpp"
 #include "view/grip.hpp"
 #include "view/layout.hpp"
@@ -30,6 +31,13 @@ void ViewPlugin::build(engine::App& app) {
              engine::system(search_names_system,
                             [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); })})
             .after(app::act_system));
+    // The kit's systems dress what the chain has just built or changed, so that a rebuilt region
+    // (the sign-in panel in the very first frame among them) is drawn in its look at once rather
+    // than bare for a frame.
+    for (const std::string_view group :
+         {glass::GLASS_CONFIG_A, glass::GLASS_CONFIG_B, glass::GLASS_CONFIG_C, glass::LIFT_CONFIG,
+          glass::GLASS_CONFIG_F, glass::GLASS_CONFIG_D, glass::GLASS_CONFIG_E})
+        app.configure_set(engine::Schedule::Update, engine::system_set(std::string(group)).after(search_names_system));
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(scroll_regions_system, scroll_regions).after(engine::ui_layout_system));
 }

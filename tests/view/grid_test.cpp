@@ -5,6 +5,7 @@
 
 #include "view/fit.hpp"
 #include "view/grip.hpp"
+#include "glass/glass_plugin.hpp"
 #include "glass/paint/quad.hpp"
 #include "theme/hairline.hpp"
 
@@ -210,6 +211,23 @@ TEST_F(Views, TheViewsSystemsRunInTheirOrderAfterTheActions) {
     const auto scroll = std::find(post.begin(), post.end(), view::scroll_regions_system);
     ASSERT_NE(scroll, post.end());
     EXPECT_LT(layout, scroll);
+}
+
+// What the chain builds or changes in a frame is dressed in that frame: the kit's groups follow
+// the chain, never precede it.
+TEST_F(Views, TheKitsGroupsRunAfterTheViewsChain) {
+    app.add_plugin(velmor_client::glass::GlassPlugin{});
+    frames();
+    const auto order = app.schedule(engine::Schedule::Update).order();
+    auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    const auto last = at(view::search_names_system);
+    ASSERT_LT(last, static_cast<long>(order.size()));
+    for (const std::string name :
+         {"dress button::Button", "dress plate::Plate", "dress field::Well", "dress overlay::Panel",
+          "lift::reparent_lifted", "icon_button::draw_icon_buttons", "dress card::Card", "dress breadcrumbs::Crumb"}) {
+        ASSERT_LT(at(name), static_cast<long>(order.size())) << name;
+        EXPECT_GT(at(name), last) << name;
+    }
 }
 
 TEST_F(Views, OnlyPressesOutsideControlsWouldDragTheWindow) {

@@ -75,4 +75,16 @@ TEST_F(SignInPicture, TheSheetSitsInTheMiddleOverTheTownAndBlursIt) {
     }
 }
 
+// The panel is built in the first frame, and drawn in its look in that same frame: a picture
+// taken at once already shows the sheet (both pictures are of the first frame, so the sea in them
+// is the same).
+TEST_F(SignInPicture, TheFirstFrameAlreadyShowsTheSheet) {
+    const engine::Picture panel = velmor_test::shoot(dir, "first", {}, "light", "0");
+    const engine::Picture town = velmor_test::shoot(dir, "first-sky", {"--show", "sky"}, "light", "0");
+    const auto left = velmor_test::rim(panel, town, 345, 590, middle);
+    const auto right = velmor_test::rim(panel, town, 835, 590, middle);
+    ASSERT_TRUE(left && right);
+    EXPECT_NEAR(*right - *left, 430, 4);
+}
+
 } // namespace

@@ -100,4 +100,23 @@ void GpuMesh::draw() const {
     glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_INT, nullptr);
 }
 
+void GpuMesh::draw_instanced(GLuint models, std::size_t first, GLsizei count) const {
+    if (count <= 0) return;
+    constexpr GLsizei stride = 16 * sizeof(float);
+    glBindVertexArray(vertex_array.id());
+    glBindBuffer(GL_ARRAY_BUFFER, models);
+    // GL 3.3 has no base instance: the pointers start at the first matrix instead.
+    for (GLuint column = 0; column < 4; ++column) {
+        const GLuint location = instance_model_location + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(first * stride + column * 4 * sizeof(float)));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, index_count, GL_UNSIGNED_INT, nullptr, count);
+    // The mesh's other programs (custom materials) see its two attributes only, as before.
+    for (GLuint column = 0; column < 4; ++column) glDisableVertexAttribArray(instance_model_location + column);
+}
+
 } // namespace engine

@@ -28,6 +28,9 @@ void append(void* context, void* data, int size) {
 std::string encode(const Picture& picture, const std::string& extension) {
     std::string bytes;
     const int w = picture.width, h = picture.height;
+    // Room for the whole file at once (BMP's, the largest; PNG and JPEG come out smaller): grown
+    // by doubling, a window-sized picture would touch twice its size in fresh pages.
+    bytes.reserve(std::size_t(w) * std::size_t(h) * 4 + 256);
     if (extension == ".png") {
         stbi_write_png_to_func(append, &bytes, w, h, 4, picture.rgba.data(), w * 4);
     } else if (extension == ".bmp") {

@@ -100,25 +100,38 @@ Picture read_framebuffer(GLuint framebuffer, int width, int height) {
 struct ViewContext::State {
     RenderTarget target;
     int width = 0, height = 0;
+    // The second picture and the depth are taken from the cache only when a post-process step or
+    // a mesh first needs them: at window size each is megabytes that most views never touch.
     CachedTexture* main[2] = {nullptr, nullptr};
     CachedTexture* depth = nullptr;
+    TextureCache* textures = nullptr;
     int current = 0;
     bool cleared = false;
     bool written = false;
     const Program* copy = nullptr; // the default backdrop program
 
+    CachedTexture& picture(int which) {
+        if (!main[which]) main[which] = &textures->get({width, height, TextureFormat::rgba16f, 1});
+        return *main[which];
+    }
+    // Depth joins the current picture's framebuffer once anything drew with it; a framebuffer
+    // without it (passes only) needs none.
     GLuint bind_current() {
-        const GLuint fbo = main[current]->framebuffer(0);
+        const GLuint fbo = picture(current).framebuffer(0);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->texture.id(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth ? depth->texture.id() : 0, 0);
         return fbo;
+    }
+    GLuint bind_with_depth() {
+        if (!depth) depth = &textures->get({width, height, TextureFormat::depth24, 1});
+        return bind_current();
     }
 };
 
 ViewContext::ViewContext(const CameraView& cam, TextureCache& cache, State& state)
     : camera(cam), textures(cache), state_(&state) {}
 
-GLuint ViewContext::main_texture() const { return state_->main[state_->current]->texture.id(); }
+GLuint ViewContext::main_texture() const { return state_->picture(state_->current).texture.id(); }
 
 GLuint ViewContext::main_framebuffer() const { return state_->bind_current(); }
 
@@ -187,13 +200,18 @@ struct Renderer::Parts {
     std::vector<RegisteredPass> passes;
     std::vector<PendingScreenshot> screenshots;
     Program standard;
-    GLint standard_model = -1, standard_view_projection = -1, standard_color = -1, standard_ambient = -1;
+    GLint standard_view_projection = -1, standard_color = -1, standard_ambient = -1;
+    // The model matrices of a view's standard-material items, for their instanced draws.
+    GlObject instance_models;
+    std::size_t instance_capacity = 0;
     Program output;
     Program copy;
     GlObject empty_vertex_array;
 
     void clear_target(ViewContext::State& state, const CameraView& camera);
     void draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state, const Viewport& v);
+    bool drawable(const DrawItem& item, const CameraView& camera) const;
+    void write_instance_models(const std::vector<glm::mat4>& models);
     void run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state);
     void composite(const ViewContext::State& from, ViewContext::State& onto, const Viewport& v, bool blend);
     void draw_camera(const CameraView& camera, const Frame& frame, ViewContext::State& state);
@@ -213,7 +231,6 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     auto standard = compile_program(shaders::standard_vertex, shaders::standard_fragment, "standard_material");
     if (!standard) return unexpected(standard.error());
     p.standard = std::move(*standard);
-    p.standard_model = p.standard.uniform("engine_model");
     p.standard_view_projection = p.standard.uniform("engine_view_proj");
     p.standard_color = p.standard.uniform("base_color");
     p.standard_ambient = p.standard.uniform("ambient");
@@ -226,6 +243,7 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     p.copy = std::move(*copy);
     p.copy.bind_sampler("source", 0);
     p.empty_vertex_array = make_gl(GlKind::vertex_array);
+    p.instance_models = make_gl(GlKind::buffer);
     return renderer;
 }
 
@@ -342,10 +360,8 @@ ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int w
     state.target = target;
     state.width = width;
     state.height = height;
-    const TextureDesc main{width, height, TextureFormat::rgba16f, 1};
-    state.main[0] = &textures.get(main);
-    state.main[1] = &textures.get(main);
-    state.depth = &textures.get({width, height, TextureFormat::depth24, 1});
+    state.textures = &textures;
+    state.picture(0);
     state.copy = &copy;
     return state;
 }
@@ -449,10 +465,32 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
     run_passes(PassPhase::ui, view, state);
 }
 
+bool Renderer::Parts::drawable(const DrawItem& item, const CameraView& camera) const {
+    if ((item.layers & camera.layers) == 0) return false;
+    if (item.mesh.index >= meshes.size() || item.material.index >= materials.size()) return false;
+    if (!meshes[item.mesh.index].vertex_array) return false;
+    return !std::holds_alternative<std::monostate>(materials[item.material.index]); // removed
+}
+
+void Renderer::Parts::write_instance_models(const std::vector<glm::mat4>& models) {
+    const std::size_t bytes = models.size() * sizeof(glm::mat4);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_models.id());
+    if (bytes > instance_capacity) {
+        instance_capacity = std::max(bytes, instance_capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), models.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state,
                                  const Viewport& v) {
     const CameraView& camera = view.camera;
-    state.bind_current();
+    std::vector<const DrawItem*> drawn;
+    for (const DrawItem& item : frame.items)
+        if (drawable(item, camera)) drawn.push_back(&item);
+    if (drawn.empty()) return;
+    state.bind_with_depth();
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_viewport(v, state.height);
@@ -464,30 +502,39 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
+    // Software GL keeps a copy of the whole draw state, tens of kilobytes, for every change of a
+    // uniform: a run of neighbouring items with one mesh and one standard material is therefore
+    // one instanced draw, each item placed by its own matrix, instead of a draw per item.
+    std::vector<glm::mat4> models;
+    for (const DrawItem* item : drawn)
+        if (std::holds_alternative<StandardMaterial>(materials[item->material.index])) models.push_back(item->world);
+    write_instance_models(models);
+
     const float* view_projection = glm::value_ptr(view.view_projection);
-    for (const DrawItem& item : frame.items) {
-        if ((item.layers & camera.layers) == 0) continue;
-        if (item.mesh.index >= meshes.size() || item.material.index >= materials.size()) continue;
+    std::size_t model = 0;
+    for (std::size_t i = 0; i < drawn.size();) {
+        const DrawItem& item = *drawn[i];
         const GpuMesh& mesh = meshes[item.mesh.index];
-        if (!mesh.vertex_array) continue;
         auto& material = materials[item.material.index];
+        std::size_t end = i + 1;
         if (const auto* standard_material = std::get_if<StandardMaterial>(&material)) {
+            while (end < drawn.size() && drawn[end]->mesh == item.mesh && drawn[end]->material == item.material) ++end;
             glUseProgram(standard.id());
-            glUniformMatrix4fv(standard_model, 1, GL_FALSE, glm::value_ptr(item.world));
             glUniformMatrix4fv(standard_view_projection, 1, GL_FALSE, view_projection);
             const Color c = standard_material->base_color;
             glUniform4f(standard_color, c.r, c.g, c.b, c.a);
             glUniform3f(standard_ambient, settings.ambient.r, settings.ambient.g, settings.ambient.b);
+            mesh.draw_instanced(instance_models.id(), model, static_cast<GLsizei>(end - i));
+            model += end - i;
         } else if (const auto* custom = std::get_if<CustomMaterial>(&material)) {
             glUseProgram(custom->program.id());
             glUniformMatrix4fv(custom->model, 1, GL_FALSE, glm::value_ptr(item.world));
             glUniformMatrix4fv(custom->view_projection, 1, GL_FALSE, view_projection);
             glUniform1f(custom->time, frame.time);
             glBindBufferBase(GL_UNIFORM_BUFFER, material_block_binding, custom->uniforms.id());
-        } else {
-            continue; // removed
+            mesh.draw();
         }
-        mesh.draw();
+        i = end;
     }
     glBindVertexArray(empty_vertex_array.id());
     glDisable(GL_DEPTH_TEST);

@@ -2,13 +2,15 @@
 // The renderer's own GLSL.
 namespace engine::shaders {
 
+// Drawn instanced: neighbouring items of one mesh and material are one draw, each instance
+// placed by its own model matrix.
 inline constexpr const char* standard_vertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-uniform mat4 engine_model;
+layout(location = 2) in mat4 engine_instance_model;
 uniform mat4 engine_view_proj;
 void main() {
-    gl_Position = engine_view_proj * engine_model * vec4(position, 1.0);
+    gl_Position = engine_view_proj * engine_instance_model * vec4(position, 1.0);
 }
 )";
 

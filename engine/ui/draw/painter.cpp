@@ -16,6 +16,9 @@ namespace engine::ui {
 
 namespace {
 
+// The glyph atlas starts small and doubles up to the largest size when a glyph finds no room:
+// most screens need a small part of it, and the driver clears every byte it is given.
+constexpr int first_atlas_size = 256;
 constexpr int atlas_size = 2048;
 constexpr float far_away = 1e9f;
 
@@ -63,6 +66,7 @@ struct UiPainter::Parts {
                           {8, 4, 128},
                           {9, 4, 144}}};
     GlObject atlas;
+    int atlas_side = first_atlas_size;
     std::unordered_map<text::GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_height = 0;
     bool atlas_full = false;
@@ -97,14 +101,18 @@ struct UiPainter::Parts {
         const text::GlyphBitmap bm = text::rasterize(fonts, face, id, size, weight);
         AtlasGlyph g{0, 0, bm.width, bm.height, bm.left, bm.top};
         if (bm.width > 0 && bm.height > 0) {
-            if (shelf_x + bm.width + 1 > atlas_size) {
-                shelf_x = 1;
-                shelf_y += shelf_height + 1;
-                shelf_height = 0;
-            }
-            if (bm.width + 2 > atlas_size || shelf_y + bm.height + 1 > atlas_size) {
-                atlas_full = true;
-                return nullptr;
+            for (;;) {
+                if (shelf_x + bm.width + 1 > atlas_side && shelf_x > 1) {
+                    shelf_x = 1;
+                    shelf_y += shelf_height + 1;
+                    shelf_height = 0;
+                }
+                if (bm.width + 2 <= atlas_side && shelf_y + bm.height + 1 <= atlas_side) break;
+                if (atlas_side >= atlas_size) {
+                    atlas_full = true;
+                    return nullptr;
+                }
+                grow_atlas();
             }
             g.x = shelf_x;
             g.y = shelf_y;
@@ -118,6 +126,35 @@ struct UiPainter::Parts {
         }
         const AtlasGlyph& placed = glyphs.emplace(key, g).first->second;
         return placed.width > 0 ? &placed : nullptr;
+    }
+
+    // Doubles the atlas's side, keeping every glyph where it is (quads read it in texels).
+    void grow_atlas() {
+        const int side = atlas_side * 2;
+        GlObject bigger = make_atlas(side);
+        GlObject from = make_gl(GlKind::framebuffer);
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.id());
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.id(), 0);
+        glBindTexture(GL_TEXTURE_2D, bigger.id());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, atlas_side, atlas_side);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        atlas = std::move(bigger);
+        atlas_side = side;
+    }
+
+    static GlObject make_atlas(int side) {
+        GlObject texture = make_gl(GlKind::texture);
+        glBindTexture(GL_TEXTURE_2D, texture.id());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texture;
     }
 
     void reset_atlas() {
@@ -140,14 +177,7 @@ expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create() {
     parts.program.bind_sampler("atlas", 0);
     parts.program.bind_sampler("image", 1);
     parts.target_size = parts.program.uniform("target_size");
-    parts.atlas = make_gl(GlKind::texture);
-    glBindTexture(GL_TEXTURE_2D, parts.atlas.id());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_size, atlas_size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    parts.atlas = Parts::make_atlas(parts.atlas_side);
     parts.upload(Picture{1, 1, {255, 255, 255, 255}});
     return p;
 }
@@ -314,9 +344,9 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
                 q.kind = 2;
                 const glm::vec2 lo = origin + glm::vec2(std::round(g.x) + ag->left, std::round(g.baseline) - ag->top);
                 rect(q, lo, lo + glm::vec2(ag->width, ag->height), 0);
-                set4(q.uv, static_cast<float>(ag->x) / atlas_size, static_cast<float>(ag->y) / atlas_size,
-                     static_cast<float>(ag->x + ag->width) / atlas_size,
-                     static_cast<float>(ag->y + ag->height) / atlas_size);
+                // In texels: the atlas may grow before the frame is drawn.
+                set4(q.uv, static_cast<float>(ag->x), static_cast<float>(ag->y), static_cast<float>(ag->x + ag->width),
+                     static_cast<float>(ag->y + ag->height));
                 std::copy(fill, fill + 4, q.fill);
                 push(q, 0);
             }

@@ -77,7 +77,7 @@ void main() {
         float under = coverage(rounded_box(local - border.xy, border.zw, edge));
         color = premultiplied(fill) * a * (1.0 - under);
     } else if (kind == 2) {
-        color = premultiplied(fill) * texture(atlas, uv).r;
+        color = premultiplied(fill) * texture(atlas, uv / vec2(textureSize(atlas, 0))).r;
     } else {
         vec4 t = texture(image, uv);
         float shape = coverage(rounded_box(local - box.xy, box.zw, radii));

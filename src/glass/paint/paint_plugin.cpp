@@ -48,6 +48,7 @@ engine::FrameHook glass_frame_hook(std::string shader) {
                     shared->uploaded = true;
                 }
                 passes->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
+                if (const auto error = passes->take_error()) std::fprintf(stderr, "%s\n", error->c_str());
             });
             installed = true;
         }

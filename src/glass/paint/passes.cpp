@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace velmor_client::glass::paint {
 
@@ -71,16 +72,44 @@ LayerProgram program_for(const Quad& quad) {
     }
 }
 
+std::string does_not_compile(const std::string& error) {
+    return "The glass shader does not compile, so panels are drawn without glass: " + first_line(error);
+}
+
 struct GlassPasses::Parts {
     engine::Program encode, down, blur, decode;
     GLint blur_sigma = -1, blur_level_count = -1;
-    std::array<LayerProgramGl, layer_defines.size()> layers;
+    // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
+    // a few of the kinds, and every program costs the driver megabytes and milliseconds.
+    std::string shader, vertex;
+    std::array<std::optional<LayerProgramGl>, layer_defines.size()> layers;
+    std::optional<std::string> error; // a layer's program did not compile: no more glass
+    bool error_taken = false;
     engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
     engine::GlObject empty_vertex_array = engine::make_gl(engine::GlKind::vertex_array);
     GlassPasses::StageDone stage_done;
 
     void done(std::string_view stage) const {
         if (stage_done) stage_done(stage);
+    }
+
+    const LayerProgramGl* layer(LayerProgram which) {
+        std::optional<LayerProgramGl>& slot = layers[static_cast<std::size_t>(which)];
+        if (!slot && !error) {
+            auto made = engine::compile_program(
+                vertex, with_define(shader, layer_defines[static_cast<std::size_t>(which)]), "glass_quad_fragment");
+            if (!made) {
+                error = does_not_compile(made.error());
+                return nullptr;
+            }
+            LayerProgramGl& layer = slot.emplace();
+            layer.program = std::move(*made);
+            layer.program.bind_sampler("source", 0);
+            layer.program.bind_sampler("blurred_backdrop", 1);
+            layer.region = layer.program.uniform("region");
+            layer.view_size = layer.program.uniform("view_size");
+        }
+        return slot ? &*slot : nullptr;
     }
 };
 
@@ -90,10 +119,7 @@ GlassPasses::GlassPasses(std::unique_ptr<Parts> parts) : parts_(std::move(parts)
 GlassPasses::~GlassPasses() = default;
 
 engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader) {
-    const auto failed = [](const std::string& error) {
-        return engine::unexpected("The glass shader does not compile, so panels are drawn without glass: " +
-                                  first_line(error));
-    };
+    const auto failed = [](const std::string& error) { return engine::unexpected(does_not_compile(error)); };
     auto parts = std::make_unique<Parts>();
     const auto fullscreen = [&](const char* define, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
@@ -110,28 +136,29 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     parts->blur_sigma = parts->blur.uniform("sigma");
     parts->blur_level_count = parts->blur.uniform("level_count");
-    const std::string vertex = with_define(shader, "QUAD_VERTEX");
-    for (std::size_t i = 0; i < layer_defines.size(); ++i) {
-        auto made = engine::compile_program(vertex, with_define(shader, layer_defines[i]), "glass_quad_fragment");
-        if (!made) return failed(made.error());
-        LayerProgramGl& layer = parts->layers[i];
-        layer.program = std::move(*made);
-        layer.program.bind_sampler("source", 0);
-        layer.program.bind_sampler("blurred_backdrop", 1);
-        layer.region = layer.program.uniform("region");
-        layer.view_size = layer.program.uniform("view_size");
-    }
+    parts->shader = std::string(shader);
+    parts->vertex = with_define(shader, "QUAD_VERTEX");
     glUseProgram(0);
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
 }
 
 void GlassPasses::upload(std::span<const Quad> all) { parts_->instances.write(all.data(), all.size_bytes()); }
 
+std::optional<std::string> GlassPasses::take_error() {
+    if (!parts_->error || parts_->error_taken) return std::nullopt;
+    parts_->error_taken = true;
+    return parts_->error;
+}
+
 void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine) {
     Parts& p = *parts_;
     const int width = view.target_width, height = view.target_height;
-    if (width <= 0 || height <= 0 || mine.end <= mine.first) return;
+    if (width <= 0 || height <= 0 || mine.end <= mine.first || p.error) return;
     const GlassRegion& region = mine.region;
+    // Every program the view's quads need, before anything is drawn: one that does not compile
+    // leaves the picture as it is.
+    for (std::size_t i = mine.first; i < mine.end; ++i)
+        if (const LayerProgram which = program_for(all[i]); which != LayerProgram::Skip && !p.layer(which)) return;
 
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
     // as their largest blur.
@@ -146,8 +173,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // (The textures are all taken first: making one unbinds the pyramid.)
     std::vector<engine::CachedTexture*> blurred;
     for (const BlurGroup& group : region.blurs)
-        blurred.push_back(&view.textures.get({std::max(1, width >> group.level), std::max(1, height >> group.level),
-                                              engine::TextureFormat::rgba16f, 1}));
+        blurred.push_back(&view.textures.get(
+            {std::max(1, width >> group.level), std::max(1, height >> group.level), engine::TextureFormat::rgba8, 1}));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
@@ -186,7 +213,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     Run run;
     const auto flush = [&](std::size_t end) {
         if (run.program == LayerProgram::Skip || end <= run_start) return;
-        const LayerProgramGl& layer = p.layers[static_cast<std::size_t>(run.program)];
+        const LayerProgramGl& layer = *p.layer(run.program);
         glUseProgram(layer.program.id());
         glUniform4f(layer.region, box.x, box.y, box.z, box.w);
         glUniform2f(layer.view_size, float(width), float(height));

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,7 +29,8 @@ struct ViewQuads {
 
 class GlassPasses {
 public:
-    // Compiles every program of `shader`; the error is one sentence.
+    // Compiles the full-screen programs of `shader` (each layer kind's program follows on its
+    // first use); the error is one sentence.
     static engine::expected<std::unique_ptr<GlassPasses>, std::string> create(std::string_view shader);
     ~GlassPasses();
 
@@ -36,6 +38,9 @@ public:
     void upload(std::span<const Quad> all);
     // Paints the view's records over its picture, within its region only.
     void draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine);
+    // Once, the sentence saying that a layer kind's program did not compile; draw() has then
+    // stopped painting.
+    std::optional<std::string> take_error();
 
     // For measuring: called after each stage of draw() ("pyramid", "blur", "layers", "decode").
     using StageDone = std::function<void(std::string_view stage)>;

@@ -83,6 +83,33 @@ TEST_F(SceneTest, DepthDecidesWhatShowsAndLayersWhatIsDrawn) {
     EXPECT_TRUE(is(p, 2, 2, background));
 }
 
+// Neighbouring items of one mesh and one material are drawn together: each still shows where its
+// own matrix puts it, a run broken by another material or mesh resumes after it, and a removed
+// material hides only its items.
+TEST_F(SceneTest, ItemsSharingAMeshAndMaterialEachShowInTheirPlace) {
+    const ImageHandle image = renderer->create_image(100, 40);
+    Frame f = frame();
+    f.cameras.push_back(ortho_camera(image));
+    const MeshHandle tile = renderer->add_mesh(cuboid({8, 8, 1}));
+    const MaterialHandle red = renderer->add_material(StandardMaterial{Color::srgb_hex(0xFF0000)});
+    const MaterialHandle gone = renderer->add_material(StandardMaterial{Color::srgb_hex(0xFFFFFF)});
+    renderer->remove_material(gone);
+    const auto at = [](float x) { return Transform::from_translation({x, 0, 0}).matrix(); };
+    f.items.push_back({tile, red, at(-40), default_layers});
+    f.items.push_back({tile, red, at(-28), default_layers});
+    f.items.push_back({tile, gone, at(-16), default_layers});
+    f.items.push_back({tile, red, at(-4), default_layers});
+    f.items.push_back(box({8, 8, 1}, {8, 0, 0}, 0x00FF00));
+    f.items.push_back({tile, red, at(20), default_layers});
+    f.items.push_back({tile, red, at(32), default_layers});
+    renderer->render(f);
+    const Picture p = *renderer->read_image(image);
+    for (const int x : {10, 22, 46, 70, 82}) EXPECT_TRUE(is(p, x, 20, 0xFF0000)) << x;
+    EXPECT_TRUE(is(p, 34, 20, background));
+    EXPECT_TRUE(is(p, 58, 20, 0x00FF00));
+    for (const int x : {4, 16, 28, 40, 52, 64, 76, 88, 96}) EXPECT_TRUE(is(p, x, 20, background)) << x;
+}
+
 TEST_F(SceneTest, CamerasDrawInOrderAndOnlyTheFirstOnATargetClears) {
     struct Case {
         int left_order, right_order;

@@ -201,6 +201,42 @@ TEST_F(Drawing, TextFromTheGlyphAtlasInTheNodesColour) {
     EXPECT_GT(painter->atlas_glyphs(), 0u);
 }
 
+// The atlas starts small and grows as glyphs come: text drawn before it grew still reads its own
+// glyphs afterwards, and the glyphs that made it grow are drawn too.
+TEST_F(Drawing, TextKeepsItsGlyphsWhileTheAtlasGrows) {
+    Style s;
+    s.position = Position::Absolute;
+    s.left = 10_px;
+    s.top = 10_px;
+    const NodeId first = ui.spawn(s);
+    ui.get(first).text = TextBlock{"Hg", {{}, 30}, engine::text::LineBreak::None, engine::text::Justify::Left, green};
+    const auto before = shoot();
+    const std::size_t glyphs = painter->atlas_glyphs();
+
+    s.left = 80_px;
+    s.top = 40_px;
+    const NodeId many = ui.spawn(s);
+    ui.get(many).text = TextBlock{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+                                  {{}, 70},
+                                  engine::text::LineBreak::None,
+                                  engine::text::Justify::Left,
+                                  green};
+    const auto after = shoot();
+    EXPECT_GE(painter->atlas_glyphs(), glyphs + 52);
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x) {
+            EXPECT_EQ(at(after, x, y).g, at(before, x, y).g) << x << "," << y;
+            inked += at(before, x, y).g > 128;
+        }
+    EXPECT_GT(inked, 50);
+    // The new text's first letter, where no other ink is.
+    int a_ink = 0;
+    for (int y = 40; y < H; ++y)
+        for (int x = 80; x < 120; ++x) a_ink += at(after, x, y).g > 128;
+    EXPECT_GT(a_ink, 100);
+}
+
 TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     Style s;
     s.position = Position::Absolute;

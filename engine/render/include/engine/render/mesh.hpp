@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ expected<MeshData, std::string> triangle_list(std::vector<glm::vec3> positions, 
 // Vertex attribute locations every mesh program reads.
 inline constexpr GLuint position_location = 0;
 inline constexpr GLuint normal_location = 1;
+// Locations 2 to 5: the columns of each instance's model matrix, in an instanced draw.
+inline constexpr GLuint instance_model_location = 2;
 
 struct GpuMesh {
     GlObject vertex_array;
@@ -36,6 +39,9 @@ struct GpuMesh {
     GLsizei index_count = 0;
 
     void draw() const;
+    // `count` instances, their model matrices (column-major, 64 bytes each) read from `models`
+    // starting at matrix `first`.
+    void draw_instanced(GLuint models, std::size_t first, GLsizei count) const;
 };
 
 GpuMesh upload_mesh(const MeshData& mesh);
