@@ -1,5 +1,8 @@
 #include "shaper.hpp"
 
+#include <engine/unicode.hpp>
+#include <engine/utf8.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -177,7 +180,9 @@ void TextSystem::ellipsize(TextLayout& out, std::size_t index, std::string_view 
     const ShapedWord& dots = cache_->shape(fonts_, "\u2026", face, font.weight);
     float dots_width = 0;
     for (const auto& g : dots.glyphs) dots_width += g.advance * size + (g.cluster_start ? font.letter_spacing : 0);
-    auto is_space = [&](std::uint32_t byte) { return byte < text.size() && (text[byte] == ' ' || text[byte] == '\t'); };
+    auto is_space = [&](std::uint32_t byte) {
+        return byte < text.size() && engine::unicode::is_white_space(decode_utf8(text, byte).scalar);
+    };
     // Whole clusters come off the end, trailing spaces too, until the dots fit after what is left.
     std::uint32_t end = line.end_glyph;
     std::uint32_t cut_byte = line.end_byte;

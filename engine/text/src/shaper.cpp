@@ -1,5 +1,6 @@
 #include "shaper.hpp"
 
+#include <engine/unicode.hpp>
 #include <engine/utf8.hpp>
 
 #include <cmath>
@@ -24,11 +25,10 @@ TextSystem::Cache::~Cache() { hb_buffer_destroy(buffer); }
 
 namespace {
 
-bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000; }
-
 FontId pick_face(const Fonts& fonts, FontId primary, char32_t c, FontId current) {
     if (fonts.has_glyph(primary, c)) return primary;
-    if (c < 0x20 || is_space(c) || (c >= 0x300 && c < 0x370) || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F))
+    if (c < 0x20 || engine::unicode::is_white_space(c) || (c >= 0x300 && c < 0x370) || c == 0x200D ||
+        (c >= 0xFE00 && c <= 0xFE0F))
         return current; // joiners, marks and spaces stay with their neighbours
     for (FontId f : fonts.fallbacks(primary))
         if (fonts.has_glyph(f, c)) return f;
@@ -74,7 +74,7 @@ const ShapedWord& TextSystem::Cache::shape(Fonts& fonts, std::string_view word, 
             sg.x_offset = pos[g].x_offset * em;
             sg.y_offset = pos[g].y_offset * em;
             sg.cluster = info[g].cluster;
-            sg.space = is_space(c);
+            sg.space = engine::unicode::is_white_space(c);
             sg.cluster_start = info[g].cluster != last_cluster;
             last_cluster = info[g].cluster;
             out.glyphs.push_back(sg);

@@ -51,6 +51,13 @@ TEST_F(Faces, WrapsAtWordsAndInsideWordsThatDoNotFit) {
     EXPECT_EQ(line_text(s, l, 0), "alpha beta ");
     EXPECT_EQ(line_text(s, l, 1), "gamma");
     EXPECT_NEAR(l.lines[0].width, one, 0.01f); // the trailing space is not counted
+    // Nor is any other white space that ends a line (an em space, a no-break space).
+    for (const char* space : {"\u2003", "\u00A0", "\t"}) {
+        const std::string spaced = std::string("alpha beta") + space + " gamma";
+        const TextLayout t = text.layout(spaced, req(16, LineBreak::WordOrCharacter, one + 1));
+        ASSERT_EQ(t.lines.size(), 2u) << space;
+        EXPECT_NEAR(t.lines[0].width, one, 0.01f) << space;
+    }
 
     // A word wider than the box breaks between its letters.
     const std::string word = "abcdefghij";
