@@ -204,6 +204,9 @@ struct Renderer::Parts {
     // The model matrices of a view's standard-material items, for their instanced draws.
     GlObject instance_models;
     std::size_t instance_capacity = 0;
+    // Kept from frame to frame, so drawing a view allocates nothing once they have grown.
+    std::vector<const DrawItem*> drawn;
+    std::vector<glm::mat4> models;
     Program output;
     Program copy;
     GlObject empty_vertex_array;
@@ -211,7 +214,7 @@ struct Renderer::Parts {
     void clear_target(ViewContext::State& state, const CameraView& camera);
     void draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state, const Viewport& v);
     bool drawable(const DrawItem& item, const CameraView& camera) const;
-    void write_instance_models(const std::vector<glm::mat4>& models);
+    void write_instance_models(); // `models`, into `instance_models`
     void run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state);
     void composite(const ViewContext::State& from, ViewContext::State& onto, const Viewport& v, bool blend);
     void draw_camera(const CameraView& camera, const Frame& frame, ViewContext::State& state);
@@ -472,7 +475,7 @@ bool Renderer::Parts::drawable(const DrawItem& item, const CameraView& camera) c
     return !std::holds_alternative<std::monostate>(materials[item.material.index]); // removed
 }
 
-void Renderer::Parts::write_instance_models(const std::vector<glm::mat4>& models) {
+void Renderer::Parts::write_instance_models() {
     const std::size_t bytes = models.size() * sizeof(glm::mat4);
     glBindBuffer(GL_ARRAY_BUFFER, instance_models.id());
     if (bytes > instance_capacity) {
@@ -486,7 +489,7 @@ void Renderer::Parts::write_instance_models(const std::vector<glm::mat4>& models
 void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state,
                                  const Viewport& v) {
     const CameraView& camera = view.camera;
-    std::vector<const DrawItem*> drawn;
+    drawn.clear();
     for (const DrawItem& item : frame.items)
         if (drawable(item, camera)) drawn.push_back(&item);
     if (drawn.empty()) return;
@@ -505,10 +508,10 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
     // Software GL keeps a copy of the whole draw state, tens of kilobytes, for every change of a
     // uniform: a run of neighbouring items with one mesh and one standard material is therefore
     // one instanced draw, each item placed by its own matrix, instead of a draw per item.
-    std::vector<glm::mat4> models;
+    models.clear();
     for (const DrawItem* item : drawn)
         if (std::holds_alternative<StandardMaterial>(materials[item->material.index])) models.push_back(item->world);
-    write_instance_models(models);
+    write_instance_models();
 
     const float* view_projection = glm::value_ptr(view.view_projection);
     std::size_t model = 0;
