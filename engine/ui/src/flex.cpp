@@ -60,12 +60,20 @@ void Ctx::prepare_one(NodeId id) {
         const bool one_line = st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
         bool free_w = one_line && !(n.text || n.editable), free_h = one_line;
         const bool row = is_row(st.flex_direction);
+        bool view = of_view(st.left) || of_view(st.right) || of_view(st.top) || of_view(st.bottom) ||
+                    of_view(st.width) || of_view(st.height) || of_view(st.min_width) || of_view(st.min_height) ||
+                    of_view(st.max_width) || of_view(st.max_height) || of_view(st.flex_basis) || of_view(st.row_gap) ||
+                    of_view(st.column_gap) || of_view(st.margin) || of_view(st.padding) || of_view(st.border) ||
+                    of_view(st.border_radius.top_left) || of_view(st.border_radius.top_right) ||
+                    of_view(st.border_radius.bottom_right) || of_view(st.border_radius.bottom_left);
         for (NodeId k : n.children) {
             if (row) free_h = free_h && scratch[k.index].avail_free_h;
             else free_w = free_w && scratch[k.index].avail_free_w;
+            view = view || scratch[k.index].reads_view;
         }
         sc.avail_free_w = free_w;
         sc.avail_free_h = free_h;
+        sc.reads_view = view;
         sc.image.reset();
         if (n.children.empty() && !n.text && !n.editable && n.image)
             if (auto px = tree.images.size(n.image->handle)) sc.image = *px * scale;
@@ -152,7 +160,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         Opt wrap = size.w ? Opt(*size.w - pbx) : (avail.w ? Opt(std::max(*avail.w - pbx, 0.0f)) : Opt());
         if (wrap && max_w && !size.w) wrap = std::min(*wrap, *max_w - pbx);
         text::LayoutRequest req;
-        const TextBlock no_text{};
+        static const TextBlock no_text{}; // an editable text without a block: the defaults
         const TextBlock& block = n.text ? *n.text : no_text;
         req.font = block.font;
         req.font.size *= scale;

@@ -44,6 +44,9 @@ struct Scratch {
     // wrapping lines read both.
     bool avail_free_w = false, avail_free_h = false;
     bool leaf = false; // no children, no text and no registered image
+    // The node or a descendant has a length in view units: a new view size reaches it even where
+    // its constraints stay the same.
+    bool reads_view = false;
     // No children and no text, with a registered image: its size in physical px when laid out.
     std::optional<glm::vec2> image;
     bool text = false;                   // no children but a text or an editable text

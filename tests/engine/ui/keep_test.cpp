@@ -304,8 +304,7 @@ struct Resizable {
             t.get(t.spawn(Style{}, m)).text =
                 TextBlock{"Card " + std::to_string(card), {{}, 14, 650}, engine::text::LineBreak::None};
             t.get(t.spawn(Style{}, m)).text = TextBlock{
-                "A line of text that says what card " + std::to_string(card) + " holds, long enough to wrap",
-                {{}, 12}};
+                "A line of text that says what card " + std::to_string(card) + " holds, long enough to wrap", {{}, 12}};
             Style badge;
             badge.width = card == 3 ? Val::vw(10) : 40_px;
             badge.height = 18_px;
@@ -351,12 +350,14 @@ struct Resizable {
 TEST(Resize, ShowsWhatATreeLaidOutAtTheNewSizeShows) {
     Resizable kept({400, 300});
     // Narrower and wider, a pixel apart and far apart, taller and shorter, and back to sizes seen.
-    const glm::vec2 sizes[] = {{401, 300}, {400, 300}, {250, 300}, {640, 200}, {251, 200},
-                               {400, 300}, {180, 500}, {401, 300}};
+    const glm::vec2 sizes[] = {{401, 300}, {400, 300}, {250, 300}, {640, 200},
+                               {251, 200}, {400, 300}, {180, 500}, {401, 300}};
     for (glm::vec2 size : sizes) {
         kept.t.camera(kept.t.default_camera()).physical_size = size;
         update_layout(kept.t);
         EXPECT_TRUE(kept.t.last_layout.full);
+        // The icons' fixed boxes are as they were: their layouts stand.
+        EXPECT_LT(kept.t.last_layout.laid_out, kept.t.node_count());
         const auto now = kept.shown();
         EXPECT_EQ(now, Resizable(size).shown()) << size.x << "x" << size.y;
     }
