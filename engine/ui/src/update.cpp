@@ -97,7 +97,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
 void place_children(Walk& w, const Node& n, glm::vec2 abs, glm::vec2 scroll_px, const Camera& cam, CameraId cam_id) {
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
-        if (w.tree.linked(k).style.display != Display::None && w.scratch[k.index].laid_out)
+        if (w.scratch[k.index].box.display != Display::None && w.scratch[k.index].laid_out)
             place(w, k, abs, scroll_px, cam, cam_id);
     }
 }
