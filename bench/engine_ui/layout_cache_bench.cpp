@@ -1,6 +1,6 @@
 // Layout that keeps what did not change: one frame (layout and stacking) over a 10,000-node tree of
 // cards with text, when nothing changed, when one leaf's text changed, and when the window's width
-// changed so that everything is laid out anew.
+// changed: by turns between two widths, and dragged wider a pixel a frame.
 #include <engine/text/layout.hpp>
 #include <engine/ui/layout.hpp>
 
@@ -119,13 +119,28 @@ void FrameFullLayout10000(benchmark::State& state) {
     Scene s(state);
     int k = 0;
     for (auto _ : state) {
-        // A new window width reaches every node: nothing laid out before is trusted.
+        // A new window width reaches every node that follows the window's width; two widths by
+        // turns, so what a node measured at the other width two frames ago may answer again.
         s.t.camera(s.t.default_camera()).physical_size.x = 1180.0f + static_cast<float>(k ^= 1);
         update_layout(s.t);
         benchmark::DoNotOptimize(s.t.stack.data());
     }
 }
 BENCHMARK(FrameFullLayout10000)->Unit(benchmark::kMillisecond);
+
+// A window edge dragged wider: every frame a width never laid out before, so that nothing measured
+// at an earlier width answers and every wrapped text is broken into lines again.
+void FrameResizeDrag10000(benchmark::State& state) {
+    Scene s(state);
+    float width = 1180;
+    for (auto _ : state) {
+        width += 1;
+        s.t.camera(s.t.default_camera()).physical_size.x = width;
+        update_layout(s.t);
+        benchmark::DoNotOptimize(s.t.stack.data());
+    }
+}
+BENCHMARK(FrameResizeDrag10000)->Unit(benchmark::kMillisecond);
 
 // The same tree with boxes in place of the texts: the layout alone, without shaping.
 void FrameFullLayout10000Boxes(benchmark::State& state) {

@@ -60,12 +60,39 @@ void Ctx::prepare_one(NodeId id) {
         const bool one_line = st.display != Display::Grid && st.flex_wrap == FlexWrap::NoWrap;
         bool free_w = one_line && !(n.text || n.editable), free_h = one_line;
         const bool row = is_row(st.flex_direction);
+        bool view = of_view(st.left) || of_view(st.right) || of_view(st.top) || of_view(st.bottom) ||
+                    of_view(st.width) || of_view(st.height) || of_view(st.min_width) || of_view(st.min_height) ||
+                    of_view(st.max_width) || of_view(st.max_height) || of_view(st.flex_basis) || of_view(st.row_gap) ||
+                    of_view(st.column_gap) || of_view(st.margin) || of_view(st.padding) || of_view(st.border) ||
+                    of_view(st.border_radius.top_left) || of_view(st.border_radius.top_right) ||
+                    of_view(st.border_radius.bottom_right) || of_view(st.border_radius.bottom_left);
         for (NodeId k : n.children) {
             if (row) free_h = free_h && scratch[k.index].avail_free_h;
             else free_w = free_w && scratch[k.index].avail_free_w;
+            view = view || scratch[k.index].reads_view;
         }
         sc.avail_free_w = free_w;
         sc.avail_free_h = free_h;
+        sc.reads_view = view;
+        BoxStyle& b = sc.box;
+        b.display = st.display;
+        b.position = st.position;
+        b.insets = !st.left.is_auto() || !st.right.is_auto() || !st.top.is_auto() || !st.bottom.is_auto();
+        b.align_self = st.align_self;
+        b.overflow = st.overflow;
+        b.auto_left = st.margin.left.is_auto();
+        b.auto_right = st.margin.right.is_auto();
+        b.auto_top = st.margin.top.is_auto();
+        b.auto_bottom = st.margin.bottom.is_auto();
+        b.grow = st.flex_grow;
+        b.shrink = st.flex_shrink;
+        b.width = st.width;
+        b.height = st.height;
+        b.min_width = st.min_width;
+        b.min_height = st.min_height;
+        b.max_width = st.max_width;
+        b.max_height = st.max_height;
+        b.basis = st.flex_basis;
         sc.image.reset();
         if (n.children.empty() && !n.text && !n.editable && n.image)
             if (auto px = tree.images.size(n.image->handle)) sc.image = *px * scale;
@@ -99,29 +126,27 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
     const Opt2 parent{sc.pct_w ? parent_in.w : Opt(), sc.pct_h ? parent_in.h : Opt()};
     const Opt2 avail_key{sc.avail_free_w ? Opt() : avail.w, sc.avail_free_h ? Opt() : avail.h};
     // A subtree off the changed paths, placed last frame under the same constraints: as it was.
-    if (perform && incremental && !sc.on_path && sc.performed && sc.perf_known == known && sc.perf_parent == parent &&
-        sc.perf_avail == avail_key) {
+    const Constraints under(known, parent, avail_key, intrinsic);
+    if (perform && incremental && !sc.on_path && sc.performed && sc.performed_under == under) {
         sc.laid_out = true;
         return sc.size;
     }
     if (!perform && !sc.leaf) {
-        for (std::uint8_t i = 0; i < sc.cached; ++i) {
-            const auto& e = sc.cache[i];
-            if (e.known == known && e.parent == parent && e.avail == avail_key && e.intrinsic == intrinsic)
-                return e.result;
-        }
+        for (std::uint8_t i = 0; i < sc.cached; ++i)
+            if (sc.cache[i].under == under) return sc.cache[i].result;
     }
-    Node& n = tree.linked(id);
+    Node& n = tree.linked(id); // its fields are far apart in memory: read only where needed
     const Style& st = n.style;
+    const BoxStyle& b = sc.box;
     const Sides pad = padding_of(id, st, parent.w);
     const Sides border = border_of(id, st, parent.w);
     const float pbx = pad.x() + border.x(), pby = pad.y() + border.y();
-    const Opt min_w = res(st.min_width, parent.w), max_w = res(st.max_width, parent.w);
-    const Opt min_h = res(st.min_height, parent.h), max_h = res(st.max_height, parent.h);
+    const Opt min_w = res(b.min_width, parent.w), max_w = res(b.max_width, parent.w);
+    const Opt min_h = res(b.min_height, parent.h), max_h = res(b.max_height, parent.h);
     auto cw = [&](float v) { return std::max(clamp_opt(v, min_w, max_w), pbx); };
     auto ch = [&](float v) { return std::max(clamp_opt(v, min_h, max_h), pby); };
-    Opt2 size{known.w ? known.w : (intrinsic ? Opt() : res(st.width, parent.w)),
-              known.h ? known.h : (intrinsic ? Opt() : res(st.height, parent.h))};
+    Opt2 size{known.w ? known.w : (intrinsic ? Opt() : res(b.width, parent.w)),
+              known.h ? known.h : (intrinsic ? Opt() : res(b.height, parent.h))};
     if (size.w && !known.w) size.w = cw(*size.w);
     if (size.h && !known.h) size.h = ch(*size.h);
 
@@ -145,14 +170,14 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         }
         result = {size.w ? *size.w : cw(w + pbx), size.h ? *size.h : ch(h + pby)};
         if (perform) sc.content = result;
-    } else if (st.display == Display::Grid) {
+    } else if (b.display == Display::Grid) {
         result = grid(id, size, parent, avail, perform, pad, border);
     } else if (sc.text && tree.text) {
         // Text: wraps within the inner width when it is known, else within the available space.
         Opt wrap = size.w ? Opt(*size.w - pbx) : (avail.w ? Opt(std::max(*avail.w - pbx, 0.0f)) : Opt());
         if (wrap && max_w && !size.w) wrap = std::min(*wrap, *max_w - pbx);
         text::LayoutRequest req;
-        const TextBlock no_text{};
+        static const TextBlock no_text{}; // an editable text without a block: the defaults
         const TextBlock& block = n.text ? *n.text : no_text;
         req.font = block.font;
         req.font.size *= scale;
@@ -199,7 +224,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
             sc.content = result;
             absolute_children(id, result, border, pad, sc.content, true);
             for (NodeId c : n.children)
-                if (tree.linked(c).style.display == Display::None) s(c) = Scratch{};
+                if (s(c).box.display == Display::None) forget_layout(s(c));
         }
     } else {
         result = flex(id, size, parent, avail, perform, pad, border);
@@ -210,12 +235,9 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         sc.performed = true;
         sc.performed_at = frame;
         ++tree.last_layout.laid_out;
-        sc.perf_known = known;
-        sc.perf_parent = parent;
-        sc.perf_avail = avail_key;
+        sc.performed_under = under;
     } else if (!sc.leaf) { // an empty box costs less than its cache
-        auto& e = sc.cache[sc.next];
-        e = CacheEntry{known, parent, avail_key, intrinsic, result};
+        sc.cache[sc.next] = CacheEntry{under, result};
         sc.next = static_cast<std::uint8_t>((sc.next + 1) % sc.cache.size());
         sc.cached = static_cast<std::uint8_t>(std::min<std::size_t>(sc.cached + 1, sc.cache.size()));
     }
@@ -261,23 +283,23 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     std::vector<Item>& items = lists.items;
     items.clear();
     for (NodeId c : n.children) {
-        const Node& cn = tree.linked(c);
-        if (cn.style.display == Display::None || cn.style.position == Position::Absolute) continue;
-        const Style& cs = cn.style;
-        Item& it = items.emplace_back(); // filled in place: an item is too large to copy for free
+        const BoxStyle& cs = s(c).box;
+        if (cs.display == Display::None || cs.position == Position::Absolute) continue;
+        const Style& c_style = tree.linked(c).style; // for edges that are not fixed only
+        Item& it = items.emplace_back();             // filled in place: an item is too large to copy for free
         it.id = c;
-        it.grow = cs.flex_grow;
-        it.shrink = cs.flex_shrink;
+        it.grow = cs.grow;
+        it.shrink = cs.shrink;
         const Opt mw = iw; // margins and paddings resolve against the container's width
-        it.margin = margin_of(c, cs, mw);
+        it.margin = margin_of(c, c_style, mw);
         it.main_start = row ? it.margin.l : it.margin.t;
         it.main_end = row ? it.margin.r : it.margin.b;
         it.cross_start = row ? it.margin.t : it.margin.l;
         it.cross_end = row ? it.margin.b : it.margin.r;
-        it.auto_main_start = (row ? cs.margin.left : cs.margin.top).is_auto();
-        it.auto_main_end = (row ? cs.margin.right : cs.margin.bottom).is_auto();
-        it.auto_cross_start = (row ? cs.margin.top : cs.margin.left).is_auto();
-        it.auto_cross_end = (row ? cs.margin.bottom : cs.margin.right).is_auto();
+        it.auto_main_start = row ? cs.auto_left : cs.auto_top;
+        it.auto_main_end = row ? cs.auto_right : cs.auto_bottom;
+        it.auto_cross_start = row ? cs.auto_top : cs.auto_left;
+        it.auto_cross_end = row ? cs.auto_bottom : cs.auto_right;
         it.align = cs.align_self != Align::Default
                        ? cs.align_self
                        : (st.align_items == Align::Default ? Align::Stretch : st.align_items);
@@ -285,7 +307,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         it.cross_style = row ? res(cs.height, ih) : res(cs.width, iw);
         it.min_cross = row ? res(cs.min_height, ih) : res(cs.min_width, iw);
         it.max_cross = row ? res(cs.max_height, ih) : res(cs.max_width, iw);
-        const Sides cpad = padding_of(c, cs, iw), cborder = border_of(c, cs, iw);
+        const Sides cpad = padding_of(c, c_style, iw), cborder = border_of(c, c_style, iw);
         const float child_pb_main = row ? cpad.x() + cborder.x() : cpad.y() + cborder.y();
         const float margins_cross = it.cross_start + it.cross_end;
         // Cross size known while measuring: the style's, or the stretched line of a single-line
@@ -297,7 +319,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         if (known_cross) known_cross = std::max(*known_cross, 0.0f);
         const Opt cross_avail =
             known_cross ? known_cross : (avail_cross ? Opt(std::max(*avail_cross - margins_cross, 0.0f)) : Opt());
-        const Opt basis_style = res(cs.flex_basis, inner_main);
+        const Opt basis_style = res(cs.basis, inner_main);
         if (basis_style) it.basis = *basis_style;
         else if (main_style) it.basis = *main_style;
         else it.basis = main_of(compute(c, opt2(Opt(), known_cross), child_parent, opt2(Opt(), cross_avail), false));
@@ -554,14 +576,14 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             compute(it.id, Opt2{sz.x, sz.y}, final_inner, Opt2{sz.x, sz.y}, true);
             s(it.id).local = origin + mk(it.main_pos, it.cross_pos);
             const glm::vec2 far = s(it.id).local + sz + mk(it.main_end, it.cross_end);
-            s(it.id).local += relative_offset(tree.linked(it.id).style, final_inner);
+            if (s(it.id).box.insets) s(it.id).local += relative_offset(tree.linked(it.id).style, final_inner);
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
         absolute_children(id, result, border, pad, content, true);
         s(id).content = content;
         for (NodeId c : tree.linked(id).children)
-            if (tree.linked(c).style.display == Display::None) s(c) = Scratch{};
+            if (s(c).box.display == Display::None) forget_layout(s(c));
     }
     return result;
 }
@@ -570,8 +592,8 @@ void Ctx::absolute_children(NodeId id, glm::vec2 size, Sides border, Sides pad, 
     const Node& n = tree.linked(id);
     const Opt2 cb{size.x - border.x(), size.y - border.y()};
     for (NodeId c : n.children) {
+        if (s(c).box.display == Display::None || s(c).box.position != Position::Absolute) continue;
         const Style& cs = tree.linked(c).style;
-        if (cs.display == Display::None || cs.position != Position::Absolute) continue;
         const Sides m = margin_of(c, cs, cb.w);
         const Opt l = res(cs.left, cb.w), r = res(cs.right, cb.w), t = res(cs.top, cb.h), b = res(cs.bottom, cb.h);
         Opt w = res(cs.width, cb.w), h = res(cs.height, cb.h);

@@ -19,46 +19,91 @@ struct Opt2 {
     friend bool operator==(const Opt2&, const Opt2&) = default;
 };
 
-struct CacheEntry {
-    Opt2 known, parent, avail;
-    bool intrinsic = false;
-    glm::vec2 result{0};
-};
-
 struct Sides {
     float l = 0, r = 0, t = 0, b = 0;
     float x() const { return l + r; }
     float y() const { return t + b; }
 };
 
-struct Scratch {
-    glm::vec2 local{0}; // border box's top left relative to the parent's border box
-    glm::vec2 size{0};
-    glm::vec2 content{0};
-    std::array<CacheEntry, 4> cache{};
-    std::uint8_t cached = 0, next = 0;
-    bool laid_out = false;
+// The constraints a node was measured or placed under (known size, parent size, available space,
+// whether intrinsic), as the caches keep them: the three pairs' values, zero where none, and a
+// mask of those known. Half the bytes of three Opt2s, so that a node's cache shares few lines.
+struct Constraints {
+    std::array<float, 6> v{};
+    std::uint8_t known = 0; // bit i: v[i] holds a size; bit 6: intrinsic
+    Constraints() = default;
+    Constraints(Opt2 k, Opt2 p, Opt2 a, bool intrinsic) {
+        const Opt all[6] = {k.w, k.h, p.w, p.h, a.w, a.h};
+        for (int i = 0; i < 6; ++i)
+            if (all[i]) {
+                v[i] = *all[i];
+                known = static_cast<std::uint8_t>(known | 1u << i);
+            }
+        if (intrinsic) known |= 1u << 6;
+    }
+    // As Opt2's equality: none equals none, and a NaN equals nothing.
+    friend bool operator==(const Constraints&, const Constraints&) = default;
+};
+
+struct CacheEntry {
+    Constraints under;
+    glm::vec2 result{0};
+};
+
+// The fields of a node's style that a measure reads, copied by prepare: read beside the node's
+// flags rather than across the cache lines the style spans.
+struct BoxStyle {
+    Display display = Display::Flex;
+    Position position = Position::Relative;
+    bool insets = false; // left, right, top or bottom set
+    Align align_self = Align::Default;
+    Overflow overflow{};
+    bool auto_left = false, auto_right = false, auto_top = false, auto_bottom = false; // margins
+    float grow = 0, shrink = 1;
+    Val width{}, height{}, min_width{}, min_height{}, max_width{}, max_height{}, basis{};
+};
+
+// What prepare makes of a node's style and children. A hidden node keeps it while it forgets how
+// it was laid out (`forget_layout`).
+struct Prepared {
     // Nothing in the subtree reads the space offered along that axis: measures under different
     // available widths (heights) give the same answer and share the cache. Texts read the width;
     // a single flex line reads only its cross axis, and only through its children; grids and
     // wrapping lines read both.
     bool avail_free_w = false, avail_free_h = false;
     bool leaf = false; // no children, no text and no registered image
-    // No children and no text, with a registered image: its size in physical px when laid out.
-    std::optional<glm::vec2> image;
-    bool text = false;                   // no children but a text or an editable text
-    std::unique_ptr<TextMemo> text_memo; // kept across frames; dropped when the faces change
+    bool text = false; // no children but a text or an editable text
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
     // Margin, padding and border resolved once when none of them is a percentage or of the view.
     bool fixed_edges = false;
+    // The node or a descendant has a length in view units: a new view size reaches it even where
+    // its constraints stay the same.
+    bool reads_view = false;
+    BoxStyle box;
     Sides margin, pad, border;
+};
 
+// A node's working memory, kept between frames. The fields a measure reads come first: a layout
+// touches ten thousand of these several times a frame, and the lines it does not need stay cold.
+struct Scratch : Prepared {
     // Kept between frames, so that what did not change keeps its results.
-    bool on_path = false;                          // changed, or an ancestor of a changed node: laid out again
-    bool performed = false;                        // placed its children under perf_known and perf_parent
-    std::uint32_t performed_at = 0, placed_at = 0; // frames in which it was last placed so
-    Opt2 perf_known, perf_parent, perf_avail;
+    bool on_path = false;   // changed, or an ancestor of a changed node: laid out again
+    bool performed = false; // placed its children under `performed_under`
+    bool laid_out = false;
+    std::uint8_t cached = 0, next = 0;
+    std::uint32_t performed_at = 0; // the frame in which it last placed its children
+    Constraints performed_under;
+    glm::vec2 local{0}; // border box's top left relative to the parent's border box
+    glm::vec2 size{0};
+    glm::vec2 content{0};
+    std::array<CacheEntry, 4> cache{};
+
+    // Read by few nodes, or by the walks after the layout.
+    // No children and no text, with a registered image: its size in physical px when laid out.
+    std::optional<glm::vec2> image;
+    std::unique_ptr<TextMemo> text_memo; // kept across frames; dropped when the faces change
+    std::uint32_t placed_at = 0;         // the frame in which it was last placed
     glm::vec2 placed_abs{NAN};
     // What the transform and clip walk last gave it.
     bool t_valid = false;
@@ -75,6 +120,13 @@ struct Scratch {
     int s_z = 0;
     std::optional<int> s_global_z;
 };
+
+// A hidden node forgets how it was laid out; what prepare made of its style stands.
+inline void forget_layout(Scratch& sc) {
+    Scratch fresh;
+    static_cast<Prepared&>(fresh) = static_cast<const Prepared&>(sc);
+    sc = std::move(fresh);
+}
 
 // One flex item and one flex line while a container lays out.
 struct Item {

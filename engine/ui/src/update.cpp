@@ -97,7 +97,7 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
 void place_children(Walk& w, const Node& n, glm::vec2 abs, glm::vec2 scroll_px, const Camera& cam, CameraId cam_id) {
     for (std::size_t i = 0; i < n.children.size(); ++i) {
         const NodeId k = n.children[i];
-        if (w.tree.linked(k).style.display != Display::None && w.scratch[k.index].laid_out)
+        if (w.scratch[k.index].box.display != Display::None && w.scratch[k.index].laid_out)
             place(w, k, abs, scroll_px, cam, cam_id);
     }
 }
@@ -286,6 +286,25 @@ void prepare_paths(Ctx& ctx, UiTree& tree, const std::vector<NodeId>& path, Node
     for (const auto& [depth, p] : deep) ctx.prepare_one(p);
 }
 
+// Puts on the changed paths, to be laid out again, the nodes under `root` that read the view's size
+// through view units: each has its ancestors among them, so the walk stops where none does.
+void add_view_readers(std::vector<Scratch>& scratch, UiTree& tree, NodeId root, std::vector<NodeId>& path) {
+    std::vector<NodeId> todo{root};
+    while (!todo.empty()) {
+        const NodeId id = todo.back();
+        todo.pop_back();
+        Scratch& sc = scratch[id.index];
+        if (!sc.reads_view) continue;
+        if (!sc.on_path) {
+            sc.on_path = true;
+            sc.cached = sc.next = 0;
+            sc.laid_out = false;
+            path.push_back(id);
+        }
+        for (NodeId k : tree.linked(id).children) todo.push_back(k);
+    }
+}
+
 // Remembers what decides whether the next frame may keep this one's results.
 void snapshot(const Node& n, Scratch& sc) {
     sc.s_display = n.style.display;
@@ -317,8 +336,10 @@ void update_layout(UiTree& tree) {
     bool full = !mem.laid_out || tree.hierarchy_version() != mem.hierarchy_version || faces_changed ||
                 cameras.size() != mem.cameras.size();
     for (std::size_t i = 0; !full && i < cameras.size(); ++i) full = !same_camera(cameras[i], mem.cameras[i]);
-    // A window resized lays everything out anew, but what each node's style and children make of
-    // it (`prepare`) stands: only the nodes that changed need it again.
+    // A window resized reaches every root again, but what each node's style and children make of
+    // it (`prepare`) stands: only the nodes that changed need it again. Nor do the results of a
+    // subtree change where its constraints did not and nothing in it reads the view's size: the
+    // resize is laid out as a change of the roots' constraints (`resize`), keeping those.
     bool keep_flags = mem.laid_out && tree.hierarchy_version() == mem.hierarchy_version && !faces_changed &&
                       cameras.size() == mem.cameras.size();
     for (std::size_t i = 0; keep_flags && i < cameras.size(); ++i)
@@ -339,13 +360,13 @@ void update_layout(UiTree& tree) {
         }
     } else if (keep_flags && !tree.changed_slots().empty()) {
         std::vector<NodeId> changed_roots;
-        bool ignored = false;
-        keep_flags = collect_paths(tree, mem, changed_roots, ignored);
+        keep_flags = collect_paths(tree, mem, changed_roots, restack);
         if (!keep_flags) {
             for (NodeId p : mem.path) scratch[p.index].on_path = false;
             mem.path.clear();
         }
     }
+    const bool resize = full && keep_flags;
     ++mem.frame;
     tree.last_layout.full = full;
     mem.laid_out = true;
@@ -354,7 +375,7 @@ void update_layout(UiTree& tree) {
     mem.text = tree.text;
     mem.fonts_version = fonts_version;
 
-    if (full) {
+    if (full && !resize) {
         // Kept from the last frame for its memory only: nothing measured then is trusted now.
         for (Scratch& sc : scratch) {
             sc.cached = sc.next = 0;
@@ -372,7 +393,9 @@ void update_layout(UiTree& tree) {
     }
     const CameraId fallback = tree.default_camera();
 
-    Walk walk{tree, scratch, displayed, !full, mem.frame};
+    // On the kept flags nothing shown was hidden nor the reverse: the stacking order stands unless
+    // a z-index moved (`restack`), and what was shown is still.
+    Walk walk{tree, scratch, displayed, !full || resize, mem.frame};
     const std::vector<NodeId> roots = full ? tree.roots() : dirty_roots;
     for (NodeId root : roots) {
         Node& r = tree.quiet(root);
@@ -385,10 +408,11 @@ void update_layout(UiTree& tree) {
         const Camera cam = tree.camera(cam_id);
         if (r.style.display == Display::None) continue;
         Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch};
-        ctx.incremental = !full;
+        ctx.incremental = walk.incremental;
         ctx.frame = mem.frame;
         if (full && !keep_flags) ctx.prepare(root);
         else prepare_paths(ctx, tree, mem.path, root);
+        if (resize) add_view_readers(scratch, tree, root, mem.path);
         // A root is placed in its camera's view as an absolutely positioned box would be.
         const Opt2 vp{cam.physical_size.x, cam.physical_size.y};
         const Style& st = r.style;

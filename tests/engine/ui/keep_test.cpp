@@ -251,6 +251,120 @@ TEST(KeptTextLayouts, AChangeOfTheFacesLaysTheTextOutAnew) {
     EXPECT_NE(std::as_const(kept.t).get(kept.words).text_layout, before);
 }
 
+// A tree laid out at one window size and then resized shows what a tree laid out only at the new
+// size shows: nothing measured or placed before a resize leaks into the layout after it. The tree
+// mixes what a resize reaches (percentages, view units, wrapped text, fr tracks, auto margins) with
+// what it does not (fixed boxes, unwrapped text), and a box of fixed width whose content the view's
+// width still reaches.
+struct Resizable {
+    engine::text::TextSystem text;
+    UiTree t;
+    explicit Resizable(glm::vec2 view) {
+        EXPECT_TRUE(text.fonts().add_static(engine::text::default_face_bytes()));
+        t.text = &text;
+        t.add_camera(Camera{.physical_size = view, .default_ui = true});
+        Style root;
+        root.width = 100_pct;
+        root.height = 100_pct;
+        root.flex_direction = FlexDirection::Column;
+        root.overflow = Overflow::scroll_y();
+        root.row_gap = 4_px;
+        root.padding = Edges::all(Val::vw(1));
+        const NodeId r = t.spawn(root);
+        for (int card = 0; card < 6; ++card) {
+            Style c;
+            c.flex_shrink = 0;
+            c.padding = Edges::px(6);
+            c.column_gap = 8_px;
+            c.align_items = Align::Center;
+            if (card == 4) {
+                c.display = Display::Grid;
+                c.grid_template_columns = repeat(3, GridTrack::flex(1));
+                c.row_gap = 4_px;
+            }
+            const NodeId cn = t.spawn(c, r);
+            if (card == 4) {
+                for (int i = 0; i < 5; ++i) {
+                    Style tile;
+                    tile.height = Val::px(20.0f + static_cast<float>(i));
+                    t.get(t.spawn(tile, cn)).text = TextBlock{"tile " + std::to_string(i), {{}, 12}};
+                }
+                continue;
+            }
+            Style icon;
+            icon.width = 32_px;
+            icon.height = 32_px;
+            t.spawn(icon, cn);
+            Style middle;
+            middle.flex_grow = 1;
+            middle.min_width = 0_px;
+            middle.flex_direction = FlexDirection::Column;
+            if (card == 2) middle.max_width = 60_pct;
+            const NodeId m = t.spawn(middle, cn);
+            t.get(t.spawn(Style{}, m)).text =
+                TextBlock{"Card " + std::to_string(card), {{}, 14, 650}, engine::text::LineBreak::None};
+            t.get(t.spawn(Style{}, m)).text = TextBlock{
+                "A line of text that says what card " + std::to_string(card) + " holds, long enough to wrap", {{}, 12}};
+            Style badge;
+            badge.width = card == 3 ? Val::vw(10) : 40_px;
+            badge.height = 18_px;
+            badge.margin.left = Val::auto_();
+            const NodeId b = t.spawn(badge, cn);
+            Style pin;
+            pin.position = Position::Absolute;
+            pin.right = 2_px;
+            pin.top = 2_px;
+            pin.width = 6_px;
+            pin.height = 6_px;
+            t.spawn(pin, b);
+        }
+        Style fixed_box;
+        fixed_box.width = 120_px;
+        fixed_box.flex_shrink = 0;
+        const NodeId fb = t.spawn(fixed_box, r);
+        t.get(t.spawn(Style{}, fb)).text = TextBlock{"Words in a box of its own width, wrapped", {{}, 12}};
+        Style side; // takes room from the words by the view's width, inside a box of fixed width
+        side.width = Val::vw(8);
+        side.height = 10_px;
+        side.flex_shrink = 0;
+        t.spawn(side, fb);
+        update_layout(t);
+    }
+    struct Shown {
+        glm::vec2 position, size, content;
+        std::optional<Rect> clip;
+        std::uint32_t stack;
+        std::size_t lines;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    std::vector<Shown> shown() {
+        std::vector<Shown> out;
+        t.for_each_quiet([&](NodeId, Node& n) {
+            out.push_back({n.computed.position, n.computed.size, n.computed.content_size, n.clip,
+                           n.computed.stack_index, n.text_layout ? n.text_layout->lines.size() : 0});
+        });
+        return out;
+    }
+};
+
+TEST(Resize, ShowsWhatATreeLaidOutAtTheNewSizeShows) {
+    Resizable kept({400, 300});
+    // Narrower and wider, a pixel apart and far apart, taller and shorter, and back to sizes seen.
+    const glm::vec2 sizes[] = {{401, 300}, {400, 300}, {250, 300}, {640, 200},
+                               {251, 200}, {400, 300}, {180, 500}, {401, 300}};
+    for (glm::vec2 size : sizes) {
+        kept.t.camera(kept.t.default_camera()).physical_size = size;
+        update_layout(kept.t);
+        EXPECT_TRUE(kept.t.last_layout.full);
+        // The icons' fixed boxes are as they were: their layouts stand.
+        EXPECT_LT(kept.t.last_layout.laid_out, kept.t.node_count());
+        const auto now = kept.shown();
+        EXPECT_EQ(now, Resizable(size).shown()) << size.x << "x" << size.y;
+    }
+    // The sizes differ enough to matter: the wrapped lines and the grid's tiles move.
+    EXPECT_NE(Resizable({180, 500}).shown(), Resizable({640, 200}).shown());
+}
+
 TEST(Opacity, MultipliesDownTheTree) {
     UiTree t;
     struct Case {

@@ -220,8 +220,9 @@ public:
     PointerState pointer{};
     Clipboard clipboard{};
     std::shared_ptr<detail::LayoutMemory> layout_memory; // the layout's working memory, kept between frames
-    // What the last update_layout did: everything from scratch (the first layout, or after a
-    // change of the hierarchy, a camera, the text system, or a node shown or hidden), or only
+    // What the last update_layout did: every root from the top (the first layout, or after a
+    // change of the hierarchy, a camera, the text system, or a node shown or hidden; after a
+    // camera's resize alone it keeps the subtrees whose constraints stayed the same), or only
     // what the changes reached; how many nodes it laid out and placed again.
     struct LayoutStats {
         bool full = false;
