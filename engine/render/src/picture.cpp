@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -20,59 +22,78 @@ std::string lower(std::string s) {
     return s;
 }
 
-void append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+// A file written through a buffer: the encoder hands over a few bytes at a time, and holding the
+// whole file in memory first would touch megabytes of fresh pages for a window-sized picture.
+struct FileSink {
+    int fd = -1;
+    int error = 0; // the first failed write's reason; later bytes are dropped
+    std::size_t used = 0;
+    std::array<char, 64 * 1024> buffer;
+
+    void flush() {
+        std::string_view bytes(buffer.data(), used);
+        used = 0;
+        while (!bytes.empty() && error == 0) {
+            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            else if (n == 0) error = ENOSPC;
+            else bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    void put(const char* data, std::size_t size) {
+        while (size > 0 && error == 0) {
+            const std::size_t n = std::min(size, buffer.size() - used);
+            std::memcpy(buffer.data() + used, data, n);
+            used += n;
+            data += n;
+            size -= n;
+            if (used == buffer.size()) flush();
+        }
+    }
+};
+
+void put(void* context, void* data, int size) {
+    static_cast<FileSink*>(context)->put(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
-// The encoded file in memory, empty when the encoder failed.
-std::string encode(const Picture& picture, const std::string& extension) {
-    std::string bytes;
+// Encodes into the sink; false when the encoder failed.
+bool encode(const Picture& picture, const std::string& extension, FileSink& sink) {
     const int w = picture.width, h = picture.height;
-    // Room for the whole file at once (BMP's, the largest; PNG and JPEG come out smaller): grown
-    // by doubling, a window-sized picture would touch twice its size in fresh pages.
-    bytes.reserve(std::size_t(w) * std::size_t(h) * 4 + 256);
-    if (extension == ".png") {
-        stbi_write_png_to_func(append, &bytes, w, h, 4, picture.rgba.data(), w * 4);
-    } else if (extension == ".bmp") {
-        stbi_write_bmp_to_func(append, &bytes, w, h, 4, picture.rgba.data());
-    } else if (extension == ".tga") {
-        stbi_write_tga_to_func(append, &bytes, w, h, 4, picture.rgba.data());
-    } else {
-        // JPEG has no alpha channel.
-        std::vector<std::uint8_t> rgb(std::size_t(w) * h * 3);
-        for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i)
-            std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 3,
-                        rgb.begin() + static_cast<std::ptrdiff_t>(i * 3));
-        stbi_write_jpg_to_func(append, &bytes, w, h, 3, rgb.data(), 92);
-    }
-    return bytes;
+    if (extension == ".png") return stbi_write_png_to_func(put, &sink, w, h, 4, picture.rgba.data(), w * 4) != 0;
+    if (extension == ".bmp") return stbi_write_bmp_to_func(put, &sink, w, h, 4, picture.rgba.data()) != 0;
+    if (extension == ".tga") return stbi_write_tga_to_func(put, &sink, w, h, 4, picture.rgba.data()) != 0;
+    // JPEG has no alpha channel.
+    std::vector<std::uint8_t> rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i)
+        std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 3,
+                    rgb.begin() + static_cast<std::ptrdiff_t>(i * 3));
+    return stbi_write_jpg_to_func(put, &sink, w, h, 3, rgb.data(), 92) != 0;
 }
 
 // Writes the whole file beside the target and renames it over the target, so that a full disk or
-// a killed program never leaves a torn picture where a whole one is expected. The error is the
-// system's reason.
-expected<void, std::string> replace_whole(const std::filesystem::path& path, std::string_view bytes) {
+// a killed program never leaves a torn picture where a whole one is expected. A picture is not
+// worth a disk flush: the file systems that allocate on write report a full disk to the write.
+// The error is the system's reason, or empty when the encoder failed.
+expected<void, std::string> replace_whole(const std::filesystem::path& path, const Picture& picture,
+                                          const std::string& extension) {
     std::filesystem::path temp = path;
     temp += ".partial-" + std::to_string(::getpid());
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return unexpected(std::string(std::strerror(errno)));
-    auto fail = [&](int code, bool open) {
-        if (open) ::close(fd);
+    auto sink = std::make_unique<FileSink>();
+    sink->fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (sink->fd < 0) return unexpected(std::string(std::strerror(errno)));
+    auto fail = [&](std::string why, bool open) {
+        if (open) ::close(sink->fd);
         ::unlink(temp.c_str());
-        return unexpected(std::string(std::strerror(code)));
+        return unexpected(std::move(why));
     };
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errno, true);
-        if (n == 0) return fail(ENOSPC, true);
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    // Space a file system only reserves on write-back is found short here, not after the rename.
-    if (::fsync(fd) != 0) return fail(errno, true);
-    if (::close(fd) != 0) return fail(errno, false);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno, false);
+    const bool encoded = encode(picture, extension, *sink);
+    sink->flush();
+    if (sink->error != 0) return fail(std::strerror(sink->error), true);
+    if (!encoded) return fail("", true);
+    if (::close(sink->fd) != 0) return fail(std::strerror(errno), false);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno), false);
     return {};
 }
 
@@ -92,10 +113,10 @@ expected<void, std::string> save_picture(const Picture& picture, const std::file
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return unexpected("The picture \"" + name + "\" cannot be saved: it holds no pixels.");
-    const std::string bytes = encode(picture, extension);
-    if (bytes.empty()) return unexpected("The picture \"" + name + "\" could not be encoded.");
-    if (auto written = replace_whole(path, bytes); !written)
+    if (auto written = replace_whole(path, picture, extension); !written) {
+        if (written.error().empty()) return unexpected("The picture \"" + name + "\" could not be encoded.");
         return unexpected("The picture \"" + name + "\" could not be written: " + written.error());
+    }
     return {};
 }
 
