@@ -23,6 +23,7 @@ void GlObject::reset() {
     case GlKind::renderbuffer: glDeleteRenderbuffers(1, &id_); break;
     case GlKind::program: glDeleteProgram(id_); break;
     case GlKind::shader: glDeleteShader(id_); break;
+    case GlKind::pipeline: glDeleteProgramPipelines(1, &id_); break;
     }
     id_ = 0;
 }
@@ -37,6 +38,7 @@ GlObject make_gl(GlKind kind) {
     case GlKind::renderbuffer: glGenRenderbuffers(1, &id); break;
     case GlKind::program: id = glCreateProgram(); break;
     case GlKind::shader: break; // shaders need a stage: make_shader
+    case GlKind::pipeline: glGenProgramPipelines(1, &id); break;
     }
     return GlObject(kind, id);
 }

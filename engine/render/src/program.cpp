@@ -55,6 +55,31 @@ expected<Program, std::string> compile_program(std::string_view vertex, std::str
     return program;
 }
 
+bool separable_programs() {
+    return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_separate_shader_objects");
+}
+
+expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label) {
+    const std::string text(source); // the driver wants it ended by a zero
+    const char* texts[] = {text.c_str()};
+    Program program{GlObject(GlKind::program, glCreateShaderProgramv(stage, 1, texts)), std::string(label)};
+    GLint ok = GL_FALSE;
+    if (program.id() != 0) glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        const char* name = stage == GL_VERTEX_SHADER ? "vertex" : "fragment";
+        return unexpected("The " + std::string(name) + " stage of \"" + std::string(label) +
+                          "\" does not compile: " + (program.id() != 0 ? log_of(program.id(), true) : "no program"));
+    }
+    return program;
+}
+
+GlObject make_pipeline(const Program& vertex, const Program& fragment) {
+    GlObject pipeline = make_gl(GlKind::pipeline);
+    glUseProgramStages(pipeline.id(), GL_VERTEX_SHADER_BIT, vertex.id());
+    glUseProgramStages(pipeline.id(), GL_FRAGMENT_SHADER_BIT, fragment.id());
+    return pipeline;
+}
+
 bool Program::bind_block(const char* name, GLuint binding) const {
     const GLuint index = glGetUniformBlockIndex(object.id(), name);
     if (index == GL_INVALID_INDEX) return false;

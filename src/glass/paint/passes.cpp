@@ -31,9 +31,30 @@ std::string first_line(const std::string& text) {
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
+// A layer kind's program: its fragment stage alone in a pipeline with the quads' vertex stage
+// (which every kind then shares), or, where GL has no separable programs, both stages linked.
 struct LayerProgramGl {
     engine::Program program;
-    GLint region = -1, view_size = -1, canvas_origin = -1;
+    engine::GlObject pipeline;
+    GLuint vertex_program = 0; // holds the vertex stage's uniforms
+    GLint region = -1, vertex_view_size = -1, view_size = -1, canvas_origin = -1;
+
+    void use() const {
+        if (!pipeline) {
+            glUseProgram(program.id());
+            return;
+        }
+        glUseProgram(0);
+        glBindProgramPipeline(pipeline.id());
+    }
+    void set(GLuint holder, GLint at, float x, float y) const {
+        if (pipeline) glProgramUniform2f(holder, at, x, y);
+        else glUniform2f(at, x, y);
+    }
+    void set(GLuint holder, GLint at, glm::vec4 v) const {
+        if (pipeline) glProgramUniform4f(holder, at, v.x, v.y, v.z, v.w);
+        else glUniform4f(at, v.x, v.y, v.z, v.w);
+    }
 };
 
 void scissor(const PixelBox& box, int height) {
@@ -82,6 +103,8 @@ struct GlassPasses::Parts {
     // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
     // a few of the kinds, and every program costs the driver megabytes and milliseconds.
     std::string shader, vertex;
+    // The quads' vertex stage shared by every layer kind's pipeline; none without separable programs.
+    std::optional<engine::Program> quad_vertex;
     std::array<std::optional<LayerProgramGl>, layer_defines.size()> layers;
     std::optional<std::string> error; // a layer's program did not compile: no more glass
     bool error_taken = false;
@@ -96,8 +119,9 @@ struct GlassPasses::Parts {
     const LayerProgramGl* layer(LayerProgram which) {
         std::optional<LayerProgramGl>& slot = layers[static_cast<std::size_t>(which)];
         if (!slot && !error) {
-            auto made = engine::compile_program(
-                vertex, with_define(shader, layer_defines[static_cast<std::size_t>(which)]), "glass_quad_fragment");
+            const std::string fragment = with_define(shader, layer_defines[static_cast<std::size_t>(which)]);
+            auto made = quad_vertex ? engine::compile_stage_program(GL_FRAGMENT_SHADER, fragment, "glass_quad_fragment")
+                                    : engine::compile_program(vertex, fragment, "glass_quad_fragment");
             if (!made) {
                 error = does_not_compile(made.error());
                 return nullptr;
@@ -106,7 +130,11 @@ struct GlassPasses::Parts {
             layer.program = std::move(*made);
             layer.program.bind_sampler("source", 0);
             layer.program.bind_sampler("blurred_backdrop", 1);
-            layer.region = layer.program.uniform("region");
+            const engine::Program& vertex_stage = quad_vertex ? *quad_vertex : layer.program;
+            if (quad_vertex) layer.pipeline = engine::make_pipeline(*quad_vertex, layer.program);
+            layer.vertex_program = vertex_stage.id();
+            layer.region = vertex_stage.uniform("region");
+            layer.vertex_view_size = vertex_stage.uniform("view_size");
             layer.view_size = layer.program.uniform("view_size");
             layer.canvas_origin = layer.program.uniform("canvas_origin");
         }
@@ -119,7 +147,8 @@ void GlassPasses::on_stage(StageDone done) { parts_->stage_done = std::move(done
 GlassPasses::GlassPasses(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 GlassPasses::~GlassPasses() = default;
 
-engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader) {
+engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader,
+                                                                                bool separable) {
     const auto failed = [](const std::string& error) { return engine::unexpected(does_not_compile(error)); };
     auto parts = std::make_unique<Parts>();
     const auto fullscreen = [&](const char* define, const char* label,
@@ -141,6 +170,11 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
     parts->decode_to_canvas = parts->decode.uniform("to_canvas");
     parts->shader = std::string(shader);
     parts->vertex = with_define(shader, "QUAD_VERTEX");
+    if (separable) {
+        auto vertex = engine::compile_stage_program(GL_VERTEX_SHADER, parts->vertex, "glass_quad_vertex");
+        if (!vertex) return failed(vertex.error());
+        parts->quad_vertex = std::move(*vertex);
+    }
     glUseProgram(0);
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
 }
@@ -222,10 +256,11 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     const auto flush = [&](std::size_t end) {
         if (run.program == LayerProgram::Skip || end <= run_start) return;
         const LayerProgramGl& layer = *p.layer(run.program);
-        glUseProgram(layer.program.id());
-        glUniform4f(layer.region, box.x, box.y, box.z, box.w);
-        glUniform2f(layer.view_size, float(width), float(height));
-        glUniform2f(layer.canvas_origin, float(backdrop.origin_x), float(backdrop.origin_y));
+        layer.use();
+        layer.set(layer.vertex_program, layer.region, box);
+        layer.set(layer.vertex_program, layer.vertex_view_size, float(width), float(height));
+        layer.set(layer.program.id(), layer.view_size, float(width), float(height));
+        layer.set(layer.program.id(), layer.canvas_origin, float(backdrop.origin_x), float(backdrop.origin_y));
         if (run.blur) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D,
@@ -242,6 +277,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         run_start = i;
     }
     flush(mine.end);
+    if (p.quad_vertex) glBindProgramPipeline(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -30,8 +30,9 @@ struct ViewQuads {
 class GlassPasses {
 public:
     // Compiles the full-screen programs of `shader` (each layer kind's program follows on its
-    // first use); the error is one sentence.
-    static engine::expected<std::unique_ptr<GlassPasses>, std::string> create(std::string_view shader);
+    // first use); the error is one sentence. Separable: the layer kinds share one vertex stage.
+    static engine::expected<std::unique_ptr<GlassPasses>, std::string>
+    create(std::string_view shader, bool separable = engine::separable_programs());
     ~GlassPasses();
 
     // Once per frame, before any view draws: every view's records in one buffer.

@@ -294,6 +294,40 @@ TEST_F(GlassPassesTest, ShapesOfTheKinds) {
     }
 }
 
+// Every kind, with its fragment stage in a pipeline beside the one shared vertex stage, paints the
+// same pixels as with both stages linked in one program (GL without separable programs).
+TEST_F(GlassPassesTest, SharedVertexStageAndLinkedProgramsPaintAlike) {
+    ASSERT_TRUE(engine::separable_programs()) << "software GL has separable programs";
+    const Color green{0, 1, 0, 0.8f}, white{1, 1, 1, 0.6f};
+    const Under outer{true, {14, 1, 1, 1}, {0, 0, 1, 0.5f}};
+    const std::vector<Quad> every{
+        quad(Shadow{{0, 0, 0, 0.5f}, 3, 4, 12, 1}, box(30, 20, 90, 70, 10)),
+        quad(Frost{.blur = 6, .saturation = 1.2f, .brightness = 1.1f, .tint = {1, 1, 1, 0.2f}},
+             box(30, 20, 90, 70, 10)),
+        quad(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 2, .tint = no_tint}, box(100, 10, 150, 60, 8)),
+        layer_quad(Frost{.blur = 3, .tint = {0, 0, 0, 0}}, box(40, 30, 80, 60), outer, 1, 1),
+        quad(Fill{green}, box(10, 80, 40, 110, 6)),
+        quad(Inset{white, 1, 2, 6, 0, 1}, box(30, 20, 90, 70, 10)),
+        quad(Ring{white, 45, 90, 2, 1, 0.5f}, box(30, 20, 90, 70, 10)),
+        quad(Gradient{white, green, 90, 1}, box(50, 80, 90, 110, 4)),
+        quad(Glint{.falloff = 0.8f, .color = white}, box(100, 70, 150, 110, 12)),
+        quad(Arc{green, 90, 120, 3}, box(100, 70, 150, 110, 12)),
+        quad(Dashes{white, 2, 5, 3}, box(10, 80, 40, 110, 6)),
+    };
+    const engine::Picture shared = paint(every);
+    passes.reset();
+    auto linked = GlassPasses::create(paint_shader(), false);
+    ASSERT_TRUE(linked) << linked.error();
+    passes = std::move(*linked);
+    const engine::Picture alone = paint(every);
+    ASSERT_EQ(shared.rgba.size(), alone.rgba.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < shared.rgba.size(); ++i) differ += shared.rgba[i] != alone.rgba[i];
+    EXPECT_EQ(differ, 0);
+    // And the kinds did paint: the picture is not the bare backdrop.
+    expect_rgb(alone, 25, 95, 0, 255 * 4 / 5, 255 / 5, 40, "the fill over the blue");
+}
+
 // Nothing at opacity 0 shows; the region around nothing is nothing.
 TEST_F(GlassPassesTest, OpacityZeroPaintsNothing) {
     const Geometry g = box(40, 20, 120, 100);

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-enum class GlKind { buffer, vertex_array, texture, framebuffer, renderbuffer, program, shader };
+enum class GlKind { buffer, vertex_array, texture, framebuffer, renderbuffer, program, shader, pipeline };
 
 class GlObject {
 public:

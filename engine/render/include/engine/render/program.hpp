@@ -23,6 +23,16 @@ struct Program {
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
                                                std::string_view label);
 
+// Programs of one stage each, put together in a pipeline: many fragment stages can share one vertex
+// stage, which the driver then compiles and prepares once instead of once per program. Needs
+// separable programs (OpenGL 4.1, or the extension before it).
+bool separable_programs();
+expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label);
+// The pipeline drawing with `vertex`'s vertex stage and `fragment`'s fragment stage. While it is
+// bound, no program may be in use (glUseProgram(0)), and uniforms are set per stage's program
+// (glProgramUniform*).
+GlObject make_pipeline(const Program& vertex, const Program& fragment);
+
 // The vertex stage of every full-screen pass: one triangle covering the view, no vertex buffer;
 // it hands `uv` (0..1, y up as GL textures are) to the fragment stage.
 extern const char* const fullscreen_vertex_shader;
