@@ -142,19 +142,47 @@ PostProcessWrite ViewContext::post_process_write() {
     return {source, main_texture(), framebuffer};
 }
 
+namespace {
+
+// Backdrop textures come in sizes that are multiples of this, so a panel that grows or moves a
+// little reuses last frame's texture instead of making a new one.
+constexpr int backdrop_size_step = 128;
+
+int round_up(int value, int step) { return (value + step - 1) / step * step; }
+
+} // namespace
+
+glm::vec4 Backdrop::from_target(int target_width, int target_height) const {
+    if (!texture) return {1, 1, 0, 0};
+    const float w = static_cast<float>(texture->desc.width), h = static_cast<float>(texture->desc.height);
+    return {static_cast<float>(target_width) / w, static_cast<float>(target_height) / h,
+            -static_cast<float>(origin_x) / w, -static_cast<float>(origin_y) / h};
+}
+
 Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms programs, TextureFormat format) {
     const int width = state_->width, height = state_->height;
     levels = std::clamp(levels, 1, mip_levels_for(width, height, 16));
-    // Whole texels of the smallest level, so every level's part lines up with the one above.
+    // Whole texels of the smallest level, counted from the bottom left as the levels are, so every
+    // level's part lines up with the one above.
     const int unit = 1 << (levels - 1);
-    const int x0 = std::clamp(region.x, 0, width) / unit * unit;
-    const int y0 = std::clamp(region.y, 0, height) / unit * unit;
-    const int x1 = std::min((std::clamp(region.x + region.width, 0, width) + unit - 1) / unit * unit, width);
-    const int y1 = std::min((std::clamp(region.y + region.height, 0, height) + unit - 1) / unit * unit, height);
+    const int left = std::clamp(region.x, 0, width), right = std::clamp(region.x + region.width, 0, width);
+    const int bottom = height - std::clamp(region.y + region.height, 0, height);
+    const int top = height - std::clamp(region.y, 0, height);
     Backdrop out;
     out.levels = levels;
-    out.region = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-    CachedTexture& pyramid = textures.get({width, height, format, levels});
+    out.origin_x = left / unit * unit;
+    out.origin_y = bottom / unit * unit;
+    const int x1 = std::min(round_up(right, unit), width), y1 = std::min(round_up(top, unit), height);
+    out.region = {out.origin_x, height - y1, std::max(x1 - out.origin_x, 0), std::max(y1 - out.origin_y, 0)};
+    if (out.region.width <= 0 || out.region.height <= 0) {
+        out.origin_x = out.origin_y = 0;
+        out.region = {};
+    }
+    // Never more than the target needs from the origin on, in whole texels of the smallest level.
+    const int step = std::max(unit, backdrop_size_step);
+    const int tw = std::max(std::min(round_up(x1 - out.origin_x, step), round_up(width - out.origin_x, unit)), unit);
+    const int th = std::max(std::min(round_up(y1 - out.origin_y, step), round_up(height - out.origin_y, unit)), unit);
+    CachedTexture& pyramid = textures.get({tw, th, format, levels});
     out.texture = &pyramid;
     const Program& first = programs.first ? *programs.first : *state_->copy;
     const Program& down = programs.down ? *programs.down : *state_->copy;
@@ -162,22 +190,18 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
-    int level_width = width, level_height = height;
-    for (int level = 0; level < levels && out.region.width > 0 && out.region.height > 0; ++level) {
-        if (level > 0) {
-            level_width = std::max(1, level_width / 2);
-            level_height = std::max(1, level_height / 2);
-        }
+    for (int level = 0; level < levels && out.region.width > 0; ++level) {
         glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
-        glViewport(0, 0, level_width, level_height);
-        const int step = 1 << level;
-        // The region from the top left of this level, turned to GL's bottom-left rows.
-        const int top = y0 / step, bottom = (y1 + step - 1) / step;
-        glScissor(x0 / step, level_height - bottom, (x1 + step - 1) / step - x0 / step, bottom - top);
+        const int texel = 1 << level;
+        // The drawn part of this level, in its own texels.
+        glScissor(0, 0, (x1 - out.origin_x + texel - 1) / texel, (y1 - out.origin_y + texel - 1) / texel);
         if (level == 0) {
+            // The whole target as viewport, moved so that the origin lands on texel (0, 0).
+            glViewport(-out.origin_x, -out.origin_y, width, height);
             glUseProgram(first.id());
             glBindTexture(GL_TEXTURE_2D, main_texture());
         } else {
+            glViewport(0, 0, tw >> level, th >> level);
             glUseProgram(down.id());
             pyramid.sample_levels(level - 1, level - 1);
         }

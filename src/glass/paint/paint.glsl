@@ -91,17 +91,25 @@ in vec2 uv;
 out vec4 frag;
 #if defined(PASS_BLUR)
 uniform float sigma;
+// The view's coordinates to the pyramid's, which covers only the part of the view around the glass:
+// uv · xy + zw.
+uniform vec4 to_pyramid;
+#elif defined(PASS_DECODE)
+// The view's coordinates to the pyramid's texels: uv · xy + zw. (Reading uv rather than the
+// fragment's place gives every full-screen pass the same inputs, which software GL sets up once.)
+uniform vec4 to_canvas;
 #endif
 
 void main() {
 #if defined(PASS_ENCODE)
-    frag = vec4(to_gamma(clamp(texelFetch(source, ivec2(gl_FragCoord.xy), 0).rgb, 0.0, 1.0)), 1.0);
+    // Drawn with the view's viewport moved onto the pyramid, so uv is the view's.
+    frag = vec4(to_gamma(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0);
 #elif defined(PASS_DECODE)
-    frag = vec4(to_linear(texelFetch(source, ivec2(gl_FragCoord.xy), 0).rgb), 1.0);
+    frag = vec4(to_linear(texelFetch(source, ivec2(uv * to_canvas.xy + to_canvas.zw), 0).rgb), 1.0);
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
-    frag = vec4(blurred(uv, sigma), 1.0);
+    frag = vec4(blurred(uv * to_pyramid.xy + to_pyramid.zw, sigma), 1.0);
 #else
     // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
     vec2 t = 1.0 / vec2(textureSize(source, 0));
@@ -251,6 +259,13 @@ out vec4 frag;
 // The view's size in pixels. (The layers are painted on the pyramid's first level, so they never
 // sample it.)
 uniform vec2 view_size;
+// The view pixel (y up) at the pyramid's texel (0, 0): the layers are painted on it with the view's
+// viewport moved there.
+// Always false (never set): every layer kind reads all the quad's inputs under it. Software GL builds
+// a triangle-setup routine for each distinct set of inputs a fragment stage reads, at milliseconds
+// and hundreds of kilobytes each; so all the kinds share one.
+uniform bool never;
+uniform vec2 canvas_origin;
 
 // Signed distance from p (from the box centre, y down) to a box with per-corner radii (top left,
 // top right, bottom right, bottom left).
@@ -463,9 +478,11 @@ vec4 layer(vec2 at) {
 }
 
 void main() {
-    vec2 at = vec2(gl_FragCoord.x, view_size.y - gl_FragCoord.y);
+    vec2 on_view = gl_FragCoord.xy + canvas_origin;
+    vec2 at = vec2(on_view.x, view_size.y - on_view.y);
     if (at.x < v_clip.x || at.y < v_clip.y || at.x > v_clip.z || at.y > v_clip.w) discard;
     frag = layer(at) * v_q.w;
+    if (never) frag = v_rect + v_radii + v_clip + v_color + v_p + v_q + v_under + v_under_tint + v_optics;
 }
 
 #endif

@@ -33,7 +33,7 @@ std::string first_line(const std::string& text) {
 
 struct LayerProgramGl {
     engine::Program program;
-    GLint region = -1, view_size = -1;
+    GLint region = -1, view_size = -1, canvas_origin = -1;
 };
 
 void scissor(const PixelBox& box, int height) {
@@ -78,7 +78,7 @@ std::string does_not_compile(const std::string& error) {
 
 struct GlassPasses::Parts {
     engine::Program encode, down, blur, decode;
-    GLint blur_sigma = -1, blur_level_count = -1;
+    GLint blur_sigma = -1, blur_level_count = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
     // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
     // a few of the kinds, and every program costs the driver megabytes and milliseconds.
     std::string shader, vertex;
@@ -108,6 +108,7 @@ struct GlassPasses::Parts {
             layer.program.bind_sampler("blurred_backdrop", 1);
             layer.region = layer.program.uniform("region");
             layer.view_size = layer.program.uniform("view_size");
+            layer.canvas_origin = layer.program.uniform("canvas_origin");
         }
         return slot ? &*slot : nullptr;
     }
@@ -136,6 +137,8 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     parts->blur_sigma = parts->blur.uniform("sigma");
     parts->blur_level_count = parts->blur.uniform("level_count");
+    parts->blur_to_pyramid = parts->blur.uniform("to_pyramid");
+    parts->decode_to_canvas = parts->decode.uniform("to_canvas");
     parts->shader = std::string(shader);
     parts->vertex = with_define(shader, "QUAD_VERTEX");
     glUseProgram(0);
@@ -161,11 +164,12 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         if (const LayerProgram which = program_for(all[i]); which != LayerProgram::Skip && !p.layer(which)) return;
 
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
-    // as their largest blur.
+    // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of
+    // a step of the picture's eight; its alpha is never read.
     const PixelBox& read = region.read;
     const engine::Backdrop backdrop =
         view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y}, region.top_level + 1,
-                      {&p.encode, &p.down});
+                      {&p.encode, &p.down}, engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
 
@@ -183,6 +187,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     glUseProgram(p.blur.id());
     glUniform1i(p.blur_level_count, backdrop.levels);
+    const glm::vec4 to_pyramid = backdrop.from_target(width, height);
+    glUniform4f(p.blur_to_pyramid, to_pyramid.x, to_pyramid.y, to_pyramid.z, to_pyramid.w);
     for (std::size_t g = 0; g < region.blurs.size(); ++g) {
         const BlurGroup& group = region.blurs[g];
         const int w = std::max(1, width >> group.level), h = std::max(1, height >> group.level);
@@ -195,11 +201,13 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     p.done("blur");
 
     // The layers, painted on the pyramid's level 0 (nothing reads it any more), which the
-    // programs never sample.
+    // programs never sample. The view's viewport is moved onto it, so the quads keep view pixels.
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
-    glViewport(0, 0, width, height);
-    scissor(region.drawn, height);
+    glViewport(-backdrop.origin_x, -backdrop.origin_y, width, height);
+    const PixelBox& drawn = region.drawn;
+    glScissor(drawn.min_x - backdrop.origin_x, height - drawn.max_y - backdrop.origin_y, drawn.max_x - drawn.min_x,
+              drawn.max_y - drawn.min_y);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const glm::vec4 box(region.drawn.min_x, region.drawn.min_y, region.drawn.max_x, region.drawn.max_y);
@@ -217,6 +225,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glUseProgram(layer.program.id());
         glUniform4f(layer.region, box.x, box.y, box.z, box.w);
         glUniform2f(layer.view_size, float(width), float(height));
+        glUniform2f(layer.canvas_origin, float(backdrop.origin_x), float(backdrop.origin_y));
         if (run.blur) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D,
@@ -246,6 +255,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);
     glUseProgram(p.decode.id());
+    glUniform4f(p.decode_to_canvas, float(width), float(height), -float(backdrop.origin_x), -float(backdrop.origin_y));
     engine::draw_fullscreen_triangle();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_SCISSOR_TEST);

@@ -16,8 +16,9 @@ const char* const level_fragment = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D source;
 uniform float level;
+uniform vec4 from_target;
 out vec4 color;
-void main() { color = vec4(textureLod(source, uv, level).rgb, 1.0); }
+void main() { color = vec4(textureLod(source, uv * from_target.xy + from_target.zw, level).rgb, 1.0); }
 )";
 
 // A smooth ramp across the view from the fragment's world place, and the mesh drawn with it.
@@ -102,6 +103,8 @@ TEST_F(ViewsTest, GlassHookSeesTheFirstCamerasPictureAndTheUiLiesOverTheGlass) {
         glScissor(seen.region.x, H - (seen.region.y + seen.region.height), seen.region.width, seen.region.height);
         glUseProgram(level.id());
         glUniform1f(level.uniform("level"), 3.0f);
+        const glm::vec4 to = seen.from_target(W, H);
+        glUniform4f(level.uniform("from_target"), to.x, to.y, to.z, to.w);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, seen.texture->texture.id());
         draw_fullscreen_triangle();
@@ -115,6 +118,13 @@ TEST_F(ViewsTest, GlassHookSeesTheFirstCamerasPictureAndTheUiLiesOverTheGlass) {
     EXPECT_EQ(seen.region.y, 8);
     EXPECT_EQ(seen.region.width, 32);
     EXPECT_EQ(seen.region.height, 32);
+    // The texture starts at the region (GL's rows from the bottom) and reaches no further than the
+    // target does.
+    EXPECT_EQ(seen.origin_x, 16);
+    EXPECT_EQ(seen.origin_y, H - 40);
+    ASSERT_NE(seen.texture, nullptr);
+    EXPECT_EQ(seen.texture->desc.width, W - 16);
+    EXPECT_EQ(seen.texture->desc.height, 40);
 
     const Picture p = *renderer->read_image(image);
     EXPECT_PIXEL_NEAR(p, 2, 2, 255, 0, 0, 1); // the first camera's picture; the second cleared nothing

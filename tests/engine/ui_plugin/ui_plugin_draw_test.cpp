@@ -171,8 +171,9 @@ TEST_F(UiDrawing, UiCamerasDrawInCameraOrderAmongTheOtherCameras) {
 const char* const invert_fragment = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D source;
+uniform vec4 from_target;
 out vec4 color;
-void main() { color = vec4(1.0 - textureLod(source, uv, 0.0).rgb, 1.0); }
+void main() { color = vec4(1.0 - textureLod(source, uv * from_target.xy + from_target.zw, 0.0).rgb, 1.0); }
 )";
 
 TEST_F(UiDrawing, AUiCamerasGlassSeesTheCameraBeforeItAndItsNodesLieOverTheGlass) {
@@ -197,6 +198,8 @@ TEST_F(UiDrawing, AUiCamerasGlassSeesTheCameraBeforeItAndItsNodesLieOverTheGlass
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, view.target_height - 24, 32, 24);
         glUseProgram(invert->id());
+        const glm::vec4 to = backdrop.from_target(view.target_width, view.target_height);
+        glUniform4f(invert->uniform("from_target"), to.x, to.y, to.z, to.w);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, backdrop.texture->texture.id());
         draw_fullscreen_triangle();

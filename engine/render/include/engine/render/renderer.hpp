@@ -20,6 +20,7 @@
 #include <engine/render/texture_cache.hpp>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -78,13 +79,19 @@ struct BackdropPrograms {
 };
 
 // A copy of what a target holds, with mip levels each half the size of the one before: what the
-// glass passes blur from. The texture has the target's size (GL's y-up orientation, as the picture);
-// only `region`, scaled down per level, was drawn: reads outside it see whatever an earlier frame
-// left, so a caller asks for its region grown by how far its blur reaches.
+// glass passes blur from. The texture covers only the part of the target around `region` (a panel's
+// glass then costs the panel's size, not the window's): its texel (0, 0) is target pixel `origin`,
+// counted from the bottom left as GL counts them. Only `region`, scaled down per level, was drawn:
+// reads outside it see whatever an earlier frame left, so a caller asks for its region grown by how
+// far its blur reaches.
 struct Backdrop {
     CachedTexture* texture = nullptr; // samples all its levels; valid until the frame ends
     int levels = 0;
-    Viewport region; // target pixels from the top left, whole texels of the smallest level
+    Viewport region;                // target pixels from the top left, whole texels of the smallest level
+    int origin_x = 0, origin_y = 0; // whole texels of the smallest level
+
+    // Texture coordinates from the target's (0..1 over the whole target, y up): uv · xy + zw.
+    glm::vec4 from_target(int target_width, int target_height) const;
 };
 
 // What a view pass sees of the camera view it draws for.
@@ -107,7 +114,9 @@ public:
     // Swaps the view's pair of pictures; see PostProcessWrite.
     PostProcessWrite post_process_write();
     // Copies `region` of the picture into a texture of `levels` levels (at most what halves down to
-    // one pixel), each made from the one before; see Backdrop. Leaves the view's framebuffer bound
+    // one pixel), each made from the one before; see Backdrop. The first program draws level 0 with
+    // the target's own viewport (its `uv` runs over the whole target, its gl_FragCoord is the
+    // texture's). Leaves the view's framebuffer bound
     // with the whole target as viewport, blending and scissor off.
     Backdrop backdrop(Viewport region, int levels, BackdropPrograms programs = {},
                       TextureFormat format = TextureFormat::rgba16f);
