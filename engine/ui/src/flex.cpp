@@ -279,9 +279,13 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     const Deeper deeper(depth);
     std::vector<Item>& items = lists.items;
     items.clear();
+    bool out_of_flow = false; // a child hidden or absolutely positioned: seen to after the flow
     for (NodeId c : n.children) {
         const BoxStyle& cs = s(c).box;
-        if (cs.display == Display::None || cs.position == Position::Absolute) continue;
+        if (cs.display == Display::None || cs.position == Position::Absolute) {
+            out_of_flow = true;
+            continue;
+        }
         const Style& c_style = tree.linked(c).style; // for edges that are not fixed only
         Item& it = items.emplace_back();             // filled in place: an item is too large to copy for free
         it.id = c;
@@ -577,10 +581,12 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
-        absolute_children(id, result, border, pad, content, true);
+        if (out_of_flow) {
+            absolute_children(id, result, border, pad, content, true);
+            for (NodeId c : n.children)
+                if (s(c).box.display == Display::None) forget_layout(s(c));
+        }
         s(id).content = content;
-        for (NodeId c : tree.linked(id).children)
-            if (s(c).box.display == Display::None) forget_layout(s(c));
     }
     return result;
 }

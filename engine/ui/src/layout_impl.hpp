@@ -32,15 +32,11 @@ struct Constraints {
     std::array<float, 6> v{};
     std::uint8_t known = 0; // bit i: v[i] holds a size; bit 6: intrinsic
     Constraints() = default;
-    Constraints(Opt2 k, Opt2 p, Opt2 a, bool intrinsic) {
-        const Opt all[6] = {k.w, k.h, p.w, p.h, a.w, a.h};
-        for (int i = 0; i < 6; ++i)
-            if (all[i]) {
-                v[i] = *all[i];
-                known = static_cast<std::uint8_t>(known | 1u << i);
-            }
-        if (intrinsic) known |= 1u << 6;
-    }
+    Constraints(Opt2 k, Opt2 p, Opt2 a, bool intrinsic)
+        : v{k.w.value_or(0), k.h.value_or(0), p.w.value_or(0), p.h.value_or(0), a.w.value_or(0), a.h.value_or(0)},
+          known(static_cast<std::uint8_t>(k.w.has_value() | k.h.has_value() << 1 | p.w.has_value() << 2 |
+                                          p.h.has_value() << 3 | a.w.has_value() << 4 | a.h.has_value() << 5 |
+                                          intrinsic << 6)) {}
     // As Opt2's equality: none equals none, and a NaN equals nothing.
     friend bool operator==(const Constraints&, const Constraints&) = default;
 };
