@@ -105,6 +105,7 @@ void Ctx::prepare_one(NodeId id) {
             out_of_flow = out_of_flow && (ks.position == Position::Absolute || ks.display == Display::None);
         }
         sc.text = out_of_flow && (n.text || n.editable);
+        sc.editable = n.editable.has_value();
         const bool edges_pct = pct(st.margin) || pct(st.padding) || pct(st.border);
         sc.pct_w = pct(st.width) || pct(st.min_width) || pct(st.max_width) || pct(st.flex_basis) || edges_pct;
         sc.pct_h = pct(st.height) || pct(st.min_height) || pct(st.max_height) || pct(st.flex_basis);
@@ -186,22 +187,24 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         req.line_break = block.line_break;
         req.justify = block.justify;
         req.max_width = wrap;
+        // Whether it is editable from the flag prepare set: the optional lies far out in the node.
+        EditableText* const edit = sc.editable ? &*n.editable : nullptr;
         std::string shown;
-        if (!n.editable) {
+        if (!edit) {
             req.max_lines = block.max_lines;
             req.ellipsis = block.ellipsis;
         } else {
             // Visible lines set the height only: whether the text wraps is the block's breaking.
-            shown = n.editable->display();
-            if (shown.empty()) shown = n.editable->placeholder.empty() ? std::string() : n.editable->placeholder;
+            shown = edit->display();
+            if (shown.empty()) shown = edit->placeholder.empty() ? std::string() : edit->placeholder;
         }
-        const std::string& str = n.editable ? shown : block.text;
+        const std::string& str = edit ? shown : block.text;
         if (!sc.text_memo) sc.text_memo = std::make_unique<TextMemo>();
         const std::shared_ptr<const text::TextLayout>* layout = &memo_layout(*sc.text_memo, *tree.text, str, req);
         float tw = (*layout)->width, th = (*layout)->height;
-        if (n.editable) {
+        if (edit) {
             const float lh = req.font.line_height.resolve(req.font.size);
-            if (n.editable->lines) th = std::max(*n.editable->lines, 0.0f) * lh;
+            if (edit->lines) th = std::max(*edit->lines, 0.0f) * lh;
             tw = std::max(tw, n.cursor.width * scale);
         }
         result = {size.w ? *size.w : cw(std::ceil(tw - 0.001f) + pbx), size.h ? *size.h : ch(th + pby)};
@@ -210,15 +213,15 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
                 req.max_width = result.x - pbx;
                 layout = &memo_layout(*sc.text_memo, *tree.text, str, req);
             }
-            if (n.editable) {
+            if (edit) {
                 // Line count of the value itself, not of the placeholder.
-                if (n.editable->empty()) {
-                    n.editable->line_count = 1;
+                if (edit->empty()) {
+                    edit->line_count = 1;
                 } else {
-                    n.editable->line_count = (*layout)->lines.size();
+                    edit->line_count = (*layout)->lines.size();
                 }
-                n.editable->layout_stale = false;
-                follow_caret(*n.editable, **layout, glm::vec2(result.x - pbx, result.y - pby), n.cursor.width * scale);
+                edit->layout_stale = false;
+                follow_caret(*edit, **layout, glm::vec2(result.x - pbx, result.y - pby), n.cursor.width * scale);
             }
             n.text_layout = *layout;
             sc.content = result;
@@ -272,19 +275,17 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     auto cross_of = [&](glm::vec2 v) { return row ? v.y : v.x; };
     auto opt2 = [&](Opt main, Opt cross) { return row ? Opt2{main, cross} : Opt2{cross, main}; };
 
-    // Scratch lists by nesting depth: a container's lists stay put while its children lay out.
-    if (pools.size() <= depth) pools.emplace_back();
-    FlexLists& lists = pools[depth];
-    struct Deeper {
-        std::size_t& d;
-        explicit Deeper(std::size_t& depth) : d(depth) { ++d; }
-        ~Deeper() { --d; }
-    } deeper(depth);
+    FlexLists& lists = lists_here();
+    const Deeper deeper(depth);
     std::vector<Item>& items = lists.items;
     items.clear();
+    bool out_of_flow = false; // a child hidden or absolutely positioned: seen to after the flow
     for (NodeId c : n.children) {
         const BoxStyle& cs = s(c).box;
-        if (cs.display == Display::None || cs.position == Position::Absolute) continue;
+        if (cs.display == Display::None || cs.position == Position::Absolute) {
+            out_of_flow = true;
+            continue;
+        }
         const Style& c_style = tree.linked(c).style; // for edges that are not fixed only
         Item& it = items.emplace_back();             // filled in place: an item is too large to copy for free
         it.id = c;
@@ -580,10 +581,12 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             content = glm::max(content, far);
         }
         content += glm::vec2(pad.r + border.r, pad.b + border.b);
-        absolute_children(id, result, border, pad, content, true);
+        if (out_of_flow) {
+            absolute_children(id, result, border, pad, content, true);
+            for (NodeId c : n.children)
+                if (s(c).box.display == Display::None) forget_layout(s(c));
+        }
         s(id).content = content;
-        for (NodeId c : tree.linked(id).children)
-            if (s(c).box.display == Display::None) forget_layout(s(c));
     }
     return result;
 }

@@ -7,12 +7,6 @@ namespace engine::ui::detail {
 
 namespace {
 
-struct GridItem {
-    NodeId id;
-    int row = 0, col = 0, row_span = 1, col_span = 1;
-    Sides margin;
-};
-
 // Track index of a placement's start line; -1 when placed automatically.
 int start_index(const GridPlacement& p, int explicit_count) {
     if (p.start == 0) return -1;
@@ -20,24 +14,34 @@ int start_index(const GridPlacement& p, int explicit_count) {
     return std::max(explicit_count + 1 + p.start, 0);
 }
 
+// The cells taken so far, in a block of `width` cells a row that grows as items are marked;
+// cells outside it are free.
 struct Occupancy {
-    std::vector<std::vector<bool>> cells; // [row][col]
+    std::vector<std::uint8_t>& cells;
     int cols = 1;
+    int width = 0, height = 0;
     bool free(int r, int c, int rs, int cs) const {
-        for (int y = r; y < r + rs; ++y)
-            for (int x = c; x < c + cs; ++x)
-                if (y < static_cast<int>(cells.size()) && x < static_cast<int>(cells[y].size()) && cells[y][x])
-                    return false;
+        for (int y = r; y < std::min(r + rs, height); ++y)
+            for (int x = c; x < std::min(c + cs, width); ++x)
+                if (cells[static_cast<std::size_t>(y * width + x)]) return false;
         return true;
     }
     void mark(int r, int c, int rs, int cs) {
-        for (int y = r; y < r + rs; ++y) {
-            if (static_cast<int>(cells.size()) <= y) cells.resize(y + 1);
-            for (int x = c; x < c + cs; ++x) {
-                if (static_cast<int>(cells[y].size()) <= x) cells[y].resize(x + 1, false);
-                cells[y][x] = true;
-            }
+        if (c + cs > width) { // wider rows: spread the rows out in place, the last first
+            const int w = c + cs;
+            cells.resize(static_cast<std::size_t>(height * w), 0);
+            for (int y = height - 1; y >= 0; --y)
+                for (int x = w - 1; x >= 0; --x)
+                    cells[static_cast<std::size_t>(y * w + x)] =
+                        x < width ? cells[static_cast<std::size_t>(y * width + x)] : std::uint8_t{0};
+            width = w;
         }
+        if (r + rs > height) {
+            height = r + rs;
+            cells.resize(static_cast<std::size_t>(height * width), 0);
+        }
+        for (int y = r; y < r + rs; ++y)
+            for (int x = c; x < c + cs; ++x) cells[static_cast<std::size_t>(y * width + x)] = 1;
     }
 };
 
@@ -54,11 +58,16 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     const int ncols_explicit = static_cast<int>(st.grid_template_columns.size());
     const int nrows_explicit = static_cast<int>(st.grid_template_rows.size());
 
+    FlexLists& lists = lists_here();
+    const Deeper deeper(depth);
+
     // Placement: explicit items first, then the rest in flow order into the first free cells.
-    std::vector<GridItem> items;
-    items.reserve(tree.linked(id).children.size());
-    Occupancy occ;
+    std::vector<GridItem>& items = lists.grid_items;
+    items.clear();
+    lists.cells.clear();
+    Occupancy occ{lists.cells};
     occ.cols = std::max(ncols_explicit, 1);
+    occ.width = occ.cols;
     for (NodeId c : tree.linked(id).children) {
         const Style& cs = tree.linked(c).style;
         if (cs.display == Display::None || cs.position == Position::Absolute) continue;
@@ -119,17 +128,20 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         nrows = std::max(nrows, it.row + it.row_span);
     }
 
-    auto tracks_of = [&](bool cols, int count) {
-        std::vector<GridTrack> t(cols ? st.grid_template_columns : st.grid_template_rows);
+    auto tracks_of = [&](bool cols, int count, std::vector<GridTrack>& t) -> const std::vector<GridTrack>& {
+        t.assign((cols ? st.grid_template_columns : st.grid_template_rows).begin(),
+                 (cols ? st.grid_template_columns : st.grid_template_rows).end());
         t.resize(count, cols ? st.grid_auto_columns : st.grid_auto_rows);
         return t;
     };
 
     // Sizes the tracks of one axis; `contribution(item, min)` is the item's outer size on that axis.
-    auto size_tracks = [&](const std::vector<GridTrack>& tracks, Opt inner, float gap, bool cols, auto contribution) {
+    auto size_tracks = [&](const std::vector<GridTrack>& tracks, Opt inner, float gap, bool cols,
+                           std::vector<float>& out, auto contribution) -> const std::vector<float>& {
         const int count = static_cast<int>(tracks.size());
         // One block for the four working lists: this runs several times per grid and layout.
-        std::vector<float> work(4 * static_cast<std::size_t>(count), 0.0f);
+        std::vector<float>& work = lists.work;
+        work.assign(4 * static_cast<std::size_t>(count), 0.0f);
         float* const base = work.data();
         float* const limit = base + count;
         float* const min_content = limit + count;
@@ -143,10 +155,19 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
             const bool need_max = t.max.kind == TrackSize::Kind::Auto || t.max.kind == TrackSize::Kind::MaxContent ||
                                   t.max.kind == TrackSize::Kind::MinContent ||
                                   (t.max.kind == TrackSize::Kind::Fr && !inner);
-            if (need_min)
-                min_content[k] = std::max(min_content[k], contribution(it, t.min.kind != TrackSize::Kind::MaxContent));
-            if (need_max)
-                max_content[k] = std::max(max_content[k], contribution(it, t.max.kind == TrackSize::Kind::MinContent));
+            const bool min_of_min = t.min.kind != TrackSize::Kind::MaxContent;
+            const bool min_of_max = t.max.kind == TrackSize::Kind::MinContent;
+            float c = 0;
+            if (need_min) {
+                c = contribution(it, min_of_min);
+                min_content[k] = std::max(min_content[k], c);
+            }
+            if (need_max) {
+                // A row's contribution is the item's height at its width, the smallest as the
+                // largest: measured once.
+                if (!need_min || (cols && min_of_min != min_of_max)) c = contribution(it, min_of_max);
+                max_content[k] = std::max(max_content[k], c);
+            }
         }
         float fr_total = 0;
         for (int k = 0; k < count; ++k) {
@@ -164,7 +185,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
                 limit[k] = std::max(base[k], fixed(t.max).value_or(max_content[k]));
             }
         }
-        std::vector<float> out(base, base + count);
+        out.assign(base, base + count);
         const float gaps = gap * static_cast<float>(std::max(count - 1, 0));
         if (inner) {
             // Grow non-flexible tracks towards their limits, then share what is left among fr tracks.
@@ -180,7 +201,8 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
                 }
             }
             if (fr_total > 0) {
-                std::vector<bool> flexible(count, false);
+                std::vector<std::uint8_t>& flexible = lists.flexible;
+                flexible.assign(static_cast<std::size_t>(count), 0);
                 for (int k = 0; k < count; ++k) flexible[k] = tracks[k].max.kind == TrackSize::Kind::Fr;
                 for (int round = 0; round < count + 1; ++round) {
                     float space = *inner - gaps, frs = 0;
@@ -211,10 +233,10 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         return out;
     };
 
-    const auto col_tracks = tracks_of(true, ncols);
-    const auto row_tracks = tracks_of(false, nrows);
-    const std::vector<float> col_sizes =
-        size_tracks(col_tracks, iw ? iw : aw, col_gap, true, [&](const GridItem& it, bool min) {
+    const auto& col_tracks = tracks_of(true, ncols, lists.col_tracks);
+    const auto& row_tracks = tracks_of(false, nrows, lists.row_tracks);
+    const std::vector<float>& col_sizes =
+        size_tracks(col_tracks, iw ? iw : aw, col_gap, true, lists.col_sizes, [&](const GridItem& it, bool min) {
             const Opt2 av{min ? Opt(0.0f) : Opt(), Opt()};
             return compute(it.id, Opt2{}, Opt2{iw, ih}, av, false).x + it.margin.x();
         });
@@ -225,7 +247,8 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
         return v + gap * static_cast<float>(span - 1);
     };
     // Item widths follow their column areas before rows are sized.
-    std::vector<float> widths(items.size());
+    std::vector<float>& widths = lists.widths;
+    widths.assign(items.size(), 0.0f);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& it = items[i];
         const Style& cs = tree.linked(it.id).style;
@@ -239,7 +262,8 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
                 std::min(compute(it.id, Opt2{}, Opt2{iw, ih}, Opt2{area, Opt()}, false).x, std::max(area, 0.0f));
         widths[i] = clamp_opt(widths[i], res(cs.min_width, iw), res(cs.max_width, iw));
     }
-    const std::vector<float> row_sizes = size_tracks(row_tracks, ih, row_gap, false, [&](const GridItem& it, bool) {
+    const std::vector<
+        float>& row_sizes = size_tracks(row_tracks, ih, row_gap, false, lists.row_sizes, [&](const GridItem& it, bool) {
         const std::size_t i = static_cast<std::size_t>(&it - items.data());
         return compute(it.id, Opt2{widths[i], Opt()}, Opt2{iw, ih}, Opt2{widths[i], Opt()}, false).y + it.margin.y();
     });

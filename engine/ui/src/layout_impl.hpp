@@ -32,15 +32,11 @@ struct Constraints {
     std::array<float, 6> v{};
     std::uint8_t known = 0; // bit i: v[i] holds a size; bit 6: intrinsic
     Constraints() = default;
-    Constraints(Opt2 k, Opt2 p, Opt2 a, bool intrinsic) {
-        const Opt all[6] = {k.w, k.h, p.w, p.h, a.w, a.h};
-        for (int i = 0; i < 6; ++i)
-            if (all[i]) {
-                v[i] = *all[i];
-                known = static_cast<std::uint8_t>(known | 1u << i);
-            }
-        if (intrinsic) known |= 1u << 6;
-    }
+    Constraints(Opt2 k, Opt2 p, Opt2 a, bool intrinsic)
+        : v{k.w.value_or(0), k.h.value_or(0), p.w.value_or(0), p.h.value_or(0), a.w.value_or(0), a.h.value_or(0)},
+          known(static_cast<std::uint8_t>(k.w.has_value() | k.h.has_value() << 1 | p.w.has_value() << 2 |
+                                          p.h.has_value() << 3 | a.w.has_value() << 4 | a.h.has_value() << 5 |
+                                          intrinsic << 6)) {}
     // As Opt2's equality: none equals none, and a NaN equals nothing.
     friend bool operator==(const Constraints&, const Constraints&) = default;
 };
@@ -73,6 +69,7 @@ struct Prepared {
     bool avail_free_w = false, avail_free_h = false;
     bool leaf = false; // no children, no text and no registered image
     bool text = false; // no children but a text or an editable text
+    bool editable = false;
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
     // Margin, padding and border resolved once when none of them is a percentage or of the view.
@@ -152,10 +149,34 @@ struct Line {
     float cross = 0, offset = 0;
 };
 
+// One grid item while a grid container lays out.
+struct GridItem {
+    NodeId id;
+    int row = 0, col = 0, row_span = 1, col_span = 1;
+    Sides margin;
+};
+
+// A container's working lists, kept from call to call: a layout lays out thousands of containers
+// a frame, and allocating these each time cost more than the layout of small ones.
 struct FlexLists {
     std::vector<Item> items;
     std::vector<Line> lines;
     std::vector<float> floats;
+    // Grids.
+    std::vector<GridItem> grid_items;
+    std::vector<std::uint8_t> cells; // the occupied cells, row by row
+    std::vector<GridTrack> col_tracks, row_tracks;
+    std::vector<float> col_sizes, row_sizes, widths, work;
+    std::vector<std::uint8_t> flexible;
+};
+
+// Moves the layout one nesting level down while it lives.
+struct Deeper {
+    std::size_t& d;
+    explicit Deeper(std::size_t& depth) : d(depth) { ++d; }
+    ~Deeper() { --d; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
 };
 
 struct Ctx {
@@ -167,6 +188,13 @@ struct Ctx {
     std::size_t depth = 0;
     bool incremental = false; // reuse the placement of subtrees off the changed paths
     std::uint32_t frame = 0;
+
+    // The lists of the container laying out at this depth: take them, then go a level down
+    // (`Deeper`) so that they stay put while its children lay out.
+    FlexLists& lists_here() {
+        if (pools.size() <= depth) pools.emplace_back();
+        return pools[depth];
+    }
 
     Opt res(Val v, Opt parent) const { return resolve(v, parent, viewport, scale); }
     Sides edges(const Edges& e, Opt parent_width) const {

@@ -74,7 +74,8 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
 
     // Scrolling: clamp the position to the content on scrolling axes; other axes do not scroll. A
     // node anchored to its end keeps its distance from the end of the content as laid out now.
-    const bool scrolls = n.style.overflow.x == OverflowAxis::Scroll || n.style.overflow.y == OverflowAxis::Scroll;
+    const Overflow overflow = sc.box.overflow; // beside the flags, not in the node's style
+    const bool scrolls = overflow.x == OverflowAxis::Scroll || overflow.y == OverflowAxis::Scroll;
     if (!scrolls) {
         if (n.scroll != glm::vec2(0)) n.scroll = glm::vec2(0);
         place_children(w, n, abs, glm::vec2(0), cam, cam_id);
@@ -88,8 +89,8 @@ void place(Walk& w, NodeId id, glm::vec2 parent_abs, glm::vec2 parent_scroll_px,
     }
     if (!std::isfinite(scroll.x)) scroll.x = 0;
     if (!std::isfinite(scroll.y)) scroll.y = 0;
-    scroll.x = n.style.overflow.x == OverflowAxis::Scroll ? std::clamp(scroll.x, 0.0f, max_scroll.x) : 0.0f;
-    scroll.y = n.style.overflow.y == OverflowAxis::Scroll ? std::clamp(scroll.y, 0.0f, max_scroll.y) : 0.0f;
+    scroll.x = overflow.x == OverflowAxis::Scroll ? std::clamp(scroll.x, 0.0f, max_scroll.x) : 0.0f;
+    scroll.y = overflow.y == OverflowAxis::Scroll ? std::clamp(scroll.y, 0.0f, max_scroll.y) : 0.0f;
     if (scroll != n.scroll) n.scroll = scroll;
     place_children(w, n, abs, round_px(scroll * scale), cam, cam_id);
 }
@@ -167,7 +168,8 @@ void transform_and_clip(Walk& w, NodeId id, const Inherited& from) {
         from.clip && !(c.size.x == 0 || c.size.y == 0) && bounds(-half, half).intersect(*from.clip).empty();
 
     Inherited down{n.global_transform, centre, from.clip, n.inherited_visible, c.opacity};
-    const bool cx = n.style.overflow.x != OverflowAxis::Visible, cy = n.style.overflow.y != OverflowAxis::Visible;
+    const Overflow overflow = sc.box.overflow;
+    const bool cx = overflow.x != OverflowAxis::Visible, cy = overflow.y != OverflowAxis::Visible;
     if (cx || cy) {
         // Children are clipped to the padding box on the clipped axes.
         const Rect pad =

@@ -15,6 +15,8 @@
 namespace engine::ui {
 
 struct Node {
+    // The fields the layout reads and writes for every node come first and together: it walks ten
+    // thousand nodes several times a frame, and each cache line it need not touch is time saved.
     Style style{};
     ComputedNode computed{};
     Affine2 global_transform{}; // node-local (origin at the centre) to view pixels
@@ -23,40 +25,40 @@ struct Node {
     NodeTransform transform{};
     Visibility visibility = Visibility::Inherited;
     bool inherited_visible = true;
+    // Multiplies the alpha of what the node and its descendants draw (each faded on its own: a
+    // faded child shows what its faded parent drew under it).
+    float opacity = 1;
+    CameraId camera{};   // the camera that draws the node (resolved by the layout)
+    glm::vec2 scroll{0}; // logical px, clamped by the layout to the content
+    NodeId parent{};
+    std::vector<NodeId> children;
+    std::optional<TextBlock> text;
+    std::shared_ptr<const text::TextLayout> text_layout; // of text or editable, last layout
+
     int z_index = 0;                   // among siblings
     std::optional<int> global_z_index; // lifts the node into the roots' stacking order
     Pickable pickable{};
     bool hovered = false; // the pointer is over the node or a descendant
-    glm::vec2 scroll{0};  // logical px, clamped by the layout to the content
     // Anchors a scrolling node to the end of its content: the layout sets scroll.y this many
     // logical px short of the end, in the same frame as the content grows (a pinned list shows its
     // newest item without a frame's jump). None: the scroll position stands as written. The wheel
     // moves the distance while it is set.
     std::optional<float> scroll_from_end;
-    // Multiplies the alpha of what the node and its descendants draw (each faded on its own: a
-    // faded child shows what its faded parent drew under it).
-    float opacity = 1;
     std::optional<CameraId> target_camera; // on a root: its camera; else the default camera
     // On a root: its camera named by the render camera's entity (its bits), resolved by the layout
     // through `camera_of`; it wins over `target_camera`, and a name that resolves to no camera
     // leaves the root neither laid out nor drawn.
     std::optional<std::uint64_t> camera_entity;
-    CameraId camera{}; // the camera that draws the node (resolved by the layout)
     Color background{}, border_color{};
     std::vector<BoxShadow> shadows;
     std::optional<ImageRef> image;
-    std::optional<TextBlock> text;
     std::optional<EditableText> editable; // styled by `text` (font, colour, breaking)
     CursorStyle cursor{};
-    std::shared_ptr<const text::TextLayout> text_layout; // of text or editable, last layout
     bool pressed = false, checked = false, disabled = false;
     std::optional<int> tab_index; // negative: focusable by pointer only
     std::optional<TabGroup> tab_group;
     Behaviour behaviour{};
     bool slider_thumb = false;
-
-    NodeId parent{};
-    std::vector<NodeId> children;
 };
 
 struct Camera {
