@@ -275,7 +275,7 @@ glm::vec2 Ctx::flex(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     auto cross_of = [&](glm::vec2 v) { return row ? v.y : v.x; };
     auto opt2 = [&](Opt main, Opt cross) { return row ? Opt2{main, cross} : Opt2{cross, main}; };
 
-    FlexLists& lists = lists_here();
+    ContainerLists& lists = lists_here();
     const Deeper deeper(depth);
     std::vector<Item>& items = lists.items;
     items.clear();

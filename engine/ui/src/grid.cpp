@@ -58,7 +58,7 @@ glm::vec2 Ctx::grid(NodeId id, Opt2 size, Opt2 parent, Opt2 avail, bool perform,
     const int ncols_explicit = static_cast<int>(st.grid_template_columns.size());
     const int nrows_explicit = static_cast<int>(st.grid_template_rows.size());
 
-    FlexLists& lists = lists_here();
+    ContainerLists& lists = lists_here();
     const Deeper deeper(depth);
 
     // Placement: explicit items first, then the rest in flow order into the first free cells.

@@ -67,9 +67,9 @@ struct Prepared {
     // a single flex line reads only its cross axis, and only through its children; grids and
     // wrapping lines read both.
     bool avail_free_w = false, avail_free_h = false;
-    bool leaf = false; // no children, no text and no registered image
-    bool text = false; // no children but a text or an editable text
-    bool editable = false;
+    bool leaf = false;     // no children, no text and no registered image
+    bool text = false;     // no children but a text or an editable text
+    bool editable = false; // has an editable text: the layout need not reach that far into the node
     // Whether the node's own style reads its parent's width or height through percentages.
     bool pct_w = true, pct_h = true;
     // Margin, padding and border resolved once when none of them is a percentage or of the view.
@@ -157,8 +157,8 @@ struct GridItem {
 };
 
 // A container's working lists, kept from call to call: a layout lays out thousands of containers
-// a frame, and allocating these each time cost more than the layout of small ones.
-struct FlexLists {
+// a frame, each of which would otherwise allocate its own.
+struct ContainerLists {
     std::vector<Item> items;
     std::vector<Line> lines;
     std::vector<float> floats;
@@ -184,14 +184,15 @@ struct Ctx {
     float scale = 1;
     glm::vec2 viewport{0};
     std::vector<Scratch>& scratch;
-    std::deque<FlexLists> pools{}; // by depth; a deque keeps earlier depths in place
+    // By depth, kept from frame to frame; a deque keeps earlier depths in place as it grows.
+    std::deque<ContainerLists>& pools;
     std::size_t depth = 0;
     bool incremental = false; // reuse the placement of subtrees off the changed paths
     std::uint32_t frame = 0;
 
     // The lists of the container laying out at this depth: take them, then go a level down
     // (`Deeper`) so that they stay put while its children lay out.
-    FlexLists& lists_here() {
+    ContainerLists& lists_here() {
         if (pools.size() <= depth) pools.emplace_back();
         return pools[depth];
     }

@@ -233,7 +233,8 @@ struct engine::ui::detail::LayoutMemory {
     std::vector<Camera> cameras;
     const text::TextSystem* text = nullptr;
     std::uint64_t fonts_version = 0;
-    std::vector<NodeId> path; // this frame's changed nodes and their ancestors
+    std::vector<NodeId> path;         // this frame's changed nodes and their ancestors
+    std::deque<ContainerLists> pools; // the containers' working lists (`Ctx::pools`)
 };
 
 namespace engine::ui {
@@ -409,7 +410,7 @@ void update_layout(UiTree& tree) {
         }
         const Camera cam = tree.camera(cam_id);
         if (r.style.display == Display::None) continue;
-        Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch};
+        Ctx ctx{tree, cam.scale_factor, cam.physical_size, scratch, mem.pools};
         ctx.incremental = walk.incremental;
         ctx.frame = mem.frame;
         if (full && !keep_flags) ctx.prepare(root);
