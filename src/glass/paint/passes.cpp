@@ -170,11 +170,10 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
     parts->decode_to_canvas = parts->decode.uniform("to_canvas");
     parts->shader = std::string(shader);
     parts->vertex = with_define(shader, "QUAD_VERTEX");
-    if (separable) {
-        auto vertex = engine::compile_stage_program(GL_VERTEX_SHADER, parts->vertex, "glass_quad_vertex");
-        if (!vertex) return failed(vertex.error());
-        parts->quad_vertex = std::move(*vertex);
-    }
+    // A driver that will not take the vertex stage alone still links it with each kind.
+    if (separable)
+        if (auto vertex = engine::compile_stage_program(GL_VERTEX_SHADER, parts->vertex, "glass_quad_vertex"))
+            parts->quad_vertex = std::move(*vertex);
     glUseProgram(0);
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
 }
