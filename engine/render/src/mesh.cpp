@@ -36,6 +36,8 @@ MeshData plane(float half_size, std::uint32_t subdivisions) {
     const std::uint32_t side = subdivisions + 2; // vertices per row
     MeshData mesh;
     mesh.positions.reserve(std::size_t(side) * side);
+    mesh.normals.reserve(std::size_t(side) * side);
+    mesh.indices.reserve(std::size_t(side - 1) * (side - 1) * 6);
     for (std::uint32_t z = 0; z < side; ++z) {
         for (std::uint32_t x = 0; x < side; ++x) {
             const float fx = static_cast<float>(x) / static_cast<float>(side - 1);

@@ -80,6 +80,32 @@ GlObject make_pipeline(const Program& vertex, const Program& fragment) {
     return pipeline;
 }
 
+void Program::use() const {
+    if (!pipeline) {
+        glUseProgram(object.id());
+        return;
+    }
+    glUseProgram(0);
+    glBindProgramPipeline(pipeline.id());
+}
+
+std::optional<Program> fullscreen_vertex_stage() {
+    if (!separable_programs()) return std::nullopt;
+    auto made = compile_stage_program(GL_VERTEX_SHADER, fullscreen_vertex_shader, "fullscreen_vertex");
+    if (!made) return std::nullopt;
+    return std::move(*made);
+}
+
+expected<Program, std::string> compile_fullscreen_program(std::string_view fragment, std::string_view label,
+                                                          const Program* shared) {
+    if (!shared) return compile_program(fullscreen_vertex_shader, fragment, label);
+    auto made = compile_stage_program(GL_FRAGMENT_SHADER, fragment, label);
+    if (!made) return made;
+    made->pipeline = make_pipeline(*shared, *made);
+    glActiveShaderProgram(made->pipeline.id(), made->id());
+    return made;
+}
+
 bool Program::bind_block(const char* name, GLuint binding) const {
     const GLuint index = glGetUniformBlockIndex(object.id(), name);
     if (index == GL_INVALID_INDEX) return false;

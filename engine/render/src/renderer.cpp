@@ -198,11 +198,11 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
         if (level == 0) {
             // The whole target as viewport, moved so that the origin lands on texel (0, 0).
             glViewport(-out.origin_x, -out.origin_y, width, height);
-            glUseProgram(first.id());
+            first.use();
             glBindTexture(GL_TEXTURE_2D, main_texture());
         } else {
             glViewport(0, 0, tw >> level, th >> level);
-            glUseProgram(down.id());
+            down.use();
             pyramid.sample_levels(level - 1, level - 1);
         }
         draw_fullscreen_triangle();
@@ -231,6 +231,8 @@ struct Renderer::Parts {
     // Kept from frame to frame, so drawing a view allocates nothing once they have grown.
     std::vector<const DrawItem*> drawn;
     std::vector<glm::mat4> models;
+    // Before the programs drawn with it, so that it goes after them.
+    std::optional<Program> fullscreen_vertex;
     Program output;
     Program copy;
     GlObject empty_vertex_array;
@@ -261,11 +263,13 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     p.standard_view_projection = p.standard.uniform("engine_view_proj");
     p.standard_color = p.standard.uniform("base_color");
     p.standard_ambient = p.standard.uniform("ambient");
-    auto output = compile_program(fullscreen_vertex_shader, shaders::output_fragment, "output");
+    p.fullscreen_vertex = fullscreen_vertex_stage();
+    const Program* shared = p.fullscreen_vertex ? &*p.fullscreen_vertex : nullptr;
+    auto output = compile_fullscreen_program(shaders::output_fragment, "output", shared);
     if (!output) return unexpected(output.error());
     p.output = std::move(*output);
     p.output.bind_sampler("source", 0);
-    auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy");
+    auto copy = compile_fullscreen_program(shaders::copy_fragment, "copy", shared);
     if (!copy) return unexpected(copy.error());
     p.copy = std::move(*copy);
     p.copy.bind_sampler("source", 0);
@@ -592,7 +596,7 @@ void Renderer::Parts::composite(const ViewContext::State& from, ViewContext::Sta
     } else {
         glDisable(GL_BLEND);
     }
-    glUseProgram(copy.id());
+    copy.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, from.main[from.current]->texture.id());
     draw_fullscreen_triangle();
@@ -608,7 +612,7 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
     glViewport(0, 0, state.width, state.height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(output.id());
+    output.use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.main[state.current]->texture.id());
     draw_fullscreen_triangle();

@@ -98,6 +98,8 @@ std::string does_not_compile(const std::string& error) {
 }
 
 struct GlassPasses::Parts {
+    // The full-screen programs' shared vertex stage; before them, so that it goes after them.
+    std::optional<engine::Program> fullscreen_vertex;
     engine::Program encode, down, blur, decode;
     GLint blur_sigma = -1, blur_level_count = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
     // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
@@ -151,9 +153,11 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
                                                                                 bool separable) {
     const auto failed = [](const std::string& error) { return engine::unexpected(does_not_compile(error)); };
     auto parts = std::make_unique<Parts>();
+    if (separable) parts->fullscreen_vertex = engine::fullscreen_vertex_stage();
+    const engine::Program* shared = parts->fullscreen_vertex ? &*parts->fullscreen_vertex : nullptr;
     const auto fullscreen = [&](const char* define, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
-        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label);
+        auto made = engine::compile_fullscreen_program(with_define(shader, define), label, shared);
         if (!made) return made.error();
         into = std::move(*made);
         into.bind_sampler("source", 0);
@@ -218,7 +222,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(p.empty_vertex_array.id());
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
-    glUseProgram(p.blur.id());
+    p.blur.use();
     glUniform1i(p.blur_level_count, backdrop.levels);
     const glm::vec4 to_pyramid = backdrop.from_target(width, height);
     glUniform4f(p.blur_to_pyramid, to_pyramid.x, to_pyramid.y, to_pyramid.z, to_pyramid.w);
@@ -289,7 +293,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     view.main_framebuffer();
     glViewport(0, 0, width, height);
     scissor(region.drawn, height);
-    glUseProgram(p.decode.id());
+    p.decode.use();
     glUniform4f(p.decode_to_canvas, float(width), float(height), -float(backdrop.origin_x), -float(backdrop.origin_y));
     engine::draw_fullscreen_triangle();
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -3,6 +3,7 @@
 #include <engine/expected.hpp>
 #include <engine/render/gl_object.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,14 @@ namespace engine {
 struct Program {
     GlObject object;
     std::string label;
+    // Set when `object` is a fragment stage alone, drawn with a vertex stage shared with other
+    // programs (compile_fullscreen_program); `object` is then the pipeline's active program, so
+    // glUniform* after use() still reach it.
+    GlObject pipeline;
 
     GLuint id() const { return object.id(); }
+    // Makes this program the one that draws: in use, or its pipeline bound with no program in use.
+    void use() const;
     GLint uniform(const char* name) const { return glGetUniformLocation(object.id(), name); }
     // Binds the named uniform block to a binding point; false when the program has no such block.
     bool bind_block(const char* name, GLuint binding) const;
@@ -36,6 +43,16 @@ GlObject make_pipeline(const Program& vertex, const Program& fragment);
 // The vertex stage of every full-screen pass: one triangle covering the view, no vertex buffer;
 // it hands `uv` (0..1, y up as GL textures are) to the fragment stage.
 extern const char* const fullscreen_vertex_shader;
+
+// The vertex stage of every full-screen pass alone, for compile_fullscreen_program; none where GL
+// has no separable programs or will not take the stage alone.
+std::optional<Program> fullscreen_vertex_stage();
+
+// A full-screen pass's program from its fragment stage: drawn with `shared` (from
+// fullscreen_vertex_stage(), which must outlive it) when given, else linked with its own copy of
+// the vertex stage. Draw with use().
+expected<Program, std::string> compile_fullscreen_program(std::string_view fragment, std::string_view label,
+                                                          const Program* shared);
 
 // Draws the full-screen triangle with whatever program is bound.
 void draw_fullscreen_triangle();
