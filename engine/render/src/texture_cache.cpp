@@ -23,12 +23,8 @@ GlObject make_texture(const TextureDesc& desc) {
         format = GL_DEPTH_COMPONENT;
         type = GL_UNSIGNED_INT;
     }
-    int width = desc.width, height = desc.height;
-    for (int level = 0; level < desc.levels; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), width, height, 0, format, type, nullptr);
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-    }
+    // The levels and filters first: a driver that sizes the storage when the first level arrives
+    // then makes no room for levels the texture never has.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, desc.levels - 1);
     const GLint filter = desc.format == TextureFormat::depth24 ? GL_NEAREST : GL_LINEAR;
@@ -36,6 +32,12 @@ GlObject make_texture(const TextureDesc& desc) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    int width = desc.width, height = desc.height;
+    for (int level = 0; level < desc.levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(internal), width, height, 0, format, type, nullptr);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
 }
