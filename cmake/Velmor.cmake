@@ -76,6 +76,8 @@ endfunction()
 if(NOT VELMOR_FUZZ AND NOT TARGET velmor_test_main)
   add_library(velmor_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/main/test_main.cpp)
   target_link_libraries(velmor_test_main PUBLIC GTest::gtest)
+  # Header-only helpers every test may use (velmor_test/ids.hpp).
+  target_include_directories(velmor_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests/support/include)
   target_compile_definitions(velmor_test_main PRIVATE
     VELMOR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMOR_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
 endif()

@@ -16,6 +16,7 @@
 #include <engine/ui/interact.hpp>
 
 #include <gtest/gtest.h>
+#include <velmor_test/ids.hpp>
 
 #include <unistd.h>
 
@@ -40,11 +41,7 @@ using app::SignInStep;
 using app::Tap;
 using wire::Uuid;
 
-inline Uuid id(int n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return *Uuid::parse(text);
-}
+inline Uuid id(int n) { return *Uuid::parse(velmor_test::id_text(n)); }
 
 // Ids of the organization.
 inline const Uuid ME = id(1), ANN = id(2), BOB = id(3), FOX = id(4), OWL = id(5);

@@ -34,6 +34,14 @@ expected<GlObject, std::string> compile_stage(GLenum stage, std::string_view sou
     return shader;
 }
 
+// The pipeline drawing with `vertex`'s vertex stage and `fragment`'s fragment stage.
+GlObject make_pipeline(const Program& vertex, const Program& fragment) {
+    GlObject pipeline = make_gl(GlKind::pipeline);
+    glUseProgramStages(pipeline.id(), GL_VERTEX_SHADER_BIT, vertex.id());
+    glUseProgramStages(pipeline.id(), GL_FRAGMENT_SHADER_BIT, fragment.id());
+    return pipeline;
+}
+
 } // namespace
 
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
@@ -73,13 +81,6 @@ expected<Program, std::string> compile_stage_program(GLenum stage, std::string_v
     return program;
 }
 
-GlObject make_pipeline(const Program& vertex, const Program& fragment) {
-    GlObject pipeline = make_gl(GlKind::pipeline);
-    glUseProgramStages(pipeline.id(), GL_VERTEX_SHADER_BIT, vertex.id());
-    glUseProgramStages(pipeline.id(), GL_FRAGMENT_SHADER_BIT, fragment.id());
-    return pipeline;
-}
-
 void Program::use() const {
     if (!pipeline) {
         glUseProgram(object.id());
@@ -96,9 +97,9 @@ std::optional<Program> fullscreen_vertex_stage() {
     return std::move(*made);
 }
 
-expected<Program, std::string> compile_fullscreen_program(std::string_view fragment, std::string_view label,
-                                                          const Program* shared) {
-    if (!shared) return compile_program(fullscreen_vertex_shader, fragment, label);
+expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
+                                               std::string_view label, const Program* shared) {
+    if (!shared) return compile_program(vertex, fragment, label);
     auto made = compile_stage_program(GL_FRAGMENT_SHADER, fragment, label);
     if (!made) return made;
     made->pipeline = make_pipeline(*shared, *made);

@@ -265,11 +265,11 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     p.standard_ambient = p.standard.uniform("ambient");
     p.fullscreen_vertex = fullscreen_vertex_stage();
     const Program* shared = p.fullscreen_vertex ? &*p.fullscreen_vertex : nullptr;
-    auto output = compile_fullscreen_program(shaders::output_fragment, "output", shared);
+    auto output = compile_program(fullscreen_vertex_shader, shaders::output_fragment, "output", shared);
     if (!output) return unexpected(output.error());
     p.output = std::move(*output);
     p.output.bind_sampler("source", 0);
-    auto copy = compile_fullscreen_program(shaders::copy_fragment, "copy", shared);
+    auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy", shared);
     if (!copy) return unexpected(copy.error());
     p.copy = std::move(*copy);
     p.copy.bind_sampler("source", 0);

@@ -31,28 +31,21 @@ std::string first_line(const std::string& text) {
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
-// A layer kind's program: its fragment stage alone in a pipeline with the quads' vertex stage
-// (which every kind then shares), or, where GL has no separable programs, both stages linked.
+// A layer kind's program: its fragment stage alone beside the quads' vertex stage (which every
+// kind then shares), or, where GL has no separable programs, both stages linked.
 struct LayerProgramGl {
     engine::Program program;
-    engine::GlObject pipeline;
     GLuint vertex_program = 0; // holds the vertex stage's uniforms
     GLint region = -1, vertex_view_size = -1, view_size = -1, canvas_origin = -1;
 
-    void use() const {
-        if (!pipeline) {
-            glUseProgram(program.id());
-            return;
-        }
-        glUseProgram(0);
-        glBindProgramPipeline(pipeline.id());
-    }
+    // Uniforms of either stage: the fragment stage is the pipeline's active program, the vertex
+    // stage's are reached by name of their program.
     void set(GLuint holder, GLint at, float x, float y) const {
-        if (pipeline) glProgramUniform2f(holder, at, x, y);
+        if (program.pipeline) glProgramUniform2f(holder, at, x, y);
         else glUniform2f(at, x, y);
     }
     void set(GLuint holder, GLint at, glm::vec4 v) const {
-        if (pipeline) glProgramUniform4f(holder, at, v.x, v.y, v.z, v.w);
+        if (program.pipeline) glProgramUniform4f(holder, at, v.x, v.y, v.z, v.w);
         else glUniform4f(at, v.x, v.y, v.z, v.w);
     }
 };
@@ -122,8 +115,8 @@ struct GlassPasses::Parts {
         std::optional<LayerProgramGl>& slot = layers[static_cast<std::size_t>(which)];
         if (!slot && !error) {
             const std::string fragment = with_define(shader, layer_defines[static_cast<std::size_t>(which)]);
-            auto made = quad_vertex ? engine::compile_stage_program(GL_FRAGMENT_SHADER, fragment, "glass_quad_fragment")
-                                    : engine::compile_program(vertex, fragment, "glass_quad_fragment");
+            auto made =
+                engine::compile_program(vertex, fragment, "glass_quad_fragment", quad_vertex ? &*quad_vertex : nullptr);
             if (!made) {
                 error = does_not_compile(made.error());
                 return nullptr;
@@ -133,7 +126,6 @@ struct GlassPasses::Parts {
             layer.program.bind_sampler("source", 0);
             layer.program.bind_sampler("blurred_backdrop", 1);
             const engine::Program& vertex_stage = quad_vertex ? *quad_vertex : layer.program;
-            if (quad_vertex) layer.pipeline = engine::make_pipeline(*quad_vertex, layer.program);
             layer.vertex_program = vertex_stage.id();
             layer.region = vertex_stage.uniform("region");
             layer.vertex_view_size = vertex_stage.uniform("view_size");
@@ -157,7 +149,8 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
     const engine::Program* shared = parts->fullscreen_vertex ? &*parts->fullscreen_vertex : nullptr;
     const auto fullscreen = [&](const char* define, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
-        auto made = engine::compile_fullscreen_program(with_define(shader, define), label, shared);
+        auto made =
+            engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label, shared);
         if (!made) return made.error();
         into = std::move(*made);
         into.bind_sampler("source", 0);
@@ -259,7 +252,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     const auto flush = [&](std::size_t end) {
         if (run.program == LayerProgram::Skip || end <= run_start) return;
         const LayerProgramGl& layer = *p.layer(run.program);
-        layer.use();
+        layer.program.use();
         layer.set(layer.vertex_program, layer.region, box);
         layer.set(layer.vertex_program, layer.vertex_view_size, float(width), float(height));
         layer.set(layer.program.id(), layer.view_size, float(width), float(height));

@@ -3,9 +3,9 @@
 #include "view/orders.hpp"
 
 #include <gtest/gtest.h>
+#include <velmor_test/ids.hpp>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -13,11 +13,7 @@ using namespace velmor_client;
 using view::Me;
 using wire::Uuid;
 
-Uuid id(int n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return *Uuid::parse(text);
-}
+Uuid id(int n) { return *Uuid::parse(velmor_test::id_text(n)); }
 
 const Uuid ME = id(1);
 

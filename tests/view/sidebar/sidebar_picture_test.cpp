@@ -1,6 +1,7 @@
 // The signed-in window in the light and the dark look: the client signs in to the stand-in
 // Kestrune with a token and draws the sidebar's teams and groups over the town. The sidebar
 // column carries text (sharp edges) where the open water beside it has none.
+#include <velmor_test/ids.hpp>
 #include <velmor_test/kestrune.hpp>
 #include <velmor_test/pictures.hpp>
 #include <velmor_test/program.hpp>
@@ -26,11 +27,7 @@ using nlohmann::json;
 using velmor_test::Kestrune;
 using velmor_test::Reply;
 
-std::string id(int n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return text;
-}
+std::string id(int n) { return velmor_test::id_text(n); }
 
 json actor(int n, const std::string& kind, const std::string& handle, const std::string& name, int owner = 0,
            int runner = 0) {

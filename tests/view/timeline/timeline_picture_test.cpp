@@ -1,6 +1,7 @@
 // An open conversation in the light and the dark look: the client signs in to the stand-in
 // Kestrune with a token, opens the group and draws its timeline (others' bubbles on the left, the
 // person's own on the right, an agent's turn with its steps) above the composer.
+#include <velmor_test/ids.hpp>
 #include <velmor_test/kestrune.hpp>
 #include <velmor_test/pictures.hpp>
 
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,11 +25,7 @@ using velmor_test::Band;
 using velmor_test::Kestrune;
 using velmor_test::Reply;
 
-std::string id(int n) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return text;
-}
+std::string id(int n) { return velmor_test::id_text(n); }
 
 const std::string ADA = id(1), BEN = id(2), SCOUT = id(4), GROUP = id(10), STUDIO = id(20), TURN = id(30);
 

@@ -13,7 +13,7 @@ struct Program {
     GlObject object;
     std::string label;
     // Set when `object` is a fragment stage alone, drawn with a vertex stage shared with other
-    // programs (compile_fullscreen_program); `object` is then the pipeline's active program, so
+    // programs (compile_program with a shared stage); `object` is then the pipeline's active program, so
     // glUniform* after use() still reach it.
     GlObject pipeline;
 
@@ -30,29 +30,25 @@ struct Program {
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
                                                std::string_view label);
 
-// Programs of one stage each, put together in a pipeline: many fragment stages can share one vertex
-// stage, which the driver then compiles and prepares once instead of once per program. Needs
-// separable programs (OpenGL 4.1, or the extension before it).
+// Programs of one stage each: many fragment stages can share one vertex stage, which the driver
+// then compiles and prepares once instead of once per program. Needs separable programs (OpenGL
+// 4.1, or the extension before it).
 bool separable_programs();
 expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label);
-// The pipeline drawing with `vertex`'s vertex stage and `fragment`'s fragment stage. While it is
-// bound, no program may be in use (glUseProgram(0)), and uniforms are set per stage's program
-// (glProgramUniform*).
-GlObject make_pipeline(const Program& vertex, const Program& fragment);
 
 // The vertex stage of every full-screen pass: one triangle covering the view, no vertex buffer;
 // it hands `uv` (0..1, y up as GL textures are) to the fragment stage.
 extern const char* const fullscreen_vertex_shader;
 
-// The vertex stage of every full-screen pass alone, for compile_fullscreen_program; none where GL
+// The vertex stage of every full-screen pass alone, to share; none where GL
 // has no separable programs or will not take the stage alone.
 std::optional<Program> fullscreen_vertex_stage();
 
-// A full-screen pass's program from its fragment stage: drawn with `shared` (from
-// fullscreen_vertex_stage(), which must outlive it) when given, else linked with its own copy of
-// the vertex stage. Draw with use().
-expected<Program, std::string> compile_fullscreen_program(std::string_view fragment, std::string_view label,
-                                                          const Program* shared);
+// The program of `fragment` drawn with `shared`, a vertex stage alone (from compile_stage_program or
+// fullscreen_vertex_stage(); it must outlive the program), when given; else linked with its own
+// copy of `vertex`. Draw with use().
+expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
+                                               std::string_view label, const Program* shared);
 
 // Draws the full-screen triangle with whatever program is bound.
 void draw_fullscreen_triangle();
