@@ -43,6 +43,19 @@ GlObject make_gl(GlKind kind) {
     return GlObject(kind, id);
 }
 
+GlObject make_texture_2d(GLint internal, int width, int height, GLenum format, GLenum type, const void* pixels) {
+    GlObject texture = make_gl(GlKind::texture);
+    glBindTexture(GL_TEXTURE_2D, texture.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, type, pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 GlObject make_shader(GLenum stage) { return GlObject(GlKind::shader, glCreateShader(stage)); }
 
 } // namespace engine

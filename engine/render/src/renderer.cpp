@@ -32,26 +32,23 @@ struct Image {
 // An RGBA8 texture holding sRGB values (so sampling gives linear ones) with a framebuffer; the
 // pixels, when given, are `width` × `height` × 4 bytes, top row first.
 Image make_image(int width, int height, const std::uint8_t* pixels) {
-    Image image{std::max(width, 1), std::max(height, 1), make_gl(GlKind::texture), make_gl(GlKind::framebuffer)};
-    glBindTexture(GL_TEXTURE_2D, image.texture.id());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     std::vector<std::uint8_t> flipped;
     if (pixels) {
         // GL's rows run bottom up, as the window's and every target's do.
-        const std::size_t row = std::size_t(image.width) * 4;
-        flipped.resize(row * std::size_t(image.height));
-        for (int y = 0; y < image.height; ++y)
+        const std::size_t row = std::size_t(width) * 4;
+        flipped.resize(row * std::size_t(height));
+        for (int y = 0; y < height; ++y)
             std::copy_n(pixels + std::size_t(y) * row, row,
-                        flipped.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
+                        flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row));
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels ? flipped.data() : nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Image image{
+        width, height,
+        make_texture_2d(GL_SRGB8_ALPHA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels ? flipped.data() : nullptr),
+        make_gl(GlKind::framebuffer)};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, image.framebuffer.id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.texture.id(), 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

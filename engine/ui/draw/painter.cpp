@@ -146,15 +146,7 @@ struct UiPainter::Parts {
     }
 
     static GlObject make_atlas(int side) {
-        GlObject texture = make_gl(GlKind::texture);
-        glBindTexture(GL_TEXTURE_2D, texture.id());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return texture;
+        return make_texture_2d(GL_R8, side, side, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     }
 
     void reset_atlas() {
@@ -183,20 +175,13 @@ expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create() {
 }
 
 std::uint32_t UiPainter::Parts::upload(const Picture& picture) {
-    GlObject tex = make_gl(GlKind::texture);
-    glBindTexture(GL_TEXTURE_2D, tex.id());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool ok = picture.width > 0 && picture.height > 0 &&
                     picture.rgba.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4;
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, ok ? picture.width : 1, ok ? picture.height : 1, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, ok ? picture.rgba.data() : white);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GlObject tex = make_texture_2d(GL_SRGB8_ALPHA8, ok ? picture.width : 1, ok ? picture.height : 1, GL_RGBA,
+                                   GL_UNSIGNED_BYTE, ok ? picture.rgba.data() : white);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
     images.push_back(std::move(tex));
     return static_cast<std::uint32_t>(images.size() - 1);
 }

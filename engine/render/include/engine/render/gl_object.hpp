@@ -28,5 +28,9 @@ private:
 // Makes a fresh object of the kind (shaders take their stage).
 GlObject make_gl(GlKind kind);
 GlObject make_shader(GLenum stage);
+// A 2D texture of one level, filtered linearly and clamped at its edges, holding `pixels` (GL's rows,
+// bottom up; null: unset) as the current unpack alignment reads them. Its state is set before its
+// storage, so that the driver makes room for that one level only. Leaves no texture bound.
+GlObject make_texture_2d(GLint internal, int width, int height, GLenum format, GLenum type, const void* pixels);
 
 } // namespace engine
