@@ -29,17 +29,25 @@ std::optional<fs::path> home() {
     return std::nullopt;
 }
 
+// The app's folder in the base directory named by `variable`, else by `fallback` in the home folder.
+fs::path in_base_dir(const fs::path& home, const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
+    // A relative base directory is invalid and ignored, as the base-directory rules say.
+    fs::path base = xdg && *xdg == '/' ? fs::path(xdg) : home / fallback;
+    return base / velmor_build::app_id;
+}
+
 } // namespace
 
 fs::path dir() {
     if (const char* v = std::getenv("VELMOR_HOME"); v && *v) return fs::path(v);
-    if (auto h = home()) {
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-        fs::path config = xdg && *xdg == '/' ? fs::path(xdg) : *h / ".config";
-        return config / velmor_build::app_id;
-    }
+    if (auto h = home()) return in_base_dir(*h, "XDG_CONFIG_HOME", ".config");
     return fs::path(".") / ".velmor";
+}
+
+fs::path cache_dir() {
+    if (auto h = home()) return in_base_dir(*h, "XDG_CACHE_HOME", ".cache");
+    return {};
 }
 
 Lock::Lock(Lock&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }

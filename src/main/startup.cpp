@@ -62,7 +62,9 @@ void build_app(engine::App& application, const app::Args& args, app::AppState st
     engine::UpdateSettings modes = update_modes(args);
 
     application.add_plugin(engine::WindowPlugin{primary_window(args)});
-    application.add_plugin(engine::RenderPlugin{});
+    engine::RenderSettings render;
+    if (const auto cache = velmor_sdk::settings::cache_dir(); !cache.empty()) render.program_cache = cache / "programs";
+    application.add_plugin(engine::RenderPlugin{render});
     application.add_plugin(engine::UiPlugin{});
     add_plugins(application, args);
 

@@ -333,6 +333,16 @@ TEST(SettingsDir, VariableThenConfigFolder) {
     EXPECT_FALSE(fs::exists(home.root() / ".config")); // nothing is created
 }
 
+TEST(SettingsCacheDir, TheCacheFolderWhateverTheSettingsFolder) {
+    sdk_test::TempHome home;
+    EXPECT_EQ(velmor_sdk::settings::cache_dir(), home.root() / ".cache" / "app.velmor.Velmor");
+    home.env.set("XDG_CACHE_HOME", (home.root() / "xdg").string());
+    EXPECT_EQ(velmor_sdk::settings::cache_dir(), home.root() / "xdg" / "app.velmor.Velmor");
+    home.env.set("XDG_CACHE_HOME", "relative");
+    EXPECT_EQ(velmor_sdk::settings::cache_dir(), home.root() / ".cache" / "app.velmor.Velmor");
+    EXPECT_FALSE(fs::exists(home.root() / ".cache"));
+}
+
 TEST(SettingsDescribe, OptionsInOrderWithValuesAndDefaults) {
     sdk_test::TempHome home;
     Settings s;

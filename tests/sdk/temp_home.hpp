@@ -40,6 +40,7 @@ public:
         env.set("VELMOR_TOKEN_STORE", "file");
         env.set("VELMOR_AGENTS", std::nullopt);
         env.set("XDG_CONFIG_HOME", std::nullopt);
+        env.set("XDG_CACHE_HOME", std::nullopt);
     }
     ~TempHome() {
         std::error_code ec;

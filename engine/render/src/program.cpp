@@ -1,5 +1,6 @@
 #include <engine/render/program.hpp>
 
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,43 +43,55 @@ GlObject make_pipeline(const Program& vertex, const Program& fragment) {
     return pipeline;
 }
 
+const char* stage_name(GLenum stage) { return stage == GL_VERTEX_SHADER ? "vertex" : "fragment"; }
+
+// The program of `sources`: from the cache's binary when it has one, else compiled, linked and
+// then kept in the cache.
+expected<Program, std::string> build(const ProgramSources& sources, std::string_view label, const ProgramCache* cache) {
+    if (cache)
+        if (auto loaded = load_program(*cache, sources)) return Program{std::move(*loaded), std::string(label)};
+    std::vector<GlObject> shaders;
+    for (const auto& [stage, source] : {std::pair{GLenum(GL_VERTEX_SHADER), sources.vertex},
+                                        std::pair{GLenum(GL_FRAGMENT_SHADER), sources.fragment}}) {
+        if (sources.stage != 0 && sources.stage != stage) continue;
+        auto shader = compile_stage(stage, source, label);
+        if (!shader) return unexpected(shader.error());
+        shaders.push_back(std::move(*shader));
+    }
+    Program program{make_gl(GlKind::program), std::string(label)};
+    if (sources.stage != 0) glProgramParameteri(program.id(), GL_PROGRAM_SEPARABLE, GL_TRUE);
+    if (cache) glProgramParameteri(program.id(), GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    for (const GlObject& shader : shaders) glAttachShader(program.id(), shader.id());
+    glLinkProgram(program.id());
+    for (const GlObject& shader : shaders) glDetachShader(program.id(), shader.id());
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        if (sources.stage != 0)
+            return unexpected("The " + std::string(stage_name(sources.stage)) + " stage of \"" + std::string(label) +
+                              "\" does not compile: " + log_of(program.id(), true));
+        return unexpected("The program \"" + std::string(label) + "\" does not link: " + log_of(program.id(), true));
+    }
+    if (cache) keep_program(*cache, sources, program.id());
+    return program;
+}
+
 } // namespace
 
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
                                                std::string_view label) {
-    auto vs = compile_stage(GL_VERTEX_SHADER, vertex, label);
-    if (!vs) return unexpected(vs.error());
-    auto fs = compile_stage(GL_FRAGMENT_SHADER, fragment, label);
-    if (!fs) return unexpected(fs.error());
-    Program program{make_gl(GlKind::program), std::string(label)};
-    glAttachShader(program.id(), vs->id());
-    glAttachShader(program.id(), fs->id());
-    glLinkProgram(program.id());
-    glDetachShader(program.id(), vs->id());
-    glDetachShader(program.id(), fs->id());
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE)
-        return unexpected("The program \"" + std::string(label) + "\" does not link: " + log_of(program.id(), true));
-    return program;
+    return build({0, vertex, fragment}, label, nullptr);
 }
 
 bool separable_programs() {
     return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_separate_shader_objects");
 }
 
-expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label) {
-    const std::string text(source); // the driver wants it ended by a zero
-    const char* texts[] = {text.c_str()};
-    Program program{GlObject(GlKind::program, glCreateShaderProgramv(stage, 1, texts)), std::string(label)};
-    GLint ok = GL_FALSE;
-    if (program.id() != 0) glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const char* name = stage == GL_VERTEX_SHADER ? "vertex" : "fragment";
-        return unexpected("The " + std::string(name) + " stage of \"" + std::string(label) +
-                          "\" does not compile: " + (program.id() != 0 ? log_of(program.id(), true) : "no program"));
-    }
-    return program;
+expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label,
+                                                     const ProgramCache* cache) {
+    ProgramSources sources{stage, {}, {}};
+    (stage == GL_VERTEX_SHADER ? sources.vertex : sources.fragment) = source;
+    return build(sources, label, cache);
 }
 
 void Program::use() const {
@@ -90,17 +103,18 @@ void Program::use() const {
     glBindProgramPipeline(pipeline.id());
 }
 
-std::optional<Program> fullscreen_vertex_stage() {
+std::optional<Program> fullscreen_vertex_stage(const ProgramCache* cache) {
     if (!separable_programs()) return std::nullopt;
-    auto made = compile_stage_program(GL_VERTEX_SHADER, fullscreen_vertex_shader, "fullscreen_vertex");
+    auto made = compile_stage_program(GL_VERTEX_SHADER, fullscreen_vertex_shader, "fullscreen_vertex", cache);
     if (!made) return std::nullopt;
     return std::move(*made);
 }
 
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
-                                               std::string_view label, const Program* shared) {
-    if (!shared) return compile_program(vertex, fragment, label);
-    auto made = compile_stage_program(GL_FRAGMENT_SHADER, fragment, label);
+                                               std::string_view label, const Program* shared,
+                                               const ProgramCache* cache) {
+    if (!shared) return build({0, vertex, fragment}, label, cache);
+    auto made = compile_stage_program(GL_FRAGMENT_SHADER, fragment, label, cache);
     if (!made) return made;
     made->pipeline = make_pipeline(*shared, *made);
     glActiveShaderProgram(made->pipeline.id(), made->id());

@@ -214,6 +214,7 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
 
 struct Renderer::Parts {
     RenderSettings settings;
+    std::optional<ProgramCache> programs;
     TextureCache textures;
     std::vector<GpuMesh> meshes;
     std::vector<std::variant<std::monostate, StandardMaterial, CustomMaterial>> materials;
@@ -254,19 +255,22 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     std::unique_ptr<Renderer> renderer(new Renderer());
     Parts& p = *renderer->parts_;
     p.settings = settings;
-    auto standard = compile_program(shaders::standard_vertex, shaders::standard_fragment, "standard_material");
+    p.programs = program_cache_in(settings.program_cache);
+    const ProgramCache* cache = renderer->program_cache();
+    auto standard =
+        compile_program(shaders::standard_vertex, shaders::standard_fragment, "standard_material", nullptr, cache);
     if (!standard) return unexpected(standard.error());
     p.standard = std::move(*standard);
     p.standard_view_projection = p.standard.uniform("engine_view_proj");
     p.standard_color = p.standard.uniform("base_color");
     p.standard_ambient = p.standard.uniform("ambient");
-    p.fullscreen_vertex = fullscreen_vertex_stage();
+    p.fullscreen_vertex = fullscreen_vertex_stage(cache);
     const Program* shared = p.fullscreen_vertex ? &*p.fullscreen_vertex : nullptr;
-    auto output = compile_program(fullscreen_vertex_shader, shaders::output_fragment, "output", shared);
+    auto output = compile_program(fullscreen_vertex_shader, shaders::output_fragment, "output", shared, cache);
     if (!output) return unexpected(output.error());
     p.output = std::move(*output);
     p.output.bind_sampler("source", 0);
-    auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy", shared);
+    auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy", shared, cache);
     if (!copy) return unexpected(copy.error());
     p.copy = std::move(*copy);
     p.copy.bind_sampler("source", 0);
@@ -276,6 +280,8 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
 }
 
 RenderSettings& Renderer::settings() { return parts_->settings; }
+
+const ProgramCache* Renderer::program_cache() const { return parts_->programs ? &*parts_->programs : nullptr; }
 
 MeshHandle Renderer::add_mesh(const MeshData& mesh) {
     parts_->meshes.push_back(upload_mesh(mesh));
@@ -296,7 +302,7 @@ MaterialHandle Renderer::add_material(StandardMaterial material) {
 }
 
 expected<MaterialHandle, std::string> Renderer::add_material(const CustomMaterialDesc& desc) {
-    auto program = compile_program(desc.vertex, desc.fragment, desc.label);
+    auto program = compile_program(desc.vertex, desc.fragment, desc.label, nullptr, program_cache());
     if (!program) return unexpected(program.error());
     CustomMaterial material;
     material.program = std::move(*program);

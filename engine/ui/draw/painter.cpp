@@ -160,8 +160,8 @@ struct UiPainter::Parts {
 UiPainter::UiPainter() : parts_(std::make_unique<Parts>()) {}
 UiPainter::~UiPainter() = default;
 
-expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create() {
-    auto program = compile_program(detail::ui_vertex, detail::ui_fragment, "ui");
+expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create(const ProgramCache* cache) {
+    auto program = compile_program(detail::ui_vertex, detail::ui_fragment, "ui", nullptr, cache);
     if (!program) return unexpected(program.error());
     std::unique_ptr<UiPainter> p(new UiPainter());
     Parts& parts = *p->parts_;

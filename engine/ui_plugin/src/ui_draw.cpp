@@ -26,7 +26,7 @@ FrameHook ui_frame_hook() {
     return [input, installed = false, failed = false](World& world, Renderer& renderer, Frame&) mutable {
         if (failed) return;
         if (!installed) {
-            auto made = ui::UiPainter::create();
+            auto made = ui::UiPainter::create(renderer.program_cache());
             if (!made) {
                 std::fprintf(stderr, "%s\n", made.error().c_str());
                 failed = true;

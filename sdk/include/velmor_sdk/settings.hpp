@@ -64,6 +64,10 @@ struct Settings {
 // ./.velmor when no home folder is known. Creates nothing.
 std::filesystem::path dir();
 
+// The folder of what can be made again and is only kept to save time: $XDG_CACHE_HOME (or
+// ~/.cache)/<app id>; empty when no home folder is known. Creates nothing.
+std::filesystem::path cache_dir();
+
 // An exclusive advisory lock on the file beside a settings file; held until destroyed. Two
 // holders wait on each other, also within one process.
 class Lock {

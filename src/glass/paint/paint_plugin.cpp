@@ -27,7 +27,7 @@ engine::FrameHook glass_frame_hook(std::string shader) {
             failed = false](engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
         if (failed) return;
         if (!installed) {
-            auto made = GlassPasses::create(shader);
+            auto made = GlassPasses::create(shader, engine::separable_programs(), renderer.program_cache());
             if (!made) {
                 // Said once; the program goes on without glass.
                 std::fprintf(stderr, "%s\n", made.error().c_str());

@@ -94,6 +94,7 @@ struct GlassPasses::Parts {
     // The full-screen programs' shared vertex stage; before them, so that it goes after them.
     std::optional<engine::Program> fullscreen_vertex;
     engine::Program encode, down, blur, decode;
+    std::optional<engine::ProgramCache> cache;
     GLint blur_sigma = -1, blur_level_count = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
     // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
     // a few of the kinds, and every program costs the driver megabytes and milliseconds.
@@ -115,8 +116,8 @@ struct GlassPasses::Parts {
         std::optional<LayerProgramGl>& slot = layers[static_cast<std::size_t>(which)];
         if (!slot && !error) {
             const std::string fragment = with_define(shader, layer_defines[static_cast<std::size_t>(which)]);
-            auto made =
-                engine::compile_program(vertex, fragment, "glass_quad_fragment", quad_vertex ? &*quad_vertex : nullptr);
+            auto made = engine::compile_program(vertex, fragment, "glass_quad_fragment",
+                                                quad_vertex ? &*quad_vertex : nullptr, cache ? &*cache : nullptr);
             if (!made) {
                 error = does_not_compile(made.error());
                 return nullptr;
@@ -141,16 +142,17 @@ void GlassPasses::on_stage(StageDone done) { parts_->stage_done = std::move(done
 GlassPasses::GlassPasses(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 GlassPasses::~GlassPasses() = default;
 
-engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader,
-                                                                                bool separable) {
+engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader, bool separable,
+                                                                                const engine::ProgramCache* cache) {
     const auto failed = [](const std::string& error) { return engine::unexpected(does_not_compile(error)); };
     auto parts = std::make_unique<Parts>();
-    if (separable) parts->fullscreen_vertex = engine::fullscreen_vertex_stage();
+    if (cache) parts->cache = *cache;
+    if (separable) parts->fullscreen_vertex = engine::fullscreen_vertex_stage(cache);
     const engine::Program* shared = parts->fullscreen_vertex ? &*parts->fullscreen_vertex : nullptr;
     const auto fullscreen = [&](const char* define, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
-        auto made =
-            engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label, shared);
+        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label,
+                                            shared, cache);
         if (!made) return made.error();
         into = std::move(*made);
         into.bind_sampler("source", 0);
@@ -169,7 +171,7 @@ engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(
     parts->vertex = with_define(shader, "QUAD_VERTEX");
     // A driver that will not take the vertex stage alone still links it with each kind.
     if (separable)
-        if (auto vertex = engine::compile_stage_program(GL_VERTEX_SHADER, parts->vertex, "glass_quad_vertex"))
+        if (auto vertex = engine::compile_stage_program(GL_VERTEX_SHADER, parts->vertex, "glass_quad_vertex", cache))
             parts->quad_vertex = std::move(*vertex);
     glUseProgram(0);
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));

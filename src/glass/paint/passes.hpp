@@ -31,8 +31,10 @@ class GlassPasses {
 public:
     // Compiles the full-screen programs of `shader` (each layer kind's program follows on its
     // first use); the error is one sentence. Separable: the layer kinds share one vertex stage.
+    // With a cache, every program is read from it when it can be and kept in it when compiled.
     static engine::expected<std::unique_ptr<GlassPasses>, std::string>
-    create(std::string_view shader, bool separable = engine::separable_programs());
+    create(std::string_view shader, bool separable = engine::separable_programs(),
+           const engine::ProgramCache* cache = nullptr);
     ~GlassPasses();
 
     // Once per frame, before any view draws: every view's records in one buffer.

@@ -2,6 +2,7 @@
 // GLSL 330 programs: compiled and linked from source, errors as sentences with the driver's log.
 #include <engine/expected.hpp>
 #include <engine/render/gl_object.hpp>
+#include <engine/render/program_cache.hpp>
 
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ expected<Program, std::string> compile_program(std::string_view vertex, std::str
 // then compiles and prepares once instead of once per program. Needs separable programs (OpenGL
 // 4.1, or the extension before it).
 bool separable_programs();
-expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label);
+expected<Program, std::string> compile_stage_program(GLenum stage, std::string_view source, std::string_view label,
+                                                     const ProgramCache* cache = nullptr);
 
 // The vertex stage of every full-screen pass: one triangle covering the view, no vertex buffer;
 // it hands `uv` (0..1, y up as GL textures are) to the fragment stage.
@@ -42,13 +44,15 @@ extern const char* const fullscreen_vertex_shader;
 
 // The vertex stage of every full-screen pass alone, to share; none where GL
 // has no separable programs or will not take the stage alone.
-std::optional<Program> fullscreen_vertex_stage();
+std::optional<Program> fullscreen_vertex_stage(const ProgramCache* cache = nullptr);
 
 // The program of `fragment` drawn with `shared`, a vertex stage alone (from compile_stage_program or
 // fullscreen_vertex_stage(); it must outlive the program), when given; else linked with its own
-// copy of `vertex`. Draw with use().
+// copy of `vertex`. Draw with use(). With a cache, every program here is read from it when it can
+// be and kept in it when it was compiled.
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
-                                               std::string_view label, const Program* shared);
+                                               std::string_view label, const Program* shared,
+                                               const ProgramCache* cache = nullptr);
 
 // Draws the full-screen triangle with whatever program is bound.
 void draw_fullscreen_triangle();

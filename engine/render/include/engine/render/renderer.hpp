@@ -60,6 +60,8 @@ struct Frame {
 struct RenderSettings {
     Color clear_color = Color::srgb(0.169f, 0.169f, 0.169f);
     Color ambient = Color::linear(1, 1, 1); // the light the standard material receives
+    // Where compiled programs are kept between runs (see ProgramCache); empty: nowhere.
+    std::filesystem::path program_cache;
 };
 
 // The source and destination of one post-processing step: read `source`, draw into
@@ -143,6 +145,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     RenderSettings& settings();
+    // The programs kept between runs, for every program made for this renderer; null when none.
+    const ProgramCache* program_cache() const;
 
     MeshHandle add_mesh(const MeshData& mesh);
     void replace_mesh(MeshHandle handle, const MeshData& mesh);

@@ -43,7 +43,8 @@ struct UiDrawList {
 
 class UiPainter {
 public:
-    static expected<std::unique_ptr<UiPainter>, std::string> create();
+    // With a cache, its program is read from it when it can be and kept in it when compiled.
+    static expected<std::unique_ptr<UiPainter>, std::string> create(const ProgramCache* cache = nullptr);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
