@@ -77,6 +77,8 @@ struct PendingScreenshot {
 };
 
 Picture read_framebuffer(GLuint framebuffer, int width, int height) {
+    // The last draws are finished by the rasterizer threads while the picture's memory is made.
+    glFlush();
     Picture picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     if (framebuffer == 0) glReadBuffer(GL_BACK);
@@ -466,7 +468,6 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
     view.view_projection = projection_matrix(camera.projection, size) * glm::inverse(camera.world);
 
     const bool first = !state.cleared;
-    clear_target(state, camera);
     const float resolution = camera.resolution;
     if (resolution > 0 && resolution < 1 && v.width > 0 && v.height > 0) {
         const int width = std::max(1, static_cast<int>(std::ceil(static_cast<float>(v.width) * resolution)));
@@ -483,9 +484,14 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
         view.viewport = {0, 0, width, height};
         draw_items(view, frame, small, view.viewport);
         run_passes(PassPhase::post_process, view, small);
+        // The small picture is drawn by the rasterizer threads while the view's own picture is
+        // taken (at window size, software GL spends many milliseconds making a new one).
+        glFlush();
+        clear_target(state, camera);
         composite(small, state, v, !first);
         view.use_state(state);
     } else {
+        clear_target(state, camera);
         view.target_width = state.width;
         view.target_height = state.height;
         view.viewport = v;

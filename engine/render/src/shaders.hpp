@@ -9,18 +9,27 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in mat4 engine_instance_model;
 uniform mat4 engine_view_proj;
+out vec3 world;
 void main() {
-    gl_Position = engine_view_proj * engine_instance_model * vec4(position, 1.0);
+    vec4 placed = engine_instance_model * vec4(position, 1.0);
+    world = placed.xyz;
+    gl_Position = engine_view_proj * placed;
 }
 )";
 
 // Ambient light alone reaches the surface: every side shows base colour times the light.
+// `world` is read only under `never`, which is never set: software GL builds a triangle-setup
+// routine for each distinct set of inputs a fragment stage reads (at milliseconds each, never kept
+// on disk), and this set is the one of a custom material that reads the world's x and z.
 inline constexpr const char* standard_fragment = R"(#version 330 core
 uniform vec4 base_color;
 uniform vec3 ambient;
+uniform bool never;
+in vec3 world;
 out vec4 color;
 void main() {
     color = vec4(base_color.rgb * ambient, base_color.a);
+    if (never) color.rg = world.xz;
 }
 )";
 
