@@ -68,6 +68,7 @@ struct RegisteredPass {
     PassPhase phase;
     std::string name;
     ViewPass pass;
+    ViewPass prepare;
 };
 
 struct PendingScreenshot {
@@ -241,6 +242,7 @@ struct Renderer::Parts {
     void draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state, const Viewport& v);
     bool drawable(const DrawItem& item, const CameraView& camera) const;
     void write_instance_models(); // `models`, into `instance_models`
+    void prepare_passes(ViewContext& view);
     void run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state);
     void composite(const ViewContext::State& from, ViewContext::State& onto, const Viewport& v, bool blend);
     void draw_camera(const CameraView& camera, const Frame& frame, ViewContext::State& state);
@@ -284,6 +286,10 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
 RenderSettings& Renderer::settings() { return parts_->settings; }
 
 const ProgramCache* Renderer::program_cache() const { return parts_->programs ? &*parts_->programs : nullptr; }
+
+const Program* Renderer::fullscreen_vertex() const {
+    return parts_->fullscreen_vertex ? &*parts_->fullscreen_vertex : nullptr;
+}
 
 MeshHandle Renderer::add_mesh(const MeshData& mesh) {
     parts_->meshes.push_back(upload_mesh(mesh));
@@ -383,8 +389,8 @@ GLuint Renderer::image_texture(ImageHandle handle) const {
 
 Picture Renderer::read_window(int width, int height) { return read_framebuffer(0, width, height); }
 
-void Renderer::add_view_pass(PassPhase phase, std::string name, ViewPass pass) {
-    parts_->passes.push_back({phase, std::move(name), std::move(pass)});
+void Renderer::add_view_pass(PassPhase phase, std::string name, ViewPass pass, ViewPass prepare) {
+    parts_->passes.push_back({phase, std::move(name), std::move(pass), std::move(prepare)});
 }
 
 void Renderer::request_screenshot(RenderTarget target, std::filesystem::path path, ScreenshotDone done) {
@@ -484,18 +490,24 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
         view.viewport = {0, 0, width, height};
         draw_items(view, frame, small, view.viewport);
         run_passes(PassPhase::post_process, view, small);
-        // The small picture is drawn by the rasterizer threads while the view's own picture is
-        // taken (at window size, software GL spends many milliseconds making a new one).
+        // The small picture is drawn by the rasterizer threads while the passes prepare and the
+        // view's own picture is taken (at window size, software GL spends many milliseconds making
+        // a new one).
         glFlush();
+        view.use_state(state);
+        view.target_width = state.width;
+        view.target_height = state.height;
+        view.viewport = v;
+        prepare_passes(view);
         clear_target(state, camera);
         composite(small, state, v, !first);
-        view.use_state(state);
     } else {
         clear_target(state, camera);
         view.target_width = state.width;
         view.target_height = state.height;
         view.viewport = v;
         draw_items(view, frame, state, v);
+        prepare_passes(view);
         run_passes(PassPhase::post_process, view, state);
     }
     view.target_width = state.width;
@@ -579,6 +591,11 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
     glBindVertexArray(empty_vertex_array.id());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Parts::prepare_passes(ViewContext& view) {
+    for (const RegisteredPass& pass : passes)
+        if (pass.prepare) pass.prepare(view);
 }
 
 void Renderer::Parts::run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state) {

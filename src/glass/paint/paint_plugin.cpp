@@ -27,7 +27,8 @@ engine::FrameHook glass_frame_hook(std::string shader) {
             failed = false](engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
         if (failed) return;
         if (!installed) {
-            auto made = GlassPasses::create(shader, engine::separable_programs(), renderer.program_cache());
+            auto made = GlassPasses::create(shader, engine::separable_programs(), renderer.program_cache(),
+                                            renderer.fullscreen_vertex());
             if (!made) {
                 // Said once; the program goes on without glass.
                 std::fprintf(stderr, "%s\n", made.error().c_str());
@@ -36,20 +37,27 @@ engine::FrameHook glass_frame_hook(std::string shader) {
             }
             // The passes live in the renderer's pass, so they go with it, while its GL context is there.
             std::shared_ptr<GlassPasses> passes = std::move(*made);
-            renderer.add_view_pass(engine::PassPhase::glass, "glass", [shared, passes](engine::ViewContext& view) {
-                const auto range = shared->frame.find(view.camera.id);
-                if (!range) return;
-                const std::span<const Quad> all = shared->frame.all;
-                auto region = glass_region(all.subspan(range->first, range->end - range->first), view.target_width,
-                                           view.target_height);
-                if (!region) return;
-                if (!shared->uploaded) {
-                    passes->upload(all);
-                    shared->uploaded = true;
-                }
-                passes->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
-                if (const auto error = passes->take_error()) std::fprintf(stderr, "%s\n", error->c_str());
-            });
+            renderer.add_view_pass(
+                engine::PassPhase::glass, "glass",
+                [shared, passes](engine::ViewContext& view) {
+                    const auto range = shared->frame.find(view.camera.id);
+                    if (!range) return;
+                    const std::span<const Quad> all = shared->frame.all;
+                    auto region = glass_region(all.subspan(range->first, range->end - range->first), view.target_width,
+                                               view.target_height);
+                    if (!region) return;
+                    if (!shared->uploaded) {
+                        passes->upload(all);
+                        shared->uploaded = true;
+                    }
+                    passes->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
+                    if (const auto error = passes->take_error()) std::fprintf(stderr, "%s\n", error->c_str());
+                },
+                [shared, passes](engine::ViewContext& view) {
+                    if (const auto range = shared->frame.find(view.camera.id))
+                        passes->prepare(
+                            std::span<const Quad>(shared->frame.all).subspan(range->first, range->end - range->first));
+                });
             installed = true;
         }
         // Each camera with a painter is a view of its own, named by the camera entity.

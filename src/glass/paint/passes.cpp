@@ -142,13 +142,17 @@ void GlassPasses::on_stage(StageDone done) { parts_->stage_done = std::move(done
 GlassPasses::GlassPasses(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 GlassPasses::~GlassPasses() = default;
 
-engine::expected<std::unique_ptr<GlassPasses>, std::string> GlassPasses::create(std::string_view shader, bool separable,
-                                                                                const engine::ProgramCache* cache) {
+engine::expected<std::unique_ptr<GlassPasses>, std::string>
+GlassPasses::create(std::string_view shader, bool separable, const engine::ProgramCache* cache,
+                    const engine::Program* fullscreen_vertex) {
     const auto failed = [](const std::string& error) { return engine::unexpected(does_not_compile(error)); };
     auto parts = std::make_unique<Parts>();
     if (cache) parts->cache = *cache;
-    if (separable) parts->fullscreen_vertex = engine::fullscreen_vertex_stage(cache);
-    const engine::Program* shared = parts->fullscreen_vertex ? &*parts->fullscreen_vertex : nullptr;
+    if (separable && !fullscreen_vertex) parts->fullscreen_vertex = engine::fullscreen_vertex_stage(cache);
+    const engine::Program* shared = !separable                 ? nullptr
+                                    : fullscreen_vertex        ? fullscreen_vertex
+                                    : parts->fullscreen_vertex ? &*parts->fullscreen_vertex
+                                                               : nullptr;
     const auto fullscreen = [&](const char* define, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
         auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label,
@@ -183,6 +187,11 @@ std::optional<std::string> GlassPasses::take_error() {
     if (!parts_->error || parts_->error_taken) return std::nullopt;
     parts_->error_taken = true;
     return parts_->error;
+}
+
+void GlassPasses::prepare(std::span<const Quad> quads) {
+    for (const Quad& quad : quads)
+        if (const LayerProgram which = program_for(quad); which != LayerProgram::Skip && !parts_->layer(which)) return;
 }
 
 void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine) {

@@ -32,15 +32,19 @@ public:
     // Compiles the full-screen programs of `shader` (each layer kind's program follows on its
     // first use); the error is one sentence. Separable: the layer kinds share one vertex stage.
     // With a cache, every program is read from it when it can be and kept in it when compiled.
+    // `fullscreen_vertex`, when separable: the renderer's full-screen vertex stage, which the
+    // full-screen passes then share instead of making their own (it must outlive the passes).
     static engine::expected<std::unique_ptr<GlassPasses>, std::string>
     create(std::string_view shader, bool separable = engine::separable_programs(),
-           const engine::ProgramCache* cache = nullptr);
+           const engine::ProgramCache* cache = nullptr, const engine::Program* fullscreen_vertex = nullptr);
     ~GlassPasses();
 
     // Once per frame, before any view draws: every view's records in one buffer.
     void upload(std::span<const Quad> all);
     // Paints the view's records over its picture, within its region only.
     void draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine);
+    // Makes the programs these records' layer kinds need, ahead of the draw that needs them.
+    void prepare(std::span<const Quad> quads);
     // Once, the sentence saying that a layer kind's program did not compile; draw() has then
     // stopped painting.
     std::optional<std::string> take_error();

@@ -147,6 +147,9 @@ public:
     RenderSettings& settings();
     // The programs kept between runs, for every program made for this renderer; null when none.
     const ProgramCache* program_cache() const;
+    // The vertex stage of its full-screen passes, for other passes to share; null where GL has no
+    // separable programs.
+    const Program* fullscreen_vertex() const;
 
     MeshHandle add_mesh(const MeshData& mesh);
     void replace_mesh(MeshHandle handle, const MeshData& mesh);
@@ -176,8 +179,11 @@ public:
     // What the window shows after the last frame (before it is presented).
     Picture read_window(int width, int height);
 
-    // Adds a pass run for every camera view in the phase, in the order added.
-    void add_view_pass(PassPhase phase, std::string name, ViewPass pass);
+    // Adds a pass run for every camera view in the phase, in the order added. `prepare`, when
+    // given, runs for every camera view once its meshes are handed to the rasterizer and before its
+    // picture is put together: the place to make programs and the like, which a software driver
+    // then makes while its threads draw the meshes. It draws nothing.
+    void add_view_pass(PassPhase phase, std::string name, ViewPass pass, ViewPass prepare = {});
 
     // Saves the target's finished picture at the end of the next frame; `done` learns the outcome.
     void request_screenshot(RenderTarget target, std::filesystem::path path, ScreenshotDone done);
