@@ -3,6 +3,9 @@
 #include <engine/render/instances.hpp>
 #include <engine/render/program.hpp>
 
+#include <string>
+#include <vector>
+
 namespace engine::testing {
 namespace {
 
@@ -76,6 +79,29 @@ TEST_F(PassesTest, PostProcessPassInvertsThePictureOfEveryView) {
     EXPECT_EQ(seen, std::vector<std::uint64_t>{7});
     const Picture p = *renderer->read_image(image);
     EXPECT_PIXEL_NEAR(p, 3, 3, srgb_byte(0.8f), srgb_byte(0.4f), srgb_byte(0.1f), 1);
+}
+
+// A pass's preparation runs once per view, before the view's passes and with the view's own size,
+// whether the view's meshes are drawn at a lower resolution or not.
+TEST_F(PassesTest, APassPreparesForEveryViewBeforeItRuns) {
+    std::vector<std::string> seen;
+    const auto named = [](const char* what, const ViewContext& view) {
+        return std::string(what) + " " + std::to_string(view.camera.id) + " " + std::to_string(view.target_width);
+    };
+    renderer->add_view_pass(
+        PassPhase::glass, "marks", [&](ViewContext& view) { seen.push_back(named("pass", view)); },
+        [&](ViewContext& view) { seen.push_back(named("prepare", view)); });
+    Frame f = frame();
+    for (const std::uint64_t id : {7u, 8u}) {
+        CameraView camera;
+        camera.id = id;
+        camera.order = static_cast<int>(id);
+        camera.resolution = id == 7 ? 0.5f : 1.0f;
+        f.cameras.push_back(camera);
+    }
+    renderer->render(f);
+    const std::string w = std::to_string(window_width);
+    EXPECT_EQ(seen, (std::vector<std::string>{"prepare 7 " + w, "pass 7 " + w, "prepare 8 " + w, "pass 8 " + w}));
 }
 
 TEST_F(PassesTest, OverlayPassDrawsInstancedQuadsByRangeOverThePicture) {
