@@ -10,7 +10,10 @@
 #include <memory>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <string_view>
 
 namespace engine {
@@ -75,8 +78,8 @@ bool encode(const Picture& picture, const std::string& extension, FileSink& sink
 // a killed program never leaves a torn picture where a whole one is expected. A picture is not
 // worth a disk flush: the file systems that allocate on write report a full disk to the write.
 // The error is the system's reason, or empty when the encoder failed.
-expected<void, std::string> replace_whole(const std::filesystem::path& path, const Picture& picture,
-                                          const std::string& extension) {
+expected<void, std::string> replace_whole(const std::filesystem::path& path,
+                                          const std::function<bool(FileSink&)>& write) {
     std::filesystem::path temp = path;
     temp += ".partial-" + std::to_string(::getpid());
     ::unlink(temp.c_str());
@@ -88,13 +91,23 @@ expected<void, std::string> replace_whole(const std::filesystem::path& path, con
         ::unlink(temp.c_str());
         return unexpected(std::move(why));
     };
-    const bool encoded = encode(picture, extension, *sink);
+    const bool encoded = write(*sink);
     sink->flush();
     if (sink->error != 0) return fail(std::strerror(sink->error), true);
     if (!encoded) return fail("", true);
     if (::close(sink->fd) != 0) return fail(std::strerror(errno), false);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno), false);
     return {};
+}
+
+// Read back a quarter of a megabyte at a time, so that no copy of a whole window-sized picture is
+// made.
+constexpr std::size_t band_bytes = 256 * 1024;
+
+expected<void, std::string> said_of(const expected<void, std::string>& written, const std::string& name) {
+    if (written) return {};
+    if (written.error().empty()) return unexpected("The picture \"" + name + "\" could not be encoded.");
+    return unexpected("The picture \"" + name + "\" could not be written: " + written.error());
 }
 
 } // namespace
@@ -113,11 +126,49 @@ expected<void, std::string> save_picture(const Picture& picture, const std::file
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return unexpected("The picture \"" + name + "\" cannot be saved: it holds no pixels.");
-    if (auto written = replace_whole(path, picture, extension); !written) {
-        if (written.error().empty()) return unexpected("The picture \"" + name + "\" could not be encoded.");
-        return unexpected("The picture \"" + name + "\" could not be written: " + written.error());
-    }
-    return {};
+    const auto written = replace_whole(path, [&](FileSink& sink) { return encode(picture, extension, sink); });
+    return said_of(written, name);
+}
+
+expected<void, std::string> save_bmp_bands(int width, int height, const std::filesystem::path& path,
+                                           const BandReader& read) {
+    const std::string name = path.string();
+    if (width <= 0 || height <= 0)
+        return unexpected("The picture \"" + name + "\" cannot be saved: it holds no pixels.");
+    const auto written = replace_whole(path, [&](FileSink& sink) {
+        const std::uint32_t row = static_cast<std::uint32_t>(width) * 4;
+        // The header a 32-bit BMP with alpha needs (a version 4 info header with bit fields for
+        // blue, green, red and alpha bytes), the same the other encoder writes.
+        std::array<std::uint8_t, 14 + 108> head{};
+        const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                head[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        };
+        head[0] = 'B';
+        head[1] = 'M';
+        put(2, 14 + 108 + row * static_cast<std::uint32_t>(height), 4);
+        put(10, 14 + 108, 4);
+        put(14, 108, 4);
+        put(18, static_cast<std::uint32_t>(width), 4);
+        put(22, static_cast<std::uint32_t>(height), 4);
+        put(26, 1, 2);
+        put(28, 32, 2);
+        put(30, 3, 4); // bit fields
+        put(54, 0xff0000, 4);
+        put(58, 0xff00, 4);
+        put(62, 0xff, 4);
+        put(66, 0xff000000u, 4);
+        sink.put(reinterpret_cast<const char*>(head.data()), head.size());
+        const int band_rows = std::max(1, std::min(height, static_cast<int>(band_bytes / row)));
+        std::vector<std::uint8_t> band(static_cast<std::size_t>(band_rows) * row);
+        for (int first = 0; first < height && sink.error == 0; first += band_rows) {
+            const int rows = std::min(band_rows, height - first);
+            read(first, rows, band.data());
+            sink.put(reinterpret_cast<const char*>(band.data()), static_cast<std::size_t>(rows) * row);
+        }
+        return true;
+    });
+    return said_of(written, name);
 }
 
 } // namespace engine

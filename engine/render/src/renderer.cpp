@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <variant>
@@ -77,13 +78,23 @@ struct PendingScreenshot {
     ScreenshotDone done;
 };
 
+bool is_bmp(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".bmp";
+}
+
+void bind_for_reading(GLuint framebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (framebuffer == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
 Picture read_framebuffer(GLuint framebuffer, int width, int height) {
     // The last draws are finished by the rasterizer threads while the picture's memory is made.
     glFlush();
     Picture picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    if (framebuffer == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    bind_for_reading(framebuffer);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL's rows run bottom up.
@@ -662,11 +673,19 @@ void Renderer::Parts::take_screenshots(const std::vector<std::unique_ptr<ViewCon
             outcome = unexpected(std::string("The picture \"") + shot.path.string() +
                                  "\" cannot be saved: the window has no size.");
         } else {
-            Picture picture = shot.target.image ? read_framebuffer(images[shot.target.image->index].framebuffer.id(),
-                                                                   images[shot.target.image->index].width,
-                                                                   images[shot.target.image->index].height)
-                                                : read_framebuffer(0, frame.window_width, frame.window_height);
-            outcome = save_picture(picture, shot.path);
+            const GLuint framebuffer = shot.target.image ? images[shot.target.image->index].framebuffer.id() : 0;
+            const int width = shot.target.image ? images[shot.target.image->index].width : frame.window_width;
+            const int height = shot.target.image ? images[shot.target.image->index].height : frame.window_height;
+            if (is_bmp(shot.path)) {
+                // GL's rows run bottom up, as a BMP's do: the file is written band by band.
+                bind_for_reading(framebuffer);
+                outcome = save_bmp_bands(width, height, shot.path, [&](int first_row, int rows, std::uint8_t* bgra) {
+                    glReadPixels(0, first_row, width, rows, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+                });
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            } else {
+                outcome = save_picture(read_framebuffer(framebuffer, width, height), shot.path);
+            }
         }
         if (shot.done) shot.done(std::move(outcome));
     }

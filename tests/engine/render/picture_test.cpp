@@ -104,5 +104,36 @@ TEST_F(PictureFile, AFailedWriteKeepsTheOldPictureAndSaysWhy) {
     EXPECT_EQ(names(), (std::vector<std::string>{"a-file", "shot.jpg", "shot.png"}));
 }
 
+// A BMP read back band by band, bottom up, is the file the whole picture makes; a band that cannot
+// be written fails as a whole picture does.
+TEST_F(PictureFile, ABmpWrittenInBandsIsTheOneTheWholePictureMakes) {
+    const Picture picture = noise(1100, 90); // more than one band
+    ASSERT_TRUE(save_picture(picture, folder / "whole.bmp"));
+    int reads = 0;
+    const auto bands = [&](int first_row, int rows, std::uint8_t* bgra) {
+        ++reads;
+        for (int r = 0; r < rows; ++r)
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint8_t* from = picture.at(x, picture.height - 1 - (first_row + r));
+                std::uint8_t* to = bgra + (std::size_t(r) * picture.width + x) * 4;
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+                to[3] = from[3];
+            }
+    };
+    ASSERT_TRUE(save_bmp_bands(picture.width, picture.height, folder / "bands.bmp", bands));
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(read_all(folder / "bands.bmp"), read_all(folder / "whole.bmp"));
+
+    const fs::path nowhere = folder / "missing" / "shot.bmp";
+    const auto failed = save_bmp_bands(picture.width, picture.height, nowhere, bands);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(),
+              "The picture \"" + nowhere.string() + "\" could not be written: No such file or directory");
+    EXPECT_EQ(save_bmp_bands(0, 4, folder / "empty.bmp", bands).error(),
+              "The picture \"" + (folder / "empty.bmp").string() + "\" cannot be saved: it holds no pixels.");
+}
+
 } // namespace
 } // namespace engine

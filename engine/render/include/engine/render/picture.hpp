@@ -3,7 +3,9 @@
 #include <engine/expected.hpp>
 #include <engine/image.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -13,5 +15,14 @@ namespace engine {
 // Any other extension is an error sentence, and so is a failed write, ending in the system's
 // reason after ": ".
 expected<void, std::string> save_picture(const Picture& picture, const std::filesystem::path& path);
+
+// Reads `rows` rows from `first_row` on, counted from the bottom, as blue, green, red, alpha bytes.
+using BandReader = std::function<void(int first_row, int rows, std::uint8_t* bgra)>;
+
+// Saves a BMP of `width` × `height` pixels read band by band, bottom up as the format orders its
+// rows, so that no copy of the whole picture is made; the same file save_picture writes for these
+// pixels, written the same way, with the same sentences.
+expected<void, std::string> save_bmp_bands(int width, int height, const std::filesystem::path& path,
+                                           const BandReader& read);
 
 } // namespace engine
