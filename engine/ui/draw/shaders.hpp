@@ -15,26 +15,32 @@ layout(location = 7) in vec4 a_edge;
 layout(location = 8) in vec4 a_clip;
 layout(location = 9) in vec4 a_uv;
 uniform vec2 target_size;
-out vec2 local;
-out vec2 uv;
-flat out vec4 box, radii, border, fill, edge, clip, params;
+// Local position (xy) and image or atlas place (zw), then nine flat vectors, two of them spare:
+// software GL builds a triangle-setup routine for each distinct set of inputs a fragment stage
+// reads, at milliseconds each, and this is the set the glass layers read, so the two passes share
+// one. The spares carry attributes, not constants, which linking would take out of the set.
+out vec4 local_uv;
+flat out vec4 box, radii, border, fill, edge, clip, params, spare0, spare1;
 void main() {
     const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
     vec2 t = corners[gl_VertexID];
-    local = mix(a_quad.xy, a_quad.zw, t);
-    uv = mix(a_uv.xy, a_uv.zw, t);
+    vec2 local = mix(a_quad.xy, a_quad.zw, t);
+    local_uv = vec4(local, mix(a_uv.xy, a_uv.zw, t));
+    spare0 = a_matrix;
+    spare1 = a_uv;
     mat2 m = mat2(a_matrix.xy, a_matrix.zw);
     vec2 at = m * local + a_translation_kind.xy;
     box = a_box; radii = a_radii; border = a_border; fill = a_fill; edge = a_edge; clip = a_clip;
-    params = vec4(a_translation_kind.zw, 0.0, 0.0);
+    params = a_translation_kind.zwxy;
     gl_Position = vec4(at.x / target_size.x * 2.0 - 1.0, 1.0 - at.y / target_size.y * 2.0, 0.0, 1.0);
 }
 )";
 
 inline const char* const ui_fragment = R"(#version 330 core
-in vec2 local;
-in vec2 uv;
-flat in vec4 box, radii, border, fill, edge, clip, params;
+in vec4 local_uv;
+flat in vec4 box, radii, border, fill, edge, clip, params, spare0, spare1;
+// Always false (never set): every input is read under it, so that the set stays whole.
+uniform bool never;
 uniform sampler2D atlas;
 uniform sampler2D image;
 uniform vec2 target_size;
@@ -54,6 +60,7 @@ float coverage(float d) {
 vec4 premultiplied(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
 void main() {
+    vec2 local = local_uv.xy, uv = local_uv.zw;
     vec2 frag = vec2(gl_FragCoord.x, target_size.y - gl_FragCoord.y);
     if (frag.x < clip.x || frag.y < clip.y || frag.x >= clip.z || frag.y >= clip.w) discard;
     int kind = int(params.x + 0.5);
@@ -83,6 +90,7 @@ void main() {
         float shape = coverage(rounded_box(local - box.xy, box.zw, radii));
         color = vec4(t.rgb * t.a, t.a) * premultiplied(fill) * shape;
     }
+    if (never) color = local_uv + box + radii + border + fill + edge + clip + params + spare0 + spare1;
 }
 )";
 

@@ -1,4 +1,5 @@
 #version 330 core
+#extension GL_ARB_separate_shader_objects : enable
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
 //   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN (the
@@ -11,6 +12,13 @@
 // Quad positions are pixels of the view, y down; GL textures and gl_FragCoord are y up, so the
 // backdrop is read at (x, height - y). Colours are composited in gamma space: the scene is encoded
 // before it is blurred and painted over, and decoded once at the end.
+
+// Varyings at fixed places where GL can place them (see v_unused).
+#ifdef GL_ARB_separate_shader_objects
+#define AT(n) layout(location = n)
+#else
+#define AT(n)
+#endif
 
 // The blur pyramid (in the blur pass), the picture or one level (making the pyramid), or the
 // pyramid's level 0 with the layers painted on it (decoding).
@@ -134,15 +142,18 @@ layout(location = 6) in vec4 under;
 layout(location = 7) in vec4 under_tint;
 layout(location = 8) in vec4 optics;
 
-flat out vec4 v_rect;
-flat out vec4 v_radii;
-flat out vec4 v_clip;
-flat out vec4 v_color;
-flat out vec4 v_p;
-flat out vec4 v_q;
-flat out vec4 v_under;
-flat out vec4 v_under_tint;
-flat out vec4 v_optics;
+// The layers' inputs are placed as the UI painter's are, a smooth vector (never read) and then
+// flat ones, so that the two share software GL's triangle-setup routine (see `never` below).
+AT(0) out vec4 v_unused;
+AT(1) flat out vec4 v_rect;
+AT(2) flat out vec4 v_radii;
+AT(3) flat out vec4 v_clip;
+AT(4) flat out vec4 v_color;
+AT(5) flat out vec4 v_p;
+AT(6) flat out vec4 v_q;
+AT(7) flat out vec4 v_under;
+AT(8) flat out vec4 v_under_tint;
+AT(9) flat out vec4 v_optics;
 
 // The part of the view the passes keep up to date: min x, min y, max x, max y (pixels, y down).
 uniform vec4 region;
@@ -240,19 +251,21 @@ void main() {
     v_under = under;
     v_under_tint = under_tint;
     v_optics = optics;
+    v_unused = vec4(0.0);
 }
 
 #else // a layer's fragment stage
 
-flat in vec4 v_rect;
-flat in vec4 v_radii;
-flat in vec4 v_clip;
-flat in vec4 v_color;
-flat in vec4 v_p;
-flat in vec4 v_q;
-flat in vec4 v_under;
-flat in vec4 v_under_tint;
-flat in vec4 v_optics;
+AT(0) in vec4 v_unused;
+AT(1) flat in vec4 v_rect;
+AT(2) flat in vec4 v_radii;
+AT(3) flat in vec4 v_clip;
+AT(4) flat in vec4 v_color;
+AT(5) flat in vec4 v_p;
+AT(6) flat in vec4 v_q;
+AT(7) flat in vec4 v_under;
+AT(8) flat in vec4 v_under_tint;
+AT(9) flat in vec4 v_optics;
 
 out vec4 frag;
 
@@ -482,7 +495,7 @@ void main() {
     vec2 at = vec2(on_view.x, view_size.y - on_view.y);
     if (at.x < v_clip.x || at.y < v_clip.y || at.x > v_clip.z || at.y > v_clip.w) discard;
     frag = layer(at) * v_q.w;
-    if (never) frag = v_rect + v_radii + v_clip + v_color + v_p + v_q + v_under + v_under_tint + v_optics;
+    if (never) frag = v_unused + v_rect + v_radii + v_clip + v_color + v_p + v_q + v_under + v_under_tint + v_optics;
 }
 
 #endif
