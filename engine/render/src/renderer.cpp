@@ -605,8 +605,15 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
 }
 
 void Renderer::Parts::prepare_passes(ViewContext& view) {
-    for (const RegisteredPass& pass : passes)
-        if (pass.prepare) pass.prepare(view);
+    for (const RegisteredPass& pass : passes) {
+        if (!pass.prepare) continue;
+        pass.prepare(view);
+        // What a preparation binds (programs, buffers, textures) is no concern of the drawing after it.
+        glBindVertexArray(empty_vertex_array.id());
+        glActiveTexture(GL_TEXTURE0);
+        glUseProgram(0);
+        glBindProgramPipeline(0);
+    }
 }
 
 void Renderer::Parts::run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state) {

@@ -22,24 +22,36 @@ struct PassInput {
 
 FrameHook ui_frame_hook() {
     auto input = std::make_shared<PassInput>();
-    // The painter lives in the pass, so it goes with the renderer, while the GL context is there.
-    return [input, installed = false, failed = false](World& world, Renderer& renderer, Frame&) mutable {
-        if (failed) return;
+    // The painter lives in the pass, so it goes with the renderer, while the GL context is there. It
+    // is made when the pass first prepares, which software GL does while it draws the first meshes.
+    return [input, installed = false](World& world, Renderer& renderer, Frame&) mutable {
         if (!installed) {
-            auto made = ui::UiPainter::create(renderer.program_cache());
-            if (!made) {
-                std::fprintf(stderr, "%s\n", made.error().c_str());
-                failed = true;
-                return;
-            }
-            std::shared_ptr<ui::UiPainter> painter = std::move(*made);
-            renderer.add_view_pass(PassPhase::ui, "ui", [input, painter](ViewContext& view) {
-                if (!input->tree) return;
-                const auto camera = input->tree->camera_of(view.camera.id);
-                if (!camera || !input->tree->camera(*camera).active) return;
-                painter->caret_visible = input->caret_visible;
-                painter->paint(*input->tree, *camera, view);
-            });
+            struct Made {
+                std::unique_ptr<ui::UiPainter> painter;
+                bool failed = false;
+            };
+            auto made = std::make_shared<Made>();
+            auto painter = [made, cache = renderer.program_cache()]() -> ui::UiPainter* {
+                if (!made->painter && !made->failed) {
+                    auto created = ui::UiPainter::create(cache);
+                    if (created) made->painter = std::move(*created);
+                    else std::fprintf(stderr, "%s\n", created.error().c_str());
+                    made->failed = !created;
+                }
+                return made->painter.get();
+            };
+            renderer.add_view_pass(
+                PassPhase::ui, "ui",
+                [input, painter](ViewContext& view) {
+                    if (!input->tree) return;
+                    const auto camera = input->tree->camera_of(view.camera.id);
+                    if (!camera || !input->tree->camera(*camera).active) return;
+                    ui::UiPainter* made = painter();
+                    if (!made) return;
+                    made->caret_visible = input->caret_visible;
+                    made->paint(*input->tree, *camera, view);
+                },
+                [painter](ViewContext&) { painter(); });
             installed = true;
         }
         input->tree = world.try_resource<ui::UiTree>();

@@ -23,39 +23,51 @@ struct Shared {
 
 engine::FrameHook glass_frame_hook(std::string shader) {
     auto shared = std::make_shared<Shared>();
-    return [shared, shader = std::move(shader), installed = false,
-            failed = false](engine::World& world, engine::Renderer& renderer, engine::Frame&) mutable {
-        if (failed) return;
+    return [shared, shader = std::move(shader), installed = false](engine::World& world, engine::Renderer& renderer,
+                                                                   engine::Frame&) mutable {
         if (!installed) {
-            auto made = GlassPasses::create(shader, engine::separable_programs(), renderer.program_cache(),
-                                            renderer.fullscreen_vertex());
-            if (!made) {
-                // Said once; the program goes on without glass.
-                std::fprintf(stderr, "%s\n", made.error().c_str());
-                failed = true;
-                return;
-            }
-            // The passes live in the renderer's pass, so they go with it, while its GL context is there.
-            std::shared_ptr<GlassPasses> passes = std::move(*made);
+            // The passes live in the renderer's pass, so they go with it, while its GL context is
+            // there. They are made when the pass first prepares, which software GL does while it
+            // draws the first meshes.
+            struct Made {
+                std::unique_ptr<GlassPasses> passes;
+                bool failed = false;
+            };
+            auto made = std::make_shared<Made>();
+            auto passes = [made, shader, &renderer]() -> GlassPasses* {
+                if (!made->passes && !made->failed) {
+                    auto created = GlassPasses::create(shader, engine::separable_programs(), renderer.program_cache(),
+                                                       renderer.fullscreen_vertex());
+                    // Said once; the program goes on without glass.
+                    if (created) made->passes = std::move(*created);
+                    else std::fprintf(stderr, "%s\n", created.error().c_str());
+                    made->failed = !created;
+                }
+                return made->passes.get();
+            };
             renderer.add_view_pass(
                 engine::PassPhase::glass, "glass",
                 [shared, passes](engine::ViewContext& view) {
                     const auto range = shared->frame.find(view.camera.id);
                     if (!range) return;
+                    GlassPasses* made = passes();
+                    if (!made) return;
                     const std::span<const Quad> all = shared->frame.all;
                     auto region = glass_region(all.subspan(range->first, range->end - range->first), view.target_width,
                                                view.target_height);
                     if (!region) return;
                     if (!shared->uploaded) {
-                        passes->upload(all);
+                        made->upload(all);
                         shared->uploaded = true;
                     }
-                    passes->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
-                    if (const auto error = passes->take_error()) std::fprintf(stderr, "%s\n", error->c_str());
+                    made->draw(view, all, ViewQuads{range->first, range->end, std::move(*region)});
+                    if (const auto error = made->take_error()) std::fprintf(stderr, "%s\n", error->c_str());
                 },
                 [shared, passes](engine::ViewContext& view) {
-                    if (const auto range = shared->frame.find(view.camera.id))
-                        passes->prepare(
+                    const auto range = shared->frame.find(view.camera.id);
+                    if (!range) return;
+                    if (GlassPasses* made = passes())
+                        made->prepare(
                             std::span<const Quad>(shared->frame.all).subspan(range->first, range->end - range->first));
                 });
             installed = true;
