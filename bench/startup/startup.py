@@ -5,8 +5,9 @@ Prints, over several runs, for the client and beside it for the floor (startup_f
 + OpenGL 3.3 window that clears and reads back one frame, built in bench/):
 - the time from starting the process to its first frame: the program is asked for a picture at 0 s
   (`--out first.bmp --at 0`), which is taken in the first frame, right before that frame is
-  presented; BMP keeps the encoding out of the measure. Target: under 250 ms on llvmpipe, and under
-  twice the floor's.
+  presented, and the time is taken once the whole picture is in the file; BMP keeps the encoding
+  out of the measure. The client's and the floor's runs take turns. Target: under 250 ms on
+  llvmpipe, and under twice the floor's.
 - the resident memory (VmRSS) 2 s after the start, with no saved sign-in (the sign-in panel shows).
   Target: under 90 MiB, and under the floor's + 60 MiB.
 
@@ -50,6 +51,19 @@ def environment(home):
     return env
 
 
+# Both programs open a 1180 x 780 window; its picture is whole once the file holds every pixel
+# (32 bits each) after its header. The client writes beside the name and renames, the floor writes
+# under the name: waiting for the whole file measures both at the same point.
+WHOLE_PICTURE = 1180 * 780 * 4
+
+
+def whole(picture):
+    try:
+        return os.stat(picture).st_size >= WHOLE_PICTURE
+    except FileNotFoundError:
+        return False
+
+
 def first_frame(program, home):
     picture = os.path.join(home, "first.bmp")
     started = time.perf_counter()
@@ -57,7 +71,7 @@ def first_frame(program, home):
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seen = None
     while seen is None:
-        if os.path.exists(picture):
+        if whole(picture):
             seen = time.perf_counter()
         elif child.poll() is not None:
             break
@@ -92,20 +106,30 @@ def floor_of(program):
     return floor
 
 
-def measure(program, runs):
-    with tempfile.TemporaryDirectory(prefix="velmor-bench-") as home:
-        first_frame(program, home)  # warms the file cache and the shader cache
-        times = [first_frame(program, home) for _ in range(runs)]
-        memory = [resident_after(program, home) for _ in range(3)]
-    return times, memory
+def measure(programs, runs):
+    """Times and resident sizes of each program, their runs taken in turns so that a machine that
+    speeds up or slows down meanwhile weighs on all of them alike."""
+    with tempfile.TemporaryDirectory(prefix="velmor-bench-") as root:
+        homes = [os.path.join(root, str(i)) for i in range(len(programs))]
+        for program, home in zip(programs, homes):
+            os.makedirs(home)
+            first_frame(program, home)  # warms the file cache and the shader cache
+        times = [[] for _ in programs]
+        memory = [[] for _ in programs]
+        for _ in range(runs):
+            for i, (program, home) in enumerate(zip(programs, homes)):
+                times[i].append(first_frame(program, home))
+        for _ in range(3):
+            for i, (program, home) in enumerate(zip(programs, homes)):
+                memory[i].append(resident_after(program, home))
+    return list(zip(times, memory))
 
 
 def main(argv):
     program = find_program(argv)
     floor = floor_of(program)
     runs = int(argv[2]) if len(argv) > 2 else 7
-    times, memory = measure(program, runs)
-    floor_times, floor_memory = measure(floor, runs)
+    (times, memory), (floor_times, floor_memory) = measure([program, floor], runs)
     first, floor_first = statistics.median(times), statistics.median(floor_times)
     resident, floor_resident = statistics.median(memory), statistics.median(floor_memory)
     print("program: %s" % program)
