@@ -170,8 +170,16 @@ glm::vec4 Backdrop::from_target(int target_width, int target_height) const {
             -static_cast<float>(origin_x) / w, -static_cast<float>(origin_y) / h};
 }
 
-Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms programs, TextureFormat format) {
-    const int width = state_->width, height = state_->height;
+namespace {
+
+// Where a backdrop lies in its target and the size of its texture.
+struct BackdropPlan {
+    Backdrop out;
+    int x1 = 0, y1 = 0; // the region's far corner, in target pixels from the bottom left
+    int width = 0, height = 0;
+};
+
+BackdropPlan plan_backdrop(Viewport region, int levels, int width, int height) {
     levels = std::clamp(levels, 1, mip_levels_for(width, height, 16));
     // Whole texels of the smallest level, counted from the bottom left as the levels are, so every
     // level's part lines up with the one above.
@@ -179,20 +187,40 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     const int left = std::clamp(region.x, 0, width), right = std::clamp(region.x + region.width, 0, width);
     const int bottom = height - std::clamp(region.y + region.height, 0, height);
     const int top = height - std::clamp(region.y, 0, height);
-    Backdrop out;
+    BackdropPlan plan;
+    Backdrop& out = plan.out;
     out.levels = levels;
     out.origin_x = left / unit * unit;
     out.origin_y = bottom / unit * unit;
-    const int x1 = std::min(round_up(right, unit), width), y1 = std::min(round_up(top, unit), height);
-    out.region = {out.origin_x, height - y1, std::max(x1 - out.origin_x, 0), std::max(y1 - out.origin_y, 0)};
+    plan.x1 = std::min(round_up(right, unit), width);
+    plan.y1 = std::min(round_up(top, unit), height);
+    out.region = {out.origin_x, height - plan.y1, std::max(plan.x1 - out.origin_x, 0),
+                  std::max(plan.y1 - out.origin_y, 0)};
     if (out.region.width <= 0 || out.region.height <= 0) {
         out.origin_x = out.origin_y = 0;
         out.region = {};
     }
     // Never more than the target needs from the origin on, in whole texels of the smallest level.
     const int step = std::max(unit, backdrop_size_step);
-    const int tw = std::max(std::min(round_up(x1 - out.origin_x, step), round_up(width - out.origin_x, unit)), unit);
-    const int th = std::max(std::min(round_up(y1 - out.origin_y, step), round_up(height - out.origin_y, unit)), unit);
+    plan.width = std::max(std::min(round_up(plan.x1 - out.origin_x, step), round_up(width - out.origin_x, unit)), unit);
+    plan.height =
+        std::max(std::min(round_up(plan.y1 - out.origin_y, step), round_up(height - out.origin_y, unit)), unit);
+    return plan;
+}
+
+} // namespace
+
+void ViewContext::prepare_backdrop(Viewport region, int levels, TextureFormat format) {
+    const BackdropPlan plan = plan_backdrop(region, levels, state_->width, state_->height);
+    textures.make_ready({plan.width, plan.height, format, plan.out.levels});
+}
+
+Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms programs, TextureFormat format) {
+    const int width = state_->width, height = state_->height;
+    const BackdropPlan plan = plan_backdrop(region, levels, width, height);
+    Backdrop out = plan.out;
+    levels = out.levels;
+    const int x1 = plan.x1, y1 = plan.y1, tw = plan.width, th = plan.height;
     CachedTexture& pyramid = textures.get({tw, th, format, levels});
     out.texture = &pyramid;
     const Program& first = programs.first ? *programs.first : *state_->copy;

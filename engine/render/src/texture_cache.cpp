@@ -77,6 +77,15 @@ void CachedTexture::sample_levels(int first, int last) {
     limited = first != 0 || last != desc.levels - 1;
 }
 
+void TextureCache::make_ready(const TextureDesc& desc) {
+    for (const auto& entry : entries_)
+        if (!entry->taken && entry->desc == desc) return;
+    auto entry = std::make_unique<CachedTexture>();
+    entry->desc = desc;
+    entry->texture = make_texture(desc);
+    entries_.push_back(std::move(entry));
+}
+
 CachedTexture& TextureCache::get(const TextureDesc& desc) {
     for (auto& entry : entries_) {
         if (!entry->taken && entry->desc == desc) {

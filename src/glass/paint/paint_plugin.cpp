@@ -66,9 +66,12 @@ engine::FrameHook glass_frame_hook(std::string shader) {
                 [shared, passes](engine::ViewContext& view) {
                     const auto range = shared->frame.find(view.camera.id);
                     if (!range) return;
-                    if (GlassPasses* made = passes())
-                        made->prepare(
-                            std::span<const Quad>(shared->frame.all).subspan(range->first, range->end - range->first));
+                    GlassPasses* made = passes();
+                    if (!made) return;
+                    const auto mine =
+                        std::span<const Quad>(shared->frame.all).subspan(range->first, range->end - range->first);
+                    if (const auto region = glass_region(mine, view.target_width, view.target_height))
+                        made->prepare(view, mine, *region);
                 });
             installed = true;
         }

@@ -50,6 +50,12 @@ struct LayerProgramGl {
     }
 };
 
+// The part of the view the region's backdrop copies.
+engine::Viewport read_box(const GlassRegion& region) {
+    const PixelBox& read = region.read;
+    return {read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y};
+}
+
 void scissor(const PixelBox& box, int height) {
     glScissor(box.min_x, height - box.max_y, box.max_x - box.min_x, box.max_y - box.min_y);
 }
@@ -189,9 +195,10 @@ std::optional<std::string> GlassPasses::take_error() {
     return parts_->error;
 }
 
-void GlassPasses::prepare(std::span<const Quad> quads) {
+void GlassPasses::prepare(engine::ViewContext& view, std::span<const Quad> quads, const GlassRegion& region) {
     for (const Quad& quad : quads)
         if (const LayerProgram which = program_for(quad); which != LayerProgram::Skip && !parts_->layer(which)) return;
+    view.prepare_backdrop(read_box(region), region.top_level + 1, engine::TextureFormat::rgb10_a2);
 }
 
 void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine) {
@@ -207,10 +214,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
     // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of
     // a step of the picture's eight; its alpha is never read.
-    const PixelBox& read = region.read;
     const engine::Backdrop backdrop =
-        view.backdrop({read.min_x, read.min_y, read.max_x - read.min_x, read.max_y - read.min_y}, region.top_level + 1,
-                      {&p.encode, &p.down}, engine::TextureFormat::rgb10_a2);
+        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down}, engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
 

@@ -43,8 +43,9 @@ public:
     void upload(std::span<const Quad> all);
     // Paints the view's records over its picture, within its region only.
     void draw(engine::ViewContext& view, std::span<const Quad> all, const ViewQuads& mine);
-    // Makes the programs these records' layer kinds need, ahead of the draw that needs them.
-    void prepare(std::span<const Quad> quads);
+    // Makes the programs these records' layer kinds need and the view's backdrop texture, ahead of
+    // the draw that needs them.
+    void prepare(engine::ViewContext& view, std::span<const Quad> quads, const GlassRegion& region);
     // Once, the sentence saying that a layer kind's program did not compile; draw() has then
     // stopped painting.
     std::optional<std::string> take_error();

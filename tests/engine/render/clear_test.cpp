@@ -57,5 +57,18 @@ TEST_F(ClearTest, TextureCacheHandsOutDistinctTexturesAndReusesThemNextFrame) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+TEST_F(ClearTest, ATextureMadeReadyIsTheOneTheNextRequestTakes) {
+    TextureCache cache;
+    const TextureDesc desc{32, 16, TextureFormat::rgb10_a2, 3};
+    cache.make_ready(desc);
+    cache.make_ready(desc); // one waits already
+    EXPECT_EQ(cache.size(), 1u);
+    const GLuint made = cache.get(desc).texture.id();
+    EXPECT_EQ(cache.size(), 1u);
+    cache.make_ready(desc); // that one is taken now
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_NE(cache.get(desc).texture.id(), made);
+}
+
 } // namespace
 } // namespace engine::testing

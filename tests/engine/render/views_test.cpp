@@ -139,6 +139,32 @@ TEST_F(ViewsTest, GlassHookSeesTheFirstCamerasPictureAndTheUiLiesOverTheGlass) {
     EXPECT_PIXEL_NEAR(p, 31, 44, 255, 0, 0, 1);     // below the glass, untouched
 }
 
+// A backdrop prepared while the view's meshes are drawn is the texture the pass then takes.
+TEST_F(ViewsTest, APreparedBackdropIsTheTextureThePassTakes) {
+    const ImageHandle image = renderer->create_image(W, H);
+    Frame f = frame();
+    CameraView town = ortho(1, 0, image);
+    town.resolution = 0.5f;
+    f.cameras = {town};
+    f.items.push_back(box({32, 48, 1}, {16, 0, 0}, Color::linear(0, 0, 1)));
+    std::size_t before = 0, after = 0;
+    Backdrop seen;
+    renderer->add_view_pass(
+        PassPhase::glass, "glass",
+        [&](ViewContext& view) {
+            before = view.textures.size();
+            seen = view.backdrop({17, 9, 30, 30}, 4);
+            after = view.textures.size();
+        },
+        [&](ViewContext& view) {
+            view.prepare_backdrop({17, 9, 30, 30}, 4);
+        });
+    renderer->render(f);
+    ASSERT_NE(seen.texture, nullptr);
+    EXPECT_EQ(seen.texture->desc.width, W - 16);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(ViewsTest, AHigherOrderCamerasUiDrawsOverALowerOnesWhateverTheListing) {
     renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
         if (view.camera.id == 1) fill(view, {0, 0, 40, H}, Color::linear(1, 1, 0));

@@ -122,6 +122,9 @@ public:
     // with the whole target as viewport, blending and scissor off.
     Backdrop backdrop(Viewport region, int levels, BackdropPrograms programs = {},
                       TextureFormat format = TextureFormat::rgba16f);
+    // Makes the texture that backdrop() with these arguments will take, ahead (see
+    // TextureCache::make_ready); draws nothing.
+    void prepare_backdrop(Viewport region, int levels, TextureFormat format = TextureFormat::rgba16f);
 
     struct State;
     ViewContext(const CameraView& camera, TextureCache& textures, State& state);

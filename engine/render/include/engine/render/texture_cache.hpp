@@ -46,6 +46,10 @@ class TextureCache {
 public:
     // A texture of this description not yet taken this frame. Stays valid until end_frame().
     CachedTexture& get(const TextureDesc& desc);
+    // Makes sure a texture of this description waits untaken for this frame's get(), making it now
+    // when there is none: software GL spends milliseconds filling a large new texture, which is
+    // better spent while its threads draw.
+    void make_ready(const TextureDesc& desc);
     // Frees textures idle for more than a few frames and makes all the others available again.
     void end_frame();
     std::size_t size() const { return entries_.size(); }
