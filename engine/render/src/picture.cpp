@@ -1,20 +1,14 @@
 #include <engine/render/picture.hpp>
 
-#include <stb/stb_image_write.h>
+#include "file_sink.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <functional>
 #include <vector>
-#include <string_view>
 
 namespace engine {
 
@@ -24,37 +18,6 @@ std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
-
-// A file written through a buffer: the encoder hands over a few bytes at a time, and holding the
-// whole file in memory first would touch megabytes of fresh pages for a window-sized picture.
-struct FileSink {
-    int fd = -1;
-    int error = 0; // the first failed write's reason; later bytes are dropped
-    std::size_t used = 0;
-    std::array<char, 64 * 1024> buffer;
-
-    void flush() {
-        std::string_view bytes(buffer.data(), used);
-        used = 0;
-        while (!bytes.empty() && error == 0) {
-            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = errno;
-            else if (n == 0) error = ENOSPC;
-            else bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-    void put(const char* data, std::size_t size) {
-        while (size > 0 && error == 0) {
-            const std::size_t n = std::min(size, buffer.size() - used);
-            std::memcpy(buffer.data() + used, data, n);
-            used += n;
-            data += n;
-            size -= n;
-            if (used == buffer.size()) flush();
-        }
-    }
-};
 
 void put(void* context, void* data, int size) {
     static_cast<FileSink*>(context)->put(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -72,32 +35,6 @@ bool encode(const Picture& picture, const std::string& extension, FileSink& sink
         std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 3,
                     rgb.begin() + static_cast<std::ptrdiff_t>(i * 3));
     return stbi_write_jpg_to_func(put, &sink, w, h, 3, rgb.data(), 92) != 0;
-}
-
-// Writes the whole file beside the target and renames it over the target, so that a full disk or
-// a killed program never leaves a torn picture where a whole one is expected. A picture is not
-// worth a disk flush: the file systems that allocate on write report a full disk to the write.
-// The error is the system's reason, or empty when the encoder failed.
-expected<void, std::string> replace_whole(const std::filesystem::path& path,
-                                          const std::function<bool(FileSink&)>& write) {
-    std::filesystem::path temp = path;
-    temp += ".partial-" + std::to_string(::getpid());
-    ::unlink(temp.c_str());
-    auto sink = std::make_unique<FileSink>();
-    sink->fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (sink->fd < 0) return unexpected(std::string(std::strerror(errno)));
-    auto fail = [&](std::string why, bool open) {
-        if (open) ::close(sink->fd);
-        ::unlink(temp.c_str());
-        return unexpected(std::move(why));
-    };
-    const bool encoded = write(*sink);
-    sink->flush();
-    if (sink->error != 0) return fail(std::strerror(sink->error), true);
-    if (!encoded) return fail("", true);
-    if (::close(sink->fd) != 0) return fail(std::strerror(errno), false);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno), false);
-    return {};
 }
 
 // Read back a quarter of a megabyte at a time, so that no copy of a whole window-sized picture is
@@ -129,6 +66,8 @@ expected<void, std::string> save_picture(const Picture& picture, const std::file
     const auto written = replace_whole(path, [&](FileSink& sink) { return encode(picture, extension, sink); });
     return said_of(written, name);
 }
+
+bool saves_as_bmp(const std::filesystem::path& path) { return lower(path.extension().string()) == ".bmp"; }
 
 expected<void, std::string> save_bmp_bands(int width, int height, const std::filesystem::path& path,
                                            const BandReader& read) {

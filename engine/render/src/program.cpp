@@ -78,11 +78,6 @@ expected<Program, std::string> build(const ProgramSources& sources, std::string_
 
 } // namespace
 
-expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
-                                               std::string_view label) {
-    return build({0, vertex, fragment}, label, nullptr);
-}
-
 bool separable_programs() {
     return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_separate_shader_objects");
 }

@@ -1,5 +1,7 @@
 #include <engine/render/program_cache.hpp>
 
+#include "file_sink.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,18 +63,6 @@ bool read_exactly(int fd, void* into, std::size_t size) {
     auto* at = static_cast<char*>(into);
     while (size > 0) {
         const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool write_all(int fd, const void* from, std::size_t size) {
-    const auto* at = static_cast<const char*>(from);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         at += n;
@@ -146,15 +136,11 @@ void keep_program(const ProgramCache& cache, const ProgramSources& sources, GLui
     std::filesystem::create_directories(cache.dir, ec);
     if (ec) return;
     // Written beside and renamed over, so that a start running at the same time never reads half.
-    const std::filesystem::path path = file_of(cache, key);
-    std::filesystem::path temp = path;
-    temp += ".partial-" + std::to_string(::getpid());
-    Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-    if (file.fd < 0) return;
-    const bool whole = write_all(file.fd, &head, sizeof head) && write_all(file.fd, binary.data(), head.length);
-    const bool closed = ::close(file.fd) == 0;
-    file.fd = -1;
-    if (!whole || !closed || ::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
+    (void)replace_whole(file_of(cache, key), [&](FileSink& file) {
+        file.put(reinterpret_cast<const char*>(&head), sizeof head);
+        file.put(binary.data(), static_cast<std::size_t>(head.length));
+        return true;
+    });
 }
 
 } // namespace engine

@@ -6,7 +6,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <variant>
@@ -77,12 +76,6 @@ struct PendingScreenshot {
     std::filesystem::path path;
     ScreenshotDone done;
 };
-
-bool is_bmp(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".bmp";
-}
 
 void bind_for_reading(GLuint framebuffer) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -161,17 +154,6 @@ constexpr int backdrop_size_step = 128;
 
 int round_up(int value, int step) { return (value + step - 1) / step * step; }
 
-} // namespace
-
-glm::vec4 Backdrop::from_target(int target_width, int target_height) const {
-    if (!texture) return {1, 1, 0, 0};
-    const float w = static_cast<float>(texture->desc.width), h = static_cast<float>(texture->desc.height);
-    return {static_cast<float>(target_width) / w, static_cast<float>(target_height) / h,
-            -static_cast<float>(origin_x) / w, -static_cast<float>(origin_y) / h};
-}
-
-namespace {
-
 // Where a backdrop lies in its target and the size of its texture.
 struct BackdropPlan {
     Backdrop out;
@@ -209,6 +191,13 @@ BackdropPlan plan_backdrop(Viewport region, int levels, int width, int height) {
 }
 
 } // namespace
+
+glm::vec4 Backdrop::from_target(int target_width, int target_height) const {
+    if (!texture) return {1, 1, 0, 0};
+    const float w = static_cast<float>(texture->desc.width), h = static_cast<float>(texture->desc.height);
+    return {static_cast<float>(target_width) / w, static_cast<float>(target_height) / h,
+            -static_cast<float>(origin_x) / w, -static_cast<float>(origin_y) / h};
+}
 
 void ViewContext::prepare_backdrop(Viewport region, int levels, TextureFormat format) {
     const BackdropPlan plan = plan_backdrop(region, levels, state_->width, state_->height);
@@ -711,7 +700,7 @@ void Renderer::Parts::take_screenshots(const std::vector<std::unique_ptr<ViewCon
             const GLuint framebuffer = shot.target.image ? images[shot.target.image->index].framebuffer.id() : 0;
             const int width = shot.target.image ? images[shot.target.image->index].width : frame.window_width;
             const int height = shot.target.image ? images[shot.target.image->index].height : frame.window_height;
-            if (is_bmp(shot.path)) {
+            if (saves_as_bmp(shot.path)) {
                 // GL's rows run bottom up, as a BMP's do: the file is written band by band.
                 bind_for_reading(framebuffer);
                 outcome = save_bmp_bands(width, height, shot.path, [&](int first_row, int rows, std::uint8_t* bgra) {

@@ -77,33 +77,27 @@ void CachedTexture::sample_levels(int first, int last) {
     limited = first != 0 || last != desc.levels - 1;
 }
 
-void TextureCache::make_ready(const TextureDesc& desc) {
-    for (const auto& entry : entries_)
-        if (!entry->taken && entry->desc == desc) return;
+CachedTexture& TextureCache::untaken(const TextureDesc& desc) {
+    for (auto& entry : entries_)
+        if (!entry->taken && entry->desc == desc) return *entry;
     auto entry = std::make_unique<CachedTexture>();
     entry->desc = desc;
     entry->texture = make_texture(desc);
-    entries_.push_back(std::move(entry));
-}
-
-CachedTexture& TextureCache::get(const TextureDesc& desc) {
-    for (auto& entry : entries_) {
-        if (!entry->taken && entry->desc == desc) {
-            entry->taken = true;
-            entry->idle_frames = 0;
-            if (entry->limited) {
-                entry->sample_all_levels();
-                glBindTexture(GL_TEXTURE_2D, 0);
-            }
-            return *entry;
-        }
-    }
-    auto entry = std::make_unique<CachedTexture>();
-    entry->desc = desc;
-    entry->texture = make_texture(desc);
-    entry->taken = true;
     entries_.push_back(std::move(entry));
     return *entries_.back();
+}
+
+void TextureCache::make_ready(const TextureDesc& desc) { (void)untaken(desc); }
+
+CachedTexture& TextureCache::get(const TextureDesc& desc) {
+    CachedTexture& entry = untaken(desc);
+    entry.taken = true;
+    entry.idle_frames = 0;
+    if (entry.limited) {
+        entry.sample_all_levels();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    return entry;
 }
 
 void TextureCache::end_frame() {

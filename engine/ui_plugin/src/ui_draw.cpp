@@ -26,20 +26,8 @@ FrameHook ui_frame_hook() {
     // is made when the pass first prepares, which software GL does while it draws the first meshes.
     return [input, installed = false](World& world, Renderer& renderer, Frame&) mutable {
         if (!installed) {
-            struct Made {
-                std::unique_ptr<ui::UiPainter> painter;
-                bool failed = false;
-            };
-            auto made = std::make_shared<Made>();
-            auto painter = [made, cache = renderer.program_cache()]() -> ui::UiPainter* {
-                if (!made->painter && !made->failed) {
-                    auto created = ui::UiPainter::create(cache);
-                    if (created) made->painter = std::move(*created);
-                    else std::fprintf(stderr, "%s\n", created.error().c_str());
-                    made->failed = !created;
-                }
-                return made->painter.get();
-            };
+            auto painter =
+                made_once<ui::UiPainter>([cache = renderer.program_cache()] { return ui::UiPainter::create(cache); });
             renderer.add_view_pass(
                 PassPhase::ui, "ui",
                 [input, painter](ViewContext& view) {

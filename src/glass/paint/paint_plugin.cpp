@@ -29,22 +29,11 @@ engine::FrameHook glass_frame_hook(std::string shader) {
             // The passes live in the renderer's pass, so they go with it, while its GL context is
             // there. They are made when the pass first prepares, which software GL does while it
             // draws the first meshes.
-            struct Made {
-                std::unique_ptr<GlassPasses> passes;
-                bool failed = false;
-            };
-            auto made = std::make_shared<Made>();
-            auto passes = [made, shader, &renderer]() -> GlassPasses* {
-                if (!made->passes && !made->failed) {
-                    auto created = GlassPasses::create(shader, engine::separable_programs(), renderer.program_cache(),
-                                                       renderer.fullscreen_vertex());
-                    // Said once; the program goes on without glass.
-                    if (created) made->passes = std::move(*created);
-                    else std::fprintf(stderr, "%s\n", created.error().c_str());
-                    made->failed = !created;
-                }
-                return made->passes.get();
-            };
+            // A shader that does not compile is said once; the program goes on without glass.
+            auto passes = engine::made_once<GlassPasses>(
+                [shader, cache = renderer.program_cache(), vertex = renderer.fullscreen_vertex()] {
+                    return GlassPasses::create(shader, engine::separable_programs(), cache, vertex);
+                });
             renderer.add_view_pass(
                 engine::PassPhase::glass, "glass",
                 [shared, passes](engine::ViewContext& view) {

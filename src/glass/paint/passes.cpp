@@ -141,6 +141,14 @@ struct GlassPasses::Parts {
         }
         return slot ? &*slot : nullptr;
     }
+
+    // Every program the records need; false when one does not compile.
+    bool layers_for(std::span<const Quad> quads) {
+        for (const Quad& quad : quads)
+            if (const LayerProgram which = program_for(quad); which != LayerProgram::Skip && !layer(which))
+                return false;
+        return true;
+    }
 };
 
 void GlassPasses::on_stage(StageDone done) { parts_->stage_done = std::move(done); }
@@ -196,8 +204,7 @@ std::optional<std::string> GlassPasses::take_error() {
 }
 
 void GlassPasses::prepare(engine::ViewContext& view, std::span<const Quad> quads, const GlassRegion& region) {
-    for (const Quad& quad : quads)
-        if (const LayerProgram which = program_for(quad); which != LayerProgram::Skip && !parts_->layer(which)) return;
+    if (!parts_->layers_for(quads)) return;
     view.prepare_backdrop(read_box(region), region.top_level + 1, engine::TextureFormat::rgb10_a2);
 }
 
@@ -208,8 +215,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     const GlassRegion& region = mine.region;
     // Every program the view's quads need, before anything is drawn: one that does not compile
     // leaves the picture as it is.
-    for (std::size_t i = mine.first; i < mine.end; ++i)
-        if (const LayerProgram which = program_for(all[i]); which != LayerProgram::Skip && !p.layer(which)) return;
+    if (!p.layers_for(all.subspan(mine.first, mine.end - mine.first))) return;
 
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
     // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of

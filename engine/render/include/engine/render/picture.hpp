@@ -16,6 +16,9 @@ namespace engine {
 // reason after ": ".
 expected<void, std::string> save_picture(const Picture& picture, const std::filesystem::path& path);
 
+// Whether the path names a BMP (by its extension, any case), which save_bmp_bands can write.
+bool saves_as_bmp(const std::filesystem::path& path);
+
 // Reads `rows` rows from `first_row` on, counted from the bottom, as blue, green, red, alpha bytes.
 using BandReader = std::function<void(int first_row, int rows, std::uint8_t* bgra)>;
 

@@ -28,9 +28,6 @@ struct Program {
     void bind_sampler(const char* name, GLint unit) const;
 };
 
-expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
-                                               std::string_view label);
-
 // Programs of one stage each: many fragment stages can share one vertex stage, which the driver
 // then compiles and prepares once instead of once per program. Needs separable programs (OpenGL
 // 4.1, or the extension before it).
@@ -51,7 +48,7 @@ std::optional<Program> fullscreen_vertex_stage(const ProgramCache* cache = nullp
 // copy of `vertex`. Draw with use(). With a cache, every program here is read from it when it can
 // be and kept in it when it was compiled.
 expected<Program, std::string> compile_program(std::string_view vertex, std::string_view fragment,
-                                               std::string_view label, const Program* shared,
+                                               std::string_view label, const Program* shared = nullptr,
                                                const ProgramCache* cache = nullptr);
 
 // Draws the full-screen triangle with whatever program is bound.

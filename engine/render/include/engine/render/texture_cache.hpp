@@ -55,6 +55,9 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
+    // One of this description not taken this frame, made when there is none.
+    CachedTexture& untaken(const TextureDesc& desc);
+
     std::vector<std::unique_ptr<CachedTexture>> entries_;
 };
 

@@ -11,6 +11,7 @@
 #include <engine/render_plugin/components.hpp>
 #include <engine/window/window.hpp>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,27 @@ using FrameHook = std::function<void(World&, Renderer&, Frame&)>;
 struct FrameHooks {
     std::vector<FrameHook> hooks; // in the order added
 };
+
+// What a pass draws with, made by the first call and handed out by every later one; null once
+// making it failed, which is said once on standard error. For passes that make their programs
+// when they first prepare (see Renderer::add_view_pass).
+template <class T> std::function<T*()> made_once(std::function<expected<std::unique_ptr<T>, std::string>()> make) {
+    struct Made {
+        std::function<expected<std::unique_ptr<T>, std::string>()> make;
+        std::unique_ptr<T> thing;
+        bool failed = false;
+    };
+    auto made = std::make_shared<Made>(Made{std::move(make), nullptr, false});
+    return [made]() -> T* {
+        if (!made->thing && !made->failed) {
+            auto created = made->make();
+            if (created) made->thing = std::move(*created);
+            else std::fprintf(stderr, "%s\n", created.error().c_str());
+            made->failed = !created;
+        }
+        return made->thing.get();
+    };
+}
 
 class RenderPlugin : public Plugin {
 public:
