@@ -73,7 +73,7 @@ void follow_change(AppState& s, const ledger::Change& change) {
         if (s.dialog->is<Dialog::People>()) ask_link(s, link::Command{link::Command::People{}});
     }
     if (open && change.timeline == open) {
-        if (change.turn) s.dirty_turns.push_back(*change.turn);
+        if (!change.turns.empty()) s.dirty_turns.insert(s.dirty_turns.end(), change.turns.begin(), change.turns.end());
         else s.dirty_rows = true;
     }
     if (open && change.typing == open) s.dirty_typing = true;

@@ -50,6 +50,7 @@ struct Item {
         wire::Task task;
         std::vector<Mark> marks;
         std::string typing;
+        bool runner_here = false; // the assignee's runner is connected: the entry tells it
         friend bool operator==(const Turn&, const Turn&) = default;
     };
 

@@ -237,7 +237,7 @@ std::size_t Ledger::follow(Timeline& timeline, wire::DateTime now) const {
         const auto steps = r.steps.find(task->id);
         std::vector<Mark> marks;
         if (steps != r.steps.end() && !steps->second.closed_by) marks = marks_of(steps->second.lines, false);
-        items.push_back({Item::Turn{*task, std::move(marks), typing(task->id)}});
+        items.push_back({Item::Turn{*task, std::move(marks), typing(task->id), runner_here(task->assignee)}});
     }
 
     return std::min({touched, first_difference(was, items, from), items.size()});
@@ -258,7 +258,7 @@ std::optional<Item> Ledger::turn(const Uuid& task) const {
             if (e.is_step() && e.task() == task) add_step(lines, e);
         }
     }
-    return Item{Item::Turn{open->second, marks_of(lines, false), typing(task)}};
+    return Item{Item::Turn{open->second, marks_of(lines, false), typing(task), runner_here(open->second.assignee)}};
 }
 
 } // namespace velmor_client::ledger

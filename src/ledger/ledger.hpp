@@ -31,9 +31,10 @@ struct Change {
     std::optional<wire::Uuid> timeline; // the conversation whose stored events changed
     std::optional<wire::Uuid> typing;   // the conversation one of whose turns got typed text
     bool reread = false;                // the conversation list must be read again
-    // Set when the stored event shows in no entry of its own (a step, a turn started or asked to
-    // stop): only this turn's entry changed.
-    std::optional<wire::Uuid> turn;
+    // Set when only these turns' entries of `timeline` changed: the turn of a stored event that
+    // shows in no entry of its own (a step, a turn started or asked to stop), or the open
+    // conversation's turns whose runner came or went.
+    std::vector<wire::Uuid> turns;
 
     friend bool operator==(const Change&, const Change&) = default;
 };
@@ -119,6 +120,8 @@ public:
     std::size_t follow(Timeline& timeline, wire::DateTime now) const;
     // The entry of one open turn as `items` gives it; nothing for a turn that is not open.
     std::optional<Item> turn(const wire::Uuid& task) const;
+    // Whether the runner that hosts the agent is listed and connected.
+    bool runner_here(const wire::Uuid& agent) const;
     // What the agent is doing; nothing for a person.
     std::optional<Status> status(const wire::Actor& agent, wire::DateTime now) const;
     // Group conversations: still joined first, then newest first, then by id.

@@ -15,6 +15,13 @@ std::string who_waits(const Ledger& ledger, const wire::Task& task) {
 
 } // namespace
 
+bool Ledger::runner_here(const wire::Uuid& agent) const {
+    const wire::Actor* a = actor(agent);
+    if (a == nullptr || !a->runner) return false;
+    auto it = runners.find(*a->runner);
+    return it != runners.end() && it->second.here;
+}
+
 std::optional<Status> Ledger::status(const wire::Actor& agent, wire::DateTime now) const {
     if (agent.kind == wire::ActorKind::Person) return std::nullopt;
 

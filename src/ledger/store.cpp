@@ -83,13 +83,27 @@ Change Ledger::frame(wire::Frame frame, const std::optional<Uuid>& open) {
         return change;
     }
     if (auto* runner = std::get_if<wire::Runner>(&frame.value)) {
-        if (runner->deleted_at) {
-            runners.erase(runner->id);
-        } else {
-            Uuid id = runner->id;
-            runners.insert_or_assign(id, std::move(*runner));
-        }
+        const Uuid id = runner->id;
+        const auto here = [&] {
+            auto it = runners.find(id);
+            return it != runners.end() && it->second.here;
+        };
+        const bool was_here = here();
+        if (runner->deleted_at) runners.erase(id);
+        else runners.insert_or_assign(id, std::move(*runner));
         change.lists = true;
+        // The open conversation's turns show their runner's presence in their own entries, which
+        // the conversation list's redraw does not reach.
+        if (open && here() != was_here) {
+            for (const auto& [task_id, task] : tasks) {
+                const wire::Actor* agent = actor(task.assignee);
+                if (task.conversation == *open && agent && agent->runner == id) change.turns.push_back(task_id);
+            }
+            if (!change.turns.empty()) {
+                std::sort(change.turns.begin(), change.turns.end());
+                change.timeline = *open;
+            }
+        }
         return change;
     }
     auto* event = std::get_if<wire::Event>(&frame.value);
@@ -184,7 +198,8 @@ Change Ledger::frame(wire::Frame frame, const std::optional<Uuid>& open) {
     default: break;
     }
 
-    if (event->task && event->kind != wire::EventKind::Message && !event->membership()) change.turn = *event->task;
+    if (event->task && event->kind != wire::EventKind::Message && !event->membership())
+        change.turns.push_back(*event->task);
     threads[c].events.put(said ? Stored(*event, std::move(*said)) : Stored(*event));
     return change;
 }

@@ -30,7 +30,7 @@ wire::Event with_task(wire::Event e, Uuid t) {
 Change lists_timeline(Uuid c, bool reread = false) { return Change{true, c, std::nullopt, reread}; }
 // An event that shows in no entry of its own: only its turn's entry changed.
 Change of_turn(Change c, Uuid turn) {
-    c.turn = turn;
+    c.turns = {turn};
     return c;
 }
 
@@ -78,6 +78,28 @@ std::vector<Row> rows() {
          {},
          Change{true, std::nullopt, std::nullopt, false},
          {"-runner R box here"}},
+        {"the runner of a turn in the open conversation leaves: that turn's entry changed",
+         {},
+         runner(R, "box", false),
+         G,
+         Change{true, G, std::nullopt, false, {T1}},
+         {"-runner R box here", "+runner R box"}},
+        {"the runner of a turn in another conversation leaves",
+         {},
+         runner(R, "box", false),
+         D,
+         Change{true, std::nullopt, std::nullopt, false},
+         {"-runner R box here", "+runner R box"}},
+        {"the runner of a turn in the open conversation is announced again, still here",
+         {},
+         [] {
+             wire::Frame f = runner(R, "box", false);
+             std::get<wire::Runner>(f.value).here = true;
+             return f;
+         }(),
+         G,
+         Change{true, std::nullopt, std::nullopt, false},
+         {}},
         {"unknown runner removed",
          {},
          runner(R2, "attic", true),

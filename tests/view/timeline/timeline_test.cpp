@@ -122,6 +122,56 @@ TEST_F(TimelineViews, AToolCallStepRedrawsItsTurnRowAndNothingElse) {
     EXPECT_EQ(now, before);
 }
 
+// The runner of an agent that answers here leaves: in the next frame the turn's row says what the
+// sidebar says (cut off, and no Stop once a stop was asked). A frame about another runner draws
+// no row of the timeline again.
+TEST_F(TimelineViews, ATurnRowFollowsItsRunnerLeavingAndNoOtherRunner) {
+    struct Case {
+        const char* label;
+        bool stop_asked;
+    };
+    for (const Case& c : {Case{"working", false}, Case{"stopping", true}}) {
+        TearDown();
+        SetUp();
+        open_launch({said(1, ANN, "Fox, summarise the plan")});
+        velmor_client::ledger::Ledger& ledger = state().ledger;
+        ledger.actors.at(FOX).runner = BOX;
+        wire::Task& task = ledger.tasks.at(TASK);
+        task.state = wire::TaskState::Running;
+        if (c.stop_asked) task.stop_seq = 1;
+        state().dirty_timeline = state().dirty_sidebar = true;
+        frames();
+        const auto has = [](const std::vector<std::string>& all, const std::string& t) {
+            return std::find(all.begin(), all.end(), t) != all.end();
+        };
+        const Entity turn = row({RowKey::Turn, 0, TASK});
+        ASSERT_TRUE(turn) << c.label;
+        ASSERT_TRUE(has(texts(turn), c.label)) << c.label;
+        EXPECT_EQ(has(texts(turn), "Stop"), !c.stop_asked) << c.label;
+
+        const auto runner = [](Uuid id, std::string name, bool here) {
+            return wire::Frame{wire::Runner{id, std::move(name), std::nullopt, std::nullopt, here, std::nullopt}};
+        };
+        const auto live = rows().live;
+        stream(runner(SHARED, "Shared", true));
+        stream(runner(ANNS_BOX, "ann-box", false));
+        EXPECT_EQ(rows().live, live) << c.label;
+        EXPECT_TRUE(world().alive(turn)) << c.label;
+
+        stream(runner(BOX, "box", false));
+        const std::string said = "was answering @me when runner box has never connected";
+        const Entity redrawn = row({RowKey::Turn, 0, TASK});
+        ASSERT_TRUE(redrawn) << c.label;
+        const auto shown = texts(redrawn);
+        EXPECT_TRUE(has(shown, "cut off")) << c.label;
+        EXPECT_TRUE(has(shown, said)) << c.label;
+        EXPECT_EQ(has(shown, "Stop"), !c.stop_asked) << c.label;
+        EXPECT_TRUE(has(texts(region(Region::List)), said)) << c.label;
+        // Only the turn's own row was drawn again.
+        for (Entity e : live) EXPECT_EQ(world().alive(e), e != turn) << c.label;
+    }
+}
+
 TEST_F(TimelineViews, OnlyRowsNearTheViewExistAndThePinnedEndHoldsAsRowsAreAppended) {
     std::vector<wire::Event> events;
     for (std::int64_t seq = 1; seq <= 400; ++seq)
