@@ -1,12 +1,10 @@
 #include <engine/render/program_cache.hpp>
 
+#include <engine/regular_file.hpp>
+
 #include "file_sink.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,25 +57,6 @@ std::filesystem::path file_of(const ProgramCache& cache, std::string_view key) {
 
 std::uint64_t check_of(std::string_view key) { return hash(key, 0x9e3779b97f4a7c15ull); }
 
-bool read_exactly(int fd, void* into, std::size_t size) {
-    auto* at = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 } // namespace
 
 std::optional<ProgramCache> program_cache_in(std::filesystem::path dir) {
@@ -97,18 +76,20 @@ std::optional<ProgramCache> program_cache_in(std::filesystem::path dir) {
 
 std::optional<GlObject> load_program(const ProgramCache& cache, const ProgramSources& sources) {
     const std::string key = key_of(cache, sources);
-    Fd file{::open(file_of(cache, key).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return std::nullopt;
+    // Only a regular file is read: a FIFO left in the folder would otherwise hold every start
+    // before its first frame.
+    const auto bytes = read_regular(file_of(cache, key), sizeof(Head) + largest_binary);
+    if (!bytes || bytes->size() < sizeof(Head)) return std::nullopt;
     Head head;
-    if (!read_exactly(file.fd, &head, sizeof head) || head.magic != magic || head.check != check_of(key) ||
-        head.length == 0 || head.length > largest_binary)
+    std::memcpy(&head, bytes->data(), sizeof head);
+    if (head.magic != magic || head.check != check_of(key) || head.length == 0 ||
+        head.length != bytes->size() - sizeof head)
         return std::nullopt;
-    std::vector<char> binary(head.length);
-    if (!read_exactly(file.fd, binary.data(), binary.size())) return std::nullopt;
+    const char* binary = bytes->data() + sizeof head;
 
     GlObject program(GlKind::program, glCreateProgram());
     if (sources.stage != 0) glProgramParameteri(program.id(), GL_PROGRAM_SEPARABLE, GL_TRUE);
-    glProgramBinary(program.id(), head.format, binary.data(), static_cast<GLsizei>(binary.size()));
+    glProgramBinary(program.id(), head.format, binary, static_cast<GLsizei>(head.length));
     GLint ok = GL_FALSE;
     glGetProgramiv(program.id(), GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {

@@ -4,6 +4,8 @@
 
 #include <engine/render/transform.hpp>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,26 @@ TEST_F(ProgramCacheTest, KeptProgramsAreReadBackAndASpoiltOneIsMadeAgain) {
     for (const fs::path& file : renderer_own) EXPECT_FALSE(rewritten[file]) << file << " was compiled again";
     EXPECT_TRUE(rewritten[material_file]);
     EXPECT_EQ(fs::file_size(material_file), whole_size);
+}
+
+// A FIFO (or any other file that is not a regular one) in place of a kept program is passed over
+// at once, never opened for a read that would wait for a writer, and the program is compiled.
+TEST_F(ProgramCacheTest, AFifoInPlaceOfAProgramIsPassedOver) {
+    auto first = Renderer::create(settings);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_NE((*first)->program_cache(), nullptr) << "this driver keeps no program binaries";
+    const Picture painted = paint(**first);
+    first->reset();
+    for (const fs::path& file : files()) {
+        fs::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+    }
+
+    auto second = Renderer::create(settings);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(paint(**second).rgba, painted.rgba);
+    // Each was written again whole over its FIFO.
+    for (const fs::path& file : files()) EXPECT_TRUE(fs::is_regular_file(file)) << file;
 }
 
 TEST_F(ProgramCacheTest, NoFolderKeepsNothing) {
