@@ -1,7 +1,7 @@
 // Token places: load, save and forget at a Secret Service item, an owner-only file or nowhere.
 #include "keychain.hpp"
 #include "read_file.hpp"
-#include "temporary.hpp"
+#include <engine/temporary_file.hpp>
 #include "text.hpp"
 
 #include <velmor_sdk/secret.hpp>
@@ -52,7 +52,7 @@ engine::expected<void, IoError> forget_file(const fs::path& path) {
             IoError::other("left " + path.string() + " in place: only token files in the settings folder are removed"));
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return engine::unexpected(IoError::from_errno(errno));
     // A save killed before its rename left the token in a temporary sibling: it goes too.
-    remove_stale_temporaries(path);
+    engine::remove_stale_temporaries(path.parent_path(), path.stem().native());
     return {};
 }
 

@@ -1,5 +1,5 @@
 // The owner-only atomic file writer: temporary sibling, 0600, all bytes, fsync, rename.
-#include "temporary.hpp"
+#include <engine/temporary_file.hpp>
 
 #include <velmor_sdk/secret.hpp>
 
@@ -43,8 +43,9 @@ engine::expected<void, IoError> write_private(const fs::path& path, std::string_
         fs::create_directories(parent, ec);
         if (ec) return engine::unexpected(IoError::from_errno(ec.value()));
     }
-    remove_stale_temporaries(path);
-    fs::path temp = temporary_for(path);
+    // Those of killed writers are owner-only but may hold a token.
+    engine::remove_stale_temporaries(parent, path.stem().native());
+    fs::path temp = engine::temporary_for(path);
     ::unlink(temp.c_str());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return engine::unexpected(IoError::from_errno(errno));

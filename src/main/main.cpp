@@ -1,6 +1,7 @@
 // The program's entry: the command line first, then the application state and its workers, the
 // window and the plugins of every subsystem, and the frame loop until the window closes.
 #include "app/args.hpp"
+#include "main/stale_files.hpp"
 #include "main/startup.hpp"
 
 #include <engine/app/app.hpp>
@@ -13,6 +14,7 @@ using namespace velmor_client;
 int main(int argc, char** argv) {
     // Help and usage errors end the process here, before anything else exists.
     const app::Args args = app::parse_args_or_exit(argc, argv);
+    main::clear_stale_files();
     app::AppState state = main::start_state(args, main::sign_in_path());
     int code = 0;
     {

@@ -6,6 +6,7 @@
 #include "hosting/setup.hpp"
 #include "main/plugins.hpp"
 #include "main/screenshot.hpp"
+#include "main/stale_files.hpp"
 #include "main/start_dialog.hpp"
 #include "main/window.hpp"
 #include "platform/desktop/folder_picker.hpp"
@@ -63,7 +64,7 @@ void build_app(engine::App& application, const app::Args& args, app::AppState st
 
     application.add_plugin(engine::WindowPlugin{primary_window(args)});
     engine::RenderSettings render;
-    if (const auto cache = velmor_sdk::settings::cache_dir(); !cache.empty()) render.program_cache = cache / "programs";
+    render.program_cache = programs_folder();
     application.add_plugin(engine::RenderPlugin{render});
     application.add_plugin(engine::UiPlugin{});
     add_plugins(application, args);

@@ -1,4 +1,5 @@
 #include "main/plugins.hpp"
+#include "main/stale_files.hpp"
 #include "main/startup.hpp"
 #include "main/window.hpp"
 
@@ -15,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -130,6 +133,53 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
+
+// Temporary files of writers killed mid-save go at the next start, whatever they were writing
+// (settings, a token, a runner's settings, a kept program), in every folder this program writes.
+// Those of running processes stay, as do other names, anything that is not a plain file, and
+// everything outside those folders.
+TEST_F(StartState, TemporaryFilesOfWritersNoLongerRunningGoAtStart) {
+    const char* cache_home = std::getenv("XDG_CACHE_HOME");
+    const std::optional<std::string> kept_cache = cache_home ? std::optional<std::string>(cache_home) : std::nullopt;
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended), alive = std::to_string(::getppid());
+    const fs::path programs = main::programs_folder();
+    const fs::path slots = dir / "hosted" / "kestrune.example";
+    const std::vector<fs::path> gone{dir / ("sign-in.tmp" + dead + "-0"),
+                                     dir / ("runner-7.tmp" + dead),
+                                     slots / ("acme.2.tmp" + dead + "-12"),
+                                     programs / ("0123456789abcdef.tmp" + dead + "-0"),
+                                     programs / ("0123456789abcdef.bin.partial-" + dead)};
+    const std::vector<fs::path> stay{dir / ("sign-in.tmp" + alive + "-0"),
+                                     dir / "sign-in.json",
+                                     dir / "notes.tmp",
+                                     dir / ("sign-in.tmp" + dead + "-0x"),
+                                     slots / "deeper" / ("acme.tmp" + dead + "-0"),
+                                     dir.parent_path() / ("velmor-start-" + dead + ".tmp" + dead + "-0")};
+    for (const auto& file : gone) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "half written";
+    }
+    for (const auto& file : stay) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "kept";
+    }
+    fs::create_directories(dir / ("folder.tmp" + dead + "-0"));
+    fs::create_symlink(dir / "sign-in.json", dir / ("link.tmp" + dead + "-0"));
+
+    main::clear_stale_files();
+    for (const auto& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : stay) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_directory(dir / ("folder.tmp" + dead + "-0")));
+    EXPECT_TRUE(fs::is_symlink(dir / ("link.tmp" + dead + "-0")));
+    fs::remove(stay.back());
+    if (kept_cache) setenv("XDG_CACHE_HOME", kept_cache->c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+}
 
 TEST_F(StartState, WithoutASavedSignInTheSignInPanelShowsAndNothingConnects) {
     for (auto show : {std::optional<app::Show>{}, std::optional{app::Show::People}}) {

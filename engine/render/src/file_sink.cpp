@@ -1,5 +1,7 @@
 #include "file_sink.hpp"
 
+#include <engine/temporary_file.hpp>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,9 +38,8 @@ void FileSink::put(const char* data, std::size_t size) {
 
 expected<void, std::string> replace_whole(const std::filesystem::path& path,
                                           const std::function<bool(FileSink&)>& write) {
-    std::filesystem::path temp = path;
-    temp += ".partial-" + std::to_string(::getpid());
-    ::unlink(temp.c_str());
+    remove_stale_temporaries(path.parent_path(), path.stem().native());
+    const std::filesystem::path temp = temporary_for(path);
     auto sink = std::make_unique<FileSink>();
     sink->fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (sink->fd < 0) return unexpected(std::string(std::strerror(errno)));

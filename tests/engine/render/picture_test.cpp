@@ -1,6 +1,7 @@
 // Saving pictures to a real disk: the target holds the whole new picture or what it held before,
 // and a write that fails says the system's reason.
 #include <engine/render/picture.hpp>
+#include <engine/temporary_file.hpp>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST_F(PictureFile, AFailedWriteKeepsTheOldPictureAndSaysWhy) {
         const std::string said = save_limited(picture, c.path, 64 * 1024);
         EXPECT_EQ(said, "The picture \"" + c.path.string() + "\" could not be written: " + c.reason);
         if (fs::exists(c.path)) EXPECT_EQ(read_all(c.path), "the old picture");
-        for (const auto& name : names()) EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+        for (const auto& name : names()) EXPECT_FALSE(engine::writer_of(name)) << name;
     }
     // With room to write, the whole picture replaces the old one.
     ASSERT_TRUE(save_picture(picture, folder / "shot.png"));
