@@ -17,7 +17,9 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <velmor_sdk/client.hpp>
 #include <velmor_sdk/settings.hpp>
+#include <velmor_sdk/within.hpp>
 
+#include "patience.hpp"
 #include "say.hpp"
 
 namespace runner {
@@ -43,28 +45,38 @@ asio::awaitable<void> pause(std::chrono::seconds wait) {
 }
 
 // Connected to the live stream with the runner's token, again and again; ends only when the
-// Kestrune refuses the token.
-asio::awaitable<void> keep_connected(velmor_sdk::Client client, Outcome& outcome) {
+// Kestrune refuses the token. A handshake that never completes and a stream that goes silent (a
+// network gone without a word, a computer that slept) count as broken: without a limit on each,
+// the runner would wait on a dead connection for ever and its agents would be offline unseen.
+asio::awaitable<void> keep_connected(velmor_sdk::Client client, Outcome& outcome, std::chrono::milliseconds limit) {
     auto wait = 1s;
     auto refused = [&](const std::string& why) {
         say("the kestrune no longer takes this runner: " + why);
         outcome.end(revoked_exit);
     };
+    const std::string again = "; connecting again in ";
     for (;;) {
-        auto opened = co_await client.stream(std::nullopt);
+        auto opened = co_await velmor_sdk::within(limit, client.stream(std::nullopt));
         if (!opened) {
-            if (opened.error().is(velmor_sdk::Error::Kind::Refused)) {
-                refused(opened.error().message());
+            say("the stream did not open within " + velmor_sdk::duration_text(limit) + again +
+                std::to_string(wait.count()) + " s");
+        } else if (!*opened) {
+            if (opened->error().is(velmor_sdk::Error::Kind::Refused)) {
+                refused(opened->error().message());
                 co_return;
             }
-            say(opened.error().message() + "; trying again in " + std::to_string(wait.count()) + " s");
+            say(opened->error().message() + again + std::to_string(wait.count()) + " s");
         } else {
             say("connected to the kestrune");
             wait = 1s;
             for (;;) {
-                auto message = co_await opened->read();
+                auto message = co_await (*opened)->read(limit);
                 if (!message) {
-                    say("the stream broke: " + message.error().text);
+                    if (message.error().kind == velmor_sdk::StreamError::Kind::TimedOut)
+                        say("the stream said nothing for " + velmor_sdk::duration_text(limit) + again +
+                            std::to_string(wait.count()) + " s");
+                    else
+                        say("the stream broke: " + message.error().text);
                     break;
                 }
                 if (message->kind == velmor_sdk::Message::Kind::Close) {
@@ -72,7 +84,7 @@ asio::awaitable<void> keep_connected(velmor_sdk::Client client, Outcome& outcome
                         refused(why->message());
                         co_return;
                     }
-                    say("the kestrune closed the stream; connecting again in " + std::to_string(wait.count()) + " s");
+                    say("the kestrune closed the stream" + again + std::to_string(wait.count()) + " s");
                     break;
                 }
                 // Agents are not hosted by this runner yet; what the stream says is only read.
@@ -138,7 +150,7 @@ int run(const Run& args) {
         }
     });
     say("connecting to " + velmor_sdk::shown_address(record->url));
-    asio::co_spawn(io, keep_connected(velmor_sdk::Client(record->url, *token), outcome), asio::detached);
+    asio::co_spawn(io, keep_connected(velmor_sdk::Client(record->url, *token), outcome, patience()), asio::detached);
     if (args.parent_pipe) asio::co_spawn(io, watch_parent(outcome), asio::detached);
     io.run();
     return outcome.code;

@@ -76,12 +76,4 @@ std::optional<Update::Failed> report(const Facts& facts, const Failure& failure)
     return told(error->message());
 }
 
-std::string duration_text(std::chrono::milliseconds limit) {
-    if (limit.count() % 1000 == 0) {
-        auto s = limit.count() / 1000;
-        return std::to_string(s) + (s == 1 ? " second" : " seconds");
-    }
-    return std::to_string(limit.count()) + " ms";
-}
-
 } // namespace velmor_client::link

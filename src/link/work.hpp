@@ -18,6 +18,7 @@
 
 namespace velmor_client::link {
 
+using velmor_sdk::duration_text;
 using velmor_sdk::within;
 
 // A command's failure: the client's error, or a sentence of the link's own, shown unchanged.
@@ -44,8 +45,5 @@ boost::asio::awaitable<Down> open(const velmor_sdk::Client& client, std::optiona
 // One command's REST calls.
 boost::asio::awaitable<Done> perform(const velmor_sdk::Client& client, const engine::Sender<Update>& updates,
                                      Command command, const Timings& timings);
-
-// "N seconds" (or milliseconds when shorter than a second), for time-out texts.
-std::string duration_text(std::chrono::milliseconds limit);
 
 } // namespace velmor_client::link

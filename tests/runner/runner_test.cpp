@@ -43,6 +43,7 @@ struct RunnerTest : ::testing::Test {
         ::setenv("VELMOR_HOME", home.path().c_str(), 1);
         ::setenv("VELMOR_TOKEN_STORE", "file", 1);
         ::unsetenv("VELMOR_RUNNER_TOKEN");
+        ::unsetenv("VELMOR_RUNNER_PATIENCE_MS");
         server.on("GET", "/v1/me", [this](const velmor_test::Request& r) {
             if (r.header("authorization") != "Bearer rt-secret")
                 return Reply::json(401, R"({"error":"unknown token"})");
@@ -71,6 +72,8 @@ struct RunnerTest : ::testing::Test {
         out.err = got->err;
         return out;
     }
+
+    void TearDown() override { ::unsetenv("VELMOR_RUNNER_PATIENCE_MS"); }
 
     Ran login(std::string token) {
         return run({"login", "--token-stdin", "--url", server.url() + "/", "--config", config.string()},
@@ -172,6 +175,35 @@ TEST_F(RunnerTest, RunEndsWhenItsPipeClosesAndSaysSeventySevenWhenRefused) {
 
     auto missing = run({"run", "--config", (home.path() / "none.json").string()}, std::nullopt, 10s);
     EXPECT_EQ(missing.code, 1);
+}
+
+// A stream that never finishes its handshake, or that opens and then says nothing at all, is given
+// up after the runner's patience and opened again; the stand-in then refuses the token, which ends
+// the runner, so the test waits on the runner's own end.
+TEST_F(RunnerTest, AStreamThatNeverOpensOrGoesSilentIsOpenedAgain) {
+    ASSERT_EQ(login("rt-secret").code, 0);
+    ::setenv("VELMOR_RUNNER_PATIENCE_MS", "300", 1);
+    struct Case {
+        std::string name;
+        Reply first;
+        std::string said;
+    };
+    for (auto& c : std::vector<Case>{
+             {"handshake never answered", Reply::websocket().after(30s),
+              "the stream did not open within 300 ms; connecting again in 1 s"},
+             {"silent once open", Reply::websocket(), "the stream said nothing for 300 ms; connecting again in 1 s"}}) {
+        velmor_test::Kestrune stand_in;
+        auto record = velmor_sdk::settings::Settings::load(config);
+        ASSERT_TRUE(record.has_value());
+        record->url = stand_in.url();
+        ASSERT_TRUE(record->save(config).has_value());
+        stand_in.script("GET", "/v1/stream", {std::move(c.first), Reply::json(401, R"({"error":"revoked"})")});
+
+        auto ran = run({"run", "--config", config.string()}, std::nullopt);
+        EXPECT_EQ(ran.code, 77) << c.name << ": " << ran.err;
+        EXPECT_NE(ran.err.find(c.said), std::string::npos) << c.name << ": " << ran.err;
+        EXPECT_EQ(stand_in.count(), 2u) << c.name;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -41,6 +42,15 @@ boost::asio::awaitable<std::optional<T>> within(std::chrono::milliseconds limit,
     if (thrown) std::rethrow_exception(thrown);
     if (first.index() == 0) co_return std::move(std::get<0>(first));
     co_return std::nullopt;
+}
+
+// A limit as said in a sentence: "30 seconds", "1 second", or "250 ms" when not whole seconds.
+inline std::string duration_text(std::chrono::milliseconds limit) {
+    if (limit.count() % 1000 == 0) {
+        auto s = limit.count() / 1000;
+        return std::to_string(s) + (s == 1 ? " second" : " seconds");
+    }
+    return std::to_string(limit.count()) + " ms";
 }
 
 } // namespace velmor_sdk
