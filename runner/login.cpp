@@ -10,7 +10,9 @@
 #include <velmor_sdk/client.hpp>
 #include <velmor_sdk/secret.hpp>
 #include <velmor_sdk/settings.hpp>
+#include <velmor_sdk/within.hpp>
 
+#include "patience.hpp"
 #include "say.hpp"
 
 namespace runner {
@@ -39,13 +41,19 @@ std::optional<std::string> read_input() {
     }
 }
 
-velmor_sdk::Result ask_me(const velmor_sdk::Client& client) {
+// A Kestrune that takes the connection and never answers must not hold the login for ever: the
+// client that started it has long given up by then.
+velmor_sdk::Result ask_me(const velmor_sdk::Client& client, std::chrono::milliseconds limit) {
     asio::io_context io;
     std::optional<velmor_sdk::Result> out;
-    asio::co_spawn(io, client.get("/v1/me"), [&](std::exception_ptr e, velmor_sdk::Result r) {
-        if (e) out = engine::unexpected(velmor_sdk::Error::unreachable("the request failed"));
-        else out = std::move(r);
-    });
+    asio::co_spawn(io, velmor_sdk::within(limit, client.get("/v1/me")),
+                   [&](std::exception_ptr e, std::optional<velmor_sdk::Result> r) {
+                       if (e) out = engine::unexpected(velmor_sdk::Error::unreachable("the request failed"));
+                       else if (!r)
+                           out = engine::unexpected(velmor_sdk::Error::unreachable(
+                               "no answer within " + velmor_sdk::duration_text(limit)));
+                       else out = std::move(*r);
+                   });
     io.run();
     return std::move(*out);
 }
@@ -86,7 +94,7 @@ int login(const Login& args) {
     }
 
     velmor_sdk::Client client(args.url, token);
-    auto me = ask_me(client);
+    auto me = ask_me(client, patience());
     if (!me) {
         say(me.error().message());
         return 1;

@@ -206,4 +206,14 @@ TEST_F(RunnerTest, AStreamThatNeverOpensOrGoesSilentIsOpenedAgain) {
     }
 }
 
+TEST_F(RunnerTest, LoginGivesUpOnAKestruneThatNeverAnswers) {
+    ::setenv("VELMOR_RUNNER_PATIENCE_MS", "300", 1);
+    server.on("GET", "/v1/me", Reply::json(200, "{}").after(30s));
+    auto ran = login("rt-secret");
+    EXPECT_EQ(ran.code, 1) << ran.err;
+    EXPECT_NE(ran.err.find("could not reach the kestrune (is it running?): no answer within 300 ms"), std::string::npos)
+        << ran.err;
+    EXPECT_FALSE(fs::exists(config));
+}
+
 } // namespace
