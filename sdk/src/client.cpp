@@ -23,8 +23,6 @@ std::string failure_text(const engine::Json& body) {
     return text != nullptr ? *text : std::string();
 }
 
-// A body that does not read counts as null.
-engine::Json read_body(std::string_view text) { return engine::Json::parse(text).value_or(nullptr); }
 
 bool same_letters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -34,9 +32,10 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
-engine::Json body_json(const Response& answer) {
-    if (!answer.body_complete || answer.body.empty()) return nullptr;
-    return read_body(answer.body);
+// The body read as JSON; an empty or cut-off one is null.
+engine::expected<engine::Json, std::string> body_json(const Response& answer) {
+    if (!answer.body_complete || answer.body.empty()) return engine::Json();
+    return engine::Json::parse(answer.body);
 }
 
 // Visible ASCII and tabs only; anything else counts as no header.
@@ -50,7 +49,8 @@ std::optional<std::string> retry_after(const Response& answer) {
 
 } // namespace
 
-asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_t attempts, Pacing pacing) {
+asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_t attempts, Pacing pacing,
+                                        Body reading) {
     std::optional<Request> kept = std::move(request);
     std::uint32_t answers = 0;
     for (;;) {
@@ -61,9 +61,13 @@ asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_
         ++answers;
         const Response& answer = *outcome;
         auto after = retry_after(answer);
-        engine::Json body = body_json(answer);
+        auto read = body_json(answer);
         std::uint16_t status = answer.status;
-        if (status >= 200 && status <= 299) co_return body;
+        if (status >= 200 && status <= 299) {
+            if (!read && reading == Body::Read) co_return engine::unexpected(Error::unreadable(std::move(read).error()));
+            co_return std::move(read).value_or(nullptr);
+        }
+        const engine::Json body = std::move(read).value_or(nullptr);
         if (status == 429 && answers < attempts && kept) {
             auto due = wait(after ? std::optional<std::string_view>(*after) : std::nullopt) + spread();
             auto slept = pacing ? pacing(due) : due;
@@ -102,7 +106,7 @@ bool Client::renew(const std::string& refused) const {
 }
 
 asio::awaitable<Result> Client::authorised(Client self, std::string method, std::string path, std::optional<json> body,
-                                           std::uint32_t attempts) {
+                                           std::uint32_t attempts, Body answer) {
     bool renewed = false;
     for (;;) {
         std::string used = self.token();
@@ -114,7 +118,7 @@ asio::awaitable<Result> Client::authorised(Client self, std::string method, std:
             request.headers.push_back({"content-type", "application/json"});
             request.body = body->dump();
         }
-        Result result = co_await send_with_retry(*self.http_, std::move(request), attempts, self.pacing_);
+        Result result = co_await send_with_retry(*self.http_, std::move(request), attempts, self.pacing_, answer);
         if (!result && result.error().is(Error::Kind::Refused) && !renewed && self.renew(used)) {
             renewed = true;
             continue;
@@ -123,8 +127,8 @@ asio::awaitable<Result> Client::authorised(Client self, std::string method, std:
     }
 }
 
-asio::awaitable<Result> Client::get(std::string path) const {
-    return authorised(*this, "GET", std::move(path), std::nullopt, 5);
+asio::awaitable<Result> Client::get(std::string path, Body answer) const {
+    return authorised(*this, "GET", std::move(path), std::nullopt, 5, answer);
 }
 asio::awaitable<Result> Client::post(std::string path, json body) const {
     return authorised(*this, "POST", std::move(path), std::move(body), 5);
@@ -160,7 +164,7 @@ asio::awaitable<engine::expected<Stream, Error>> Client::open_stream(Client self
     if (opened) co_return std::move(opened->stream);
     StreamError e = std::move(opened).error();
     if (e.kind == StreamError::Kind::Http && e.status == 401) {
-        co_return engine::unexpected(Error::refused(failure_text(read_body(e.body))));
+        co_return engine::unexpected(Error::refused(failure_text(engine::Json::parse(e.body).value_or(nullptr))));
     }
     co_return engine::unexpected(Error::stream(std::move(e.text)));
 }

@@ -20,10 +20,10 @@ struct Abandon : std::exception {};
 
 // One snapshot request. Its failure is kept when it is the first, so that a request cancelled
 // because another failed never speaks for the attempt.
-asio::awaitable<wire::Json> fetch(const velmor_sdk::Client& client, std::string path, std::chrono::milliseconds limit,
-                                  std::optional<velmor_sdk::Error>& first) {
+asio::awaitable<wire::Json> fetch(const velmor_sdk::Client& client, std::string path, velmor_sdk::Body body,
+                                  std::chrono::milliseconds limit, std::optional<velmor_sdk::Error>& first) {
     std::string address = velmor_sdk::shown_address(client.base() + path);
-    auto answer = co_await within(limit, client.get(std::move(path)));
+    auto answer = co_await within(limit, client.get(std::move(path), body));
     if (answer && *answer) co_return std::move(**answer);
     if (!first)
         first = answer ? std::move(*answer).error()
@@ -71,10 +71,14 @@ asio::awaitable<std::optional<Down>> load(const velmor_sdk::Client& client, bool
     std::optional<std::tuple<wire::Json, wire::Json, wire::Json, wire::Json, wire::Json>> answers;
     std::optional<velmor_sdk::Error> first;
     try {
-        answers =
-            co_await (fetch(client, "/v1/me", limit, first) && fetch(client, "/v1/directory", limit, first) &&
-                      fetch(client, "/v1/runners", limit, first) && fetch(client, "/v1/conversations", limit, first) &&
-                      fetch(client, "/v1/tasks", limit, first));
+        // A list that does not read says why in the reader's words; the person's own answer, read
+        // as a record, says what it lacks.
+        using velmor_sdk::Body;
+        answers = co_await (fetch(client, "/v1/me", Body::NullWhenUnread, limit, first) &&
+                            fetch(client, "/v1/directory", Body::Read, limit, first) &&
+                            fetch(client, "/v1/runners", Body::Read, limit, first) &&
+                            fetch(client, "/v1/conversations", Body::Read, limit, first) &&
+                            fetch(client, "/v1/tasks", Body::Read, limit, first));
     } catch (...) {
         // The joint wait rethrows whichever branch it likes; the first failure in time is kept.
         if (!first) throw;

@@ -21,6 +21,8 @@ using velmor_sdk::Error;
 namespace {
 
 constexpr int page_size = 60;
+// A list that does not read says why in the reader's words.
+constexpr auto read_whole = velmor_sdk::Body::Read;
 
 Done fail(Error error) { return engine::unexpected(Failure(std::move(error))); }
 Done fail_unread(const std::string& reader_message) { return engine::unexpected(Failure(unread(reader_message))); }
@@ -50,7 +52,7 @@ Done group_made(const wire::Json& answer) {
 }
 
 asio::awaitable<Done> conversations(const velmor_sdk::Client& client) {
-    auto answer = co_await client.get("/v1/conversations");
+    auto answer = co_await client.get("/v1/conversations", read_whole);
     if (!answer) co_return fail(std::move(answer).error());
     auto list = wire::list_conversations(*answer, "conversations");
     if (!list) co_return fail_unread(list.error());
@@ -60,12 +62,12 @@ asio::awaitable<Done> conversations(const velmor_sdk::Client& client) {
 // The people, then the open invites. An organization that does not show its invites to this person
 // (403) still shows its people.
 asio::awaitable<Done> people(const velmor_sdk::Client& client) {
-    auto answer = co_await client.get("/v1/people");
+    auto answer = co_await client.get("/v1/people", read_whole);
     if (!answer) co_return fail(std::move(answer).error());
     auto actors = wire::list_actors(*answer, "people");
     if (!actors) co_return fail_unread(actors.error());
     std::vector<wire::Invite> open;
-    auto invites_answer = co_await client.get("/v1/invites");
+    auto invites_answer = co_await client.get("/v1/invites", read_whole);
     if (invites_answer) {
         auto invites = wire::list_invites(*invites_answer, "invites");
         if (!invites) co_return fail_unread(invites.error());
@@ -78,7 +80,7 @@ asio::awaitable<Done> people(const velmor_sdk::Client& client) {
 }
 
 asio::awaitable<Done> runners(const velmor_sdk::Client& client) {
-    auto answer = co_await client.get("/v1/runners");
+    auto answer = co_await client.get("/v1/runners", read_whole);
     if (!answer) co_return fail(std::move(answer).error());
     auto list = wire::list_runners(*answer, "runners");
     if (!list) co_return fail_unread(list.error());
@@ -106,8 +108,9 @@ asio::awaitable<Done> send_message(const velmor_sdk::Client& client, Command::Se
 
 asio::awaitable<Done> page(const velmor_sdk::Client& client, Command::Page c) {
     const std::int64_t before = c.before.value_or(std::numeric_limits<std::int64_t>::max());
-    auto answer = co_await client.get("/v1/events?conversation=" + c.conversation.to_string() +
-                                      "&before=" + std::to_string(before) + "&limit=" + std::to_string(page_size));
+    auto answer = co_await client.get("/v1/events?conversation=" + c.conversation.to_string() + "&before=" +
+                                          std::to_string(before) + "&limit=" + std::to_string(page_size),
+                                      read_whole);
     if (!answer) co_return fail(std::move(answer).error());
     auto events = wire::list_events(*answer, "events");
     if (!events) co_return fail_unread(events.error());

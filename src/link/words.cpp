@@ -47,7 +47,7 @@ Down Down::from(const velmor_sdk::Error& error) {
 }
 
 std::string unread(std::string_view reader_message) {
-    return "the kestrune said something this app cannot read: " + std::string(reader_message);
+    return velmor_sdk::Error::unreadable(std::string(reader_message)).message();
 }
 
 Facts facts_of(const Command& command) {

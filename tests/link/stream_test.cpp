@@ -342,20 +342,28 @@ TEST(LinkStream, ARefusalWithoutANewerTokenEndsTheLink) {
 }
 
 // Answers nested far deeper than any record are refused like any answer that does not read: the
-// attempt or the command fails with a sentence, and the worker goes on with the next command.
+// attempt or the command fails with a sentence, and the worker goes on with the next command. A
+// list that does not read says why in the JSON reader's words, not as a missing list.
 TEST(LinkStream, AnswersNestedTooDeepFailWithASentenceAndTheWorkerGoesOn) {
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string nested = std::string(400, '[') + std::string(400, ']');
     const std::string unread = "the kestrune said something this app cannot read: ";
     struct Case {
         const char* path;
         std::string answer;
-        bool snapshot; // read for the snapshot; else for a page of the conversation
+        bool snapshot;   // read for the snapshot; else for a page of the conversation
+        std::string why; // the reader's words, when the case pins them
     };
     const std::vector<Case> cases = {
-        {"/v1/me", R"({"person":)" + deep + "}", true},
-        {"/v1/me", deep, true},
-        {"/v1/directory", R"({"actors":)" + deep + "}", true},
-        {"/v1/events", R"({"events":)" + deep + "}", false},
+        {"/v1/me", R"({"person":)" + deep + "}", true, ""},
+        {"/v1/me", deep, true, ""},
+        {"/v1/directory", R"({"actors":)" + deep + "}", true, ""},
+        {"/v1/events", R"({"events":)" + deep + "}", false, ""},
+        {"/v1/directory", R"({"actors":[)" + nested + "]}", true, "recursion limit exceeded at line 1 column 138"},
+        {"/v1/events", R"({"events":[{"body":)" + nested + "}]}", false,
+         "recursion limit exceeded at line 1 column 145"},
+        // Truly invalid JSON is still refused: an escape that is no escape after a lone surrogate.
+        {"/v1/events", R"({"events":["\ud800\u12G4"]})", false, "invalid escape at line 1 column 23"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.answer.substr(0, 12));
@@ -369,15 +377,36 @@ TEST(LinkStream, AnswersNestedTooDeepFailWithASentenceAndTheWorkerGoesOn) {
             server.socket(0).text(hello(1));
             auto down = app.next();
             EXPECT_EQ(as<Update::Down>(down).why.rfind(unread, 0), 0u) << as<Update::Down>(down).why;
+            if (!c.why.empty()) EXPECT_EQ(as<Update::Down>(down).why, unread + c.why);
         } else {
             app.link.ask(link::Command{link::Command::Page{id(conversation), std::nullopt}});
             auto failed = as<Update::Failed>(app.next_answer());
             EXPECT_EQ(failed.why.rfind(unread, 0), 0u) << failed.why;
+            if (!c.why.empty()) EXPECT_EQ(failed.why, unread + c.why);
             EXPECT_EQ(failed.what, "read the conversation");
         }
         app.link.ask(link::Command{link::Command::Runners{}});
         EXPECT_EQ(name(app.next_answer()), "Runners");
     }
+}
+
+// One odd name, half a surrogate pair escaped alone, reads as U+FFFD and the workspace loads.
+TEST(LinkStream, ANameWithALoneSurrogateReadsAndTheWorkspaceLoads) {
+    Kestrune server;
+    serve_workspace(server);
+    json odd = actor_json(agent, "agent", "bot");
+    odd["name"] = "@@NAME@@";
+    std::string directory = json{{"actors", {actor_json(person, "person", "ada"), odd}}}.dump();
+    directory.replace(directory.find("@@NAME@@"), 8, R"(Bot \ud800)");
+    server.on("GET", "/v1/directory", Reply::json(200, directory));
+    App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
+    EXPECT_EQ(name(app.next()), "Connecting");
+    server.socket(0).text(hello(1));
+    ledger::Ledger ledger;
+    auto snapshot = app.next();
+    ASSERT_EQ(name(snapshot), "Snapshot");
+    link::take(ledger, std::move(snapshot), std::nullopt);
+    EXPECT_EQ(ledger.actors.at(id(agent)).name, "Bot \xEF\xBF\xBD");
 }
 
 // A stand-in that accepts and then says nothing costs one failed attempt, never the worker.

@@ -97,7 +97,7 @@ private:
 
 engine::expected<Json, std::string> Json::parse(std::string_view text) {
     Build builder;
-    auto read = json::tokenize(text, builder);
+    auto read = json::tokenize(text, builder, json::LoneSurrogate::Replaced);
     if (!read) return engine::unexpected(std::move(read).error());
     return std::move(builder.root);
 }

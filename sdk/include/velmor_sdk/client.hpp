@@ -27,6 +27,11 @@ namespace velmor_sdk {
 // text that is not UTF-8.
 using Result = engine::expected<engine::Json, Error>;
 
+// What a successful answer's body that does not read as JSON gives: null, or for a caller that
+// reads what it asked for, an Unreadable error with the JSON reader's sentence (which says what
+// is wrong and where, where null would only say that something was missing).
+enum class Body : std::uint8_t { NullWhenUnread, Read };
+
 // Turns the pause a retry is due into the pause actually slept. The default sleeps it as it is;
 // tests record it and sleep less.
 using Pacing = std::function<std::chrono::milliseconds(std::chrono::milliseconds due)>;
@@ -49,7 +54,7 @@ public:
     // Given the token a refused request carried: true when the cell now holds another token.
     bool renew(const std::string& refused) const;
 
-    boost::asio::awaitable<Result> get(std::string path) const;
+    boost::asio::awaitable<Result> get(std::string path, Body answer = Body::NullWhenUnread) const;
     boost::asio::awaitable<Result> post(std::string path, nlohmann::json body) const;
     boost::asio::awaitable<Result> put(std::string path, nlohmann::json body) const;
     boost::asio::awaitable<Result> delete_(std::string path) const;
@@ -66,7 +71,8 @@ private:
         std::string token;
     };
     static boost::asio::awaitable<Result> authorised(Client self, std::string method, std::string path,
-                                                     std::optional<nlohmann::json> body, std::uint32_t attempts);
+                                                     std::optional<nlohmann::json> body, std::uint32_t attempts,
+                                                     Body answer = Body::NullWhenUnread);
     static boost::asio::awaitable<engine::expected<Stream, Error>> open_stream(Client self,
                                                                                std::optional<std::int64_t> after);
 
@@ -79,7 +85,8 @@ private:
 
 // The send loop under every request: up to `attempts` answers, 429 retried after a pause.
 // It keeps its own copies of the client and the pacing for as long as it runs.
-boost::asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_t attempts, Pacing pacing = {});
+boost::asio::awaitable<Result> send_with_retry(Http http, Request request, std::uint32_t attempts, Pacing pacing = {},
+                                               Body answer = Body::NullWhenUnread);
 // The pause due for a "retry-after" header (absent: none), before the spread.
 std::chrono::milliseconds wait(std::optional<std::string_view> retry_after);
 // The spread added to every pause: the wall clock's milliseconds within the second, modulo 250.

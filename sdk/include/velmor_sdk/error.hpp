@@ -1,5 +1,5 @@
 #pragma once
-// The client's failure: one of four kinds, each shown to the person as one sentence.
+// The client's failure: one of five kinds, each shown to the person as one sentence.
 #include <cstdint>
 #include <string>
 
@@ -7,7 +7,7 @@ namespace velmor_sdk {
 
 class Error {
 public:
-    enum class Kind : std::uint8_t { Refused, Status, Unreachable, Stream };
+    enum class Kind : std::uint8_t { Refused, Status, Unreachable, Stream, Unreadable };
 
     Error() = default;
     // The server refused the token; `text` is its "error" text or the close reason.
@@ -18,10 +18,13 @@ public:
     static Error unreachable(std::string transport);
     // The live stream could not be opened; `websocket` is the WebSocket error text.
     static Error stream(std::string websocket);
+    // An answer the caller reads was not what it can read; `reader` is the reader's own sentence.
+    static Error unreadable(std::string reader);
 
     Kind kind() const { return kind_; }
     bool is(Kind k) const { return kind_ == k; }
-    // The carried text: the bare refusal/status text, or the transport/WebSocket error text.
+    // The carried text: the bare refusal/status text, the transport/WebSocket error text, or the
+    // reader's sentence.
     const std::string& text() const { return text_; }
     // Only meaningful for Kind::Status.
     std::uint16_t code() const { return status_; }

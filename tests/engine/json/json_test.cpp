@@ -82,8 +82,7 @@ TEST(EngineJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
         {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"\"\\x\"", "invalid escape at line 1 column 3"},
         {"\"\\u12G4\"", "invalid escape at line 1 column 6"},
-        {"\"\\ud800\"", "lone leading surrogate in hex escape at line 1 column 8"},
-        {"\"\\udc00\"", "lone trailing surrogate in hex escape at line 1 column 8"},
+        {"\"\\ud800\\u12G4\"", "invalid escape at line 1 column 12"},
         {"\"\xC3\x28\"", "invalid UTF-8 in string at line 1 column 1"},
         {"01", "invalid number at line 1 column 2"},
         {"[-00]", "invalid number at line 1 column 4"},
@@ -105,6 +104,34 @@ TEST(EngineJson, RefusesMalformedTextWithTheFaultAndItsPlace) {
         ASSERT_FALSE(v) << c.text;
         EXPECT_EQ(v.error(), c.error) << c.text;
     }
+}
+
+// Half a surrogate pair escaped alone reads as U+FFFD (a name with one no longer makes a whole
+// answer unreadable), and the escape after it is read on its own; a broken escape stays a fault.
+TEST(EngineJson, ALoneSurrogateEscapeReadsAsTheReplacementCharacter) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {R"("\ud800")", fffd},
+        {R"("\udc00")", fffd},
+        {R"("Ada \ud800 Lovelace")", "Ada " + fffd + " Lovelace"},
+        {R"("\ud800\u0041")", fffd + "A"},
+        {R"("\ud800\ud800\udc00")", fffd + "\xF0\x90\x80\x80"},
+        {R"("\udc00\ud800")", fffd + fffd},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        auto v = Json::parse(c.text);
+        ASSERT_TRUE(v) << c.text << ": " << v.error();
+        ASSERT_TRUE(v->string()) << c.text;
+        EXPECT_EQ(*v->string(), c.read) << c.text;
+    }
+    auto member = Json::parse(R"({"name":"\ud800"})");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(*member->text("name"), fffd);
 }
 
 TEST(EngineJson, BoundsNestingInsteadOfExhaustingTheStack) {

@@ -61,7 +61,8 @@ public:
     }
 
     // Parses one JSON text (RFC 8259, UTF-8). The error is one line with the place of the fault,
-    // such as "expected value at line 1 column 1". Nesting deeper than 128 levels is refused.
+    // such as "expected value at line 1 column 1". Nesting deeper than 128 levels is refused. Half
+    // a surrogate pair escaped alone reads as U+FFFD, as readers of JSON commonly take it.
     static engine::expected<Json, std::string> parse(std::string_view text);
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }

@@ -21,6 +21,11 @@ namespace engine::json {
 // Containers nest at most this deep; the next one is refused with "recursion limit exceeded".
 inline constexpr int depth_limit = 128;
 
+// What a \u escape of half a surrogate pair with no other half becomes: a fault, or U+FFFD. The
+// text stays readable either way; a reader of other parties' answers takes the replacement, so
+// that one odd name does not make a whole answer unreadable.
+enum class LoneSurrogate : std::uint8_t { Refused, Replaced };
+
 // Where a token stands in the text: from its first byte to just after its last.
 struct Span {
     const char* begin;
@@ -54,8 +59,8 @@ namespace detail {
 
 template <Events B> class Tokenizer {
 public:
-    Tokenizer(std::string_view text, B& events)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), events_(events) {}
+    Tokenizer(std::string_view text, B& events, LoneSurrogate lone)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), events_(events), lone_(lone) {}
 
     engine::expected<void, std::string> run() {
         skip_space();
@@ -79,6 +84,7 @@ private:
     const char* p_;
     const char* end_;
     B& events_;
+    LoneSurrogate lone_;
     int depth_ = 0;
     char open_[depth_limit] = {}; // '[' or '{' for each open container
     std::string scratch_;         // a string's content once an escape was met
@@ -255,16 +261,27 @@ private:
         }
         std::uint32_t code;
         if (!hex4(code)) return false;
-        if (code >= 0xDC00 && code <= 0xDFFF) return fail("lone trailing surrogate in hex escape");
+        if (code >= 0xDC00 && code <= 0xDFFF) return lone("lone trailing surrogate in hex escape");
         if (code >= 0xD800 && code <= 0xDBFF) {
-            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("lone leading surrogate in hex escape");
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return lone("lone leading surrogate in hex escape");
+            const char* after_high = p_;
             p_ += 2;
             std::uint32_t low;
             if (!hex4(low)) return false;
-            if (low < 0xDC00 || low > 0xDFFF) return fail("lone leading surrogate in hex escape");
+            if (low < 0xDC00 || low > 0xDFFF) {
+                // The escape that follows is read on its own, as whatever it is.
+                if (lone_ == LoneSurrogate::Replaced) p_ = after_high;
+                return lone("lone leading surrogate in hex escape");
+            }
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
         append_utf8(scratch_, code);
+        return true;
+    }
+
+    bool lone(std::string_view fault) {
+        if (lone_ == LoneSurrogate::Refused) return fail(fault);
+        append_utf8(scratch_, replacement_character);
         return true;
     }
 
@@ -388,8 +405,10 @@ private:
 
 // Reads one JSON text, followed by nothing but white space, into `events`. A fault is one line,
 // "{what} at line L column C", and ends the reading: the builder then holds a part only.
-template <Events B> engine::expected<void, std::string> tokenize(std::string_view text, B& events) {
-    return detail::Tokenizer<B>(text, events).run();
+template <Events B>
+engine::expected<void, std::string> tokenize(std::string_view text, B& events,
+                                             LoneSurrogate lone = LoneSurrogate::Refused) {
+    return detail::Tokenizer<B>(text, events, lone).run();
 }
 
 } // namespace engine::json
