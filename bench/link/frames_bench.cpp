@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <velmor_test/kestrune.hpp>
 
-#include "link/link.hpp"
+#include "link/connect.hpp"
 
 namespace {
 

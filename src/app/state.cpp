@@ -1,5 +1,7 @@
 #include "app/state.hpp"
 
+#include "hosting/start.hpp"
+#include "link/connect.hpp"
 #include "platform/desktop/opener.hpp"
 #include "signin/start.hpp"
 

@@ -10,7 +10,7 @@
 #include "wire/records.hpp"
 #include "wire/uuid.hpp"
 
-#include <velmor_sdk/client.hpp>
+#include <velmor_sdk/saved_token.hpp>
 
 #include <engine/json.hpp>
 
@@ -144,7 +144,7 @@ struct Target {
 struct ConnectRequest {
     std::string address;
     std::string token;
-    std::optional<velmor_sdk::Client::Saved> saved; // only start-up passes one
+    std::optional<velmor_sdk::SavedToken> saved; // only start-up passes one
     std::optional<std::string> front;
 };
 

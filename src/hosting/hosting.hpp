@@ -1,10 +1,9 @@
 #pragma once
 // The application's handle on the hosting worker, which keeps the runners of this computer
-// registered and running on a thread of its own ("velmor-hosting").
+// registered and running on a thread of its own ("velmor-hosting"); hosting/start.hpp starts it.
 #include <optional>
 
 #include <engine/channel.hpp>
-#include <velmor_sdk/client.hpp>
 
 #include "hosting/messages.hpp"
 #include "hosting/setup.hpp"
@@ -20,9 +19,5 @@ struct Hosting {
     // The next report, without waiting.
     std::optional<News> take() { return news.try_take(); }
 };
-
-// Starts the worker for one signed-in client. Dropping the handle stops every runner it started
-// and ends the worker.
-Hosting start(velmor_sdk::Client client, Setup setup);
 
 } // namespace velmor_client::hosting

@@ -13,7 +13,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <velmor_sdk/within.hpp>
 
-#include "hosting/hosting.hpp"
+#include "hosting/start.hpp"
 #include "hosting/host.hpp"
 #include "hosting/runs.hpp"
 

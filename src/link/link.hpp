@@ -1,12 +1,11 @@
 #pragma once
 // The live link: a worker thread that keeps the ledger current from the server's snapshot and live
 // stream and carries the person's commands as REST calls. The application holds the handle and
-// talks to the worker only through its two queues.
+// talks to the worker only through its two queues; link/connect.hpp starts it.
 #include <chrono>
 #include <functional>
 
 #include <engine/channel.hpp>
-#include <velmor_sdk/client.hpp>
 
 #include "link/messages.hpp"
 
@@ -32,9 +31,5 @@ struct Link {
     // Queues the command for the worker; dropped without a word when the worker has ended.
     void ask(Command command) const { commands.send(std::move(command)); }
 };
-
-// Starts the worker on its own thread "velmor-link"; the first update it sends is Connecting.
-// Dropping the handle ends the worker at its next wait or send.
-Link connect(velmor_sdk::Client client, Timings timings = {});
 
 } // namespace velmor_client::link

@@ -12,7 +12,7 @@
 #include <velmor_sdk/client.hpp>
 #include <velmor_sdk/within.hpp>
 
-#include "link/link.hpp"
+#include "link/connect.hpp"
 #include "link/messages.hpp"
 #include "wire/json.hpp"
 

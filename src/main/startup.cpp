@@ -44,7 +44,7 @@ app::AppState start_state(const app::Args& args, const std::filesystem::path& si
         app::ConnectRequest request{std::move(saved->address), std::move(saved->token), std::nullopt,
                                     std::move(saved->front)};
         if (saved->token_source)
-            request.saved = velmor_sdk::Client::Saved{saved->token_source->first, saved->token_source->second};
+            request.saved = velmor_sdk::SavedToken{saved->token_source->first, saved->token_source->second};
         // Returns at once: an unreachable server or a refused token comes back through the link.
         app::connect(state, std::move(request));
     } else {

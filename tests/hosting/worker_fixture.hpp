@@ -10,7 +10,7 @@
 #include <velmor_sdk/settings.hpp>
 
 #include "fixture.hpp"
-#include "hosting/hosting.hpp"
+#include "hosting/start.hpp"
 #include "hosting/rules.hpp"
 #include "office.hpp"
 

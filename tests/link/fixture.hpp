@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <velmor_test/kestrune.hpp>
 
-#include "link/link.hpp"
+#include "link/connect.hpp"
 
 namespace link_test {
 

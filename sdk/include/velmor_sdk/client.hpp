@@ -3,6 +3,7 @@
 // the token cell, so a renewal through one copy is seen by all.
 #include <velmor_sdk/error.hpp>
 #include <velmor_sdk/http.hpp>
+#include <velmor_sdk/saved_token.hpp>
 #include <velmor_sdk/stream.hpp>
 
 #include <boost/asio/awaitable.hpp>
@@ -40,11 +41,7 @@ using Pacing = std::function<std::chrono::milliseconds(std::chrono::milliseconds
 // may outlive the client they were made from (as a request left running after a time limit does).
 class Client {
 public:
-    // Where another party may have written a newer token: a JSON file and the key in it.
-    struct Saved {
-        std::filesystem::path file;
-        std::string key;
-    };
+    using Saved = SavedToken;
 
     // Trailing "/" are removed from `base`; nothing else is checked.
     Client(std::string base, std::string token, std::optional<Saved> saved = std::nullopt);
