@@ -19,6 +19,7 @@ pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
 pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
 
 # The build facts, defined once: version, application id, runner program name.
 set(VELMOR_APP_ID "app.velmor.Velmor")

@@ -68,6 +68,27 @@ std::vector<std::size_t> line_breaks(std::string_view text) {
     return out;
 }
 
+namespace {
+// The grapheme boundary after (forward) or before `at`, or the text's end or start.
+std::size_t grapheme_boundary(std::string_view text, std::size_t at, bool forward) {
+    at = std::min(at, text.size());
+    if (forward ? at == text.size() : at == 0) return at;
+    auto characters = make(&icu::BreakIterator::createCharacterInstance);
+    auto ut = open_utf8(text);
+    if (!characters || !ut) return forward ? text.size() : 0;
+    UErrorCode status = U_ZERO_ERROR;
+    characters->setText(ut.get(), status);
+    if (U_FAILURE(status)) return forward ? text.size() : 0;
+    const int32_t b = forward ? characters->following(static_cast<int32_t>(at))
+                              : characters->preceding(static_cast<int32_t>(at));
+    if (b == icu::BreakIterator::DONE) return forward ? text.size() : 0;
+    return std::min(static_cast<std::size_t>(b), text.size());
+}
+} // namespace
+
+std::size_t next_grapheme(std::string_view text, std::size_t at) { return grapheme_boundary(text, at, true); }
+std::size_t previous_grapheme(std::string_view text, std::size_t at) { return grapheme_boundary(text, at, false); }
+
 std::pair<std::size_t, std::size_t> word_at(std::string_view text, std::size_t at) {
     at = std::min(at, text.size());
     if (text.empty()) return {0, 0};

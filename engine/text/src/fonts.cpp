@@ -1,4 +1,5 @@
 #include "font_impl.hpp"
+#include "system_fonts.hpp"
 
 #include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
@@ -16,16 +17,20 @@ namespace {
 constexpr FT_ULong tag_wght = FT_MAKE_TAG('w', 'g', 'h', 't');
 }
 
-Fonts::Fonts() : impl_(std::make_unique<Impl>()) { FT_Init_FreeType(&impl_->library); }
+Fonts::Impl::Impl() { FT_Init_FreeType(&library); }
 
-Fonts::~Fonts() {
-    for (auto& f : impl_->faces) {
+Fonts::Impl::~Impl() {
+    system.reset();
+    for (auto& f : faces) {
         for (auto& [w, font] : f.fonts_by_weight) hb_font_destroy(font);
         hb_face_destroy(f.hb);
         FT_Done_Face(f.ft);
     }
-    FT_Done_FreeType(impl_->library);
+    FT_Done_FreeType(library);
 }
+
+Fonts::Fonts() : impl_(std::make_unique<Impl>()) {}
+Fonts::~Fonts() = default;
 
 expected<FontId, std::string> Fonts::add(std::vector<std::uint8_t> bytes) {
     Face face;
@@ -40,19 +45,44 @@ expected<FontId, std::string> Fonts::add_static(std::span<const std::uint8_t> by
     return impl_->add(std::move(face));
 }
 
+expected<FontId, std::string> Fonts::Impl::add_path(const std::string& path, long index) {
+    Face face;
+    if (FT_New_Face(library, path.c_str(), index, &face.ft) != 0)
+        return unexpected("The font file " + path + " could not be read as a TrueType or OpenType font.");
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    if (!blob) {
+        FT_Done_Face(face.ft);
+        return unexpected("The font file " + path + " could not be opened.");
+    }
+    face.hb = hb_face_create(blob, static_cast<unsigned>(index & 0xFFFF));
+    hb_blob_destroy(blob);
+    return add(std::move(face));
+}
+
 expected<FontId, std::string> Fonts::Impl::add(Face face) {
-    if (face.bytes.empty()) return unexpected(std::string("The font file is empty."));
-    if (FT_New_Memory_Face(library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()), 0, &face.ft) != 0)
-        return unexpected(std::string("The font file could not be read as a TrueType, OpenType, WOFF or WOFF2 font."));
-    if (!FT_IS_SCALABLE(face.ft)) {
+    if (!face.ft) {
+        if (face.bytes.empty()) return unexpected(std::string("The font file is empty."));
+        if (FT_New_Memory_Face(library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()), 0, &face.ft) != 0)
+            return unexpected(
+                std::string("The font file could not be read as a TrueType, OpenType, WOFF or WOFF2 font."));
+    }
+    face.color = FT_HAS_COLOR(face.ft);
+    // Colour bitmaps come in fixed sizes, scaled to the line's when drawn.
+    if (!FT_IS_SCALABLE(face.ft) && !(face.color && FT_HAS_FIXED_SIZES(face.ft))) {
+        if (face.hb) hb_face_destroy(face.hb);
         FT_Done_Face(face.ft);
         return unexpected(std::string("The font has no scalable outlines."));
     }
-    face.hb = hb_ft_face_create_referenced(face.ft);
+    if (!face.hb) face.hb = hb_ft_face_create_referenced(face.ft);
     auto& m = face.metrics;
-    m.units_per_em = face.ft->units_per_EM ? face.ft->units_per_EM : 1000;
+    m.units_per_em = face.ft->units_per_EM ? face.ft->units_per_EM : static_cast<float>(hb_face_get_upem(face.hb));
     m.ascent = face.ft->ascender;
     m.descent = -static_cast<float>(face.ft->descender);
+    if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face.ft, FT_SFNT_HHEA));
+        hhea && m.ascent + m.descent <= 0) {
+        m.ascent = hhea->Ascender;
+        m.descent = -static_cast<float>(hhea->Descender);
+    }
     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face.ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
         if (os2->usWinAscent + os2->usWinDescent > 0 && m.ascent + m.descent <= 0) {
             m.ascent = os2->usWinAscent;
@@ -102,6 +132,18 @@ bool Fonts::has_glyph(FontId face, char32_t c) const {
     if (face.index >= impl_->faces.size()) return false;
     return FT_Get_Char_Index(impl_->faces[face.index].ft, c) != 0;
 }
+
+bool Fonts::has_color(FontId face) const { return face.index < impl_->faces.size() && impl_->faces[face.index].color; }
+
+std::string Fonts::family(FontId face) const {
+    if (face.index >= impl_->faces.size()) return {};
+    const char* name = impl_->faces[face.index].ft->family_name;
+    return name ? name : "";
+}
+
+std::optional<FontId> Fonts::system_face(char32_t c, float weight) { return text::system_face(*impl_, c, weight); }
+
+std::size_t Fonts::system_lookups() const { return impl_->system_lookups; }
 
 float Fonts::Impl::clamp_weight(const Face& f, float weight) const {
     if (!f.metrics.variable_weight) return f.metrics.weight_default;

@@ -14,6 +14,13 @@ std::size_t TextSystem::cached_words() const { return cache_->words.size(); }
 
 namespace {
 
+// A word's piece of one bidi level, shaped.
+struct Piece {
+    const ShapedWord* shaped;
+    std::uint32_t start;
+    std::uint8_t level;
+};
+
 struct Builder {
     TextLayout& out;
     float size, line_height, ascent_px, descent_px, spacing;
@@ -22,6 +29,13 @@ struct Builder {
     float visible_end = 0; // pen after the last non-space glyph
     float glyph_end = 0;   // pen after the last glyph
     LayoutLine line;
+    // With text read right to left in the paragraph: each glyph's level and piece on this line,
+    // and where the last non-space glyph is, for putting the line in the order it is seen.
+    bool bidi = false;
+    std::vector<std::uint8_t> levels;
+    std::vector<std::uint32_t> pieces;
+    std::uint32_t visible_glyphs = 0;
+    std::uint32_t piece = 0;
 
     void start_line(std::uint32_t byte) {
         line = LayoutLine{};
@@ -31,15 +45,19 @@ struct Builder {
         line.height = line_height;
         line.baseline = line.top + (line_height - (ascent_px + descent_px)) * 0.5f + ascent_px;
         pen = visible_end = glyph_end = 0;
+        levels.clear();
+        pieces.clear();
+        visible_glyphs = 0;
     }
     void end_line(std::uint32_t end_byte) {
         line.end_glyph = static_cast<std::uint32_t>(out.glyphs.size());
         line.end_byte = end_byte;
         line.width = visible_end;
+        if (bidi) reorder();
         out.lines.push_back(line);
     }
     float glyph_width(const ShapedGlyph& g) const { return g.advance * size + (g.cluster_start ? spacing : 0); }
-    void place(const ShapedGlyph& g, std::uint32_t word_start) {
+    void place(const ShapedGlyph& g, std::uint32_t word_start, std::uint8_t level = 0) {
         PlacedGlyph p;
         p.font = g.font;
         p.glyph = g.glyph;
@@ -47,10 +65,52 @@ struct Builder {
         p.baseline = line.baseline - g.y_offset * size;
         p.advance = glyph_width(g);
         p.byte = word_start + g.cluster;
+        p.rtl = (level & 1) != 0;
         out.glyphs.push_back(p);
         pen += p.advance;
         glyph_end = pen;
         if (!g.space) visible_end = pen;
+        if (bidi) {
+            levels.push_back(level);
+            pieces.push_back(piece);
+            if (!g.space) visible_glyphs = static_cast<std::uint32_t>(levels.size());
+        }
+    }
+    // The line's pieces in the order they are seen (each piece's glyphs already are), the spaces
+    // that end it last, so that its width and wrapping stay as laid out.
+    void reorder() {
+        const std::uint32_t first = line.first_glyph, count = line.end_glyph - first;
+        if (count == 0 || std::none_of(levels.begin(), levels.begin() + visible_glyphs, [](std::uint8_t l) { return l > 0; }))
+            return;
+        std::vector<std::uint8_t> piece_levels;
+        std::vector<std::uint32_t> piece_starts;
+        for (std::uint32_t k = 0; k < visible_glyphs; ++k)
+            if (k == 0 || pieces[k] != pieces[k - 1]) {
+                piece_starts.push_back(k);
+                piece_levels.push_back(levels[k]);
+            }
+        piece_starts.push_back(visible_glyphs);
+        std::vector<std::int32_t> order;
+        engine::unicode::visual_order(piece_levels, order);
+        std::vector<PlacedGlyph> seen;
+        seen.reserve(count);
+        float from = 0, to = 0; // pens as laid out and as seen
+        std::vector<float> pens(count);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            pens[k] = from;
+            from += out.glyphs[first + k].advance;
+        }
+        auto put = [&](std::uint32_t k) {
+            PlacedGlyph g = out.glyphs[first + k];
+            g.x = to + (g.x - pens[k]);
+            to += g.advance;
+            seen.push_back(g);
+        };
+        for (std::int32_t v : order)
+            for (std::uint32_t k = piece_starts[static_cast<std::size_t>(v)]; k < piece_starts[static_cast<std::size_t>(v) + 1]; ++k)
+                put(k);
+        for (std::uint32_t k = visible_glyphs; k < count; ++k) put(k);
+        std::copy(seen.begin(), seen.end(), out.glyphs.begin() + first);
     }
 };
 
@@ -73,7 +133,8 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
     std::optional<float> wrap;
     if (req.line_break == LineBreak::WordOrCharacter && req.max_width && std::isfinite(*req.max_width))
         wrap = std::max(*req.max_width, 0.0f);
-    Builder b{out, size, lh, ascent, descent, font.letter_spacing, wrap, 0, 0, 0, LayoutLine{}};
+    Builder b{out, size, lh, ascent, descent, font.letter_spacing, wrap};
+    std::vector<Piece> pieces; // of the word being placed
     constexpr float slack = 0.01f; // measured widths laid out again must not wrap from rounding
 
     std::size_t i = 0;
@@ -90,6 +151,11 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
         // into words at spaces only, which is cheaper and shapes the same.
         std::vector<std::size_t>& cuts = cache_->cuts;
         if (wrap && fonts_.size() > 0) cache_->breaker.breaks(text.substr(i, para_end - i), cuts);
+        // Right-to-left text splits words where the level changes; lines are then reordered.
+        const engine::unicode::Bidi bidi =
+            fonts_.size() > 0 ? engine::unicode::bidi(text.substr(i, para_end - i)) : engine::unicode::Bidi{};
+        b.bidi = !bidi.runs.empty();
+        std::size_t next_run = 0;
         std::size_t next_cut = 0;
         while (w < para_end && fonts_.size() > 0) {
             std::size_t k = w;
@@ -112,30 +178,46 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
                     k = probe;
                 }
             }
-            const std::string_view word = text.substr(w, k - w);
-            const ShapedWord& shaped = cache_->shape(fonts_, word, face, font.weight);
-            float visible = 0, pen = 0;
-            for (const auto& g : shaped.glyphs) {
-                pen += b.glyph_width(g);
-                if (!g.space) visible = pen;
+            // The word's pieces of one level each (one piece without right-to-left text).
+            std::vector<Piece>& word_pieces = pieces;
+            word_pieces.clear();
+            if (!b.bidi) {
+                word_pieces.push_back({&cache_->shape(fonts_, text.substr(w, k - w), face, font.weight),
+                                       static_cast<std::uint32_t>(w), 0});
+            } else {
+                for (std::size_t p = w; p < k;) {
+                    while (next_run < bidi.runs.size() && i + bidi.runs[next_run].end <= p) ++next_run;
+                    const auto& run = bidi.runs[std::min(next_run, bidi.runs.size() - 1)];
+                    const std::size_t e = std::min(k, i + run.end);
+                    const bool rtl = (run.level & 1) != 0;
+                    word_pieces.push_back({&cache_->shape(fonts_, text.substr(p, e - p), face, font.weight, rtl),
+                                           static_cast<std::uint32_t>(p), run.level});
+                    p = std::max(e, p + 1);
+                }
             }
+            float visible = 0, pen = 0;
+            for (const Piece& piece : word_pieces)
+                for (const auto& g : piece.shaped->glyphs) {
+                    pen += b.glyph_width(g);
+                    if (!g.space) visible = pen;
+                }
             const auto word_start = static_cast<std::uint32_t>(w);
             if (wrap && out.glyphs.size() > b.line.first_glyph && b.pen + visible > *wrap + slack) {
                 b.end_line(word_start);
                 b.start_line(word_start);
             }
-            if (wrap && visible > *wrap + slack) {
-                // The word alone does not fit: break it between clusters.
-                for (const auto& g : shaped.glyphs) {
-                    if (g.cluster_start && !g.space && out.glyphs.size() > b.line.first_glyph &&
+            const bool split = wrap && visible > *wrap + slack;
+            for (const Piece& piece : word_pieces) {
+                ++b.piece;
+                for (const auto& g : piece.shaped->glyphs) {
+                    // A word that alone does not fit breaks between clusters.
+                    if (split && g.cluster_start && !g.space && out.glyphs.size() > b.line.first_glyph &&
                         b.pen + b.glyph_width(g) > *wrap + slack) {
-                        b.end_line(word_start + g.cluster);
-                        b.start_line(word_start + g.cluster);
+                        b.end_line(piece.start + g.cluster);
+                        b.start_line(piece.start + g.cluster);
                     }
-                    b.place(g, word_start);
+                    b.place(g, piece.start, piece.level);
                 }
-            } else {
-                for (const auto& g : shaped.glyphs) b.place(g, word_start);
             }
             w = k;
         }
@@ -227,6 +309,48 @@ TextSystem::Size TextSystem::measure(std::string_view text, const LayoutRequest&
     return {l.width, l.height};
 }
 
+namespace {
+
+bool has_rtl(const TextLayout& layout, const LayoutLine& line) {
+    for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g)
+        if (layout.glyphs[g].rtl) return true;
+    return false;
+}
+
+// The first byte after the cluster starting at `byte` on the line: the next cluster's start, else
+// the line's end.
+std::size_t cluster_end(const TextLayout& layout, const LayoutLine& line, std::size_t byte) {
+    std::size_t end = line.end_byte;
+    for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g)
+        if (layout.glyphs[g].byte > byte) end = std::min<std::size_t>(end, layout.glyphs[g].byte);
+    return std::max(end, byte);
+}
+
+// Where the caret stands before `byte` on a line holding right-to-left text: at the side of its
+// cluster where that cluster starts, or after the line's last cluster.
+float bidi_caret_x(const TextLayout& layout, const LayoutLine& line, std::size_t byte) {
+    std::optional<std::uint32_t> at, last;
+    for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g) {
+        const std::uint32_t b = layout.glyphs[g].byte;
+        if (b >= byte && (!at || b < *at)) at = b;
+        if (!last || b > *last) last = b;
+    }
+    const std::uint32_t cluster = at ? *at : *last;
+    const bool after = !at; // past every cluster: at the far side of the last one
+    float lo = INFINITY, hi = -INFINITY;
+    bool rtl = false;
+    for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g) {
+        const PlacedGlyph& pg = layout.glyphs[g];
+        if (pg.byte != cluster) continue;
+        lo = std::min(lo, pg.x);
+        hi = std::max(hi, pg.x + pg.advance);
+        rtl = pg.rtl;
+    }
+    return rtl != after ? hi : lo;
+}
+
+} // namespace
+
 TextSystem::Caret TextSystem::caret_at(const TextLayout& layout, std::size_t byte, std::size_t text_bytes) {
     Caret c;
     if (layout.lines.empty()) return c;
@@ -239,6 +363,10 @@ TextSystem::Caret TextSystem::caret_at(const TextLayout& layout, std::size_t byt
     c.top = line.top;
     c.height = line.height;
     c.x = line.left;
+    if (line.end_glyph > line.first_glyph && has_rtl(layout, line)) {
+        c.x = bidi_caret_x(layout, line, byte);
+        return c;
+    }
     for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g) {
         const auto& pg = layout.glyphs[g];
         if (pg.byte >= byte) {
@@ -259,6 +387,21 @@ std::size_t TextSystem::byte_at(const TextLayout& layout, float x, float y, std:
             break;
         }
     const auto& line = layout.lines[li];
+    if (line.end_glyph > line.first_glyph && has_rtl(layout, line)) {
+        // The glyph under the point (or the nearest at either end); its near half's side.
+        std::uint32_t hit = line.end_glyph - 1;
+        if (x < layout.glyphs[line.first_glyph].x) hit = line.first_glyph;
+        for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g) {
+            const auto& pg = layout.glyphs[g];
+            if (pg.advance > 0 && x >= pg.x && x < pg.x + pg.advance) {
+                hit = g;
+                break;
+            }
+        }
+        const PlacedGlyph& pg = layout.glyphs[hit];
+        const bool left_half = x < pg.x + pg.advance * 0.5f;
+        return std::min(left_half != pg.rtl ? std::size_t{pg.byte} : cluster_end(layout, line, pg.byte), text_bytes);
+    }
     for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g) {
         const auto& pg = layout.glyphs[g];
         if (x < pg.x + pg.advance * 0.5f) return pg.byte;
@@ -269,6 +412,42 @@ std::size_t TextSystem::byte_at(const TextLayout& layout, float x, float y, std:
         line.end_glyph > line.first_glyph)
         end = layout.glyphs[line.end_glyph - 1].byte;
     return std::min(end, text_bytes);
+}
+
+std::vector<TextSystem::Span> TextSystem::selection_spans(const TextLayout& layout, std::size_t from, std::size_t to,
+                                                          std::size_t text_bytes) {
+    std::vector<Span> out;
+    if (layout.lines.empty() || from >= to) return out;
+    const Caret ca = caret_at(layout, from, text_bytes), cb = caret_at(layout, to, text_bytes);
+    for (std::size_t li = ca.line; li <= cb.line && li < layout.lines.size(); ++li) {
+        const auto& line = layout.lines[li];
+        if (line.end_glyph > line.first_glyph && has_rtl(layout, line)) {
+            // Each run of selected glyphs as seen; a selected line break shows after the line.
+            std::optional<Span> span;
+            for (std::uint32_t g = line.first_glyph; g < line.end_glyph; ++g) {
+                const PlacedGlyph& pg = layout.glyphs[g];
+                if (pg.byte >= from && pg.byte < to) {
+                    if (!span) span = Span{li, pg.x, pg.x + pg.advance};
+                    span->x0 = std::min(span->x0, pg.x);
+                    span->x1 = std::max(span->x1, pg.x + pg.advance);
+                } else if (span) {
+                    out.push_back(*span);
+                    span.reset();
+                }
+            }
+            if (span) out.push_back(*span);
+            if (li != cb.line) {
+                const float end = line.left + line.width;
+                out.push_back({li, end, end + 0.3f * layout.size});
+            }
+            continue;
+        }
+        const float x0 = li == ca.line ? ca.x : line.left;
+        float x1 = li == cb.line ? cb.x : line.left + line.width;
+        if (li != cb.line) x1 = std::max(x1, x0 + 0.3f * layout.size); // a selected line break shows
+        if (x1 > x0) out.push_back({li, x0, x1});
+    }
+    return out;
 }
 
 } // namespace engine::text

@@ -31,6 +31,7 @@ struct WordKey {
     std::string text;
     std::uint32_t face = 0;
     std::uint32_t weight_centi = 0;
+    bool rtl = false;
     friend bool operator==(const WordKey&, const WordKey&) = default;
 };
 struct WordKeyHash {
@@ -65,8 +66,13 @@ struct TextSystem::Cache {
     std::uint64_t fonts_generation = 0;
     Cache();
     ~Cache();
-    const ShapedWord& shape(Fonts& fonts, std::string_view word, FontId face, float weight);
+    // The word's glyphs in the order they are seen: right to left ones come out reversed.
+    const ShapedWord& shape(Fonts& fonts, std::string_view word, FontId face, float weight, bool rtl = false);
 };
+
+// Marks past this many in a row on one character are kept in the text but not shaped: shaping a
+// cluster costs the square of its length, and no script stacks more.
+constexpr std::size_t max_marks_shaped = 32;
 
 // Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes decode as U+FFFD one at a time.
 char32_t next_codepoint(std::string_view s, std::size_t& i);

@@ -5,6 +5,7 @@
 #include <engine/render/program.hpp>
 #include <engine/text/raster.hpp>
 
+#include "atlas.hpp"
 #include "shaders.hpp"
 
 #include <algorithm>
@@ -16,24 +17,7 @@ namespace engine::ui {
 
 namespace {
 
-// The glyph atlas starts small and doubles up to the largest size when a glyph finds no room:
-// most screens need a small part of it, and the driver clears every byte it is given.
-constexpr int first_atlas_size = 256;
-constexpr int atlas_size = 2048;
 constexpr float far_away = 1e9f;
-
-struct GlyphKeyHash {
-    std::size_t operator()(const text::GlyphKey& k) const noexcept {
-        std::size_t h = k.face;
-        for (std::uint32_t v : {k.glyph, k.size_centi, k.weight_centi}) h = h * 1000003u ^ v;
-        return h;
-    }
-};
-
-struct AtlasGlyph {
-    int x = 0, y = 0, width = 0, height = 0;
-    int left = 0, top = 0;
-};
 
 // Linear colour, straight alpha, from the UI's sRGB colours.
 void linear(const Color& c, float out[4]) {
@@ -65,11 +49,7 @@ struct UiPainter::Parts {
                           {7, 4, 112},
                           {8, 4, 128},
                           {9, 4, 144}}};
-    GlObject atlas;
-    int atlas_side = first_atlas_size;
-    std::unordered_map<text::GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
-    int shelf_x = 1, shelf_y = 1, shelf_height = 0;
-    bool atlas_full = false;
+    std::unique_ptr<detail::GlyphAtlas> atlas;
     std::vector<GlObject> images; // textures; 0 is the plain white picture
     // Textures of the tree's pictures, by picture; a picture gone and another at its address is
     // told apart by the weak pointer.
@@ -93,68 +73,6 @@ struct UiPainter::Parts {
     UiDrawList scratch;
     GLint target_size = -1;
 
-    // The glyph's place in the atlas, rasterizing it on first use; none when it has no ink or the
-    // atlas is full (it then starts over next frame).
-    const AtlasGlyph* glyph(const text::Fonts& fonts, text::FontId face, std::uint32_t id, float size, float weight) {
-        const text::GlyphKey key = text::glyph_key(face, id, size, weight);
-        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second.width > 0 ? &it->second : nullptr;
-        const text::GlyphBitmap bm = text::rasterize(fonts, face, id, size, weight);
-        AtlasGlyph g{0, 0, bm.width, bm.height, bm.left, bm.top};
-        if (bm.width > 0 && bm.height > 0) {
-            for (;;) {
-                if (shelf_x + bm.width + 1 > atlas_side && shelf_x > 1) {
-                    shelf_x = 1;
-                    shelf_y += shelf_height + 1;
-                    shelf_height = 0;
-                }
-                if (bm.width + 2 <= atlas_side && shelf_y + bm.height + 1 <= atlas_side) break;
-                if (atlas_side >= atlas_size) {
-                    atlas_full = true;
-                    return nullptr;
-                }
-                grow_atlas();
-            }
-            g.x = shelf_x;
-            g.y = shelf_y;
-            shelf_x += bm.width + 1;
-            shelf_height = std::max(shelf_height, bm.height);
-            glBindTexture(GL_TEXTURE_2D, atlas.id());
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, bm.width, bm.height, GL_RED, GL_UNSIGNED_BYTE,
-                            bm.coverage.data());
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        }
-        const AtlasGlyph& placed = glyphs.emplace(key, g).first->second;
-        return placed.width > 0 ? &placed : nullptr;
-    }
-
-    // Doubles the atlas's side, keeping every glyph where it is (quads read it in texels).
-    void grow_atlas() {
-        const int side = atlas_side * 2;
-        GlObject bigger = make_atlas(side);
-        GlObject from = make_gl(GlKind::framebuffer);
-        GLint previous = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from.id());
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.id(), 0);
-        glBindTexture(GL_TEXTURE_2D, bigger.id());
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, atlas_side, atlas_side);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-        atlas = std::move(bigger);
-        atlas_side = side;
-    }
-
-    static GlObject make_atlas(int side) {
-        return make_texture_2d(GL_R8, side, side, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    }
-
-    void reset_atlas() {
-        glyphs.clear();
-        shelf_x = shelf_y = 1;
-        shelf_height = 0;
-        atlas_full = false;
-    }
 };
 
 UiPainter::UiPainter() : parts_(std::make_unique<Parts>()) {}
@@ -169,7 +87,8 @@ expected<std::unique_ptr<UiPainter>, std::string> UiPainter::create(const Progra
     parts.program.bind_sampler("atlas", 0);
     parts.program.bind_sampler("image", 1);
     parts.target_size = parts.program.uniform("target_size");
-    parts.atlas = Parts::make_atlas(parts.atlas_side);
+    parts.program.bind_sampler("color_atlas", 2);
+    parts.atlas = std::make_unique<detail::GlyphAtlas>();
     parts.upload(Picture{1, 1, {255, 255, 255, 255}});
     return p;
 }
@@ -186,11 +105,12 @@ std::uint32_t UiPainter::Parts::upload(const Picture& picture) {
     return static_cast<std::uint32_t>(images.size() - 1);
 }
 
-std::size_t UiPainter::atlas_glyphs() const { return parts_->glyphs.size(); }
+std::size_t UiPainter::atlas_glyphs() const { return parts_->atlas->glyphs(); }
+std::size_t UiPainter::atlas_bytes() const { return parts_->atlas->texture_bytes(); }
 
 void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
     Parts& p = *parts_;
-    if (p.atlas_full) p.reset_atlas();
+    if (p.atlas->full()) p.atlas->reset();
     out.quads.clear();
     out.runs.clear();
     float opacity = 1; // of the node being recorded, its ancestors' included
@@ -298,17 +218,12 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         // The selection, under the glyphs.
         if (ed && ed->has_selection() && !shown.empty()) {
             auto [a, b] = ed->selection();
-            const auto ca = text::TextSystem::caret_at(layout, ed->display_byte(a), shown_bytes);
-            const auto cb = text::TextSystem::caret_at(layout, ed->display_byte(b), shown_bytes);
-            for (std::size_t li = ca.line; li <= cb.line && li < layout.lines.size(); ++li) {
-                const auto& line = layout.lines[li];
-                const float x0 = li == ca.line ? ca.x : line.left;
-                float x1 = li == cb.line ? cb.x : line.left + line.width;
-                if (li != cb.line) x1 = std::max(x1, x0 + 0.3f * layout.size); // a selected line break shows
-                if (!(x1 > x0)) continue;
+            for (const auto& span :
+                 text::TextSystem::selection_spans(layout, ed->display_byte(a), ed->display_byte(b), shown_bytes)) {
+                const auto& line = layout.lines[span.line];
                 UiQuad q = base;
                 q.kind = 0;
-                rect(q, origin + glm::vec2(x0, line.top), origin + glm::vec2(x1, line.top + line.height), 0);
+                rect(q, origin + glm::vec2(span.x0, line.top), origin + glm::vec2(span.x1, line.top + line.height), 0);
                 set4(q.radii, 0, 0, 0, 0);
                 set4(q.border, 0, 0, 0, 0);
                 linear(n.cursor.selection, q.fill);
@@ -323,16 +238,18 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
             float fill[4];
             linear(ink, fill);
             for (const auto& g : layout.glyphs) {
-                const AtlasGlyph* ag = p.glyph(tree.text->fonts(), g.font, g.glyph, layout.size, layout.weight);
+                const detail::AtlasGlyph* ag =
+                    p.atlas->glyph(tree.text->fonts(), g.font, g.glyph, layout.size, layout.weight);
                 if (!ag) continue;
                 UiQuad q = base;
-                q.kind = 2;
+                q.kind = ag->color ? 4 : 2;
                 const glm::vec2 lo = origin + glm::vec2(std::round(g.x) + ag->left, std::round(g.baseline) - ag->top);
                 rect(q, lo, lo + glm::vec2(ag->width, ag->height), 0);
                 // In texels: the atlas may grow before the frame is drawn.
                 set4(q.uv, static_cast<float>(ag->x), static_cast<float>(ag->y), static_cast<float>(ag->x + ag->width),
                      static_cast<float>(ag->y + ag->height));
                 std::copy(fill, fill + 4, q.fill);
+                if (ag->color) set4(q.fill, 1, 1, 1, fill[3]); // its own colours, the text's opacity
                 push(q, 0);
             }
         }
@@ -383,13 +300,17 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {
     glDisable(GL_DEPTH_TEST);
     glUseProgram(p.program.id());
     glUniform2f(p.target_size, static_cast<float>(target.x), static_cast<float>(target.y));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, p.atlas->color_texture());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, p.atlas.id());
+    glBindTexture(GL_TEXTURE_2D, p.atlas->alpha_texture());
     for (const auto& run : list.runs) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, p.images[run.image < p.images.size() ? run.image : 0].id());
         p.quads.draw(static_cast<GLsizei>(run.first), static_cast<GLsizei>(run.count));
     }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);

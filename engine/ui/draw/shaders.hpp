@@ -43,6 +43,7 @@ flat in vec4 box, radii, border, fill, edge, clip, params, spare0, spare1;
 uniform bool never;
 uniform sampler2D atlas;
 uniform sampler2D image;
+uniform sampler2D color_atlas; // sRGB bytes, straight alpha
 uniform vec2 target_size;
 out vec4 color;
 
@@ -85,6 +86,10 @@ void main() {
         color = premultiplied(fill) * a * (1.0 - under);
     } else if (kind == 2) {
         color = premultiplied(fill) * texture(atlas, uv / vec2(textureSize(atlas, 0))).r;
+    } else if (kind == 4) {
+        vec4 t = texture(color_atlas, uv / vec2(textureSize(color_atlas, 0)));
+        vec3 lin = mix(t.rgb / 12.92, pow((t.rgb + 0.055) / 1.055, vec3(2.4)), step(0.04045, t.rgb));
+        color = vec4(lin * t.a, t.a) * fill.a;
     } else {
         vec4 t = texture(image, uv);
         float shape = coverage(rounded_box(local - box.xy, box.zw, radii));

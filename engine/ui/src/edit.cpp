@@ -1,4 +1,5 @@
 #include <engine/ui/edit.hpp>
+#include <engine/unicode.hpp>
 #include <engine/utf8.hpp>
 
 #include <algorithm>
@@ -204,11 +205,11 @@ bool edit_key(EditableText& e, const KeyInput& key, Clipboard& clipboard, const 
     case Key::Escape: return false; // routed by the app
     case Key::Left:
         if (e.has_selection() && !shift) move_caret(e, sa, false);
-        else move_caret(e, ctrl ? word_left(s, e.caret) : prev_char(s, e.caret), shift);
+        else move_caret(e, ctrl ? word_left(s, e.caret) : unicode::previous_grapheme(s, e.caret), shift);
         return true;
     case Key::Right:
         if (e.has_selection() && !shift) move_caret(e, sb, false);
-        else move_caret(e, ctrl ? word_right(s, e.caret) : next_char(s, e.caret), shift);
+        else move_caret(e, ctrl ? word_right(s, e.caret) : unicode::next_grapheme(s, e.caret), shift);
         return true;
     case Key::Home:
     case Key::End: {
@@ -245,12 +246,14 @@ bool edit_key(EditableText& e, const KeyInput& key, Clipboard& clipboard, const 
     case Key::Backspace:
         if (e.read_only) return true;
         if (e.has_selection()) erase_range(e, sa, sb);
-        else if (e.caret > 0) erase_range(e, ctrl ? word_left(s, e.caret) : prev_char(s, e.caret), e.caret);
+        else if (e.caret > 0)
+            erase_range(e, ctrl ? word_left(s, e.caret) : unicode::previous_grapheme(s, e.caret), e.caret);
         return true;
     case Key::Delete:
         if (e.read_only) return true;
         if (e.has_selection()) erase_range(e, sa, sb);
-        else if (e.caret < s.size()) erase_range(e, e.caret, ctrl ? word_right(s, e.caret) : next_char(s, e.caret));
+        else if (e.caret < s.size())
+            erase_range(e, e.caret, ctrl ? word_right(s, e.caret) : unicode::next_grapheme(s, e.caret));
         return true;
     case Key::Space:
         // Consumed so that it does not activate anything; the space itself arrives as text

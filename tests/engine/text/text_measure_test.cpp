@@ -130,7 +130,15 @@ TEST_F(Faces, FallbackChainFillsMissingCharacters) {
         for (const auto& g : text.layout("Hi Жж", r).glyphs) out.push_back(g.font.index);
         return out;
     };
-    EXPECT_EQ(faces(), (std::vector<std::uint32_t>{round.index, round.index, round.index, round.index, round.index}));
+    // With no chain, a face of the system's that has Cyrillic is loaded for it.
+    const std::vector<std::uint32_t> alone = faces();
+    ASSERT_EQ(alone.size(), 5u);
+    EXPECT_EQ(alone[2], round.index);
+    EXPECT_EQ(alone[3], alone[4]);
+    EXPECT_NE(alone[3], round.index);
+    EXPECT_NE(alone[3], sans.index);
+    EXPECT_TRUE(text.fonts().has_glyph(engine::text::FontId{alone[3]}, U'Ж'));
+    // The chain comes before the system's fonts.
     text.fonts().set_fallbacks(round, {sans}); // earlier shapings of the same words are dropped
     EXPECT_EQ(faces(), (std::vector<std::uint32_t>{round.index, round.index, round.index, sans.index, sans.index}));
 }

@@ -237,6 +237,55 @@ TEST_F(Drawing, TextKeepsItsGlyphsWhileTheAtlasGrows) {
     EXPECT_GT(a_ink, 100);
 }
 
+// A colour emoji (from the system's colour emoji font) keeps its own colours whatever the text's
+// colour, takes the text's opacity, and sits in a colour page beside the coverage page; a
+// character no font has is a box, with the rest of the line drawn.
+TEST_F(Drawing, ColourEmojiInTheirOwnColoursAndABoxForWhatNoFontHas) {
+    Style s;
+    s.position = Position::Absolute;
+    s.left = 10_px;
+    s.top = 10_px;
+    const NodeId line = ui.spawn(s);
+    // Pure blue ink: the party popper's reds and yellows can only be its own.
+    ui.get(line).text =
+        TextBlock{"\U0001F389\u0378H", {{}, 40}, engine::text::LineBreak::None, engine::text::Justify::Left, blue};
+    const std::size_t pages = painter->atlas_bytes();
+    const auto p = shoot();
+    EXPECT_GT(painter->atlas_bytes(), pages) << "a colour page was made";
+    const auto& laid = *ui.get(line).text_layout;
+    ASSERT_EQ(laid.glyphs.size(), 3u);
+    EXPECT_TRUE(text.fonts().has_color(laid.glyphs[0].font));
+    const auto& box = ui.get(line).computed;
+    const int emoji_end = static_cast<int>(box.position.x + laid.glyphs[1].x);
+    int warm = 0, blue_ink = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < emoji_end; ++x) {
+            const auto c = at(p, x, y);
+            warm += c.r > 150 && c.b < 100;
+        }
+    // The box and the H after it: blue ink, where the emoji is not.
+    for (int y = 0; y < H; ++y)
+        for (int x = emoji_end + 3; x < W; ++x) {
+            const auto c = at(p, x, y);
+            blue_ink += c.b > 128 && c.r < 30;
+            EXPECT_LT(c.r, 30) << x << "," << y;
+        }
+    EXPECT_GT(warm, 50);
+    EXPECT_GT(blue_ink, 100);
+
+    // Half the opacity: the emoji's colours at half strength.
+    ui.get(line).opacity = 0.5f;
+    const auto faded = shoot();
+    int brightest = 0, faded_brightest = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < emoji_end; ++x) {
+            brightest = std::max(brightest, at(p, x, y).r);
+            faded_brightest = std::max(faded_brightest, at(faded, x, y).r);
+        }
+    EXPECT_LT(faded_brightest, brightest - 40);
+    EXPECT_GT(faded_brightest, 60);
+}
+
 TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     Style s;
     s.position = Position::Absolute;

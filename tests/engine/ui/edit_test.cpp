@@ -18,6 +18,42 @@ struct Editing : ::testing::Test {
     bool ctrl(char32_t c) { return edit_key(e, KeyInput::character(c, Modifiers{.ctrl = true}), clip); }
 };
 
+// What a person sees as one character is stepped over, selected and deleted whole: a letter and
+// its marks, an emoji with its modifier or joined family, a flag, a Hangul syllable in jamo.
+TEST_F(Editing, CaretStepsOverWhatAPersonSeesAsOneCharacter) {
+    struct Case {
+        const char* name;
+        std::string one; // one grapheme cluster
+    };
+    const Case cases[] = {
+        {"letter and two marks", "e\u0301\u0323"},
+        {"Devanagari conjunct sign", "\u0915\u093F"},
+        {"thumbs up, skin tone", "\U0001F44D\U0001F3FD"},
+        {"family joined by ZWJ", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"flag", "\U0001F1EF\U0001F1F5"},
+        {"Hangul jamo", "\u1100\u1161\u11A8"},
+        {"Arabic letter and vowel mark", "\u0628\u064E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(e, "a" + c.one + "b");
+        move_caret(e, 1, false);
+        press(Key::Right);
+        EXPECT_EQ(e.caret, 1 + c.one.size());
+        press(Key::Left);
+        EXPECT_EQ(e.caret, 1u);
+        press(Key::Right, {.shift = true});
+        EXPECT_EQ(e.selected_text(), c.one);
+        press(Key::Right);
+        press(Key::Backspace);
+        EXPECT_EQ(e.text, "ab");
+        set_text(e, "a" + c.one + "b");
+        move_caret(e, 1, false);
+        press(Key::Delete);
+        EXPECT_EQ(e.text, "ab");
+    }
+}
+
 TEST_F(Editing, CaretMovesByCharactersAndWordsAndSelectionIsReplaced) {
     insert_text(e, "héllo wörld");
     EXPECT_EQ(e.caret, e.text.size());

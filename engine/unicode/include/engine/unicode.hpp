@@ -3,7 +3,9 @@
 // property, full lower-case mapping and the decomposed normal forms. Ill-formed UTF-8 given to the
 // transforming functions is read with U+FFFD in place of each bad sequence.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -23,6 +25,10 @@ bool is_white_space(char32_t c);
 
 // The character is a letter or a decimal digit (general categories L* and Nd).
 bool is_letter_or_digit(char32_t c);
+// The character is a combining mark (general categories Mn, Mc and Me): it joins the character
+// before it on screen.
+bool is_mark(char32_t c);
+
 // The pieces of `text` between runs of White_Space characters; empty pieces are dropped.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
@@ -64,5 +70,31 @@ std::vector<std::size_t> line_breaks(std::string_view text);
 // [start, end) bytes: letters and digits together, a run of spaces together, each other symbol
 // alone. At the text's end, the word before it.
 std::pair<std::size_t, std::size_t> word_at(std::string_view text, std::size_t at);
+
+// Where the character a person sees (an extended grapheme cluster: a letter with its marks, an
+// emoji sequence, a flag) ends or starts, by ICU's character break iterator: the boundary after
+// byte `at` and the one before it. At the text's ends, the end itself.
+std::size_t next_grapheme(std::string_view text, std::size_t at);
+std::size_t previous_grapheme(std::string_view text, std::size_t at);
+
+// Embedding levels of a paragraph by the Unicode bidirectional algorithm (ICU's): runs of bytes of
+// one level, in logical order, covering the paragraph; odd levels read right to left. The
+// paragraph's direction is that of its first strong character (left to right without one). No
+// runs when everything is left to right, which is found without ICU for text with no character
+// from U+0580 on.
+struct BidiRun {
+    std::size_t start = 0, end = 0;
+    std::uint8_t level = 0;
+    friend bool operator==(const BidiRun&, const BidiRun&) = default;
+};
+struct Bidi {
+    std::uint8_t paragraph_level = 0;
+    std::vector<BidiRun> runs; // empty: all left to right
+};
+Bidi bidi(std::string_view paragraph);
+
+// Visual order of items of the given levels on one line (the reordering rule L2): out[v] is the
+// logical index of the item shown v-th from the left. `out` takes levels.size() entries.
+void visual_order(std::span<const std::uint8_t> levels, std::vector<std::int32_t>& out);
 
 } // namespace engine::unicode

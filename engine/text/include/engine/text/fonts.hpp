@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,6 +49,15 @@ public:
     FontId default_font() const { return FontId{0}; }
     const FaceMetrics& metrics(FontId face) const;
     bool has_glyph(FontId face, char32_t c) const;
+    bool has_color(FontId face) const; // colour bitmaps or layers, drawn in their own colours
+    std::string family(FontId face) const;
+
+    // A face of the system's fonts (through fontconfig) that has the character, for the weight;
+    // loaded on first need and added to these faces. Each character and weight class is asked of
+    // fontconfig at most once; none when no installed font has it (or fontconfig is missing).
+    std::optional<FontId> system_face(char32_t c, float weight);
+    // How many times fontconfig was asked.
+    std::size_t system_lookups() const;
 
     struct Impl;
     Impl& impl() const { return *impl_; }

@@ -47,8 +47,11 @@ struct PlacedGlyph {
     float baseline = 0;     // from the layout's top edge
     float advance = 0;      // including letter spacing
     std::uint32_t byte = 0; // start of the glyph's cluster in the source text
+    bool rtl = false;       // read right to left: its cluster starts at its right edge
 };
 
+// A line's glyphs are in the order they are seen, left to right; text read right to left (Hebrew,
+// Arabic) has its bytes descending along the line.
 struct LayoutLine {
     std::uint32_t first_glyph = 0, end_glyph = 0;
     std::uint32_t start_byte = 0, end_byte = 0; // end excludes the line break itself
@@ -111,6 +114,14 @@ public:
     };
     static Caret caret_at(const TextLayout& layout, std::size_t byte, std::size_t text_bytes);
     static std::size_t byte_at(const TextLayout& layout, float x, float y, std::size_t text_bytes);
+    // What a selection of bytes [from, to) covers on each line, as seen: one span per run of
+    // selected glyphs (more than one where left-to-right and right-to-left text meet).
+    struct Span {
+        std::size_t line = 0;
+        float x0 = 0, x1 = 0;
+    };
+    static std::vector<Span> selection_spans(const TextLayout& layout, std::size_t from, std::size_t to,
+                                             std::size_t text_bytes);
 
     std::size_t cached_words() const;
 

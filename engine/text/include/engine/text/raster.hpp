@@ -1,5 +1,6 @@
 #pragma once
-// Glyph pictures for an atlas: one coverage bitmap per (face, glyph, size, weight).
+// Glyph pictures for an atlas: one coverage bitmap per (face, glyph, size, weight), or for a colour
+// glyph (emoji bitmaps, colour layers) its own colours at the line's size.
 #include <engine/text/fonts.hpp>
 
 #include <cstdint>
@@ -11,6 +12,7 @@ struct GlyphBitmap {
     int width = 0, height = 0;
     int left = 0, top = 0;              // pen to the bitmap's top left: x right, y up
     std::vector<std::uint8_t> coverage; // width × height, row-major, top row first
+    bool color = false;                 // then `coverage` holds RGBA, straight alpha, 4 bytes a pixel
 };
 
 GlyphBitmap rasterize(const Fonts& fonts, FontId face, std::uint32_t glyph, float size, float weight);

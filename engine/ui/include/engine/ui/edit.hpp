@@ -82,7 +82,8 @@ void commit_preedit(EditableText& e, std::string_view committed);
 void move_caret(EditableText& e, std::size_t byte, bool extend);
 
 // Keyboard editing. Returns whether the key was consumed; Return, Tab and Escape never are, so the
-// app can route them. `layout` (of display()) makes Up and Down move between lines.
+// app can route them. Left, Right, Backspace and Delete go by the characters a person sees (a
+// letter with its marks, a whole emoji sequence), in the text's order. `layout` (of display()) makes Up and Down move between lines.
 bool edit_key(EditableText& e, const KeyInput& key, Clipboard& clipboard, const text::TextLayout* layout = nullptr);
 
 } // namespace engine::ui

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing of UI nodes over a camera's view: rounded boxes with per-corner radii and borders, box
-// shadows, images, text from a glyph atlas, and the caret and selection of editable text, each
+// shadows, images, text from a glyph atlas (colour glyphs in their own colours), and the caret and selection of editable text, each
 // clipped by the node's computed clip, in the global stacking order. Needs a current GL context.
 #include <engine/expected.hpp>
 #include <engine/render/picture.hpp>
@@ -20,7 +20,7 @@ namespace engine::ui {
 struct UiQuad {
     float matrix[4]; // node-local to window pixels: columns x and y
     float translation[2];
-    float kind = 0;  // 0 box, 1 shadow, 2 glyph, 3 image
+    float kind = 0;  // 0 box, 1 shadow, 2 glyph, 3 image, 4 colour glyph
     float blur = 0;  // shadows: blur radius in local px
     float quad[4];   // the covered local rectangle: min x, min y, max x, max y
     float box[4];    // the shape: centre x, y, half width, half height
@@ -58,6 +58,7 @@ public:
 
     bool caret_visible = true; // the app blinks it
     std::size_t atlas_glyphs() const;
+    std::size_t atlas_bytes() const; // texture memory of the glyph pages
 
     struct Parts;
 
