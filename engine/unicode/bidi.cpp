@@ -16,10 +16,20 @@ struct BidiCloser {
     void operator()(UBiDi* b) const { ubidi_close(b); }
 };
 
-// Characters from U+0580 on start with a byte of 0xD6 or more; below that nothing reads right to
-// left and no bidi control appears.
+// Whether any character of the text is read right to left (Hebrew, Arabic, Syriac, Thaana, N'Ko
+// and the others from U+0590 to U+08FF, their presentation forms, the right-to-left scripts and
+// symbols of the higher planes) or is a right-to-left mark or embedding. Text without any is
+// wholly left to right, and ICU is not asked.
 bool may_hold_right_to_left(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xD6; });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0xD6) continue; // below U+0580, or inside a character
+        const char32_t c = decode_utf8(text, i).scalar;
+        if ((c >= 0x0590 && c <= 0x08FF) || c == 0x200F || c == 0x202B || c == 0x202E || c == 0x2067 ||
+            (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
+            (c >= 0x1E800 && c <= 0x1EFFF))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

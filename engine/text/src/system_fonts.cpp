@@ -38,6 +38,7 @@ FontSet sort_for(SystemFonts& s, char32_t c, float weight) {
     FcCharSet* all = nullptr;
     FontSet set(FcFontSort(s.config, pattern.get(), FcFalse, s.coverage ? nullptr : &all, &result));
     if (all) s.coverage = all;
+    else if (!s.coverage) s.coverage = FcCharSetCreate(); // no fonts at all: nothing is covered
     return set;
 }
 

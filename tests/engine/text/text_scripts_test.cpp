@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace engine::text;
@@ -101,6 +105,39 @@ TEST_F(Scripts, TheSystemIsAskedOncePerCharacterAndAMissingOneIsABox) {
     const std::size_t after = text.fonts().system_lookups();
     text.layout("y\u0378x x\u0378", req(17));
     EXPECT_EQ(text.fonts().system_lookups(), after) << "a character is looked up once";
+}
+
+// A machine without the CJK and emoji fonts (here: fontconfig told of no fonts at all) still
+// lays out Latin text in the text face; the rest are boxes, asked about once.
+TEST(NoSystemFonts, LatinIsDrawnAndOtherScriptsAreBoxes) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmor-no-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto conf = dir / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?><fontconfig><dir>" << (dir / "none").string()
+                        << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>";
+    const char* was = std::getenv("FONTCONFIG_FILE");
+    const std::string previous = was ? was : "";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    {
+        TextSystem text;
+        const FontId sans = *text.fonts().add_static(default_face_bytes());
+        const FontId face = *text.fonts().add_file(nunito());
+        text.fonts().set_fallbacks(face, {sans});
+        LayoutRequest r;
+        r.font.font = face;
+        const std::string s = "Gr\u00FC\u00DFe \u65E5\u672C \U0001F389";
+        const TextLayout l = text.layout(s, r);
+        for (const auto& g : l.glyphs) {
+            const bool latin = g.byte < 7;
+            if (s[g.byte] == ' ') continue;
+            EXPECT_EQ(g.glyph != 0, latin) << "byte " << g.byte;
+            EXPECT_TRUE(g.font == face) << "byte " << g.byte;
+        }
+        EXPECT_LE(text.fonts().system_lookups(), 1u);
+    }
+    if (was) setenv("FONTCONFIG_FILE", previous.c_str(), 1);
+    else unsetenv("FONTCONFIG_FILE");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Scripts, ColourEmojiRasterizeInTheirColoursAtTheLineSize) {
