@@ -122,11 +122,7 @@ void GlassPlugin::build(engine::App& app) {
     add(app, LIFT_CONFIG, lift::sweep_tied_system, lift::sweep_tied);
     add(app, LIFT_CONFIG, lift::follow_anchor_system, lift::follow_anchor);
     add(app, LIFT_CONFIG, lift::place_beside_system, lift::place_beside);
-    // After the lifting and its commands: an overlay lifted in this frame gets its own camera in
-    // this frame, before it is ever drawn by the camera of another.
-    app.add_systems(Schedule::Update, engine::system(lift::aim_lift_cameras_system, lift::aim_lift_cameras)
-                                          .in_set(std::string(LIFT_CONFIG))
-                                          .after(lift::reparent_lifted_system));
+    add(app, LIFT_CONFIG, lift::aim_lift_cameras_system, lift::aim_lift_cameras);
 
     group(app, GLASS_CONFIG_F);
     add(app, GLASS_CONFIG_F, select::fill_option_sheet_system, select::fill_option_sheet);
