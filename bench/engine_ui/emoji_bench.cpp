@@ -3,8 +3,8 @@
 // process's resident memory from before the text was laid out to after its first frame (the
 // emoji font found and mapped, its pictures scaled into the colour page). Headless:
 // SDL_VIDEODRIVER=offscreen on llvmpipe. Run each case in its own process for the memory figure:
-//   build/bench/engine_ui_emoji_bench --benchmark_filter='/0$'   (letters)
-//   build/bench/engine_ui_emoji_bench --benchmark_filter='/1$'   (emoji)
+//   build/bench/engine_ui_emoji_bench --benchmark_filter='FiftyEmojiOnScreen/0/'   (letters)
+//   build/bench/engine_ui_emoji_bench --benchmark_filter='FiftyEmojiOnScreen/1/'   (emoji)
 #include <engine/render/renderer.hpp>
 #include <engine/text/layout.hpp>
 #include <engine/ui/interact.hpp>
