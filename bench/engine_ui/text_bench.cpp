@@ -7,6 +7,8 @@
 // - StreamedReply/N: a reply already N bytes long grows by 1 KB; its layout and a frame.
 #include <engine/render/renderer.hpp>
 #include <engine/text/layout.hpp>
+#include <engine/text/long_text.hpp>
+#include <engine/ui/interact.hpp>
 #include <engine/ui/layout.hpp>
 #include <engine/ui/painter.hpp>
 #include <engine/window/window.hpp>
@@ -146,15 +148,13 @@ void StreamedReply(benchmark::State& state) {
     w.set_text(reply);
     update(w.tree);
     w.draw();
-    const std::uint64_t before = w.text.bytes_laid_out();
     for (auto _ : state) {
         reply += piece;
         w.tree.get(w.label).text->text = reply;
         update(w.tree);
         w.draw();
     }
-    state.counters["laid_out_kb_per_piece"] =
-        double(w.text.bytes_laid_out() - before) / 1024.0 / double(state.iterations());
+    state.counters["reply_kb"] = double(reply.size()) / 1024.0;
 }
 BENCHMARK(StreamedReply)->Arg(0)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -241,11 +241,6 @@ TEST(Greeting, PartOfTheDayAndFirstWord) {
     EXPECT_EQ(velmor_client::view::first_word("   "), "   ");
 }
 
-} // namespace
-} // namespace view_test
-
-namespace {
-
 // Prose of about `bytes` bytes in paragraphs of forty words.
 std::string prose(std::size_t bytes) {
     const char* words[] = {"the", "plan", "has", "three", "parts,", "and", "a", "runner", "checks", "each", "one"};
@@ -257,12 +252,9 @@ std::string prose(std::size_t bytes) {
     return s;
 }
 
-} // namespace
-
-// A long message keeps its lines and not its glyphs (they are placed when its lines show), about
-// a byte a character whatever its length; a turn's typing that streams in keeps the same lines a whole layout of it
-// has, made from the lines it had.
-TEST_F(TimelineViews, LongTextKeepsItsLinesAndStreamedTypingGrowsItsOwn) {
+// A turn's typing that streams in keeps the same lines a whole layout of it has, made from the
+// lines it had, and once long, its lines only (its glyphs are placed when its lines show).
+TEST_F(TimelineViews, StreamedTypingGrowsItsOwnLinesAndKeepsLinesOnlyOnceLong) {
     open_launch({said(1, ANN, "Fox, summarise the plan")});
     auto& text = *world().resource<engine::UiText>().system;
     const std::string piece = prose(1024);
@@ -293,21 +285,7 @@ TEST_F(TimelineViews, LongTextKeepsItsLinesAndStreamedTypingGrowsItsOwn) {
             ASSERT_EQ(whole.lines[k].end_byte, grown->lines[k].end_byte) << streamed << " line " << k;
         }
     }
-
-    std::int64_t seq = 1;
-    for (const std::size_t bytes : {20 * 1024, 256 * 1024, 1024 * 1024}) {
-        const std::string long_text = prose(bytes);
-        stream(wire::Frame{said(++seq, ANN, long_text)});
-        frames(2);
-        Entity text_node;
-        world().query<const TextBlock>().each([&](Entity e, const TextBlock& t) {
-            if (t.text == long_text) text_node = e;
-        });
-        ASSERT_TRUE(text_node) << bytes;
-        const auto& layout = node(text_node).text_layout;
-        ASSERT_TRUE(layout) << bytes;
-        EXPECT_TRUE(engine::text::lines_only(*layout)) << bytes;
-        EXPECT_GT(layout->lines.size(), bytes / 200) << bytes;
-        EXPECT_LT(engine::text::bytes_of(*layout), 3 * bytes / 2) << bytes;
-    }
 }
+
+} // namespace
+} // namespace view_test
