@@ -50,13 +50,24 @@ FontId pick_face(Fonts& fonts, FontId primary, char32_t c, FontId current, float
 
 } // namespace
 
+namespace {
+
+WordKey word_key(std::string_view word, FontId face, float weight, bool rtl) {
+    return {std::string(word), face.index, static_cast<std::uint32_t>(std::lround(std::max(weight, 0.0f) * 100)), rtl};
+}
+
+} // namespace
+
+void TextSystem::Cache::forget(std::string_view word, FontId face, float weight, bool rtl) {
+    words.erase(word_key(word, face, weight, rtl));
+}
+
 const ShapedWord& TextSystem::Cache::shape(Fonts& fonts, std::string_view word, FontId face, float weight, bool rtl) {
     if (fonts.generation() != fonts_generation) {
         words.clear();
         fonts_generation = fonts.generation();
     }
-    WordKey key{std::string(word), face.index, static_cast<std::uint32_t>(std::lround(std::max(weight, 0.0f) * 100)),
-                rtl};
+    WordKey key = word_key(word, face, weight, rtl);
     if (auto it = words.find(key); it != words.end()) return it->second;
 
     ShapedWord out;
