@@ -18,6 +18,8 @@ namespace {
 constexpr float TRACK = 10; // wide enough to take a press
 constexpr float THUMB = 5;
 constexpr float SHORTEST = 24; // the thumb of a very long content, logical px
+// Less than this to scroll is the layout's rounding, not content out of view.
+constexpr float ROUNDING = 2;
 
 float room_of(const Node& node) {
     return std::max((node.computed.content_size.y - node.computed.size.y) * node.computed.inverse_scale_factor, 0.0f);
@@ -65,9 +67,9 @@ void follow_scroll_bars(engine::World& world) {
             const Node* node = node_of(world, bar.scroller);
             const auto* scroll = world.get<ScrollPosition>(bar.scroller);
             const float room = node ? room_of(*node) : 0;
-            const Display display = room > 0.5f ? Display::Flex : Display::None;
+            const Display display = room > ROUNDING ? Display::Flex : Display::None;
             if (style->display != display) style.write().display = display;
-            if (room <= 0.5f) return;
+            if (room <= ROUNDING) return;
             const float offset = std::clamp(scroll ? scroll->offset.y : 0.0f, 0.0f, room);
             if (slider->start != room || slider->end != 0 || slider->value != offset) {
                 Slider& s = slider.write();

@@ -7,6 +7,7 @@
 #include <engine/ecs/query.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
 #include <engine/ui/entities.hpp>
+#include <engine/ui/tree.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,13 @@ Entity sheet_scroller(const engine::World& world, Entity e) {
 void show_focused(engine::World& world, Entity& shown) {
     const Entity focus = focused(world);
     if (focus == shown) return;
+    // Only a move of the keyboard's: a field focused again after its form was rebuilt, or the
+    // first field of a panel just opened, leaves the view where the person left it.
+    const auto* tree = world.try_resource<UiTree>();
+    if (!tree || tree->focus.cause != FocusCause::Keyboard) {
+        shown = focus;
+        return;
+    }
     const Node* node = focus ? node_of(world, focus) : nullptr;
     if (!node || node->computed.size.y <= 0) return;
     shown = focus;

@@ -12,6 +12,7 @@
 #include <engine/ecs/query.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
 #include <engine/ui/entities.hpp>
+#include <engine/ui/tree.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <algorithm>
@@ -217,13 +218,20 @@ void fill(engine::World& world, Entity node, const app::AppState& state, Seen se
     if (window.below) spacer_of(at, std::max(range.total - built - list->gap, 0.0f));
     *kept = std::move(window);
     if (held) {
+        Entity again;
         for (Entity e : world.descendants(node)) {
             const auto* tap = world.get<app::Tap>(e);
             if (tap && *tap == held->first && world.has<TabIndex>(e)) {
-                set_focus(world, e, held->second);
+                again = e;
                 break;
             }
         }
+        // Scrolled out of what is built: the sheet holds the keyboard, so that nothing else takes
+        // it (nor moves the view to it).
+        if (!again)
+            for (Entity up = world.parent(node); up && !again; up = world.parent(up))
+                if (world.has<Up>(up)) again = up;
+        if (again) set_focus(world, again, held->second);
     }
 }
 

@@ -250,6 +250,27 @@ TEST_F(SmallWindow, TheKeysAndTheScrollBarMoveTheBody) {
     EXPECT_GT(offset(part), room(part) * 0.9f);
 }
 
+TEST_F(SmallWindow, AControlTheKeyboardMovesToIsScrolledIntoView) {
+    grow(300);
+    open(app::Dialog::NewGroup{});
+    frames(2);
+    const Entity part = body();
+    // A pill built below the view, as Tab reaches it.
+    Entity below;
+    for (Entity plate : under<view::Choice>(sheet()))
+        if (box(plate)[1] > box(part)[1] + box(part)[3] + 40) below = plate;
+    ASSERT_TRUE(below);
+    engine::ui::set_focus(world(), below, engine::ui::FocusCause::Keyboard);
+    frames(3);
+    EXPECT_TRUE(seen_in(below, part));
+    // The wheel may take the view away from it again.
+    const float there = offset(part);
+    world().get_mut<ScrollPosition>(part)->offset.y = 0;
+    frames(3);
+    EXPECT_EQ(offset(part), 0);
+    EXPECT_GT(there, 0);
+}
+
 TEST_F(LongLists, AtTheDefaultSizeALongListLeavesTheTitleAndCreateGroupInTheWindow) {
     grow(2'000);
     open_which(Which::NewGroup);
