@@ -42,6 +42,8 @@ Entity scrolling_list(const Spawner& at, float gap, float max_height) {
     // Room for the rims and shadows of the buttons in the first and last rows, which the list clips.
     style.padding.top = Val::px(4);
     style.padding.bottom = Val::px(4);
+    // Room at the right for the scroll bar, so that it never covers a row's button.
+    style.padding.right = Val::px(14);
     // Its holder carries the scroll bar, which stays put while the list moves.
     Style holder;
     holder.flex_direction = FlexDirection::Column;

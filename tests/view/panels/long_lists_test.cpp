@@ -260,9 +260,14 @@ TEST_F(SmallWindow, AControlTheKeyboardMovesToIsScrolledIntoView) {
     for (Entity plate : under<view::Choice>(sheet()))
         if (box(plate)[1] > box(part)[1] + box(part)[3] + 40) below = plate;
     ASSERT_TRUE(below);
+    const Uuid who = world().get<view::Choice>(below)->id;
     engine::ui::set_focus(world(), below, engine::ui::FocusCause::Keyboard);
     frames(3);
-    EXPECT_TRUE(seen_in(below, part));
+    // The list builds its entries anew around the new view, and the keyboard stays on that pill.
+    const Entity now = plate(who);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(engine::ui::focused(world()), now);
+    EXPECT_TRUE(seen_in(now, part));
     // The wheel may take the view away from it again.
     const float there = offset(part);
     world().get_mut<ScrollPosition>(part)->offset.y = 0;
