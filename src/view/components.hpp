@@ -78,4 +78,10 @@ struct Up {
     bool operator==(const Up&) const = default;
 };
 
+// The part of a sheet between its title and its main button, which scrolls when the sheet is
+// taller than the window lets it be.
+struct Body {
+    bool operator==(const Body&) const = default;
+};
+
 } // namespace velmor_client::view

@@ -5,6 +5,7 @@
 #include "platform/desktop/native.hpp"
 #include "view/components.hpp"
 #include "view/layout.hpp"
+#include "view/sheet.hpp"
 
 #include <engine/ecs/query.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
@@ -89,6 +90,7 @@ void fit_to_window(engine::World& world) {
         sheet_top = std::min(sheet_top, top);
     });
     const bool room_above = narrow && std::isfinite(sheet_top) && sheet_top - in.top >= SHEET_ROOM;
+    fit_sheets(world, sheet_room(height, in));
 
     if (sized) {
         town::Clear clear;

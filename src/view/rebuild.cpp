@@ -3,7 +3,8 @@
 #include "app/state.hpp"
 #include "view/components.hpp"
 #include "view/region.hpp"
-#include "view/sidebar/window.hpp"
+#include "view/list_window.hpp"
+#include "view/panels/long_list.hpp"
 #include "view/timeline/window.hpp"
 
 #include <engine/ecs/query.hpp>
@@ -145,6 +146,7 @@ void rebuild_view(engine::World& world, RebuildMemory& memory) {
         const auto shown = kind == Region::Panel ? shown_panel(state) : std::nullopt;
         const bool same_form = kind != Region::Panel || (shown && shown == memory.panel_shown);
         const Kept kept = same_form ? keep(world, region) : Kept{};
+        const CarriedLists carried = same_form ? carry_long_lists(world, region) : CarriedLists{};
         if (sheet) {
             const std::vector<Entity> children(world.children(region).begin(), world.children(region).end());
             for (Entity child : children) despawn_entries(world, child);
@@ -153,8 +155,11 @@ void rebuild_view(engine::World& world, RebuildMemory& memory) {
         }
         build_region(world, region, RegionContext{kind, state, now, sheet});
         restore(world, region, kept);
+        resume_long_lists(world, region, state, carried);
         if (kind == Region::Panel) memory.panel_shown = shown;
     }
+    // A panel's long list scrolled beyond the entries it has built builds the ones now in view.
+    slide_long_lists(world, state);
     timelines.clear();
     world.query<const Region>().each([&](Entity e, const Region& region) {
         if (region.kind == Region::Timeline) timelines.push_back(e);

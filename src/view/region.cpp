@@ -12,6 +12,7 @@
 #include "view/panels/runners_panel.hpp"
 #include "view/panels/shortcuts_panel.hpp"
 #include "view/sidebar/sidebar.hpp"
+#include "view/sheet.hpp"
 #include "view/signin_panel.hpp"
 #include "view/text.hpp"
 #include "view/timeline/timeline.hpp"
@@ -91,12 +92,14 @@ void spawn_frame(const Spawner& at, const app::AppState& state, std::uint8_t pan
     sheet.flex_direction = FlexDirection::Column;
     sheet.width = Val::px(sheet_width(panel));
     sheet.max_width = Val::percent(100);
+    sheet.max_height = Val::px(sheet_room(at.world));
     sheet.padding = Edges::px(26);
     sheet.border_radius = Corners::all(Val::px(26));
     sheet.row_gap = Val::px(16);
     const Entity up = at.under(holding).child(UiNode{}, sheet, Up{panel}, TabGroup{.modal = true});
     add_sheet(at.world, up);
     build_panel(at.under(up), state);
+    part_sheet(at.world, up);
 }
 
 Entity spawn_notice(const Spawner& at, const std::string& text) {
@@ -165,6 +168,7 @@ void build_region(engine::World& world, Entity region, const RegionContext& cont
             if (context.sheet) {
                 world.despawn_children(*context.sheet);
                 build_panel(at.under(*context.sheet), context.state);
+                part_sheet(world, *context.sheet);
             } else {
                 spawn_frame(at, context.state, *panel);
             }

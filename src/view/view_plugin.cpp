@@ -9,9 +9,12 @@
 #include "view/palette/palette.hpp"
 #include "view/panel_focus.hpp"
 #include "view/rebuild.hpp"
+#include "view/scroll_bar.hpp"
+#include "view/sheet.hpp"
 #include "view/styling.hpp"
 
 #include <engine/ui_plugin/ui_plugin.hpp>
+#include <engine/window/events.hpp>
 
 namespace velmor_client::view {
 
@@ -46,6 +49,25 @@ void ViewPlugin::build(engine::App& app) {
         app.configure_set(engine::Schedule::Update, engine::system_set(std::string(group)).after(search_names_system));
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(scroll_regions_system, scroll_regions).after(engine::ui_layout_system));
+    app.add_message<engine::WindowEvent>();
+    app.add_systems(engine::Schedule::Update,
+                    engine::system(scroll_sheet_keys_system, [reader = engine::MessageReader<engine::WindowEvent>{}](
+                                                                 engine::World& w) mutable {
+                        std::vector<std::string> keys;
+                        reader.read(w, [&](const engine::WindowEvent& event) {
+                            if (const auto* key = std::get_if<engine::KeyInput>(&event); key && key->pressed)
+                                keys.push_back(key->logical);
+                        });
+                        const auto* state = w.try_resource<app::AppState>();
+                        if (!state || !state->dialog) return;
+                        for (const std::string& key : keys) scroll_by_key(w, key);
+                    }).after(app::act_system));
+    app.add_systems(engine::Schedule::PostUpdate,
+                    engine::system(follow_scroll_bars_system, follow_scroll_bars).after(engine::ui_layout_system));
+    app.add_systems(engine::Schedule::PostUpdate,
+                    engine::system(show_focused_system, [shown = engine::Entity{}](engine::World& w) mutable {
+                        show_focused(w, shown);
+                    }).after(engine::ui_layout_system));
 }
 
 } // namespace velmor_client::view

@@ -16,10 +16,15 @@ inline constexpr const char* light_choices_system = "view::light_choices";
 inline constexpr const char* search_names_system = "view::search_names";
 inline constexpr const char* scroll_regions_system = "view::scroll_regions";
 inline constexpr const char* spawn_layout_system = "view::spawn_layout";
+// A panel's sheet: its body scrolled by the keys, its scroll bars and the focused control shown.
+inline constexpr const char* scroll_sheet_keys_system = "view::scroll_sheet_keys";
+inline constexpr const char* follow_scroll_bars_system = "view::follow_scroll_bars";
+inline constexpr const char* show_focused_system = "view::show_focused";
 
 // The grip observer, the window grid at start-up, nine systems chained after the shell's actions
 // (so a change made by an action or a reply is drawn in the same frame), and the timeline's
-// scrolling after the UI layout.
+// scrolling after the UI layout; the sheet's keys, and after the layout its scroll bars and the
+// focused control brought into view.
 class ViewPlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;

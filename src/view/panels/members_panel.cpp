@@ -3,20 +3,19 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/orders.hpp"
+#include "view/panels/long_list.hpp"
 #include "view/panels/panel_parts.hpp"
 #include "view/text.hpp"
 
 #include <engine/ui/entities.hpp>
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace velmor_client::view {
 
 using namespace engine::ui;
 using app::Tap;
 using engine::Entity;
-
-namespace {
 
 void member_row(const Spawner& list, const wire::Actor& member, bool is_me) {
     Style row;
@@ -40,27 +39,23 @@ void add_plate(const Spawner& list, const wire::Actor& actor) {
     label(in, actor.name, 550, 12.5f, ink());
 }
 
-} // namespace
-
 void build_members_panel(const Spawner& sheet, const app::AppState& state, const wire::Uuid& conversation) {
     const ledger::Ledger& ledger = state.ledger;
     const wire::Conversation* group = ledger.conversation(conversation);
     if (group) {
         panel_title(sheet, ledger.title(*group));
         section_label(sheet, "MEMBERS");
-        Style column;
-        column.flex_direction = FlexDirection::Column;
-        column.row_gap = Val::px(6);
-        const Entity rows = sheet.child(UiNode{}, column);
-        const auto me = me_of(ledger);
         auto members = known_members(group->members, ledger);
-        sort_me_first(me, members);
-        for (const wire::Actor* member : members) member_row(sheet.under(rows), *member, me && member->id == *me);
+        sort_me_first(me_of(ledger), members);
+        std::vector<wire::Uuid> rows;
+        rows.reserve(members.size());
+        for (const wire::Actor* member : members) rows.push_back(member->id);
+        long_rows(sheet, state, LongList::Members, std::move(rows), {}, 6);
 
-        std::vector<const wire::Actor*> others;
+        const std::unordered_set<wire::Uuid, wire::UuidHash> in(group->members.begin(), group->members.end());
+        std::vector<wire::Uuid> others;
         auto outside = [&](const wire::Actor* actor) {
-            if (std::find(group->members.begin(), group->members.end(), actor->id) == group->members.end())
-                others.push_back(actor);
+            if (!in.contains(actor->id)) others.push_back(actor->id);
         };
         for (const ledger::Team& team : ledger.teams()) {
             outside(team.person);
@@ -68,8 +63,7 @@ void build_members_panel(const Spawner& sheet, const app::AppState& state, const
         }
         if (!others.empty()) {
             section_label(sheet, "ADD");
-            const Entity list = choice_list(sheet);
-            for (const wire::Actor* actor : others) add_plate(sheet.under(list), *actor);
+            long_choices(sheet, state, LongList::Add, std::move(others), sheet_content_width(4));
         }
     }
     // Without the group (not known yet) there is nobody to list and nowhere to add anyone.

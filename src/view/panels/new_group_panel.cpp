@@ -4,6 +4,7 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/orders.hpp"
+#include "view/panels/long_list.hpp"
 #include "view/panels/panel_parts.hpp"
 #include "view/text.hpp"
 
@@ -11,28 +12,25 @@ namespace velmor_client::view {
 
 using app::Tap;
 
-namespace {
-
-void member_plate(const Spawner& list, const wire::Actor& actor) {
+void join_plate(const Spawner& list, const wire::Actor& actor) {
     const engine::Entity content = choice_plate(list, actor.id, Tap{Tap::Pick{actor.id}});
     actor_avatar(list.under(content), actor, std::nullopt, 18);
     label(list.under(content), actor.name, 550, 12.5f, ink());
 }
-
-} // namespace
 
 void build_new_group_panel(const Spawner& sheet, const app::AppState& state) {
     panel_title(sheet, "New group");
     form_field(sheet, "NAME", app::Field{app::Field::Title}, {}, "launch-plan");
     panel_note(sheet, "Lowercase, no spaces: a space becomes -", 500, 11.5f, muted(0.57f, 0.5f));
     section_label(sheet, "MEMBERS");
-    const engine::Entity list = choice_list(sheet);
     const auto me = me_of(state.ledger);
     // The person is in every group they make; their agents are not.
+    std::vector<wire::Uuid> choices;
     for (const ledger::Team& team : state.ledger.teams()) {
-        if (!me || team.person->id != *me) member_plate(sheet.under(list), *team.person);
-        for (const wire::Actor* agent : team.agents) member_plate(sheet.under(list), *agent);
+        if (!me || team.person->id != *me) choices.push_back(team.person->id);
+        for (const wire::Actor* agent : team.agents) choices.push_back(agent->id);
     }
+    long_choices(sheet, state, LongList::Join, std::move(choices), sheet_content_width(2));
     panel_note(sheet, "In a group nobody is asked unless named: write @handle to ask an agent.", 400, 11.5f,
                muted(0.57f, 0.5f));
     form_button(sheet, "Create group", Tap{Tap::Create{}});

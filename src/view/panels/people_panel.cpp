@@ -5,6 +5,7 @@
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/orders.hpp"
+#include "view/panels/long_list.hpp"
 #include "view/panels/panel_parts.hpp"
 #include "view/panels/rows.hpp"
 #include "view/text.hpp"
@@ -40,8 +41,16 @@ Viewer viewer_of(const app::AppState& state) {
     return {me_of(state.ledger), me && me->person.role == wire::Role::Admin};
 }
 
-void person_row(const Spawner& at, const wire::Actor& person, const Viewer& viewer,
-                const std::optional<wire::Uuid>& confirming) {
+std::optional<wire::Uuid> confirming_of(const app::AppState& state) {
+    const auto* people = state.dialog ? state.dialog->get<app::Dialog::People>() : nullptr;
+    return people ? people->confirming : std::nullopt;
+}
+
+} // namespace
+
+void person_row(const Spawner& at, const app::AppState& state, const wire::Actor& person) {
+    const Viewer viewer = viewer_of(state);
+    const auto confirming = confirming_of(state);
     const bool mine = viewer.me == person.id;
     const Entity row = centred_row(at, 10);
     const Spawner in_row = at.under(row);
@@ -55,6 +64,16 @@ void person_row(const Spawner& at, const wire::Actor& person, const Viewer& view
     if (mine) text_button(in_row, armed ? "Delete for good?" : "Delete account", Tap{Tap::DeleteAccount{}});
     else if (viewer.admin) text_button(in_row, armed ? "Remove for good?" : "Remove", Tap{Tap::Remove{person.id}});
 }
+
+void invite_row(const Spawner& at, const wire::Invite& invite) {
+    const Entity line = centred_row(at, 10);
+    const Entity texts = growing_column(at.under(line), 1);
+    label(at.under(texts), invite.email, 550, 13, ink());
+    label(at.under(texts), invite_line(invite), 400, 11, secondary());
+    text_button(at.under(line), "Take back", Tap{Tap::TakeBack{invite.id}});
+}
+
+namespace {
 
 void outcome(const Spawner& at, const app::Invited& invited) {
     label(at, invited_text(invited), 450, 12, body_ink(), Wrap::Yes);
@@ -79,14 +98,15 @@ void invite_part(const Spawner& at, const app::AppState& state) {
     if (state.invited) outcome(at, *state.invited);
     if (state.invites.empty()) return;
     section_label(at, "INVITED");
-    const Entity rows = column(at, 6);
-    for (const wire::Invite& invite : state.invites) {
-        const Entity line = centred_row(at.under(rows), 10);
-        const Entity texts = growing_column(at.under(line), 1);
-        label(at.under(texts), invite.email, 550, 13, ink());
-        label(at.under(texts), invite_line(invite), 400, 11, secondary());
-        text_button(at.under(line), "Take back", Tap{Tap::TakeBack{invite.id}});
+    std::vector<wire::Uuid> ids;
+    std::vector<std::uint32_t> places;
+    ids.reserve(state.invites.size());
+    places.reserve(state.invites.size());
+    for (std::uint32_t i = 0; i < state.invites.size(); ++i) {
+        ids.push_back(state.invites[i].id);
+        places.push_back(i);
     }
+    long_rows(at, state, LongList::Invites, std::move(ids), std::move(places), 6);
 }
 
 } // namespace
@@ -120,8 +140,15 @@ void build_people_panel(const Spawner& panel, const app::AppState& state, const 
     auto people = present_people(state.people);
     if (people.empty()) build_chip(panel, "Reading…", 12.5f);
     sort_me_first(viewer.me, people);
-    const Entity list = scrolling_list(panel, 8, 250);
-    for (const wire::Actor* person : people) person_row(panel.under(list), *person, viewer, confirming);
+    std::vector<wire::Uuid> ids;
+    std::vector<std::uint32_t> places;
+    ids.reserve(people.size());
+    places.reserve(people.size());
+    for (const wire::Actor* person : people) {
+        ids.push_back(person->id);
+        places.push_back(static_cast<std::uint32_t>(person - state.people.data()));
+    }
+    long_rows(panel, state, LongList::People, std::move(ids), std::move(places), 8, 250);
     if (confirming)
         label(panel,
               confirming == viewer.me

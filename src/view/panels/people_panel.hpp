@@ -13,6 +13,11 @@ namespace velmor_client::view {
 // `confirming`: the person whose "Remove" (or one's own "Delete account") was pressed once.
 void build_people_panel(const Spawner& panel, const app::AppState& state, const std::optional<wire::Uuid>& confirming);
 
+// A person's row (with "Delete account" on one's own, "Remove" on the others' for an admin), and
+// an open invite's row.
+void person_row(const Spawner& at, const app::AppState& state, const wire::Actor& person);
+void invite_row(const Spawner& at, const wire::Invite& invite);
+
 // The sentence about the last invite's outcome.
 std::string invited_text(const app::Invited& invited);
 

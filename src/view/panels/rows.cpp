@@ -1,5 +1,7 @@
 #include "view/panels/rows.hpp"
 
+#include "view/scroll_bar.hpp"
+
 #include <engine/ui/entities.hpp>
 
 namespace velmor_client::view {
@@ -40,7 +42,15 @@ Entity scrolling_list(const Spawner& at, float gap, float max_height) {
     // Room for the rims and shadows of the buttons in the first and last rows, which the list clips.
     style.padding.top = Val::px(4);
     style.padding.bottom = Val::px(4);
-    return at.child(UiNode{}, style, ScrollPosition{});
+    // Room at the right for the scroll bar, so that it never covers a row's button.
+    style.padding.right = Val::px(14);
+    // Its holder carries the scroll bar, which stays put while the list moves.
+    Style holder;
+    holder.flex_direction = FlexDirection::Column;
+    const Entity holding = at.child(UiNode{}, holder);
+    const Entity list = at.under(holding).child(UiNode{}, style, ScrollPosition{});
+    scroll_bar(at.under(holding), list);
+    return list;
 }
 
 Entity spacer(const Spawner& at) {

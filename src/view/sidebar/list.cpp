@@ -4,7 +4,7 @@
 #include "view/glass.hpp"
 #include "view/orders.hpp"
 #include "view/sidebar/sidebar.hpp"
-#include "view/sidebar/window.hpp"
+#include "view/list_window.hpp"
 #include "view/text.hpp"
 
 #include <engine/ui/entities.hpp>
@@ -225,22 +225,12 @@ void build_sidebar_list(const Spawner& at, const app::AppState& state, wire::Dat
     }
     // A scroll position past the end (the list got shorter) shows the end.
     const float top = std::clamp(offset, 0.0f, std::max(total - seen, 0.0f));
-    const float from = top - LIST_MARGIN, to = top + seen + LIST_MARGIN;
-    float y = 0, above = 0;
-    std::size_t first = entries.size(), last = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (y + heights[i] > from && y < to) {
-            if (first == entries.size()) {
-                first = i;
-                above = y;
-            }
-            last = i;
-        }
-        y += heights[i];
-    }
+    const EntryRange range = entry_range(heights, Seen{top, top + seen});
+    const std::size_t first = range.first, last = range.last;
+    const float above = range.above, y = range.total;
     window.top = above;
-    window.above = first > 0;
-    window.below = last + 1 < entries.size();
+    window.above = range.any_above;
+    window.below = range.any_below;
 
     if (window.above) spacer(at, std::max(above - 1, 0.0f));
     float built = above;

@@ -7,10 +7,11 @@ namespace {
 
 class ShortcutsPanel : public OpenPanel {
 protected:
-    // The list's lines: each a description and a key cap.
+    // The list's lines: each a description and a key cap. The list is the sheet's body, under
+    // the title.
     std::vector<Entity> lines() {
-        const auto parts = children(sheet());
-        return children(parts.at(1));
+        const auto body = children(under<view::Body>(sheet()).at(0));
+        return children(body.at(0));
     }
 };
 
