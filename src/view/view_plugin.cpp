@@ -3,9 +3,11 @@
 #include "app/shell_plugin.hpp"
 #include "glass/glass_plugin.hpp"
 #include "view/fit.hpp"
+#include "view/focus_ring.hpp"
 #include "view/grip.hpp"
 #include "view/layout.hpp"
 #include "view/palette/palette.hpp"
+#include "view/panel_focus.hpp"
 #include "view/rebuild.hpp"
 #include "view/styling.hpp"
 
@@ -23,13 +25,17 @@ void ViewPlugin::build(engine::App& app) {
              engine::system(fit_to_window_system, fit_to_window), engine::system(colour_fields_system, colour_fields),
              engine::system(rebuild_view_system,
                             [memory = RebuildMemory{}](engine::World& w) mutable { rebuild_view(w, memory); }),
+             engine::system(hold_panel_focus_system,
+                            [memory = PanelFocusMemory{}](engine::World& w) mutable { hold_panel_focus(w, memory); }),
              engine::system(show_mention_hint_system,
                             [memory = MentionMemory{}](engine::World& w) mutable { show_mention_hint(w, memory); }),
              engine::system(show_shell_hint_system, show_shell_hint),
              engine::system(fit_field_lines_system, fit_field_lines),
              engine::system(light_choices_system, light_choices),
              engine::system(search_names_system,
-                            [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); })})
+                            [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); }),
+             engine::system(ring_focus_system,
+                            [memory = RingMemory{}](engine::World& w) mutable { ring_focus(w, memory); })})
             .after(app::act_system));
     // The kit's systems dress what the chain has just built or changed, so that a rebuilt region
     // (the sign-in panel in the very first frame among them) is drawn in its look at once rather
