@@ -14,7 +14,8 @@
 //   frame that presents its letter.
 // Paced, as the program runs (its own frame loop and its limits):
 // - Typing: a key at a random moment in each 60th of a second; key_ms from the key to the end of
-//   the frame that presents it, waiting for the frame in flight included (mean, p95 as key_p95).
+//   the frame whose composer first holds its letter, waiting for the frame in flight (and for the
+//   keys before it, a frame each) included (mean, p95 as key_p95).
 // - IdleFocused: no input for the first 2.5 s, then frames per second and cores busy; with
 //   idle_rule 0 the slower frames of an idle window are switched off, for comparison.
 // - Unfocused: the focus lost; cores busy (a frame at the latest every 250 ms).
@@ -42,7 +43,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -286,13 +286,12 @@ BENCHMARK(Frames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Keys handed in while the frame loop runs, and when each was presented.
+// Keys typed while the frame loop runs, in order, and how many of them the composer holds.
 struct Typist {
     std::mutex lock;
-    std::deque<double> waiting; // moments keys were typed, not yet in a frame
+    std::vector<double> typed; // when each key was typed
+    std::size_t shown = 0;     // keys whose letters are on screen
     std::vector<double> latencies;
-    double frame_began = 0;
-    std::vector<double> taken; // typed before this frame began: it draws them
 };
 
 enum class Paced { Typing, IdleFocused, Unfocused };
@@ -312,22 +311,18 @@ void run_paced(benchmark::State& state, Paced how) {
     const double seconds = 4.0;
     int frames = 0;
     double cpu = 0, fps = 0, cores = 0;
-    application.add_systems(engine::Schedule::PreUpdate,
-                            engine::system("frame_began", [&](engine::World&) {
-                                const std::lock_guard hold(typist.lock);
-                                typist.frame_began = wall_seconds();
-                                typist.taken.assign(typist.waiting.begin(), typist.waiting.end());
-                                typist.waiting.clear();
-                            }).before(engine::window_events_system));
+    const std::size_t typed_before = workspace.composer_text().size();
     const double started = wall_seconds();
     double from_wall = 0, from_cpu = 0;
     application.add_systems(engine::Schedule::Last,
                             engine::system("measure", [&](engine::World& w) {
                                 const double now = wall_seconds();
+                                // The letters in the composer were drawn by this frame.
+                                const std::size_t letters = workspace.composer_text().size() - typed_before;
                                 {
                                     const std::lock_guard hold(typist.lock);
-                                    for (double pressed : typist.taken) typist.latencies.push_back(now - pressed);
-                                    typist.taken.clear();
+                                    for (; typist.shown < std::min(letters, typist.typed.size()); ++typist.shown)
+                                        typist.latencies.push_back(now - typist.typed[typist.shown]);
                                 }
                                 if (from_wall == 0) {
                                     if (now - started >= settle) {
@@ -361,7 +356,7 @@ void run_paced(benchmark::State& state, Paced how) {
             if (!typing) break;
             {
                 const std::lock_guard hold(typist.lock);
-                typist.waiting.push_back(wall_seconds());
+                typist.typed.push_back(wall_seconds());
             }
             type_key();
             period += 1.0 / 60.0;
