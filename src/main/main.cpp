@@ -3,6 +3,7 @@
 #include "app/args.hpp"
 #include "main/stale_files.hpp"
 #include "main/startup.hpp"
+#include "main/window.hpp"
 
 #include <engine/app/app.hpp>
 
@@ -14,6 +15,7 @@ using namespace velmor_client;
 int main(int argc, char** argv) {
     // Help and usage errors end the process here, before anything else exists.
     const app::Args args = app::parse_args_or_exit(argc, argv);
+    main::share_software_gl_threads();
     main::clear_stale_files();
     app::AppState state = main::start_state(args, main::sign_in_path());
     int code = 0;

@@ -72,6 +72,7 @@ void build_app(engine::App& application, const app::Args& args, app::AppState st
     // The window knows how fast frames may come (its swap waits for the display, or a 60th).
     modes.min_frame_seconds = application.world().resource<engine::UpdateSettings>().min_frame_seconds;
     application.insert_resource(modes);
+    application.insert_resource(idle_pacing(args));
     application.insert_resource(start_theme(args));
     application.insert_resource(std::move(state));
     application.insert_resource(args);

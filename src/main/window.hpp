@@ -2,6 +2,7 @@
 // The primary window and how often the frame loop runs, as the command line asks.
 #include "app/args.hpp"
 
+#include <engine/app/idle.hpp>
 #include <engine/app/time.hpp>
 #include <engine/window/window.hpp>
 
@@ -19,5 +20,13 @@ engine::WindowDesc primary_window(const app::Args& args);
 // Continuous while focused; while not, a frame at the latest every 250 ms or when an event comes.
 // A picture to take keeps frames coming in the background too.
 engine::UpdateSettings update_modes(const app::Args& args);
+
+// Focused with no input for 2 s, at most 30 frames a second until the next input; none of that
+// while a picture is to be taken.
+engine::IdlePacing idle_pacing(const app::Args& args);
+
+// Software GL's thread count, unless the person set it: before the GL context, and before any other
+// thread starts (the environment is not safe to change under readers).
+void share_software_gl_threads();
 
 } // namespace velmor_client::main

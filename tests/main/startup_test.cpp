@@ -59,17 +59,25 @@ TEST(WindowSize, TheWindowIsVelmorAtTheAskedSizeButNeverEmpty) {
     EXPECT_EQ(desc.height, 1);
 }
 
-TEST(UpdateModes, ReactiveInTheBackgroundUnlessAPictureIsToBeTaken) {
+TEST(UpdateModes, SlowerWhenIdleAndReactiveInTheBackgroundUnlessAPictureIsToBeTaken) {
     app::Args args;
     engine::UpdateSettings modes = main::update_modes(args);
     EXPECT_EQ(modes.focused.kind, engine::UpdateMode::Continuous);
     EXPECT_EQ(modes.unfocused.kind, engine::UpdateMode::Reactive);
     EXPECT_EQ(modes.unfocused.wait, 250ms);
 
+    const engine::IdlePacing idle = main::idle_pacing(args);
+    EXPECT_EQ(idle.after_seconds, 2.0);
+    EXPECT_EQ(idle.frame_seconds, 1.0 / 30);
+    EXPECT_TRUE(idle.idle(12.0, true));
+    EXPECT_FALSE(idle.idle(12.0, false)) << "unfocused, the 250 ms wait alone paces";
+    EXPECT_FALSE(idle.idle(1.5, true));
+
     args.out = "x.png";
     modes = main::update_modes(args);
     EXPECT_EQ(modes.focused.kind, engine::UpdateMode::Continuous);
     EXPECT_EQ(modes.unfocused.kind, engine::UpdateMode::Continuous);
+    EXPECT_FALSE(main::idle_pacing(args).idle(12.0, true)) << "a picture to take keeps every frame";
 }
 
 TEST(FrontAddress, EveryTrailingSlashGoes) {

@@ -1,5 +1,7 @@
 #include <engine/app/app.hpp>
+#include <engine/app/idle.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -94,6 +96,14 @@ int App::run() {
         // Events end a wait early; a stream of them (a moving pointer) must not outrun the limit.
         const double left = began + settings.min_frame_seconds - clock_();
         if (left > 0) sleeper_(left);
+        // Nothing but the clock moves: the rest of the longer idle frame is a wait that the first
+        // event ends, so the frame handling it begins at once.
+        const IdlePacing* idle = world_.try_resource<IdlePacing>();
+        if (idle && idle->idle(world_.resource<Time>().elapsed_seconds, settings.is_focused)) {
+            const double more = began + idle->frame_seconds - clock_();
+            if (more > 0 && waiter_) waiter_(std::chrono::milliseconds(static_cast<long>(std::ceil(more * 1000))));
+            else if (more > 0) sleeper_(more);
+        }
     }
     return *exit_code_;
 }

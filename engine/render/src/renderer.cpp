@@ -113,6 +113,7 @@ struct ViewContext::State {
     bool cleared = false;
     bool written = false;
     const Program* copy = nullptr; // the default backdrop program
+    const StageDone* stage_done = nullptr;
 
     CachedTexture& picture(int which) {
         if (!main[which]) main[which] = &textures->get({width, height, TextureFormat::rgba16f, 1});
@@ -199,6 +200,10 @@ glm::vec4 Backdrop::from_target(int target_width, int target_height) const {
             -static_cast<float>(origin_x) / w, -static_cast<float>(origin_y) / h};
 }
 
+void ViewContext::stage_done(std::string_view stage) const {
+    if (state_->stage_done && *state_->stage_done) (*state_->stage_done)(stage);
+}
+
 void ViewContext::prepare_backdrop(Viewport region, int levels, TextureFormat format) {
     const BackdropPlan plan = plan_backdrop(region, levels, state_->width, state_->height);
     textures.make_ready({plan.width, plan.height, format, plan.out.levels});
@@ -265,7 +270,11 @@ struct Renderer::Parts {
     Program output;
     Program copy;
     GlObject empty_vertex_array;
+    StageDone stage_done;
 
+    void stage(std::string_view name) const {
+        if (stage_done) stage_done(name);
+    }
     void clear_target(ViewContext::State& state, const CameraView& camera);
     void draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state, const Viewport& v);
     bool drawable(const DrawItem& item, const CameraView& camera) const;
@@ -312,6 +321,10 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
 }
 
 RenderSettings& Renderer::settings() { return parts_->settings; }
+
+void Renderer::on_stage(StageDone done) { parts_->stage_done = std::move(done); }
+
+void Renderer::stage_done(std::string_view stage) const { parts_->stage(stage); }
 
 const ProgramCache* Renderer::program_cache() const { return parts_->programs ? &*parts_->programs : nullptr; }
 
@@ -433,6 +446,7 @@ ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int w
     state.textures = &textures;
     state.picture(0);
     state.copy = &copy;
+    state.stage_done = &stage_done;
     return state;
 }
 
@@ -538,6 +552,7 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
         prepare_passes(view);
         run_passes(PassPhase::post_process, view, state);
     }
+    stage("meshes");
     view.target_width = state.width;
     view.target_height = state.height;
     view.viewport = v;
@@ -643,6 +658,7 @@ void Renderer::Parts::run_passes(PassPhase phase, ViewContext& view, ViewContext
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_SCISSOR_TEST);
+        stage(pass.name);
     }
 }
 
@@ -678,6 +694,7 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
     glBindTexture(GL_TEXTURE_2D, state.main[state.current]->texture.id());
     draw_fullscreen_triangle();
     glBindTexture(GL_TEXTURE_2D, 0);
+    stage("output");
 }
 
 void Renderer::Parts::take_screenshots(const std::vector<std::unique_ptr<ViewContext::State>>& states,

@@ -14,6 +14,7 @@ void render_frame(World& world) {
     RenderContext* context = world.try_resource_mut<RenderContext>();
     if (!context || !context->renderer || !context->window) return;
     Renderer& r = *context->renderer;
+    r.stage_done("systems");
     GpuAssets& gpu = world.resource_mut<GpuAssets>();
     upload_assets(world, r, gpu);
     if (const ClearColor* clear = world.try_resource<ClearColor>()) r.settings().clear_color = clear->color;
@@ -21,8 +22,10 @@ void render_frame(World& world) {
     Frame frame = collect_frame(world, &gpu);
     if (FrameHooks* hooks = world.try_resource_mut<FrameHooks>())
         for (std::size_t i = 0; i < hooks->hooks.size(); ++i) hooks->hooks[i](world, r, frame);
+    r.stage_done("collect");
     r.render(frame);
     context->window->present();
+    r.stage_done("present");
 }
 
 template <class T> bool live(const World& world, Handle<T> handle) {

@@ -1,5 +1,6 @@
 #include <engine/render_plugin/window_plugin.hpp>
 
+#include <engine/app/idle.hpp>
 #include <engine/ecs.hpp>
 
 #include <cstdio>
@@ -11,7 +12,9 @@ namespace {
 void window_events(World& world) {
     PrimaryWindow* primary = world.try_resource_mut<PrimaryWindow>();
     if (!primary || !primary->window) return;
+    const double now = world.resource<Time>().elapsed_seconds;
     for (WindowEvent& event : pump_events(*primary->window)) {
+        if (IdlePacing* idle = world.try_resource_mut<IdlePacing>()) idle->last_event_seconds = now;
         if (std::holds_alternative<CloseRequested>(event)) {
             world.send(AppExit{0});
         } else if (const auto* focus = std::get_if<FocusChanged>(&event)) {

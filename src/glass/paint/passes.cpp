@@ -224,6 +224,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down}, engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
+    view.stage_done("pyramid");
 
     // Per blur deviation, the backdrop blurred by it on a coarse grid, where its glass reads.
     // (The textures are all taken first: making one unbinds the pyramid.)
@@ -251,6 +252,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         engine::draw_fullscreen_triangle();
     }
     p.done("blur");
+    view.stage_done("blur");
 
     // The layers, painted on the pyramid's level 0 (nothing reads it any more), which the
     // programs never sample. The view's viewport is moved onto it, so the quads keep view pixels.
@@ -302,6 +304,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glDisable(GL_BLEND);
     glBindVertexArray(p.empty_vertex_array.id());
     p.done("layers");
+    view.stage_done("layers");
 
     // Back into the view's picture, in its linear format, where the quads painted.
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
@@ -314,6 +317,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_SCISSOR_TEST);
     p.done("decode");
+    view.stage_done("decode");
 }
 
 } // namespace velmor_client::glass::paint

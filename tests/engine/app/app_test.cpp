@@ -1,6 +1,11 @@
 #include <engine/app/app.hpp>
+#include <engine/app/idle.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 using namespace engine;
@@ -179,4 +184,56 @@ TEST(App, FramesAreHeldToTheLimitWhateverEndsTheWait) {
         ASSERT_EQ(sleeps.size(), c.sleeps.size()) << c.name;
         for (std::size_t i = 0; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], c.sleeps[i], 1e-9) << c.name;
     }
+}
+
+TEST(App, FocusedWithNothingHappeningFramesComeHalfAsOftenUntilTheFirstEvent) {
+    // The clock is the test's. Frames take 5 ms; the limit is a 60th, and after 2 s with no event a
+    // 30th. One event comes at 2.5 s: the frame handling it begins at once, as the 60th allows.
+    App app;
+    double now = 100;
+    const double event_at = 102.5;
+    bool pending = false, delivered = false;
+    std::vector<double> begun;
+    app.set_clock([&] { return now; });
+    app.set_sleeper([&](double s) { now += s; });
+    // An event that came during a sleep is queued: the next wait ends at once.
+    app.set_waiter([&](std::chrono::milliseconds wait) {
+        const double until = now + double(wait.count()) / 1000;
+        if (!delivered && event_at < until) {
+            now = std::max(now, event_at);
+            pending = delivered = true;
+        } else {
+            now = until;
+        }
+    });
+    app.world().resource_mut<UpdateSettings>().min_frame_seconds = 1.0 / 60;
+    app.insert_resource(IdlePacing{.after_seconds = 2, .frame_seconds = 1.0 / 30});
+    app.add_systems(Schedule::PreUpdate, system("events", [&](World& w) {
+                        begun.push_back(now);
+                        if (std::exchange(pending, false))
+                            w.resource_mut<IdlePacing>().last_event_seconds = w.resource<Time>().elapsed_seconds;
+                    }));
+    app.add_systems(Schedule::Update, system("work", [&](World& w) {
+                        now += 0.005;
+                        if (now > 105) w.send(AppExit{});
+                    }));
+    EXPECT_EQ(app.run(), 0);
+
+    ASSERT_GT(begun.size(), 200u);
+    bool handled = false;
+    for (std::size_t i = 1; i < begun.size(); ++i) {
+        const double at = begun[i] - 100, gap = begun[i] - begun[i - 1];
+        SCOPED_TRACE(at);
+        if (begun[i] >= event_at && begun[i - 1] < event_at) {
+            handled = true;
+            EXPECT_LT(begun[i] - event_at, 1.0 / 60) << "the frame handling the event begins at once";
+            EXPECT_GE(gap, 1.0 / 60 - 1e-9) << "the frame handling the event still keeps the limit";
+        } else if (at < 2.0 || (at > 2.5 && at < 4.5)) {
+            EXPECT_NEAR(gap, 1.0 / 60, 1e-9) << "sixty a second";
+        } else if (at > 2.05 && at < 2.5) {
+            EXPECT_GE(gap, 1.0 / 30 - 1e-9) << "at most thirty a second";
+            EXPECT_LT(gap, 1.0 / 30 + 0.002);
+        }
+    }
+    EXPECT_TRUE(handled);
 }

@@ -29,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -125,6 +126,9 @@ public:
     // Makes the texture that backdrop() with these arguments will take, ahead (see
     // TextureCache::make_ready); draws nothing.
     void prepare_backdrop(Viewport region, int levels, TextureFormat format = TextureFormat::rgba16f);
+    // Tells the renderer's stage listener (see Renderer::on_stage) that a part of this pass is
+    // handed to GL; nothing when none listens.
+    void stage_done(std::string_view stage) const;
 
     struct State;
     ViewContext(const CameraView& camera, TextureCache& textures, State& state);
@@ -138,6 +142,7 @@ private:
 enum class PassPhase { post_process, glass, ui, overlay = ui };
 using ViewPass = std::function<void(ViewContext&)>;
 using ScreenshotDone = std::function<void(expected<void, std::string>)>;
+using StageDone = std::function<void(std::string_view stage)>;
 
 class Renderer {
 public:
@@ -192,6 +197,13 @@ public:
     void request_screenshot(RenderTarget target, std::filesystem::path path, ScreenshotDone done);
 
     void render(const Frame& frame);
+
+    // Told the name of each stage of a frame once its drawing is handed to GL: "meshes" (a camera's
+    // meshes, post-processing and compositing), each view pass by its name (and the parts a pass
+    // names itself), "output", and the stages the caller names through stage_done. For measuring
+    // where a frame's time goes (a bench finishes GL's work there); nobody listens by default.
+    void on_stage(StageDone done);
+    void stage_done(std::string_view stage) const;
 
 private:
     Renderer();
