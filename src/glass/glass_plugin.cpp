@@ -46,7 +46,7 @@ template <class P> void add_dress(engine::App& app, std::string_view group) {
 }
 
 void group(engine::App& app, std::string_view name) {
-    app.configure_set(Schedule::Update, engine::system_set(std::string(name)));
+    app.configure_set(Schedule::Update, engine::system_set(std::string(name)).in_set(std::string(GLASS_SYSTEMS)));
 }
 
 } // namespace
