@@ -94,7 +94,7 @@ void spawn_frame(const Spawner& at, const app::AppState& state, std::uint8_t pan
     sheet.padding = Edges::px(26);
     sheet.border_radius = Corners::all(Val::px(26));
     sheet.row_gap = Val::px(16);
-    const Entity up = at.under(holding).child(UiNode{}, sheet, Up{panel}, TabGroup{});
+    const Entity up = at.under(holding).child(UiNode{}, sheet, Up{panel}, TabGroup{.modal = true});
     add_sheet(at.world, up);
     build_panel(at.under(up), state);
 }

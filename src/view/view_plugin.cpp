@@ -6,6 +6,7 @@
 #include "view/grip.hpp"
 #include "view/layout.hpp"
 #include "view/palette/palette.hpp"
+#include "view/panel_focus.hpp"
 #include "view/rebuild.hpp"
 #include "view/styling.hpp"
 
@@ -23,6 +24,8 @@ void ViewPlugin::build(engine::App& app) {
              engine::system(fit_to_window_system, fit_to_window), engine::system(colour_fields_system, colour_fields),
              engine::system(rebuild_view_system,
                             [memory = RebuildMemory{}](engine::World& w) mutable { rebuild_view(w, memory); }),
+             engine::system(hold_panel_focus_system,
+                            [memory = PanelFocusMemory{}](engine::World& w) mutable { hold_panel_focus(w, memory); }),
              engine::system(show_mention_hint_system,
                             [memory = MentionMemory{}](engine::World& w) mutable { show_mention_hint(w, memory); }),
              engine::system(show_shell_hint_system, show_shell_hint),

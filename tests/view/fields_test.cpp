@@ -132,13 +132,15 @@ TEST_F(Composer, TheFocusedFieldsPlateIsOutlined) {
         return std::optional<engine::ui::Color>{};
     };
     const engine::ui::Color quiet{0.12f, 0.14f, 0.26f, 0.09f}, lit = engine::ui::hex(0x1C68B5, 0.65f);
-    EXPECT_EQ(outline(address), quiet);
-    click(address);
+    // The panel's first field has the focus as it opens.
     EXPECT_EQ(outline(address), lit);
     EXPECT_EQ(outline(token), quiet);
     click(token);
     EXPECT_EQ(outline(address), quiet);
     EXPECT_EQ(outline(token), lit);
+    click(address);
+    EXPECT_EQ(outline(address), lit);
+    EXPECT_EQ(outline(token), quiet);
 }
 
 TEST_F(Composer, ChoicesAreLitOnlyInTheFormsThatChooseThem) {

@@ -1,0 +1,100 @@
+// An open panel owns the keyboard: it takes the focus from the composer under it, keeps Tab
+// inside its sheet, lets no typed text or Return reach what its backdrop covers, and gives the
+// focus back when it closes.
+#include "open_panel.hpp"
+
+namespace view_test {
+namespace {
+
+using engine::ui::EditableText;
+using engine::ui::focused;
+
+const engine::Modifiers CTRL{true, false, false, false}, CTRL_SHIFT{true, false, true, false};
+
+class PanelKeyboard : public OpenPanel {
+protected:
+    bool in_sheet(Entity e) {
+        for (Entity at = e; at && world().alive(at); at = world().parent(at))
+            if (at == sheet()) return true;
+        return false;
+    }
+    std::string composer_text() { return world().get<EditableText>(field(app::Field::Composer))->text; }
+    std::vector<link::Command::Send> sends() { return only<link::Command::Send>(drain(link->commands)); }
+};
+
+TEST_F(PanelKeyboard, APanelTakesTheKeyboardFromTheComposerAndGivesItBack) {
+    struct Case {
+        const char* name;
+        std::optional<std::pair<std::string, engine::Modifiers>> key; // else the tap
+        Tap tap;
+        std::optional<app::Field::Kind> first; // none: the sheet itself holds the focus
+    };
+    const Case cases[] = {
+        {"new group", std::pair{"n", CTRL}, Tap{Tap::NewGroup{}}, app::Field::Title},
+        {"new agent", std::pair{"N", CTRL_SHIFT}, Tap{Tap::NewAgent{}}, app::Field::Handle},
+        {"palette", std::pair{"k", CTRL}, Tap{Tap::Palette{}}, app::Field::Search},
+        {"shortcuts", std::pair{"/", CTRL}, Tap{Tap::Shortcuts{}}, std::nullopt},
+        {"members", std::pair{"i", CTRL}, Tap{Tap::Members{}}, std::nullopt},
+        {"people", std::nullopt, Tap{Tap::People{}}, app::Field::Email},
+        {"runners", std::nullopt, Tap{Tap::Runners{}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world().resource_mut<app::Presses>().taps.push_back(Tap{Tap::Open{false, LAUNCH}});
+        frames(2);
+        const Entity composer = field(app::Field::Composer);
+        ASSERT_EQ(focused(world()), composer);
+
+        if (c.key) key(c.key->first, c.key->second);
+        else {
+            world().resource_mut<app::Presses>().taps.push_back(c.tap);
+            frames();
+        }
+        ASSERT_TRUE(sheet());
+        EXPECT_TRUE(in_sheet(focused(world())));
+        EXPECT_EQ(focused(world()), c.first ? field(*c.first) : sheet());
+
+        type("ops team");
+        key("Return");
+        EXPECT_EQ(composer_text(), "");
+        EXPECT_TRUE(sends().empty());
+        if (c.first && state().dialog) EXPECT_EQ(typed(*c.first), "ops team");
+
+        // Tab and Shift+Tab go round the sheet's stops and never leave it.
+        for (int i = 0; i < 12; ++i) {
+            key("Tab", i % 3 == 2 ? engine::Modifiers{false, false, true, false} : engine::Modifiers{});
+            EXPECT_TRUE(in_sheet(focused(world()))) << "after Tab " << i;
+        }
+        ASSERT_TRUE(state().dialog);
+        key("Escape");
+        EXPECT_FALSE(state().dialog);
+        EXPECT_EQ(focused(world()), composer);
+        EXPECT_EQ(composer_text(), "");
+    }
+}
+
+TEST_F(PanelKeyboard, APressOnTheSheetsEmptyPartsLeavesTheFocusInTheSheet) {
+    key("n", CTRL);
+    ASSERT_EQ(focused(world()), field(app::Field::Title));
+    click(sheet());
+    EXPECT_EQ(focused(world()), sheet());
+    key("Tab");
+    EXPECT_EQ(focused(world()), field(app::Field::Title));
+    type("x");
+    EXPECT_EQ(typed(app::Field::Title), "x");
+}
+
+TEST_F(PanelKeyboard, ANewStepOfTheSignInPanelFocusesItsFirstField) {
+    key("Escape"); // nothing open: nothing happens
+    state().dialog = Dialog::SignIn{std::nullopt, SignInStep::Address{true}};
+    state().dirty_panel = true;
+    frames();
+    EXPECT_EQ(focused(world()), field(app::Field::Address));
+    state().dialog = Dialog::SignIn{std::nullopt, SignInStep::MailedCode{"me@acme.test"}};
+    state().dirty_panel = true;
+    frames();
+    EXPECT_EQ(focused(world()), field(app::Field::Code));
+}
+
+} // namespace
+} // namespace view_test
