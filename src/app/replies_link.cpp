@@ -46,6 +46,9 @@ void down(AppState& s, std::string why) {
         panel->status = "Could not reach it: " + why;
         s.dirty_panel = true;
     }
+    // Before the person is known the timeline says that the client connects, and from the first
+    // failure on that it is trying to reach the Kestrune.
+    if (!s.ledger.me && !s.status) s.dirty_timeline = true;
     s.status = std::move(why);
 }
 

@@ -8,7 +8,9 @@
 #include <engine/ui_plugin/ui_plugin.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace velmor_client::glass::lift {
@@ -38,10 +40,95 @@ std::optional<Entity> lift_target(const World& world, const LiftCameras& cameras
     if (!at) return cameras.cameras[0];
     const ui::TargetCamera* under = world.get<ui::TargetCamera>(at);
     if (!under) return std::nullopt;
-    const auto found = std::find(cameras.cameras.begin(), cameras.cameras.end(), under->camera);
-    if (found == cameras.cameras.end()) return std::nullopt;
-    const auto i = static_cast<std::size_t>(found - cameras.cameras.begin());
-    return cameras.cameras[std::min<std::size_t>(i + 1, 3)];
+    const std::optional<int> level = lift_level(world, under->camera);
+    if (!level) return std::nullopt;
+    return cameras.cameras[static_cast<std::size_t>(std::min(*level + 1, 3))];
+}
+
+// Where a node sits in the interface, from its root down: the root's place among the interface's
+// roots, then the node's place among its siblings at each step. Compared as they are, two such
+// paths put nodes in tree order.
+std::vector<std::size_t> tree_place(const World& world, const ui::UiTree* tree, Entity node) {
+    std::vector<std::size_t> place;
+    Entity at = node;
+    for (Entity parent = world.parent(at); parent; at = parent, parent = world.parent(at)) {
+        const auto siblings = world.children(parent);
+        place.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+    }
+    std::size_t root = SIZE_MAX;
+    if (tree) {
+        const ui::NodeId id = ui::node_id(world, at);
+        const auto& roots = tree->roots();
+        if (const auto found = std::find(roots.begin(), roots.end(), id); found != roots.end())
+            root = static_cast<std::size_t>(found - roots.begin());
+    }
+    place.push_back(root);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+// Where a shown lifted node belongs: its overlay (the topmost lifted node above it, or itself)
+// and its level.
+struct Shown {
+    Entity node, overlay;
+    int level = 0;
+};
+
+// The overlays of the shown nodes, lowest first, as the interface stacks its roots: by z-index,
+// then in the order they became roots.
+std::vector<Entity> overlays_as_stacked(const World& world, const ui::UiTree* tree, const std::vector<Shown>& shown) {
+    struct Placed {
+        int z = 0;
+        std::size_t root = SIZE_MAX;
+        std::uint64_t bits = 0;
+        Entity overlay;
+    };
+    std::vector<Placed> placed;
+    for (const Shown& s : shown) {
+        if (std::any_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.overlay == s.overlay; }))
+            continue;
+        Placed p{0, SIZE_MAX, s.overlay.bits(), s.overlay};
+        if (const ui::Node* n = ui::node_of(world, s.overlay)) p.z = n->global_z_index.value_or(n->z_index);
+        if (tree) {
+            const ui::NodeId id = ui::node_id(world, s.overlay);
+            const auto& roots = tree->roots();
+            if (const auto found = std::find(roots.begin(), roots.end(), id); found != roots.end())
+                p.root = static_cast<std::size_t>(found - roots.begin());
+        }
+        placed.push_back(p);
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.z, a.root, a.bits) < std::tie(b.z, b.root, b.bits);
+    });
+    std::vector<Entity> out;
+    out.reserve(placed.size());
+    for (const Placed& p : placed) out.push_back(p.overlay);
+    return out;
+}
+
+// Spawns a lift camera of `level` at `order`.
+Entity spawn_lift_camera(World& world, int level, int order) {
+    engine::Camera camera;
+    camera.order = order;
+    camera.active = false;
+    camera.projection = engine::Orthographic{};
+    return world.spawn(camera, engine::Layers{1u << LIFT_LAYER}, engine::UiCamera{}, paint::Painter{},
+                       LiftLevel{level});
+}
+
+// The camera at `level` of the `k`-th shown overlay (0 the lowest): the lift cameras for the
+// first, then the stacked ones, made as they are first needed; the last ones for any beyond.
+Entity overlay_camera(World& world, const LiftCameras& cameras, std::size_t k, int level) {
+    const auto l = static_cast<std::size_t>(level);
+    if (k == 0) return cameras.cameras[l];
+    const std::size_t i = std::min(k, MOST_STACKED) - 1;
+    while (world.resource<StackedCameras>().blocks.size() <= i) {
+        const int first = FIRST_LIFT_ORDER + 4 * static_cast<int>(world.resource<StackedCameras>().blocks.size() + 1);
+        std::array<Entity, 4> block{};
+        for (int j = 0; j < 4; ++j) block[static_cast<std::size_t>(j)] = spawn_lift_camera(world, j, first + j);
+        world.resource_mut<StackedCameras>().blocks.push_back(block);
+    }
+    return world.resource<StackedCameras>().blocks[i][l];
 }
 
 bool anchor_chain_shown(const World& world, Entity anchor) {
@@ -77,32 +164,49 @@ Entity above(const World& world, Entity node) {
     return {};
 }
 
-Entity lift_layer_entries(World& world, int index) {
-    engine::Camera camera;
-    camera.order = FIRST_LIFT_ORDER + index;
-    camera.active = false;
-    camera.projection = engine::Orthographic{};
-    return world.spawn(camera, engine::Layers{1u << LIFT_LAYER}, engine::UiCamera{}, paint::Painter{});
+Entity lift_layer_entries(World& world, int index) { return spawn_lift_camera(world, index, FIRST_LIFT_ORDER + index); }
+
+std::optional<int> lift_level(const World& world, Entity camera) {
+    const LiftLevel* level = world.get<LiftLevel>(camera);
+    if (!level) return std::nullopt;
+    return level->level;
 }
 
 void spawn_lift_cameras(World& world) {
     LiftCameras cameras;
     for (int i = 0; i < 4; ++i) cameras.cameras[static_cast<std::size_t>(i)] = lift_layer_entries(world, i);
     world.commands().insert_resource(cameras);
+    world.commands().insert_resource(StackedCameras{});
 }
 
 void reparent_lifted(World& world) {
     const LiftCameras* cameras = world.try_resource<LiftCameras>();
     if (!cameras) return;
-    engine::Commands commands = world.commands();
+    struct Lift {
+        Entity node, target;
+    };
+    std::vector<Lift> lifts;
     world.query<const Lifted>().without<ui::TargetCamera>().each([&](Entity node, const Lifted&) {
-        const std::optional<Entity> target = lift_target(world, *cameras, node);
-        if (!target) return;
-        const Entity parent = world.parent(node);
-        auto lifted = commands.entity(node);
-        lifted.remove_parent().insert(ui::TargetCamera{*target});
-        if (parent) lifted.insert(Tied{parent});
+        if (const std::optional<Entity> target = lift_target(world, *cameras, node)) lifts.push_back({node, *target});
     });
+    // Nodes lifted together become roots in their order in the interface, so that the later one
+    // is stacked above the earlier.
+    if (lifts.size() > 1) {
+        const ui::UiTree* tree = world.try_resource<ui::UiTree>();
+        std::vector<std::pair<std::vector<std::size_t>, std::size_t>> places;
+        for (std::size_t i = 0; i < lifts.size(); ++i) places.emplace_back(tree_place(world, tree, lifts[i].node), i);
+        std::sort(places.begin(), places.end());
+        std::vector<Lift> sorted;
+        for (const auto& [place, i] : places) sorted.push_back(lifts[i]);
+        lifts = std::move(sorted);
+    }
+    engine::Commands commands = world.commands();
+    for (const Lift& lift : lifts) {
+        const Entity parent = world.parent(lift.node);
+        auto lifted = commands.entity(lift.node);
+        lifted.remove_parent().insert(ui::TargetCamera{lift.target});
+        if (parent) lifted.insert(Tied{parent});
+    }
 }
 
 void sweep_tied(World& world) {
@@ -144,20 +248,42 @@ void place_beside(World& world) {
 }
 
 void aim_lift_cameras(World& world) {
-    const LiftCameras* cameras = world.try_resource<LiftCameras>();
-    if (!cameras) return;
-    std::array<bool, 4> wanted{};
+    const LiftCameras* found = world.try_resource<LiftCameras>();
+    if (!found) return;
+    const LiftCameras cameras = *found;
+    if (!world.has_resource<StackedCameras>()) world.insert_resource(StackedCameras{});
+    std::vector<Shown> visible;
     world.query<const ui::TargetCamera, const ui::UiNode>().each(
         [&](Entity node, const ui::TargetCamera& target, const ui::UiNode&) {
-            const auto found = std::find(cameras->cameras.begin(), cameras->cameras.end(), target.camera);
-            if (found != cameras->cameras.end() && shown(world, node))
-                wanted[static_cast<std::size_t>(found - cameras->cameras.begin())] = true;
+            const std::optional<int> level = lift_level(world, target.camera);
+            if (!level || !shown(world, node)) return;
+            Entity overlay = node;
+            walk_above(world, node, [&](Entity e) {
+                if (world.has<Lifted>(e)) overlay = e;
+                return true;
+            });
+            visible.push_back({node, overlay, *level});
         });
-    for (std::size_t i = 0; i < 4; ++i) {
-        const engine::Camera* camera = world.get<engine::Camera>(cameras->cameras[i]);
-        if (!camera || camera->active == wanted[i]) continue;
-        world.get_mut<engine::Camera>(cameras->cameras[i])->active = wanted[i];
+    std::vector<Entity> wanted;
+    if (!visible.empty()) {
+        const std::vector<Entity> overlays = overlays_as_stacked(world, world.try_resource<ui::UiTree>(), visible);
+        for (const Shown& s : visible) {
+            const auto k = static_cast<std::size_t>(std::find(overlays.begin(), overlays.end(), s.overlay) -
+                                                    overlays.begin());
+            const Entity camera = overlay_camera(world, cameras, k, s.level);
+            wanted.push_back(camera);
+            if (world.get<ui::TargetCamera>(s.node)->camera != camera)
+                world.get_mut<ui::TargetCamera>(s.node)->camera = camera;
+        }
     }
+    const auto aim = [&](Entity e) {
+        const bool active = std::find(wanted.begin(), wanted.end(), e) != wanted.end();
+        const engine::Camera* camera = world.get<engine::Camera>(e);
+        if (camera && camera->active != active) world.get_mut<engine::Camera>(e)->active = active;
+    };
+    for (const Entity e : cameras.cameras) aim(e);
+    for (const auto& block : world.resource<StackedCameras>().blocks)
+        for (const Entity e : block) aim(e);
 }
 
 } // namespace velmor_client::glass::lift

@@ -6,6 +6,8 @@
 #include <engine/ecs/world.hpp>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace velmor_client::glass::lift {
 
@@ -42,8 +44,26 @@ struct LiftCameras {
     std::array<engine::Entity, 4> cameras{};
 };
 
-// Render orders of the lift cameras: above the views' UI camera (1), the lowest first.
+// A camera draws all its glass before all its text, so two overlays shown on one camera would
+// mingle: the text of the lower one over the glass of the upper. An overlay is a lifted node that
+// no lifted node holds, with everything lifted out of it; the first shown overlay is drawn by the
+// four lift cameras, and each further one, whole above the one before, by four cameras of its own
+// stacked above them: these, made when first needed and kept for reuse.
+struct StackedCameras {
+    std::vector<std::array<engine::Entity, 4>> blocks;
+};
+
+// On every lift camera, the four and those stacked above them: its level, 0 to 3.
+struct LiftLevel {
+    int level = 0;
+    bool operator==(const LiftLevel&) const = default;
+};
+
+// Render orders of the lift cameras: above the views' UI camera (1), the lowest first; those of
+// the k-th stacked overlay at FIRST_LIFT_ORDER + 4 · k + level. Beyond MOST_STACKED, the last
+// overlays share the last cameras.
 inline constexpr int FIRST_LIFT_ORDER = 2;
+inline constexpr std::size_t MOST_STACKED = 64;
 // The render layer the lift cameras hold alone, so that they draw no scene meshes.
 inline constexpr unsigned LIFT_LAYER = 31;
 
@@ -78,6 +98,9 @@ template <class F> WalkEnd walk_above(const engine::World& world, engine::Entity
 // Spawns lift camera `index` (0 to 3): inactive, its layer alone, an empty glass painter.
 engine::Entity lift_layer_entries(engine::World& world, int index);
 
+// The level (0 to 3) of a camera, when it is a lift camera.
+std::optional<int> lift_level(const engine::World& world, engine::Entity camera);
+
 // Start-up: the four cameras and the LiftCameras resource.
 void spawn_lift_cameras(engine::World& world);
 
@@ -94,7 +117,8 @@ void follow_anchor(engine::World& world);
 // Brings the offsets of tied nodes with Beside to their place next to the anchor.
 void place_beside(engine::World& world);
 
-// A lift camera is active exactly while some shown node targets it.
+// Gives each shown overlay its four cameras, in the overlays' stacking order (the first the lift
+// cameras), and makes a lift camera active exactly while some shown node targets it.
 void aim_lift_cameras(engine::World& world);
 
 } // namespace velmor_client::glass::lift

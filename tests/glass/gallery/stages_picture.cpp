@@ -153,5 +153,41 @@ TEST(OverlayPicture, TheDialogStandsInTheMiddleAndTheDrawerAtTheRightEdge) {
     }
 }
 
+// How far brightness ranges over a box: wide where a glyph is drawn, narrow over frost.
+int spread(const engine::Picture& p, const Box& b) {
+    int low = 255, high = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            low = std::min(low, velmor_test::luma(p.at(x, y)));
+            high = std::max(high, velmor_test::luma(p.at(x, y)));
+        }
+    return high - low;
+}
+
+// With the whole gallery up, the drawer came after the dialog and is drawn whole above it: the
+// dialog's close glyph, in its top right corner, lies under the drawer's frost, not on it, and the
+// drawer's scrim frosts the dialog as it frosts all else behind it.
+TEST(OverlayPicture, TheDrawerIsDrawnWholeAboveTheDialogBeforeIt) {
+    PictureDir dir("stacked");
+    for (const std::string theme : THEMES) {
+        SCOPED_TRACE(theme);
+        const engine::Picture dialog = shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "10");
+        const engine::Picture both = shoot(dir.path, "gallery", {"--show", "glass"}, theme, "10");
+        ASSERT_EQ(both.width, 1180);
+        // The drawer's left rim, 400 px in from the right edge, crosses the glyph's row.
+        EXPECT_NEAR(sharpest(both, 740, 790, 344, true).second, 779, 2);
+        const Box glyph{786, 336, 806, 354};
+        EXPECT_GT(spread(dialog, glyph), 80) << "the glyph, where the dialog is alone";
+        EXPECT_LT(spread(both, glyph), 16) << "frost over the glyph";
+        EXPECT_EQ(velmor_test::sharp_edges(both, glyph.left, glyph.top, glyph.right, glyph.bottom, 40), 0);
+        // The dialog's title, sharp where the dialog is alone, is soft under the drawer's scrim;
+        // the drawer's own title is sharp.
+        const Box title{368, 334, 490, 356};
+        EXPECT_GT(velmor_test::sharp_edges(dialog, title.left, title.top, title.right, title.bottom, 40), 10);
+        EXPECT_EQ(velmor_test::sharp_edges(both, title.left, title.top, title.right, title.bottom, 40), 0);
+        EXPECT_GT(velmor_test::sharp_edges(both, 798, 24, 895, 46, 40), 10);
+    }
+}
+
 } // namespace
 } // namespace gallery_test

@@ -24,6 +24,7 @@ TEST(Lift, StartsWithFourInactiveCamerasAboveTheViews) {
         const auto* camera = w.get<engine::Camera>(c);
         ASSERT_TRUE(camera);
         EXPECT_EQ(camera->order, 2 + i);
+        EXPECT_EQ(glass::lift::lift_level(w, c), i);
         EXPECT_FALSE(camera->active);
         EXPECT_EQ(w.get<engine::Layers>(c)->bits, 1u << 31);
         EXPECT_TRUE(w.has<engine::UiCamera>(c));
@@ -55,6 +56,67 @@ TEST(Lift, LiftedNodesGoOneCameraAboveTheirLiftedAncestorUpToTheFourth) {
         ASSERT_TRUE(w.has<Tied>(chain[i]));
         EXPECT_EQ(w.get<Tied>(chain[i])->anchor, i == 0 ? page : chain[i - 1]) << i;
     }
+}
+
+// A camera draws all its glass before all its text: each shown overlay, with what was lifted out
+// of it, has cameras of its own, stacked in the order the overlays were lifted (in tree order when
+// lifted together), so that each is drawn whole above the one before.
+TEST(Lift, EachShownOverlayIsDrawnWholeAboveTheOneBefore) {
+    Rig rig;
+    World& w = rig.world();
+    const Entity page = w.spawn(ui::UiNode{}, at(0, 0, 400, 300));
+    std::vector<Entity> overlays;
+    for (int i = 0; i < 3; ++i) {
+        const Entity e = w.spawn(ui::UiNode{}, at(20.0f * static_cast<float>(i), 0, 100, 100), Lifted{});
+        w.set_parent(e, page);
+        overlays.push_back(e);
+    }
+    // A popover from inside the middle one, and one from inside that.
+    const Entity inner = w.spawn(ui::UiNode{}, ui::Style{}, Lifted{});
+    w.set_parent(inner, overlays[1]);
+    const Entity innermost = w.spawn(ui::UiNode{}, ui::Style{}, Lifted{});
+    w.set_parent(innermost, inner);
+    rig.frames(4);
+    EXPECT_EQ(rig.lift_level(inner), 1);
+    EXPECT_EQ(rig.lift_level(innermost), 2);
+    const auto camera_of = [&](Entity e) { return w.get<ui::TargetCamera>(e)->camera; };
+    // Bottom to top, the order their cameras draw in, each camera awake.
+    const auto drawn_in_order = [&](const std::vector<Entity>& order, const char* when) {
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(camera_of(order[0]), rig.cameras().cameras[0]) << when << ": the lowest on the first lift camera";
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            EXPECT_TRUE(rig.camera_active(camera_of(order[i]))) << when << " " << i;
+            if (i > 0) {
+                EXPECT_GT(rig.camera_order(order[i]), rig.camera_order(order[i - 1])) << when << " " << i;
+            }
+        }
+    };
+    drawn_in_order({overlays[0], overlays[1], inner, innermost, overlays[2]}, "lifted together");
+    EXPECT_EQ(rig.lift_level(overlays[2]), 0);
+    const Entity top_camera = camera_of(overlays[2]);
+
+    // The lowest hidden: the others move down, and the cameras left over sleep.
+    w.get_mut<ui::Style>(overlays[0])->display = ui::Display::None;
+    rig.frames(2);
+    drawn_in_order({overlays[1], inner, innermost, overlays[2]}, "lowest hidden");
+    EXPECT_EQ(camera_of(inner), rig.cameras().cameras[1]);
+    EXPECT_FALSE(rig.camera_active(top_camera));
+    // Shown again, it is the lowest again.
+    w.get_mut<ui::Style>(overlays[0])->display = ui::Display::Flex;
+    rig.frames(2);
+    drawn_in_order({overlays[0], overlays[1], inner, innermost, overlays[2]}, "shown again");
+    EXPECT_EQ(camera_of(overlays[2]), top_camera);
+
+    // One lifted later lies above them all; its camera sleeps once it is gone.
+    const Entity later = w.spawn(ui::UiNode{}, at(0, 0, 100, 100), Lifted{});
+    w.set_parent(later, page);
+    rig.frames(2);
+    drawn_in_order({overlays[0], overlays[1], inner, innermost, overlays[2], later}, "one more");
+    const Entity latest = camera_of(later);
+    w.despawn(later);
+    rig.frames(2);
+    EXPECT_FALSE(rig.camera_active(latest));
+    drawn_in_order({overlays[0], overlays[1], inner, innermost, overlays[2]}, "the later one gone");
 }
 
 TEST(Lift, ANodeUnderALiftedNodeOnAnotherCameraStaysInPlace) {

@@ -5,6 +5,7 @@
 #include "glass/lift/lift.hpp"
 
 #include <engine/app/app.hpp>
+#include <engine/render_plugin/components.hpp>
 #include <engine/ecs.hpp>
 #include <engine/ui/entities.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
@@ -83,13 +84,21 @@ struct Rig {
         return s && s->display != ui::Display::None;
     }
     const glass::lift::LiftCameras& cameras() { return world().resource<glass::lift::LiftCameras>(); }
+    // The level of the lift camera that draws the node: -1 when it has none, -2 when it is no lift
+    // camera.
     int lift_level(Entity e) {
         const ui::TargetCamera* t = world().get<ui::TargetCamera>(e);
         if (!t) return -1;
-        for (int i = 0; i < 4; ++i)
-            if (cameras().cameras[static_cast<std::size_t>(i)] == t->camera) return i;
-        return -2;
+        return glass::lift::lift_level(world(), t->camera).value_or(-2);
     }
+    // The render order of the camera that draws the node.
+    int camera_order(Entity e) {
+        const ui::TargetCamera* t = world().get<ui::TargetCamera>(e);
+        const engine::Camera* camera = t ? world().get<engine::Camera>(t->camera) : nullptr;
+        EXPECT_TRUE(camera) << "no camera";
+        return camera ? camera->order : -1;
+    }
+    bool camera_active(Entity camera) { return world().get<engine::Camera>(camera)->active; }
 };
 
 // A plain laid-out box: absolute at (left, top), width × height logical px.
