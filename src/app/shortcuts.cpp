@@ -77,7 +77,9 @@ bool context_holds(std::uint8_t code, const KeyContext& c) {
 std::optional<Key> identify_key(const engine::KeyInput& input) {
     if (!input.pressed) return std::nullopt;
     std::optional<char32_t> code;
-    if (input.logical == "Return") code = Return;
+    // The question mark is known by the character the press typed, wherever the layout puts it.
+    if (input.text == "?") code = U'?';
+    else if (input.logical == "Return") code = Return;
     else if (input.logical == "Escape") code = Escape;
     else if (input.logical == "Up") code = Up;
     else if (input.logical == "Down") code = Down;
@@ -92,7 +94,10 @@ std::optional<Key> identify_key(const engine::KeyInput& input) {
 
 std::optional<Tap> match_shortcut(Key key, bool ctrl, bool shift, bool alt, const KeyContext& context) {
     for (const Shortcut& row : SHORTCUTS) {
-        if (row.ctrl != ctrl || row.shift != shift || row.alt != alt || row.key != key.code) continue;
+        // The question mark's own character says all about Shift: whether a layout needs it there
+        // or not, the row takes it.
+        const bool shift_matches = row.shift == shift || row.key == U'?';
+        if (row.ctrl != ctrl || !shift_matches || row.alt != alt || row.key != key.code) continue;
         const bool holds = row.context <= Field::Option ? context.focused && context.focused->kind == row.context
                                                         : context_holds(row.context, context);
         if (!holds) continue;

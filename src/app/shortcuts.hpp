@@ -49,7 +49,8 @@ struct Shortcut {
 
 extern const std::array<Shortcut, 26> SHORTCUTS;
 
-// What the key press is to the table: the logical key when it is one of the named keys or a
+// What the key press is to the table: the question mark when the press typed one; else the
+// logical key when it is one of the named keys or a
 // printable ASCII character (letters lower-cased), else the physical key's letter, digit, period
 // or slash. Nothing for a release, a repeat (but for Up and Down) or any other key.
 std::optional<Key> identify_key(const engine::KeyInput& input);

@@ -4,6 +4,9 @@
 #include "app/shell_plugin.hpp"
 #include "app/shortcuts.hpp"
 
+#include <engine/render_plugin/window_plugin.hpp>
+#include <engine/ui_plugin/ui_plugin.hpp>
+
 #include <algorithm>
 
 namespace velmor_client::keys {
@@ -14,32 +17,47 @@ namespace {
 constexpr std::uint32_t kUsageDown = 81;
 constexpr std::uint32_t kUsageUp = 82;
 
-void read_keys(engine::World& world, engine::MessageReader<engine::WindowEvent>& reader, bool arrows) {
+std::vector<engine::KeyInput> read_keys(engine::World& world, engine::MessageReader<engine::WindowEvent>& reader) {
     std::vector<engine::KeyInput> keys;
     reader.read(world, [&](const engine::WindowEvent& event) {
         if (const auto* key = std::get_if<engine::KeyInput>(&event)) keys.push_back(*key);
     });
+    return keys;
+}
+
+// Before the UI sees the frame's keys: each press that a shortcut takes becomes its Tap, and the
+// UI is told to pass over it.
+void take_shortcuts(engine::World& world, engine::MessageReader<engine::WindowEvent>& reader) {
+    const std::vector<engine::KeyInput> keys = read_keys(world, reader);
     const auto* state = world.try_resource<app::AppState>();
     auto* presses = world.try_resource_mut<app::Presses>();
     if (keys.empty() || !state || !presses) return;
-    if (arrows) {
-        palette_arrows(keys, *state, *presses);
-        return;
-    }
     const std::optional<app::Field> focused = app::form_of(world).focused();
-    for (const auto& key : keys) on_key(key, *state, focused, *presses);
+    auto& taken = world.init_resource<engine::TakenKeys>().keys;
+    for (const auto& key : keys)
+        if (on_key(key, *state, focused, *presses)) taken.push_back(key);
+}
+
+void arrows(engine::World& world, engine::MessageReader<engine::WindowEvent>& reader) {
+    const std::vector<engine::KeyInput> keys = read_keys(world, reader);
+    const auto* state = world.try_resource<app::AppState>();
+    auto* presses = world.try_resource_mut<app::Presses>();
+    if (!keys.empty() && state && presses) palette_arrows(keys, *state, *presses);
 }
 
 } // namespace
 
-void on_key(const engine::KeyInput& input, const app::AppState& state, std::optional<app::Field> focused,
+bool on_key(const engine::KeyInput& input, const app::AppState& state, std::optional<app::Field> focused,
             app::Presses& presses) {
     const std::optional<app::Key> key = app::identify_key(input);
-    if (!key) return;
+    if (!key) return false;
     const app::KeyContext context{state.ledger.me.has_value(), state.dialog.has_value(),
                                   state.dialog && state.dialog->is<app::Dialog::SignIn>(), focused};
     const auto& m = input.modifiers;
-    if (auto tap = app::match_shortcut(*key, m.ctrl, m.shift, m.alt, context)) presses.taps.push_back(std::move(*tap));
+    auto tap = app::match_shortcut(*key, m.ctrl, m.shift, m.alt, context);
+    if (!tap) return false;
+    presses.taps.push_back(std::move(*tap));
+    return true;
 }
 
 void palette_arrows(const std::vector<engine::KeyInput>& keys, const app::AppState& state, app::Presses& presses) {
@@ -55,19 +73,22 @@ void palette_arrows(const std::vector<engine::KeyInput>& keys, const app::AppSta
 void KeysPlugin::build(engine::App& app) {
     app.add_message<engine::WindowEvent>();
     app.init_resource<app::Presses>();
-    // Keys become taps before the shell performs them; without the shell (in tests) the label
-    // names this empty set.
+    app.init_resource<engine::TakenKeys>();
+    // Shortcuts take their keys after the window's events arrive and before the UI feeds them to
+    // the focused node; the arrows are read before the shell performs the taps. Without the window,
+    // the UI or the shell (in tests) the labels name empty sets.
+    app.configure_set(engine::Schedule::PreUpdate, engine::system_set(engine::window_events_system));
+    app.configure_set(engine::Schedule::PreUpdate, engine::system_set(engine::ui_input_system));
     app.configure_set(engine::Schedule::Update, engine::system_set(app::act_system));
-    app.add_systems(engine::Schedule::Update,
+    app.add_systems(engine::Schedule::PreUpdate,
                     engine::system(on_key_system, [reader = engine::MessageReader<engine::WindowEvent>{}](
-                                                      engine::World& w) mutable {
-                        read_keys(w, reader, false);
-                    }).before(app::act_system));
+                                                      engine::World& w) mutable { take_shortcuts(w, reader); })
+                        .after(engine::window_events_system)
+                        .before(engine::ui_input_system));
     app.add_systems(engine::Schedule::Update,
                     engine::system(palette_arrows_system, [reader = engine::MessageReader<engine::WindowEvent>{}](
-                                                              engine::World& w) mutable {
-                        read_keys(w, reader, true);
-                    }).before(app::act_system));
+                                                              engine::World& w) mutable { arrows(w, reader); })
+                        .before(app::act_system));
 }
 
 } // namespace velmor_client::keys

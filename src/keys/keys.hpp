@@ -16,16 +16,17 @@ namespace velmor_client::keys {
 inline constexpr const char* on_key_system = "keys::on_key";
 inline constexpr const char* palette_arrows_system = "keys::palette_arrows";
 
-// Adds `on_key` and `palette_arrows` to Update, before the actions run.
+// Adds `on_key` to PreUpdate, where it takes the keys of the shortcuts before the UI sees them
+// (so that such a key types nothing), and `palette_arrows` to Update, before the actions run.
 class KeysPlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;
 };
 
-// One key event: the first matching shortcut's Tap is appended. `focused` is the Field of the
-// node with the input focus. Releases, repeats (but of Up and Down) and unknown keys add nothing;
-// Super never takes part.
-void on_key(const engine::KeyInput& key, const app::AppState& state, std::optional<app::Field> focused,
+// One key event: the first matching shortcut's Tap is appended, and the key is taken (true).
+// `focused` is the Field of the node with the input focus. Releases, repeats (but of Up and Down)
+// and unknown keys add nothing; Super never takes part.
+bool on_key(const engine::KeyInput& key, const app::AppState& state, std::optional<app::Field> focused,
             app::Presses& presses);
 
 // While the palette is open, the arrow keys pressed in this frame (not repeats) move its

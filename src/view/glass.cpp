@@ -50,14 +50,24 @@ Entity display_label(const Spawner& at, std::string text, Color colour, float si
     return at.child(UiNode{}, Style{}, std::move(block));
 }
 
+namespace {
+
+// The glass button with its label, as the views place it: a crowded row ("Stop" beside a long
+// status, "Remove" beside a long name) squeezes its neighbours, never the button under its label.
+Entity labelled_button(const Spawner& at, std::string text, std::uint8_t variant, app::Tap tap) {
+    engine::Scene button = glass::button::button_with_label({std::move(text), 0, variant});
+    button.insert(std::move(tap)).patch<Style>([](Style& s) { s.flex_shrink = 0; });
+    return spawn_scene_at(at, button);
+}
+
+} // namespace
+
 Entity text_button(const Spawner& at, std::string text, app::Tap tap) {
-    return spawn_scene_at(
-        at, glass::button::button_with_label({std::move(text), 0, glass::button::SECONDARY}).insert(std::move(tap)));
+    return labelled_button(at, std::move(text), glass::button::SECONDARY, std::move(tap));
 }
 
 Entity quiet_button(const Spawner& at, std::string text, app::Tap tap) {
-    return spawn_scene_at(
-        at, glass::button::button_with_label({std::move(text), 0, glass::button::QUIET}).insert(std::move(tap)));
+    return labelled_button(at, std::move(text), glass::button::QUIET, std::move(tap));
 }
 
 Entity icon_button(const Spawner& at, std::string_view icon, app::Tap tap) {

@@ -3,6 +3,7 @@
 #include "app/shell_plugin.hpp"
 #include "glass/glass_plugin.hpp"
 #include "view/fit.hpp"
+#include "view/focus_ring.hpp"
 #include "view/grip.hpp"
 #include "view/layout.hpp"
 #include "view/palette/palette.hpp"
@@ -32,7 +33,9 @@ void ViewPlugin::build(engine::App& app) {
              engine::system(fit_field_lines_system, fit_field_lines),
              engine::system(light_choices_system, light_choices),
              engine::system(search_names_system,
-                            [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); })})
+                            [memory = PaletteMemory{}](engine::World& w) mutable { search_names(w, memory); }),
+             engine::system(ring_focus_system,
+                            [memory = RingMemory{}](engine::World& w) mutable { ring_focus(w, memory); })})
             .after(app::act_system));
     // The kit's systems dress what the chain has just built or changed, so that a rebuilt region
     // (the sign-in panel in the very first frame among them) is drawn in its look at once rather

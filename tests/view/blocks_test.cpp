@@ -177,5 +177,32 @@ TEST_F(Blocks, AStatusEndingInAnEllipsisIsWorkUnderWay) {
     EXPECT_FALSE(view::in_progress("Type the code in the mail."));
 }
 
+using Crowded = Views;
+
+TEST_F(Crowded, TextAndQuietButtonsKeepTheirLabelsWidthInACrowdedRow) {
+    const struct {
+        const char* name;
+        Entity (*build)(const view::Spawner&, std::string, app::Tap);
+    } cases[] = {{"text button", &view::text_button}, {"quiet button", &view::quiet_button}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A 240 px row: a long status that would take 400 px and may give way, then the button.
+        Style row;
+        row.position = Position::Absolute;
+        row.width = Val::px(240);
+        const Entity line = world().spawn(UiNode{}, row);
+        Style status;
+        status.width = Val::px(400);
+        status.height = Val::px(10);
+        world().set_parent(world().spawn(UiNode{}, status), line);
+        const Entity button = c.build(view::Spawner{world(), line}, "Remove", Tap{Tap::Close{}});
+        frames(2);
+        const Entity label = under<TextBlock>(button).front();
+        EXPECT_EQ(world().get<Style>(button)->flex_shrink, 0);
+        EXPECT_GE(box(button)[2], box(label)[2]);
+        world().despawn(line);
+    }
+}
+
 } // namespace
 } // namespace view_test

@@ -72,6 +72,14 @@ std::vector<NodeId> tab_order(const UiTree& tree) {
             modal = a;
             break;
         }
+    // With nothing focused, a modal group that is up (the last, which is on top) is where Tab
+    // enters: what it covers is out of reach.
+    if (!modal && !tree.alive(tree.focus.node))
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->modal) {
+                modal = it->group;
+                break;
+            }
     if (modal) std::erase_if(all, [&](const Stop& s) { return !tree.is_ancestor_or_self(modal, s.node); });
     std::stable_sort(all.begin(), all.end(), [](const Stop& a, const Stop& b) {
         return std::tie(a.group_order, a.group_seq, a.index, a.seq) <

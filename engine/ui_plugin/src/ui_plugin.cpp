@@ -10,27 +10,26 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
-// The window's text input (and with it the input method) is on while an editable, writable text
-// has the focus, and the input method's candidates go beside that text.
+// The window's text input stays on, so that every key press reports the character it types
+// (shortcuts match "?" by it on any layout, and drop it); the input method's candidates go beside
+// the editable, writable text that has the focus.
 struct TextInputSync {
     bool known = false;
-    bool on = false;
     glm::ivec4 area{0};
 
     void apply(const ui::UiTree& tree, Window& window) {
-        const ui::Node* focused = tree.find(tree.focus.node);
-        const bool want = focused && focused->editable && !focused->editable->read_only;
-        if (!known || want != on) {
-            window.set_text_input(want);
-            on = want;
+        if (!known) {
+            window.set_text_input(true);
             known = true;
         }
-        if (!want) return;
+        const ui::Node* focused = tree.find(tree.focus.node);
+        if (!focused || !focused->editable || focused->editable->read_only) return;
         // The candidates go beside the caret, not the field: in a long text the caret can be far
         // from the field's corner.
         const std::optional<ui::Rect> caret = ui::caret_rect(tree, tree.focus.node);
@@ -47,7 +46,9 @@ struct TextInputSync {
 
 void ui_input(World& world, MessageReader<WindowEvent>& reader, float wheel_line_px) {
     // Copied first: observers run while the events are fed and may send messages of their own.
-    const std::vector<WindowEvent> events = reader.read(world);
+    std::vector<WindowEvent> events = reader.read(world);
+    if (TakenKeys* taken = world.try_resource_mut<TakenKeys>())
+        events = pass_over_taken(std::move(events), std::exchange(taken->keys, {}));
     ui::UiTree* tree = world.try_resource_mut<ui::UiTree>();
     UiView* view = world.try_resource_mut<UiView>();
     if (!tree || !view) return;
@@ -81,6 +82,29 @@ void ui_layout(World& world, TextInputSync& text_input, ui::CaretBlink& blink) {
 }
 
 } // namespace
+
+std::vector<WindowEvent> pass_over_taken(std::vector<WindowEvent> events, const std::vector<KeyInput>& taken) {
+    std::vector<WindowEvent> out;
+    out.reserve(events.size());
+    std::size_t next_taken = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto* key = std::get_if<KeyInput>(&events[i]);
+        if (!key || !key->pressed) {
+            out.push_back(std::move(events[i]));
+            continue;
+        }
+        const bool was_taken = next_taken < taken.size() && taken[next_taken] == *key;
+        if (was_taken) ++next_taken;
+        // With Ctrl (and not Alt, which with Ctrl is AltGr on some desktops) a key is a command:
+        // whatever character the layout gives it is typed nowhere.
+        const bool command = key->modifiers.ctrl && !key->modifiers.alt;
+        const auto* typed = i + 1 < events.size() ? std::get_if<TextInput>(&events[i + 1]) : nullptr;
+        const bool drop_text = (was_taken || command) && typed && !key->text.empty() && typed->text == key->text;
+        if (!was_taken) out.push_back(std::move(events[i]));
+        if (drop_text) ++i;
+    }
+    return out;
+}
 
 void feed_ui(ui::UiTree& tree, UiView& view, const std::vector<WindowEvent>& events, float wheel_line_px) {
     for (const WindowEvent& event : events) {

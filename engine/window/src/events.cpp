@@ -107,10 +107,31 @@ std::vector<WindowEvent> translate_events(const std::vector<SDL_Event>& batch, f
     return out;
 }
 
+std::size_t frame_share(const std::vector<SDL_Event>& queued) {
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        switch (queued[i].type) {
+        case SDL_KEYDOWN:
+            return i + 1 < queued.size() && queued[i + 1].type == SDL_TEXTINPUT ? i + 2 : i + 1;
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return i + 1;
+        default: break;
+        }
+    }
+    return queued.size();
+}
+
 std::vector<WindowEvent> pump_events(const Window& window) {
-    std::vector<SDL_Event> batch;
-    SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) batch.push_back(e);
+    SDL_PumpEvents();
+    // Looked at in place first; only this frame's share leaves the queue.
+    constexpr int kLook = 512;
+    std::vector<SDL_Event> batch(kLook);
+    const int queued = SDL_PeepEvents(batch.data(), kLook, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    batch.resize(static_cast<std::size_t>(std::max(queued, 0)));
+    const int share = static_cast<int>(frame_share(batch));
+    const int taken =
+        share > 0 ? SDL_PeepEvents(batch.data(), share, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) : 0;
+    batch.resize(static_cast<std::size_t>(std::max(taken, 0)));
     return translate_events(batch, window.scale_factor());
 }
 

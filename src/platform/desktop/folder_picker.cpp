@@ -115,10 +115,14 @@ FolderAnswer ask_zenity(const std::optional<fs::path>& folder) {
 } // namespace
 
 std::optional<fs::path> starting_folder(const std::optional<fs::path>& start) {
-    if (!start) return std::nullopt;
+    if (!start || !start->is_absolute()) return std::nullopt;
+    // A folder that is not there yet (the agents folder before the first agent) would send the
+    // dialog to its own default place: the nearest folder above it that is there stands in.
     std::error_code ignored;
-    if (fs::is_directory(*start, ignored)) return *start;
-    if (start->has_parent_path()) return start->parent_path();
+    for (fs::path at = start->lexically_normal(); !at.empty(); at = at.parent_path()) {
+        if (fs::is_directory(at, ignored)) return at;
+        if (at == at.root_path()) break;
+    }
     return std::nullopt;
 }
 

@@ -10,7 +10,8 @@
 
 namespace velmor_client::platform::desktop {
 
-// Where the dialog opens: the path itself when it is a folder, else its parent, else nowhere.
+// Where the dialog opens: the path itself when it is a folder, else the nearest folder above it
+// that exists (beside a file, in the parent of a folder not made yet); nowhere for a relative path.
 std::optional<std::filesystem::path> starting_folder(const std::optional<std::filesystem::path>& start);
 
 // Returns at once with a pending slot; a detached thread asks the desktop portal, else zenity,

@@ -379,6 +379,13 @@ TEST_F(Scene, FocusFollowsPressesAndTabOrderWithGroups) {
     EXPECT_EQ(t.focus.node, b2);
     key_input(t, key(Key::Tab));
     EXPECT_EQ(t.focus.node, b1);
+    // With nothing focused, Tab and Shift+Tab enter the modal group, never what it covers.
+    clear_focus(t);
+    key_input(t, key(Key::Tab));
+    EXPECT_EQ(t.focus.node, b1);
+    clear_focus(t);
+    key_input(t, key(Key::Tab, true));
+    EXPECT_EQ(t.focus.node, b2);
     // Despawning the focused node clears the focus.
     t.despawn(second);
     EXPECT_FALSE(t.focus.node.valid());

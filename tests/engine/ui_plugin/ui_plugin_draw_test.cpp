@@ -215,7 +215,9 @@ TEST_F(UiDrawing, AUiCamerasGlassSeesTheCameraBeforeItAndItsNodesLieOverTheGlass
     EXPECT_EQ(glassed[glassed.size() - 1], ui_view); // the town's view came first
 }
 
-TEST_F(UiDrawing, TheWindowTakesTextInputOnlyWhileAWritableTextHasTheFocus) {
+// Text input stays on whatever has the focus, so that each key press reports the character it
+// types: a shortcut knows "?" by it on any layout, and drops it.
+TEST_F(UiDrawing, TheWindowTakesTextInputWhateverHasTheFocus) {
     auto& tree = app.world().resource_mut<ui::UiTree>();
     const ui::NodeId field = tree.spawn();
     tree.get(field).text = ui::TextBlock{};
@@ -227,7 +229,7 @@ TEST_F(UiDrawing, TheWindowTakesTextInputOnlyWhileAWritableTextHasTheFocus) {
         bool read_only;
         bool text_input;
     } cases[] = {
-        {{}, false, false}, {field, false, true}, {field, true, false}, {button, false, false}, {field, false, true}};
+        {{}, false, true}, {field, false, true}, {field, true, true}, {button, false, true}, {field, false, true}};
     for (const auto& c : cases) {
         ui::set_focus(tree, c.focus, ui::FocusCause::Programmatic);
         tree.get(field).editable->read_only = c.read_only;

@@ -39,6 +39,7 @@ class UiApp : public ::testing::Test {
 protected:
     void SetUp() override {
         app.add_plugin(UiPlugin{});
+        app.insert_resource(TakenKeys{});
         step(); // a first layout, as a window's first frame has before any input
     }
     ui::UiTree& tree() { return app.world().resource_mut<ui::UiTree>(); }
@@ -164,6 +165,40 @@ TEST_F(UiApp, TypingEditsTheFocusedTextAndTabBetweenCharactersMovesOnInOrder) {
     send({ImeEditing{"", 0, 0}, TextInput{"か"}});
     step();
     EXPECT_EQ(tree().get(fields[1]).editable->text, "xか");
+}
+
+TEST_F(UiApp, KeysTheProgramTookAndCommandKeysTypeNothing) {
+    const NodeId field = tree().spawn(box(10, 10, 200, 40));
+    tree().get(field).text = ui::TextBlock{};
+    tree().get(field).editable = ui::EditableText{};
+    ui::set_focus(tree(), field, ui::FocusCause::Pointer);
+    KeyInput ctrl_1 = key("1", false, "1"), ctrl_alt_e = key("e", false, "€"), question = key("/", true, "?");
+    ctrl_1.modifiers.ctrl = true;
+    ctrl_alt_e.modifiers.ctrl = ctrl_alt_e.modifiers.alt = true;
+    const struct {
+        const char* name;
+        std::vector<WindowEvent> events;
+        std::vector<KeyInput> taken;
+        std::string typed;
+    } cases[] = {
+        {"a taken key's text", {question, TextInput{"?"}}, {question}, ""},
+        {"the same key, not taken", {question, TextInput{"?"}}, {}, "?"},
+        {"a Ctrl key, taken or not", {ctrl_1, TextInput{"1"}}, {}, ""},
+        {"Ctrl with Alt is a character", {ctrl_alt_e, TextInput{"€"}}, {}, "€"},
+        {"only the taken press of two alike",
+         {question, TextInput{"?"}, question, TextInput{"?"}},
+         {question},
+         "?"},
+        {"text that is not the key's own stays", {question, TextInput{"a"}}, {question}, "a"},
+    };
+    for (const auto& c : cases) {
+        tree().get(field).editable = ui::EditableText{};
+        app.world().resource_mut<TakenKeys>().keys = c.taken;
+        send(c.events);
+        step();
+        EXPECT_EQ(tree().get(field).editable->text, c.typed) << c.name;
+        EXPECT_TRUE(app.world().resource<TakenKeys>().keys.empty()) << c.name;
+    }
 }
 
 TEST_F(UiApp, LayoutFollowsTheWindowsSizeAndScale) {

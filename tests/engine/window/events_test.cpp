@@ -121,5 +121,35 @@ TEST(WindowEvents, PointerImeDropFocusResizeAndOneCloseFromTwoSdlEvents) {
     EXPECT_TRUE(std::holds_alternative<CloseRequested>(out[10]));
 }
 
+SDL_Event of_type(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+TEST(WindowEvents, AFrameTakesEventsUpToItsFirstKeyPressTextOrButton) {
+    const SDL_Event move = of_type(SDL_MOUSEMOTION), wheel = of_type(SDL_MOUSEWHEEL),
+                    down = of_type(SDL_MOUSEBUTTONDOWN), up = of_type(SDL_MOUSEBUTTONUP),
+                    ctrl_k = key(SDL_KEYDOWN, SDLK_k, SDL_SCANCODE_K, KMOD_LCTRL),
+                    k_up = key(SDL_KEYUP, SDLK_k, SDL_SCANCODE_K, KMOD_LCTRL),
+                    escape = key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE),
+                    ctrl_1 = key(SDL_KEYDOWN, SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL);
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> queued;
+        std::size_t share;
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"motion and wheel only", {move, wheel, move}, 3},
+        {"two shortcuts: one each", {ctrl_k, k_up, escape}, 1},
+        {"a key with the text it typed", {move, ctrl_1, text("1"), k_up, escape}, 3},
+        {"text on its own", {text("a"), text("b")}, 1},
+        {"a click is two frames", {move, down, up, move}, 2},
+        {"releases do not end a frame", {k_up, move, k_up}, 3},
+        {"a key press last", {wheel, escape}, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(frame_share(c.queued), c.share) << c.name;
+}
+
 } // namespace
 } // namespace engine

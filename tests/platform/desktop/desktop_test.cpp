@@ -82,7 +82,10 @@ TEST_F(Desktop, TheDialogStartsInTheFolderOrBesideTheFile) {
     std::ofstream(bin / "file.txt") << "x";
     EXPECT_EQ(starting_folder(bin), bin);
     EXPECT_EQ(starting_folder(bin / "file.txt"), bin);
-    EXPECT_EQ(starting_folder(bin / "missing" / "deeper"), bin / "missing");
+    // A folder not made yet opens where it would be made, at the nearest folder that is there.
+    EXPECT_EQ(starting_folder(bin / "missing" / "deeper"), bin);
+    EXPECT_EQ(starting_folder(bin / "file.txt" / "below"), bin);
+    EXPECT_EQ(starting_folder(fs::path("/velmor-no-such-folder/agents")), fs::path("/"));
     EXPECT_EQ(starting_folder(fs::path("relative")), std::nullopt);
     EXPECT_EQ(starting_folder(std::nullopt), std::nullopt);
 }

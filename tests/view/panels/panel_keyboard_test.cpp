@@ -3,6 +3,10 @@
 // focus back when it closes.
 #include "open_panel.hpp"
 
+#include "view/focus_ring.hpp"
+
+#include <set>
+
 namespace view_test {
 namespace {
 
@@ -94,6 +98,47 @@ TEST_F(PanelKeyboard, ANewStepOfTheSignInPanelFocusesItsFirstField) {
     state().dirty_panel = true;
     frames();
     EXPECT_EQ(focused(world()), field(app::Field::Code));
+}
+
+TEST_F(PanelKeyboard, TabReachesEveryFieldAndEveryStopShowsItHasTheFocus) {
+    const Tap openers[] = {Tap{Tap::NewGroup{}}, Tap{Tap::NewAgent{}}, Tap{Tap::People{}}, Tap{Tap::Members{}},
+                           Tap{Tap::Shortcuts{}}};
+    world().resource_mut<app::Presses>().taps.push_back(Tap{Tap::Open{false, LAUNCH}});
+    frames(2);
+    for (int dark = 0; dark < 2; ++dark) {
+        velmor_client::theme::DARK = dark;
+        for (const Tap& opener : openers) {
+            SCOPED_TRACE(std::to_string(opener.value.index()) + (dark ? " dark" : " light"));
+            world().resource_mut<app::Presses>().taps.push_back(opener);
+            frames();
+            std::set<Entity> visited;
+            for (int i = 0; i < 30; ++i) {
+                key("Tab");
+                const Entity at = focused(world());
+                ASSERT_TRUE(in_sheet(at));
+                visited.insert(at);
+                const auto rings = under<view::FocusRing>(sheet());
+                if (at == sheet() || world().has<EditableText>(at)) { // a sheet with no stops keeps it
+                    EXPECT_TRUE(rings.empty());
+                    continue;
+                }
+                // A control other than a field: one ring, on it, in the accent of the look.
+                ASSERT_EQ(rings.size(), 1u);
+                EXPECT_EQ(world().parent(rings.front()), at);
+                EXPECT_EQ(world().get<engine::ui::BorderColor>(rings.front())->color,
+                          dark ? engine::ui::hex(0x9CCBFF) : engine::ui::hex(0x1C68B5));
+            }
+            for (Entity f : under<app::Field>(sheet())) EXPECT_TRUE(visited.count(f)) << "a field Tab never reached";
+            key("Escape");
+        }
+    }
+    velmor_client::theme::DARK = 0;
+    // A press focuses without a ring: the pointer shows where it is already.
+    key("n", CTRL);
+    const Entity member = under<view::Choice>(sheet()).front();
+    click(member);
+    EXPECT_EQ(focused(world()), member);
+    EXPECT_TRUE(under<view::FocusRing>(sheet()).empty());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "glass/dress/buttons.hpp"
 #include "view/timeline/timeline.hpp"
 
+#include <ctime>
+
 namespace view_test {
 namespace {
 
@@ -129,8 +131,9 @@ TEST_F(TimelineViews, ATurnRowFollowsItsRunnerLeavingAndNoOtherRunner) {
     struct Case {
         const char* label;
         bool stop_asked;
+        bool seen_before; // the runner's frame says when it was last seen: just now
     };
-    for (const Case& c : {Case{"working", false}, Case{"stopping", true}}) {
+    for (const Case& c : {Case{"working", false, false}, Case{"stopping", true, false}, Case{"working", false, true}}) {
         TearDown();
         SetUp();
         open_launch({said(1, ANN, "Fox, summarise the plan")});
@@ -149,8 +152,9 @@ TEST_F(TimelineViews, ATurnRowFollowsItsRunnerLeavingAndNoOtherRunner) {
         ASSERT_TRUE(has(texts(turn), c.label)) << c.label;
         EXPECT_EQ(has(texts(turn), "Stop"), !c.stop_asked) << c.label;
 
-        const auto runner = [](Uuid id, std::string name, bool here) {
-            return wire::Frame{wire::Runner{id, std::move(name), std::nullopt, std::nullopt, here, std::nullopt}};
+        const auto runner = [](Uuid id, std::string name, bool here,
+                               std::optional<wire::DateTime> last_seen = std::nullopt) {
+            return wire::Frame{wire::Runner{id, std::move(name), std::nullopt, last_seen, here, std::nullopt}};
         };
         const auto live = rows().live;
         stream(runner(SHARED, "Shared", true));
@@ -158,8 +162,10 @@ TEST_F(TimelineViews, ATurnRowFollowsItsRunnerLeavingAndNoOtherRunner) {
         EXPECT_EQ(rows().live, live) << c.label;
         EXPECT_TRUE(world().alive(turn)) << c.label;
 
-        stream(runner(BOX, "box", false));
-        const std::string said = "was answering @me when runner box has never connected";
+        const auto left_at = c.seen_before ? std::optional(wire::DateTime{std::time(nullptr), 0}) : std::nullopt;
+        stream(runner(BOX, "box", false, left_at));
+        const std::string said = std::string("was answering @me when runner box ") +
+                                 (c.seen_before ? "left now" : "has never connected");
         const Entity redrawn = row({RowKey::Turn, 0, TASK});
         ASSERT_TRUE(redrawn) << c.label;
         const auto shown = texts(redrawn);

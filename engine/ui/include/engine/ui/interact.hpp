@@ -31,7 +31,8 @@ bool pointer_wheel(UiTree& tree, glm::vec2 delta);
 void set_focus(UiTree& tree, NodeId node, FocusCause cause);
 void clear_focus(UiTree& tree);
 // Tab order: tab groups by their order, within a group by tab index then tree order; negative tab
-// indices are left out; a modal group holds the focus while it is inside. Wraps around.
+// indices are left out; a modal group holds the focus while it is inside, and with nothing
+// focused the last modal group that has stops is the whole order. Wraps around.
 std::vector<NodeId> tab_order(const UiTree& tree);
 void focus_next(UiTree& tree, bool backwards);
 

@@ -83,6 +83,11 @@ public:
     void build(App& app) override;
 };
 
+// A frame's window messages without the key presses that the program's shortcuts took (`taken`,
+// in order; see TakenKeys), and without the text typed by a taken key or by a key pressed with
+// Ctrl: a key that does something else types nothing.
+std::vector<WindowEvent> pass_over_taken(std::vector<WindowEvent> events, const std::vector<KeyInput>& taken);
+
 // The window's messages as UI input, for one tree: resizes set `view`, the rest is fed.
 void feed_ui(ui::UiTree& tree, UiView& view, const std::vector<WindowEvent>& events, float wheel_line_px);
 

@@ -32,6 +32,7 @@ struct KeyInput {
     std::uint32_t physical = 0;
     std::string physical_name;
     Modifiers modifiers;
+    friend bool operator==(const KeyInput&, const KeyInput&) = default;
 };
 
 struct PointerMoved {
@@ -87,11 +88,27 @@ struct CloseRequested {};
 using WindowEvent = std::variant<KeyInput, PointerMoved, PointerButtonInput, PointerLeft, WheelInput, TextInput,
                                  ImeEditing, FileDropped, FocusChanged, Resized, CloseRequested>;
 
+// The key presses that the program's shortcuts took, in the order of the window's events. Whoever
+// takes keys adds them before the UI's input runs in the frame; the UI passes over them (they
+// reach neither the focused node nor the Key observers), drops the text each typed, and empties
+// the list.
+struct TakenKeys {
+    std::vector<KeyInput> keys;
+};
+
 // Turns a batch of SDL events into messages. A key press directly followed by its text input gets
 // that text as well (the text input message is still reported).
 std::vector<WindowEvent> translate_events(const std::vector<SDL_Event>& batch, float scale_factor);
 
-// Collects what is waiting and translates it.
+// How many of the queued events, from the first, one frame takes: all of them up to and including
+// the first key press (with the text input that it typed, which follows it), text input, or
+// pointer button press or release. Each of those then meets the state that the ones before it
+// left, as if it came in a frame of its own: a shortcut that opens a panel has the panel up, its
+// field focused, before the next key arrives.
+std::size_t frame_share(const std::vector<SDL_Event>& queued);
+
+// Collects what is waiting, takes one frame's share of it (the rest stays queued for the next
+// frame, so the frame loop does not wait) and translates it.
 std::vector<WindowEvent> pump_events(const Window& window);
 
 // Waits until an event is queued or the time is up, leaving the event queued for pump_events;
