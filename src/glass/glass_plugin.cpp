@@ -5,7 +5,7 @@
 #include "glass/breadcrumbs/breadcrumbs.hpp"
 #include "glass/disclosure/disclosure.hpp"
 #include "glass/dock/dock.hpp"
-#include "glass/dress/dress_system.hpp"
+#include "glass/dress/parts.hpp"
 #include "glass/dropzone/dropzone.hpp"
 #include "glass/field/field.hpp"
 #include "glass/icon_button/icon_button.hpp"
@@ -27,9 +27,6 @@
 #include "glass/tooltip/tooltip.hpp"
 #include "glass/words/words.hpp"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace velmor_client::glass {
@@ -42,22 +39,14 @@ void add(engine::App& app, std::string_view group, std::string name, engine::Sys
     app.add_systems(Schedule::Update, engine::system(std::move(name), std::move(run)).in_set(std::string(group)));
 }
 
-// The dress system of one part type ("button::Button"), into a group.
-void add_dress(engine::App& app, std::string_view group, std::string_view part) {
-    const auto systems = dress::dress_systems();
-    const std::string name = "dress " + std::string(part);
-    const auto it =
-        std::find_if(systems.begin(), systems.end(), [&](const dress::DressSystem& d) { return d.name == name; });
-    if (it == systems.end()) {
-        // A part type the dress module does not know: a build of mismatched modules.
-        std::fprintf(stderr, "The glass kit has no dress system for %s.\n", std::string(part).c_str());
-        std::abort();
-    }
-    add(app, group, name, it->run);
+// The dress system of one part type, into a group.
+template <class P> void add_dress(engine::App& app, std::string_view group) {
+    const dress::DressSystem& dress = dress::dress_system_of<P>();
+    add(app, group, std::string(dress.name), dress.run);
 }
 
 void group(engine::App& app, std::string_view name) {
-    app.configure_set(Schedule::Update, engine::system_set(std::string(name)));
+    app.configure_set(Schedule::Update, engine::system_set(std::string(name)).in_set(std::string(GLASS_SYSTEMS)));
 }
 
 } // namespace
@@ -70,30 +59,30 @@ void GlassPlugin::build(engine::App& app) {
     dress::require_part_components(app.world());
 
     group(app, GLASS_CONFIG_A);
-    add_dress(app, GLASS_CONFIG_A, "button::Button");
-    add_dress(app, GLASS_CONFIG_A, "toggle_button::ToggleButton");
-    add_dress(app, GLASS_CONFIG_A, "switch_::Track");
-    add_dress(app, GLASS_CONFIG_A, "switch_::Knob");
-    add_dress(app, GLASS_CONFIG_A, "checkbox::Tick");
-    add_dress(app, GLASS_CONFIG_A, "radio::Dot");
-    add_dress(app, GLASS_CONFIG_A, "segmented::SegmentedControl");
-    add_dress(app, GLASS_CONFIG_A, "segmented::Segment");
-    add_dress(app, GLASS_CONFIG_A, "segmented::Thumb");
+    add_dress<button::Button>(app, GLASS_CONFIG_A);
+    add_dress<toggle_button::ToggleButton>(app, GLASS_CONFIG_A);
+    add_dress<switch_::Track>(app, GLASS_CONFIG_A);
+    add_dress<switch_::Knob>(app, GLASS_CONFIG_A);
+    add_dress<checkbox::Tick>(app, GLASS_CONFIG_A);
+    add_dress<radio::Dot>(app, GLASS_CONFIG_A);
+    add_dress<segmented::SegmentedControl>(app, GLASS_CONFIG_A);
+    add_dress<segmented::Segment>(app, GLASS_CONFIG_A);
+    add_dress<segmented::Thumb>(app, GLASS_CONFIG_A);
     add(app, GLASS_CONFIG_A, "segmented::slide_segment_thumb", segmented::slide_segment_thumb);
 
     group(app, GLASS_CONFIG_B);
     add(app, GLASS_CONFIG_B, pane::paint_panes_system, pane::paint_panes);
-    add_dress(app, GLASS_CONFIG_B, "row::Row");
-    add_dress(app, GLASS_CONFIG_B, "plate::Plate");
-    add_dress(app, GLASS_CONFIG_B, "field::Well");
+    add_dress<row::Row>(app, GLASS_CONFIG_B);
+    add_dress<plate::Plate>(app, GLASS_CONFIG_B);
+    add_dress<field::Well>(app, GLASS_CONFIG_B);
     add(app, GLASS_CONFIG_B, "field::update_wells", field::update_wells);
     add(app, GLASS_CONFIG_B, "field::show_when", field::show_when);
     add(app, GLASS_CONFIG_B, select::show_choice_system, select::show_choice);
-    add_dress(app, GLASS_CONFIG_B, "slider::Knob");
+    add_dress<slider::Knob>(app, GLASS_CONFIG_B);
     add(app, GLASS_CONFIG_B, "slider::place_knob", slider::place_knob);
     add(app, GLASS_CONFIG_B, "slider::drag_slider", slider::drag_slider);
     add(app, GLASS_CONFIG_B, "slider::disable_ranges", slider::disable_ranges);
-    add_dress(app, GLASS_CONFIG_B, "dropzone::Dropzone");
+    add_dress<dropzone::Dropzone>(app, GLASS_CONFIG_B);
     add(app, GLASS_CONFIG_B, "dropzone::update_dropzone", dropzone::update_dropzone);
 
     group(app, GLASS_CONFIG_C);
@@ -101,16 +90,16 @@ void GlassPlugin::build(engine::App& app) {
     add(app, GLASS_CONFIG_C, "tabs::select_tabs", tabs::select_tabs);
     add(app, GLASS_CONFIG_C, "tabs::show_tab_panes", tabs::show_tab_panes);
     add(app, GLASS_CONFIG_C, "breadcrumbs::rebuild_breadcrumbs", breadcrumbs::rebuild_breadcrumbs);
-    add_dress(app, GLASS_CONFIG_C, "breadcrumbs::Crumb");
+    add_dress<breadcrumbs::Crumb>(app, GLASS_CONFIG_C);
     add(app, GLASS_CONFIG_C, "pagination::rebuild_pagination", pagination::rebuild_pagination);
-    add_dress(app, GLASS_CONFIG_C, "pagination::Pagination");
-    add_dress(app, GLASS_CONFIG_C, "pagination::Turn");
+    add_dress<pagination::Pagination>(app, GLASS_CONFIG_C);
+    add_dress<pagination::Turn>(app, GLASS_CONFIG_C);
     add(app, GLASS_CONFIG_C, "stepper::draw_steppers", stepper::draw_steppers);
-    add_dress(app, GLASS_CONFIG_C, "stepper::Disc");
-    add_dress(app, GLASS_CONFIG_C, "stepper::Line");
+    add_dress<stepper::Disc>(app, GLASS_CONFIG_C);
+    add_dress<stepper::Line>(app, GLASS_CONFIG_C);
     add(app, GLASS_CONFIG_C, "accordion::refresh_accordion_items", accordion::refresh_accordion_items);
     add(app, GLASS_CONFIG_C, "accordion::animate_accordions", accordion::animate_accordions);
-    add_dress(app, GLASS_CONFIG_C, "accordion::Accordion");
+    add_dress<accordion::Accordion>(app, GLASS_CONFIG_C);
 
     // The global observers: toast::show_toast, then the outside press.
     app.add_observer<toast::Post>(toast::show_toast);
@@ -127,16 +116,16 @@ void GlassPlugin::build(engine::App& app) {
     group(app, GLASS_CONFIG_F);
     add(app, GLASS_CONFIG_F, select::fill_option_sheet_system, select::fill_option_sheet);
     add(app, GLASS_CONFIG_F, disclosure::spring_disclosures_system, disclosure::spring_disclosures);
-    add_dress(app, GLASS_CONFIG_F, "disclosure::Sheet");
-    add_dress(app, GLASS_CONFIG_F, "menu::MenuItem");
+    add_dress<disclosure::Sheet>(app, GLASS_CONFIG_F);
+    add_dress<menu::MenuItem>(app, GLASS_CONFIG_F);
     add(app, GLASS_CONFIG_F, tooltip::place_bubbles_system, tooltip::place_bubbles);
-    add_dress(app, GLASS_CONFIG_F, "tooltip::Bubble");
+    add_dress<tooltip::Bubble>(app, GLASS_CONFIG_F);
     add(app, GLASS_CONFIG_F, overlay::place_overlays_system, overlay::place_overlays);
     add(app, GLASS_CONFIG_F, overlay::open_close_system, overlay::open_close);
     app.init_resource<overlay::EscapeKeys>();
-    add_dress(app, GLASS_CONFIG_F, "overlay::Scrim");
-    add_dress(app, GLASS_CONFIG_F, "overlay::Panel");
-    add_dress(app, GLASS_CONFIG_F, "overlay::Shut");
+    add_dress<overlay::Scrim>(app, GLASS_CONFIG_F);
+    add_dress<overlay::Panel>(app, GLASS_CONFIG_F);
+    add_dress<overlay::Shut>(app, GLASS_CONFIG_F);
     // With this group: the seats before the lift's reparenting (a sheet seated in a frame is lifted
     // in that frame).
     app.add_systems(Schedule::Update, engine::system(disclosure::seat_disclosures_system, disclosure::seat_disclosures)
@@ -145,26 +134,26 @@ void GlassPlugin::build(engine::App& app) {
 
     group(app, GLASS_CONFIG_D);
     add(app, GLASS_CONFIG_D, "icon_button::draw_icon_buttons", icon_button::draw_icon_buttons);
-    add_dress(app, GLASS_CONFIG_D, "alert::Alert");
-    add_dress(app, GLASS_CONFIG_D, "alert::Signal");
-    add_dress(app, GLASS_CONFIG_D, "alert::Close");
-    add_dress(app, GLASS_CONFIG_D, "banner::Banner");
-    add_dress(app, GLASS_CONFIG_D, "banner::Flare");
+    add_dress<alert::Alert>(app, GLASS_CONFIG_D);
+    add_dress<alert::Signal>(app, GLASS_CONFIG_D);
+    add_dress<alert::Close>(app, GLASS_CONFIG_D);
+    add_dress<banner::Banner>(app, GLASS_CONFIG_D);
+    add_dress<banner::Flare>(app, GLASS_CONFIG_D);
     add(app, GLASS_CONFIG_D, toast::expire_toasts_system, toast::expire_toasts);
     add(app, GLASS_CONFIG_D, toast::stack_toasts_system, toast::stack_toasts);
-    add_dress(app, GLASS_CONFIG_D, "toast::Toast");
-    add_dress(app, GLASS_CONFIG_D, "toast::Mark");
+    add_dress<toast::Toast>(app, GLASS_CONFIG_D);
+    add_dress<toast::Mark>(app, GLASS_CONFIG_D);
     add(app, GLASS_CONFIG_D, media_controls::show_media_state_system, media_controls::show_media_state);
     add(app, GLASS_CONFIG_D, media_controls::seek_from_slider_system, media_controls::seek_from_slider);
 
     group(app, GLASS_CONFIG_E);
-    add_dress(app, GLASS_CONFIG_E, "badge::Badge");
-    add_dress(app, GLASS_CONFIG_E, "avatar::Avatar");
+    add_dress<badge::Badge>(app, GLASS_CONFIG_E);
+    add_dress<avatar::Avatar>(app, GLASS_CONFIG_E);
     add(app, GLASS_CONFIG_E, avatar::stack_avatars_system, avatar::stack_avatars);
-    add_dress(app, GLASS_CONFIG_E, "card::Card");
-    add_dress(app, GLASS_CONFIG_E, "card::Foot");
-    add_dress(app, GLASS_CONFIG_E, "progress::Groove");
-    add_dress(app, GLASS_CONFIG_E, "progress::Bar");
+    add_dress<card::Card>(app, GLASS_CONFIG_E);
+    add_dress<card::Foot>(app, GLASS_CONFIG_E);
+    add_dress<progress::Groove>(app, GLASS_CONFIG_E);
+    add_dress<progress::Bar>(app, GLASS_CONFIG_E);
     add(app, GLASS_CONFIG_E, progress::show_progress_system, progress::show_progress);
     add(app, GLASS_CONFIG_E, "spinner::spin_spinners", spinner::spin_spinners);
     add(app, GLASS_CONFIG_E, "skeleton::shimmer_skeletons", skeleton::shimmer_skeletons);

@@ -8,7 +8,8 @@ namespace velmor_client::glass {
 
 // The kit's groups of Update systems. They only bundle systems for registration: nothing orders
 // one group, or one member, before another, except the disclosure seats before the lift's
-// reparenting.
+// reparenting. All of them make up `GLASS_SYSTEMS`, the set a caller orders the kit by.
+inline constexpr std::string_view GLASS_SYSTEMS = "glass_systems";
 inline constexpr std::string_view GLASS_CONFIG_A = "glass_config_a";
 inline constexpr std::string_view GLASS_CONFIG_B = "glass_config_b";
 inline constexpr std::string_view GLASS_CONFIG_C = "glass_config_c";

@@ -1,13 +1,11 @@
 #include "theme/theme_plugin.hpp"
 
-#include "glass/paint/quad.hpp"
 #include "theme/faces.hpp"
 #include "theme/hairline.hpp"
 #include "theme/palette.hpp"
 #include "theme/pulse.hpp"
 
 #include <engine/render_plugin/components.hpp>
-#include <engine/ui_plugin/ui_plugin.hpp>
 
 namespace velmor_client::theme {
 
@@ -22,17 +20,10 @@ engine::ClearColor clear_color_of(bool dark) {
     return {engine::Color::srgb(c.r, c.g, c.b, c.a)};
 }
 
-void spawn_ui_camera(engine::World& world) {
-    const auto* camera = world.try_resource<engine::DefaultUiCamera>();
-    if (!camera || !world.alive(camera->entity) || world.has<glass::paint::Painter>(camera->entity)) return;
-    world.insert(camera->entity, glass::paint::Painter{});
-}
-
 void ThemePlugin::build(engine::App& app) {
     register_faces(app.world());
     app.insert_resource(WindowAppearance{watch_appearance()});
     app.insert_resource(clear_color_of(false));
-    app.add_systems(engine::Schedule::Startup, engine::system(spawn_ui_camera_system, spawn_ui_camera));
     app.add_systems(engine::Schedule::PreUpdate, engine::system(follow_window_theme_system, [](engine::World& world) {
                         const auto* appearance = world.try_resource<WindowAppearance>();
                         const auto* choice = world.try_resource<ThemeChoice>();

@@ -10,7 +10,6 @@
 namespace velmor_client::theme {
 
 inline constexpr const char* follow_window_theme_system = "theme::follow_window_theme";
-inline constexpr const char* spawn_ui_camera_system = "theme::spawn_ui_camera";
 inline constexpr const char* tint_hairlines_system = "theme::tint_hairlines";
 inline constexpr const char* pulse_glow_system = "theme::pulse_glow";
 
@@ -23,20 +22,16 @@ struct WindowAppearance {
 // frame; no answer by then is light, and a later answer switches.
 inline constexpr std::chrono::milliseconds first_answer_wait{150};
 
-// Starts the appearance watcher, inserts the light clear colour, spawns the default UI camera's
-// glass painter at start-up, adds `follow_window_theme` to PreUpdate (so that a frame's systems all
-// see the same palette and the clear colour follows it), and to Update the recolouring of hairlines
-// (in frames where the choice changed) and the breathing glows.
+// Starts the appearance watcher, inserts the light clear colour, adds `follow_window_theme` to
+// PreUpdate (so that a frame's systems all see the same palette and the clear colour follows it),
+// and to Update the recolouring of hairlines (in frames where the choice changed) and the
+// breathing glows.
 class ThemePlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;
     // Unless the look is pinned, waits for the desktop's first answer (first_answer_wait at most).
     void finish(engine::App& app) override;
 };
-
-// At start-up: the glass painter of the UI's default camera (which the UI layer spawns), on which
-// the glass of every ordinary screen is painted.
-void spawn_ui_camera(engine::World& world);
 
 // The clear colour of a look, as the renderer takes it.
 engine::ClearColor clear_color_of(bool dark);

@@ -43,10 +43,8 @@ void ViewPlugin::build(engine::App& app) {
     // The kit's systems dress what the chain has just built or changed, so that a rebuilt region
     // (the sign-in panel in the very first frame among them) is drawn in its look at once rather
     // than bare for a frame.
-    for (const std::string_view group :
-         {glass::GLASS_CONFIG_A, glass::GLASS_CONFIG_B, glass::GLASS_CONFIG_C, glass::LIFT_CONFIG,
-          glass::GLASS_CONFIG_F, glass::GLASS_CONFIG_D, glass::GLASS_CONFIG_E})
-        app.configure_set(engine::Schedule::Update, engine::system_set(std::string(group)).after(search_names_system));
+    app.configure_set(engine::Schedule::Update,
+                      engine::system_set(std::string(glass::GLASS_SYSTEMS)).after(search_names_system));
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(scroll_regions_system, scroll_regions).after(engine::ui_layout_system));
     app.add_message<engine::WindowEvent>();

@@ -25,18 +25,21 @@ TEST(HostingChild, LoginRunsAsATable) {
         std::string name, body;
         bool ok, timed_out;
         std::string text;
+        // Only the login that hangs meets its limit; the others end long before theirs, however
+        // slowly a busy machine starts them.
+        std::chrono::milliseconds limit = 20s;
     };
     std::vector<Case> cases{
         {"ok", "cat >/dev/null; echo warning >&2; exit 0", true, false, ""},
         {"refused", "cat >/dev/null; echo '  bad token  ' >&2; exit 1", false, false, "bad token"},
         {"silent", "cat >/dev/null; exit 1", false, false, ""},
         {"no-newline", "cat >/dev/null; printf 'half a line' >&2; exit 2", false, false, "half a line"},
-        {"hangs", "exec sleep 30", false, true, hosting::no_answer_text},
+        {"hangs", "exec sleep 30", false, true, hosting::no_answer_text, 300ms},
     };
     for (const auto& c : cases) {
         asio::io_context io;
         auto program = dir.script(c.name, c.body);
-        auto end = run_on(io, hosting::start_runner({program, {}, {}}, "secret", 300ms));
+        auto end = run_on(io, hosting::start_runner({program, {}, {}}, "secret", c.limit));
         EXPECT_EQ(end.ok, c.ok) << c.name;
         EXPECT_EQ(end.timed_out, c.timed_out) << c.name;
         EXPECT_EQ(end.text, c.text) << c.name;
@@ -92,19 +95,20 @@ TEST(HostingChild, LoginShellCapture) {
     struct Case {
         std::string body;
         std::vector<hosting::Pair> pairs;
+        std::chrono::milliseconds limit = 20s; // met only by the shell that never ends
     };
     std::vector<Case> cases{
         {"echo 'Welcome back'; printf '__VELMOR_ENV__PATH=/x\\000A=b=c\\000SHLVL=4\\000__VELMOR_ENV__trailing'",
          {{"PATH", "/x"}, {"A", "b=c"}}},
         {"printf '__VELMOR_ENV__A=1\\000__VELMOR_ENV__'", {}},
         {"exit 3", {}},
-        {"sleep 60 & exec sleep 60", {}}, // never ends: killed with its group at the limit
+        {"sleep 60 & exec sleep 60", {}, 300ms}, // never ends: killed with its group at the limit
     };
     for (const auto& c : cases) {
         auto shell = dir.script("shell", c.body);
         ::setenv("SHELL", shell.c_str(), 1);
         asio::io_context io;
-        EXPECT_EQ(run_on(io, hosting::capture_env(300ms)), c.pairs) << c.body;
+        EXPECT_EQ(run_on(io, hosting::capture_env(c.limit)), c.pairs) << c.body;
     }
     ::setenv("SHELL", "", 1);
     asio::io_context io;
@@ -275,21 +279,25 @@ TEST(HostingSupervision, StderrLinesAsATable) {
 
 TEST(HostingSupervision, StopClosesInputThenKillsAfterTheGrace) {
     TempDir dir;
-    hosting::Times times;
-    times.grace = 300ms;
     auto polite = dir.script("polite", "echo up >&2; cat >/dev/null; exit 0");
     auto deaf = dir.script("deaf", "echo up >&2; exec sleep 60");
     auto up = [](const auto& ev) { return !said(ev).empty(); };
 
+    // A grace far longer than a busy machine needs to end a runner: the stop answers before it
+    // only when the runner ended on its own.
+    hosting::Times patient;
+    patient.grace = 30s;
     std::chrono::milliseconds took{};
     Watch first;
-    auto events = first.run(polite, times, up, true, &took);
-    EXPECT_LT(took, 300ms) << "a runner that ends on end of input is not killed";
+    auto events = first.run(polite, patient, up, true, &took);
+    EXPECT_LT(took, patient.grace) << "a runner that ends on end of input is not killed";
     EXPECT_EQ(waits(events), 0u);
 
+    hosting::Times brief;
+    brief.grace = 300ms;
     Watch second;
-    second.run(deaf, times, up, true, &took);
-    EXPECT_GE(took, 300ms) << "one that ignores it is killed after the grace";
+    second.run(deaf, brief, up, true, &took);
+    EXPECT_GE(took, brief.grace) << "one that ignores it is killed after the grace";
 }
 
 TEST(HostingSupervision, StopWhileWaitingAnswersAtOnce) {

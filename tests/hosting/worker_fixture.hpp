@@ -107,6 +107,17 @@ struct Worker {
         return std::nullopt;
     }
 
+    // Waits until the worker has ended, keeping what it still says; false when the limit passes.
+    bool ended(std::chrono::milliseconds limit = 15s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            while (auto news = handle->take()) seen.push_back(*news);
+            if (handle->news.closed()) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
     // What the worker said, for a test that waited in vain.
     void describe_seen() const {
         for (const auto& n : seen) {

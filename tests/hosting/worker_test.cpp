@@ -58,7 +58,7 @@ TEST(HostingWorker, HostsStopsStartsAgainAndRevokes) {
     auto stopped = w.slots_until(in_state<SlotState::Stopped>(1));
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(std::filesystem::exists(hosting::off_marker(view.path)));
-    EXPECT_TRUE(w.office.server.socket(0).wait_closed(5s)) << "the runner ended when its pipe closed";
+    EXPECT_TRUE(w.office.server.socket(0).wait_closed()) << "the runner ended when its pipe closed";
     EXPECT_TRUE(processes_with({"run", "--parent-pipe", view.path.string()}).empty());
 
     w.ask(Ask::Start{1});
@@ -86,14 +86,14 @@ TEST(HostingWorker, RevokeOutcomes) {
         std::string text;
         std::chrono::milliseconds wait{};
     };
+    // The answer that never comes is held back far past the fixture's limit of each call.
     for (const auto& c : std::vector<Case>{
              {404, true, ""},
              {410, true, ""},
              {500, false, "500 no such runner. It is stopped here; try again to take it off the kestrune."},
              {200, false, "the kestrune did not answer. It is stopped here; try again to take it off the kestrune.",
-              3s}}) {
+              60s}}) {
         Worker w;
-        w.setup.times.limit = 2s;
         w.start();
         w.ask(Ask::Start{1});
         ASSERT_TRUE(w.slots_until(in_state<SlotState::Running>(1))) << c.status;
@@ -203,7 +203,7 @@ TEST(HostingWorker, StopAndRevokeDuringSetUpStick) {
         ASSERT_TRUE(none);
         EXPECT_TRUE(none->empty()) << "state " << none->front().state.code() << " " << none->front().name << " runner "
                                    << none->front().runner.value_or("none");
-        deadline = std::chrono::steady_clock::now() + 5s;
+        deadline = std::chrono::steady_clock::now() + 15s;
         while (std::filesystem::exists(w.settings(1)) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         EXPECT_FALSE(std::filesystem::exists(w.settings(1)));
@@ -215,9 +215,11 @@ TEST(HostingWorker, FailedLoginsAsATable) {
     struct Case {
         std::string name, body, text;
         unsigned remove = 200;
+        // The fixture's limit of each call, or a shorter one for the login that never ends.
+        std::optional<std::chrono::milliseconds> limit{};
     };
     std::vector<Case> cases{
-        {"hangs", "exec sleep 60", hosting::no_answer_text},
+        {"hangs", "exec sleep 60", hosting::no_answer_text, 200, 2s},
         {"refused", "cat >/dev/null; echo '  that token is no good ' >&2; exit 1", "that token is no good"},
         {"silent", "cat >/dev/null; exit 1", ""},
         {"no-settings", "cat >/dev/null; exit 0", "the runner program signed in but left no settings: "},
@@ -227,7 +229,7 @@ TEST(HostingWorker, FailedLoginsAsATable) {
     for (const auto& c : cases) {
         Worker w;
         w.setup.program = w.stand_in(c.name, c.body);
-        w.setup.times.limit = 300ms;
+        if (c.limit) w.setup.times.limit = *c.limit;
         w.office.remove_answer(c.remove);
         w.start();
         w.ask(Ask::Start{1});
@@ -358,11 +360,10 @@ TEST(HostingWorker, StartsAndEndings) {
     {
         Worker w;
         w.start("nobody");
-        auto failed = w.failure(5s);
+        auto failed = w.failure();
         ASSERT_TRUE(failed) << "a refused token is reported before the worker ends";
         EXPECT_EQ(failed->why, "the kestrune refused the token: unknown token");
-        std::this_thread::sleep_for(100ms);
-        EXPECT_TRUE(w.handle->news.closed()) << "the worker ended";
+        EXPECT_TRUE(w.ended()) << "the worker ended";
     }
     {
         Worker w;
@@ -371,15 +372,15 @@ TEST(HostingWorker, StartsAndEndings) {
                                {velmor_test::Reply::json(503, R"({"error":"starting"})"),
                                 velmor_test::Reply::json(200, R"({"person":{"id":"p"}})")});
         w.start();
-        auto first = w.slots_until([](const auto&) { return true; }, 5s);
+        auto first = w.slots_until([](const auto&) { return true; });
         ASSERT_TRUE(first) << "answered once the kestrune is up";
         EXPECT_GE(w.office.count("GET", "/v1/me"), 2u);
         w.ask(Ask::Start{1});
-        auto setting_up = w.slots_until([](const auto& slots) { return slot(slots, 1) != nullptr; }, 5s);
+        auto setting_up = w.slots_until([](const auto& slots) { return slot(slots, 1) != nullptr; });
         ASSERT_TRUE(setting_up);
         EXPECT_EQ(slot(*setting_up, 1)->path.filename(), "org.json")
             << "no org_slug: the files are named after \"org\"";
-        auto fails = w.failure(5s); // the scripted "/v1/me" names no runner for the login
+        auto fails = w.failure(); // the scripted "/v1/me" names no runner for the login
         ASSERT_TRUE(fails);
         EXPECT_EQ(fails->why, "the kestrune did not say which runner this token belongs to");
     }
@@ -406,7 +407,7 @@ TEST(HostingWorker, StartsAndEndings) {
         EXPECT_EQ(version(versions->kestrune), "9.1.0");
 
         w.handle.reset();
-        EXPECT_TRUE(w.office.server.socket(0).wait_closed(5s)) << "dropping the handle stops the runners";
+        EXPECT_TRUE(w.office.server.socket(0).wait_closed()) << "dropping the handle stops the runners";
     }
 }
 
@@ -415,18 +416,17 @@ TEST(HostingWorker, StartsAndEndings) {
 // the answer that does come.
 TEST(HostingWorker, AFirstAnswerThatStallsOrDoesNotReadIsAskedAgain) {
     const std::vector<std::pair<std::string, velmor_test::Reply>> firsts{
-        {"stalled", velmor_test::Reply::json(200, R"({"org_slug":"stalled"})").after(20s)},
+        {"stalled", velmor_test::Reply::json(200, R"({"org_slug":"stalled"})").after(60s)},
         {"not json", velmor_test::Reply::text(200, "<html>sign in to the wifi</html>")},
         {"not an object", velmor_test::Reply::json(200, R"(["org_slug"])")},
     };
     for (const auto& [name, first] : firsts) {
         SCOPED_TRACE(name);
         Worker w;
-        w.setup.times.limit = 300ms;
         w.office.server.script(
             "GET", "/v1/me", {first, velmor_test::Reply::json(200, R"({"person":{"id":"p"},"org_slug":"Acme Corp"})")});
         w.start();
-        ASSERT_TRUE(w.slots_until([](const auto&) { return true; }, 10s)) << "hosting starts";
+        ASSERT_TRUE(w.slots_until([](const auto&) { return true; }, 30s)) << "hosting starts";
         EXPECT_EQ(w.office.count("GET", "/v1/me"), 2u);
         w.ask(Ask::Start{1});
         auto setting_up = w.slots_until([](const auto& slots) { return slot(slots, 1) != nullptr; });
@@ -524,7 +524,7 @@ TEST(HostingWorker, RequestsWithoutAProgramARecordOrAKestrune) {
         std::this_thread::sleep_for(300ms);
         while (w.handle->take()) {}
         w.ask(Ask::Stop{7});
-        auto deadline = std::chrono::steady_clock::now() + 5s;
+        auto deadline = std::chrono::steady_clock::now() + 15s;
         bool told = false;
         while (!told && std::chrono::steady_clock::now() < deadline) {
             while (auto n = w.handle->take()) {
@@ -546,7 +546,7 @@ TEST(HostingWorker, RequestsWithoutAProgramARecordOrAKestrune) {
         w.start();
         w.handle->ask({hosting::Ask::Refresh{}});
         std::vector<hosting::News> got;
-        auto deadline = std::chrono::steady_clock::now() + 5s;
+        auto deadline = std::chrono::steady_clock::now() + 15s;
         std::size_t slots_seen = 0;
         while (slots_seen < 2 && std::chrono::steady_clock::now() < deadline) {
             while (auto n = w.handle->take()) {
@@ -593,7 +593,7 @@ TEST(HostingWorker, RegistrationFailuresAsATable) {
     std::vector<Case> cases{
         {"list refused", Reply::json(500, R"({"error":"boom"})"), std::nullopt,
          velmor_sdk::Error::status(500, "boom").message()},
-        {"list silent", Reply::json(200, R"({"runners":[]})").after(2s), std::nullopt, hosting::no_answer_text},
+        {"list silent", Reply::json(200, R"({"runners":[]})").after(60s), std::nullopt, hosting::no_answer_text},
         {"made refused", std::nullopt, Reply::json(409, R"({"error":"taken"})"),
          velmor_sdk::Error::status(409, "taken").message()},
         {"no token", std::nullopt, Reply::json(200, R"({"id":")" + id + R"("})"),
@@ -603,7 +603,6 @@ TEST(HostingWorker, RegistrationFailuresAsATable) {
     };
     for (auto& c : cases) {
         Worker w;
-        w.setup.times.limit = 500ms;
         if (c.list) w.office.server.on("GET", "/v1/runners", std::move(*c.list));
         if (c.made) w.office.server.on("POST", "/v1/runners", std::move(*c.made));
         w.start();

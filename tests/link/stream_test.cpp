@@ -411,22 +411,29 @@ TEST(LinkStream, ANameWithALoneSurrogateReadsAndTheWorkspaceLoads) {
 
 // A stand-in that accepts and then says nothing costs one failed attempt, never the worker.
 TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
+    using Limit = std::chrono::milliseconds link::Timings::*;
     struct Case {
         const char* name;
         std::function<void(Kestrune&)> script;
         std::string why;
+        // The one limit the case runs into, made short; the others keep their long defaults, so
+        // that no answer a busy machine is slow to give runs into one of them.
+        Limit limit = nullptr;
+        std::chrono::milliseconds short_limit = 200ms;
     };
     const std::vector<Case> cases = {
         {"handshake never answered", [](Kestrune& s) { s.on("GET", "/v1/stream", Reply::websocket().after(5s)); },
-         "could not open the stream: IO error: no answer within 200 ms"},
-        {"stream open, nothing said", [](Kestrune&) {}, "the kestrune went quiet"},
+         "could not open the stream: IO error: no answer within 200 ms", &link::Timings::open_limit},
+        {"stream open, nothing said", [](Kestrune&) {}, "the kestrune went quiet", &link::Timings::silence},
+        // The other snapshot requests are answered at once, well within the limit.
         {"a snapshot request never answered",
          [](Kestrune& s) {
-             s.on("GET", "/v1/tasks", Reply::json(200, "{}").after(5s));
+             s.on("GET", "/v1/tasks", Reply::json(200, "{}").after(20s));
              s.socket(0).text(hello(1));
          },
          "could not reach the kestrune (is it running?): error sending request for url (URL/v1/tasks): no answer "
-         "within 200 ms"},
+         "within 2 seconds",
+         &link::Timings::request_limit, 2s},
         {"closed by the server", [](Kestrune& s) { s.socket(0).close(1000); }, "the stream closed"},
         {"a snapshot answer without its list",
          [](Kestrune& s) {
@@ -448,7 +455,7 @@ TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
          "500 boom"},
         {"two snapshot requests failing: the first to fail speaks",
          [](Kestrune& s) {
-             s.on("GET", "/v1/me", Reply::json(500, R"({"error":"late"})").after(100ms));
+             s.on("GET", "/v1/me", Reply::json(500, R"({"error":"late"})").after(2s));
              s.on("GET", "/v1/tasks", Reply::json(503, R"({"error":"early"})"));
              s.socket(0).text(hello(1));
          },
@@ -460,9 +467,7 @@ TEST(LinkStream, SilenceEndsTheAttemptAndTheWorkerGoesOn) {
         serve_workspace(server);
         auto paced = std::make_shared<Paced>();
         auto timings = quick(paced);
-        timings.open_limit = 200ms;
-        timings.request_limit = 200ms;
-        timings.silence = 200ms;
+        if (c.limit) timings.*c.limit = c.short_limit;
         auto first = std::string(c.name) == "handshake never answered";
         if (first) c.script(server);
         App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));

@@ -5,7 +5,6 @@
 
 #include "theme/hairline.hpp"
 #include "theme/pulse.hpp"
-#include "glass/paint/quad.hpp"
 
 #include <engine/ui/entities.hpp>
 #include <engine/ui_plugin/ui_plugin.hpp>
@@ -20,7 +19,6 @@
 namespace {
 
 using namespace velmor_client::theme;
-namespace glass = velmor_client::glass;
 
 struct Frame {
     std::optional<Appearance> desktop; // what the desktop says before this frame, when it changes
@@ -71,20 +69,6 @@ TEST(ThemePlugin, TheLookFollowsTheDesktopUntilPinnedAndTheClearColourFollowsThe
         }
     }
     DARK = 0;
-}
-
-// The UI's default camera gets the glass painter at start-up, once.
-TEST(ThemePlugin, TheDefaultUiCameraPaintsGlass) {
-    engine::App app;
-    app.add_plugin(engine::UiPlugin{});
-    app.insert_resource(ThemeChoice{});
-    app.add_plugin(ThemePlugin{});
-    ASSERT_TRUE(engine::run_headless(app, 3));
-    std::vector<engine::Entity> painted;
-    app.world().query<const glass::paint::Painter>().each(
-        [&](engine::Entity e, const glass::paint::Painter&) { painted.push_back(e); });
-    ASSERT_EQ(painted.size(), 1u);
-    EXPECT_EQ(painted[0], app.world().resource<engine::DefaultUiCamera>().entity);
 }
 
 // Hairlines take the look's colour when the choice changes, and only then.

@@ -1,5 +1,5 @@
-// The program showing the town alone, as a person would see it: pictures of the window taken one
-// and three seconds after start, in the light and the dark look.
+// The program showing the town alone, as a person would see it: pictures of the window taken at its
+// first frame and three seconds on, in the light and the dark look.
 #include <velmor_test/pictures.hpp>
 #include <velmor_test/program.hpp>
 
@@ -67,7 +67,9 @@ TEST_F(Sky, TheIslandKeepsItsColoursWhileTheWaterMoves) {
     } looks[] = {{"light", 0xD9EFCF, 0xF8F0DC}, {"dark", 0x3D5F63, 0x6F7193}};
     for (const auto& look : looks) {
         SCOPED_TRACE(look.theme);
-        const engine::Picture early = picture("1", look.theme);
+        // The program's clock starts at its first frame, so these two moments stay three seconds
+        // apart however slowly a busy machine draws the frames between them.
+        const engine::Picture early = picture("0", look.theme);
         const engine::Picture late = picture("3", look.theme);
         ASSERT_EQ(early.width, 1180);
         ASSERT_EQ(early.height, 780);

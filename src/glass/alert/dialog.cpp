@@ -69,7 +69,7 @@ Scene alert_content(std::string title, std::string body, bool open, const Dialog
     // The stage holds the panel's tab stops as a group of their own: while the focus is inside,
     // Tab cycles there and never reaches the page under the scrim.
     layers.back().insert(ui::TabGroup{0, true});
-    return gallery_boxed_scene_c({.open = open}, std::move(layers));
+    return overlay_box_scene({.open = open}, std::move(layers));
 }
 
 Scene alert_dialog(DialogSpec spec) {

@@ -21,7 +21,7 @@ Scene gallery_boxed_scene_b(bool open, std::vector<Scene> children) {
         .children(std::move(children));
 }
 
-Scene gallery_boxed_scene_c(OverlayBox box, std::vector<Scene> children) {
+Scene overlay_box_scene(OverlayBox box, std::vector<Scene> children) {
     return Scene()
         .insert(ui::UiNode{})
         .patch<ui::Style>([box](ui::Style& s) {

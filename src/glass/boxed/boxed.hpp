@@ -1,6 +1,7 @@
 #pragma once
 // The boxed scenes the gallery and the views build their menus and overlays on (the panel one,
-// `gallery_boxed_scene_a`, is with the shared scenes).
+// `gallery_boxed_scene_a`, is with the shared scenes), and the root every overlay and dialog sits
+// in.
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/style.hpp>
 
@@ -18,7 +19,7 @@ struct OverlayBox {
     engine::ui::Val top = engine::ui::Val::px(0), bottom = engine::ui::Val::px(0);
     bool open = false;
 };
-engine::Scene gallery_boxed_scene_c(OverlayBox box, std::vector<engine::Scene> children);
+engine::Scene overlay_box_scene(OverlayBox box, std::vector<engine::Scene> children);
 
 // A menu row with its own measures (the gallery's samples), `label` its one child.
 struct RowBox {

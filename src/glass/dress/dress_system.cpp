@@ -8,7 +8,8 @@
 #include <engine/ecs.hpp>
 #include <engine/ui/entities.hpp>
 
-#include <iterator>
+#include <array>
+#include <string>
 
 namespace velmor_client::glass::dress {
 
@@ -105,6 +106,8 @@ void dress_part(World& world, const Reader& read, Entity part, const Look& look,
 
 } // namespace
 
+namespace {
+
 template <class P> void dress_part_system(World& world) {
     const Frame frame = frame_of(world);
     const Reader read{world};
@@ -117,91 +120,28 @@ template <class P> void dress_part_system(World& world) {
         });
 }
 
-template void dress_part_system<button::Button>(World&);
-template void dress_part_system<toggle_button::ToggleButton>(World&);
-template void dress_part_system<switch_::Track>(World&);
-template void dress_part_system<switch_::Knob>(World&);
-template void dress_part_system<checkbox::Tick>(World&);
-template void dress_part_system<radio::Dot>(World&);
-template void dress_part_system<segmented::SegmentedControl>(World&);
-template void dress_part_system<segmented::Segment>(World&);
-template void dress_part_system<segmented::Thumb>(World&);
-template void dress_part_system<row::Row>(World&);
-template void dress_part_system<plate::Plate>(World&);
-template void dress_part_system<field::Well>(World&);
-template void dress_part_system<slider::Knob>(World&);
-template void dress_part_system<dropzone::Dropzone>(World&);
-template void dress_part_system<breadcrumbs::Crumb>(World&);
-template void dress_part_system<pagination::Pagination>(World&);
-template void dress_part_system<pagination::Turn>(World&);
-template void dress_part_system<stepper::Disc>(World&);
-template void dress_part_system<stepper::Line>(World&);
-template void dress_part_system<accordion::Accordion>(World&);
-template void dress_part_system<disclosure::Sheet>(World&);
-template void dress_part_system<menu::MenuItem>(World&);
-template void dress_part_system<tooltip::Bubble>(World&);
-template void dress_part_system<overlay::Scrim>(World&);
-template void dress_part_system<overlay::Panel>(World&);
-template void dress_part_system<overlay::Shut>(World&);
-template void dress_part_system<alert::Alert>(World&);
-template void dress_part_system<alert::Signal>(World&);
-template void dress_part_system<alert::Close>(World&);
-template void dress_part_system<banner::Banner>(World&);
-template void dress_part_system<banner::Flare>(World&);
-template void dress_part_system<toast::Toast>(World&);
-template void dress_part_system<toast::Mark>(World&);
-template void dress_part_system<badge::Badge>(World&);
-template void dress_part_system<avatar::Avatar>(World&);
-template void dress_part_system<card::Card>(World&);
-template void dress_part_system<card::Foot>(World&);
-template void dress_part_system<progress::Groove>(World&);
-template void dress_part_system<progress::Bar>(World&);
+// A part type's name within the kit ("button::Button").
+std::string_view kit_name(std::string_view type) {
+    constexpr std::string_view kit = "velmor_client::glass::";
+    return type.starts_with(kit) ? type.substr(kit.size()) : type;
+}
 
-std::span<const DressSystem> dress_systems() {
-    static constexpr DressSystem all[] = {
-        {"dress button::Button", &dress_part_system<button::Button>},
-        {"dress toggle_button::ToggleButton", &dress_part_system<toggle_button::ToggleButton>},
-        {"dress switch_::Track", &dress_part_system<switch_::Track>},
-        {"dress switch_::Knob", &dress_part_system<switch_::Knob>},
-        {"dress checkbox::Tick", &dress_part_system<checkbox::Tick>},
-        {"dress radio::Dot", &dress_part_system<radio::Dot>},
-        {"dress segmented::SegmentedControl", &dress_part_system<segmented::SegmentedControl>},
-        {"dress segmented::Segment", &dress_part_system<segmented::Segment>},
-        {"dress segmented::Thumb", &dress_part_system<segmented::Thumb>},
-        {"dress row::Row", &dress_part_system<row::Row>},
-        {"dress plate::Plate", &dress_part_system<plate::Plate>},
-        {"dress field::Well", &dress_part_system<field::Well>},
-        {"dress slider::Knob", &dress_part_system<slider::Knob>},
-        {"dress dropzone::Dropzone", &dress_part_system<dropzone::Dropzone>},
-        {"dress breadcrumbs::Crumb", &dress_part_system<breadcrumbs::Crumb>},
-        {"dress pagination::Pagination", &dress_part_system<pagination::Pagination>},
-        {"dress pagination::Turn", &dress_part_system<pagination::Turn>},
-        {"dress stepper::Disc", &dress_part_system<stepper::Disc>},
-        {"dress stepper::Line", &dress_part_system<stepper::Line>},
-        {"dress accordion::Accordion", &dress_part_system<accordion::Accordion>},
-        {"dress disclosure::Sheet", &dress_part_system<disclosure::Sheet>},
-        {"dress menu::MenuItem", &dress_part_system<menu::MenuItem>},
-        {"dress tooltip::Bubble", &dress_part_system<tooltip::Bubble>},
-        {"dress overlay::Scrim", &dress_part_system<overlay::Scrim>},
-        {"dress overlay::Panel", &dress_part_system<overlay::Panel>},
-        {"dress overlay::Shut", &dress_part_system<overlay::Shut>},
-        {"dress alert::Alert", &dress_part_system<alert::Alert>},
-        {"dress alert::Signal", &dress_part_system<alert::Signal>},
-        {"dress alert::Close", &dress_part_system<alert::Close>},
-        {"dress banner::Banner", &dress_part_system<banner::Banner>},
-        {"dress banner::Flare", &dress_part_system<banner::Flare>},
-        {"dress toast::Toast", &dress_part_system<toast::Toast>},
-        {"dress toast::Mark", &dress_part_system<toast::Mark>},
-        {"dress badge::Badge", &dress_part_system<badge::Badge>},
-        {"dress avatar::Avatar", &dress_part_system<avatar::Avatar>},
-        {"dress card::Card", &dress_part_system<card::Card>},
-        {"dress card::Foot", &dress_part_system<card::Foot>},
-        {"dress progress::Groove", &dress_part_system<progress::Groove>},
-        {"dress progress::Bar", &dress_part_system<progress::Bar>},
-    };
-    static_assert(std::size(all) == AllParts::size);
+template <class... Ps> std::span<const DressSystem> systems_of(PartList<Ps...>) {
+    static const std::array<std::string, sizeof...(Ps)> names{
+        ("dress " + std::string(kit_name(engine::type_of<Ps>().name)))...};
+    static const std::array<DressSystem, sizeof...(Ps)> all = [] {
+        std::array<DressSystem, sizeof...(Ps)> made{};
+        std::size_t i = 0;
+        ((made[i] = DressSystem{names[i], &dress_part_system<Ps>}, ++i), ...);
+        return made;
+    }();
     return all;
 }
+
+} // namespace
+
+std::span<const DressSystem> dress_systems() { return systems_of(AllParts{}); }
+
 void require_part_components(World& world) {
     world.require<plate::Plate, paint::Surface>();
     world.require<plate::Plate, Spring>();

@@ -26,16 +26,15 @@ struct Frame {
 };
 Frame frame_of(const engine::World& world);
 
-// The system of part type P: each entity with P, a Surface, a node transform and a Spring. Built
-// for every type of `AllParts` (parts.hpp) in dress_system.cpp.
-template <class P> void dress_part_system(engine::World& world);
-
-// All of them by name ("dress button::Button" ...), in the kit's registration order, for the kit
-// to place in its groups.
+// The system of one part type: each entity with the part, a Surface, a node transform and a
+// Spring. Named after the part type ("dress button::Button").
 struct DressSystem {
     std::string_view name;
     void (*run)(engine::World&);
 };
+
+// One for every type of `AllParts` (parts.hpp), in its order; `dress_system_of<P>()` finds one by
+// its type.
 std::span<const DressSystem> dress_systems();
 
 // Plates and cards get their Surface, Spring and node transform when a bare one is spawned.

@@ -1,14 +1,16 @@
 #pragma once
-// Every part type the dress system runs on, in the kit's registration order.
+// Every part type the dress system runs on: the one list its systems are made from.
 #include "glass/dress/avatar.hpp"
 #include "glass/dress/bars.hpp"
 #include "glass/dress/buttons.hpp"
+#include "glass/dress/dress_system.hpp"
 #include "glass/dress/inputs.hpp"
 #include "glass/dress/layers.hpp"
 #include "glass/dress/notices.hpp"
 #include "glass/dress/progress.hpp"
 
-#include <tuple>
+#include <cstddef>
+#include <type_traits>
 
 namespace velmor_client::glass::dress {
 
@@ -24,5 +26,16 @@ using AllParts =
              progress::Groove, progress::Bar>;
 
 static_assert(AllParts::size == 39);
+
+// Where P stands in the list; a type the list does not hold does not compile.
+template <class P, class... Ps> consteval std::size_t index_in(PartList<Ps...>) {
+    constexpr bool found[] = {std::is_same_v<P, Ps>...};
+    for (std::size_t i = 0; i < sizeof...(Ps); ++i)
+        if (found[i]) return i;
+    throw "not a part type of the list";
+}
+
+// The dress system of part type P.
+template <class P> const DressSystem& dress_system_of() { return dress_systems()[index_in<P>(AllParts{})]; }
 
 } // namespace velmor_client::glass::dress

@@ -74,9 +74,19 @@ engine::FrameHook glass_frame_hook(std::string shader) {
     };
 }
 
+// The UI's default camera, which the UI layer spawns and every ordinary screen is drawn with,
+// paints glass.
+void paint_default_ui_camera(engine::World& world) {
+    const auto* camera = world.try_resource<engine::DefaultUiCamera>();
+    if (!camera || !world.alive(camera->entity) || world.has<Painter>(camera->entity)) return;
+    world.insert(camera->entity, Painter{});
+}
+
 } // namespace
 
 void PaintPlugin::build(engine::App& app) {
+    app.add_systems(engine::Schedule::Startup,
+                    engine::system(paint_default_ui_camera_system, paint_default_ui_camera));
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(gather_layers_system, gather_layers).after(engine::ui_layout_system));
     app.world().init_resource<engine::FrameHooks>().hooks.push_back(

@@ -48,7 +48,7 @@ Dialog spawn_dialog(Rig& rig, bool open, Entity parent = {}) {
             .children(ov::panel_body_scene({}, std::move(head), engine::Scene().insert(ui::UiNode{})));
     std::vector<engine::Scene> children = ov::backdrop_scene({}, std::move(panel));
     children.push_back(engine::Scene().insert(ui::UiNode{}).insert(at(0, 0, 40, 20)).name("content"));
-    auto made = engine::spawn_scene(w, glass::gallery_boxed_scene_c({.open = open}, std::move(children)), parent);
+    auto made = engine::spawn_scene(w, glass::overlay_box_scene({.open = open}, std::move(children)), parent);
     EXPECT_TRUE(made);
     rig.frames(4);
     Dialog d;

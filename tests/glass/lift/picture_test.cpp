@@ -193,7 +193,7 @@ TEST_F(MenuPicture, AnOpenOverlayFrostsEverythingBehindItsPanel) {
         .insert(glass::paint::Surface{})
         .insert(glass::dress::Spring{})
         .insert(ui::NodeTransform{});
-    auto overlay = engine::spawn_scene(w, glass::gallery_boxed_scene_c({.open = false}, ov::backdrop_scene({}, panel)));
+    auto overlay = engine::spawn_scene(w, glass::overlay_box_scene({.open = false}, ov::backdrop_scene({}, panel)));
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(engine::run_headless(app, 10));
     SDL_Surface* closed = shoot("overlay_closed");

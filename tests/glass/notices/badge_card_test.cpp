@@ -1,5 +1,5 @@
 #include "glass/badge/badge.hpp"
-#include "glass/dress/dress_system.hpp"
+#include "glass/dress/parts.hpp"
 #include "rig.hpp"
 
 namespace glass = velmor_client::glass;
@@ -13,8 +13,8 @@ namespace {
 
 struct Marks : Rig {
     void dress_all() {
-        run(dress::dress_part_system<badge::Badge>);
-        run(dress::dress_part_system<card::Card>);
+        run(dress::dress_system_of<badge::Badge>().run);
+        run(dress::dress_system_of<card::Card>().run);
     }
 };
 

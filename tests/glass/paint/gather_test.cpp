@@ -42,7 +42,6 @@ protected:
         app.add_plugin(PaintPlugin{});
         ASSERT_TRUE(app.startup());
         camera = world().resource<engine::DefaultUiCamera>().entity;
-        world().insert(camera, Painter{});
     }
     engine::World& world() { return app.world(); }
     Entity node(Style style, Surface surface, Entity parent = {}) {
@@ -59,6 +58,17 @@ protected:
     engine::App app;
     Entity camera;
 };
+
+// The UI's default camera, which every ordinary screen is drawn with, paints glass from the start,
+// with one painter however many frames run.
+TEST_F(Gathering, TheDefaultUiCameraPaintsGlassFromTheStart) {
+    start();
+    ASSERT_TRUE(engine::run_headless(app, 3));
+    std::vector<Entity> painted;
+    world().query<const Painter>().each([&](Entity e, const Painter&) { painted.push_back(e); });
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0], camera);
+}
 
 TEST_F(Gathering, OneQuadPerLayerInStackingOrderWithTheNodesPlace) {
     start();
