@@ -104,6 +104,28 @@ TEST_F(PanelKeyboard, APressOnTheSheetsEmptyPartsLeavesTheFocusInTheSheet) {
     EXPECT_EQ(typed(app::Field::Title), "x");
 }
 
+TEST_F(PanelKeyboard, ARebuiltFormKeepsTheFocusOnTheControlThatHadIt) {
+    key("n", CTRL);
+    key("Tab");
+    key("Tab");
+    const Entity second = focused(world());
+    ASSERT_TRUE(world().has<view::Choice>(second));
+    const Uuid picked = world().get<view::Choice>(second)->id;
+    // Space picks the member and the form is drawn anew; news redraws it once more.
+    key(" ");
+    ASSERT_EQ(state().dialog->get<Dialog::NewGroup>()->members, std::vector<Uuid>{picked});
+    for (int redraw = 0; redraw < 2; ++redraw) {
+        const Entity at = focused(world());
+        ASSERT_TRUE(world().has<view::Choice>(at)) << "redraw " << redraw;
+        EXPECT_EQ(world().get<view::Choice>(at)->id, picked);
+        ASSERT_EQ(under<view::FocusRing>(sheet()).size(), 1u);
+        EXPECT_EQ(world().parent(under<view::FocusRing>(sheet()).front()), at);
+        rebuild();
+    }
+    key("Tab");
+    EXPECT_EQ(world().get<view::Choice>(focused(world()))->id, choices().at(2));
+}
+
 TEST_F(PanelKeyboard, ANewStepOfTheSignInPanelFocusesItsFirstField) {
     key("Escape"); // nothing open: nothing happens
     state().dialog = Dialog::SignIn{std::nullopt, SignInStep::Address{true}};
