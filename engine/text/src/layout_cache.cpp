@@ -1,5 +1,7 @@
 #include "shaper.hpp"
 
+#include <engine/text/long_text.hpp>
+
 #include <cstring>
 #include <functional>
 
@@ -39,11 +41,21 @@ std::shared_ptr<const TextLayout> LayoutCache::find(const LayoutKey& key) {
     return found;
 }
 
+namespace {
+
+std::size_t entry_bytes(const LayoutKey& key, const TextLayout& layout) { return key.text.size() + bytes_of(layout); }
+
+} // namespace
+
 void LayoutCache::put(LayoutKey key, std::shared_ptr<const TextLayout> layout) {
-    if (current.size() >= generation_size) {
+    const std::size_t bytes = entry_bytes(key, *layout);
+    if (bytes > largest_kept) return;
+    if (current.size() >= generation_size || current_bytes + bytes > generation_bytes) {
         previous = std::move(current);
         current = Map{};
+        current_bytes = 0;
     }
+    current_bytes += bytes;
     current.insert_or_assign(std::move(key), std::move(layout));
 }
 
@@ -53,8 +65,10 @@ std::shared_ptr<const TextLayout> TextSystem::layout_cached(std::string_view tex
         // A face added or a fallback chain changed: kept layouts may have other glyphs now.
         cache.current.clear();
         cache.previous.clear();
+        cache.current_bytes = 0;
         cache.fonts_generation = fonts_.generation() + fonts_.size();
     }
+    if (text.size() > LayoutCache::largest_kept) return std::make_shared<const TextLayout>(layout(text, request));
     LayoutKey key{std::string(text), request};
     if (!reads_width(request)) key.request.max_width.reset();
     if (auto found = cache.find(key)) return found;

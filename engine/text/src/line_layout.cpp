@@ -54,10 +54,18 @@ struct Builder {
     }
 };
 
+// Words shaped once and kept: beyond this many the cache starts over, and a word longer than
+// `longest_kept_word` bytes (a run without a break opportunity) is dropped once placed.
+constexpr std::size_t most_words_kept = 1u << 16;
+constexpr std::size_t longest_kept_word = 4096;
+// Bytes of a paragraph whose line-break opportunities are found at once.
+constexpr std::size_t break_window = 64 * 1024;
+
 } // namespace
 
 TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
     TextLayout out;
+    if (cache_->words.size() > most_words_kept) cache_->words.clear();
     const TextFont& font = req.font;
     const FontId face = font.font.index < fonts_.size() ? font.font : fonts_.default_font();
     out.size = std::max(font.size, 0.0f);
@@ -74,6 +82,8 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
     if (req.line_break == LineBreak::WordOrCharacter && req.max_width && std::isfinite(*req.max_width))
         wrap = std::max(*req.max_width, 0.0f);
     Builder b{out, size, lh, ascent, descent, font.letter_spacing, wrap, 0, 0, 0, LayoutLine{}};
+    // Lines past max_lines are dropped: laying them out would be work thrown away.
+    const auto enough = [&] { return req.max_lines > 0 && out.lines.size() > req.max_lines; };
     constexpr float slack = 0.01f; // measured widths laid out again must not wrap from rounding
 
     std::size_t i = 0;
@@ -88,15 +98,31 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
         std::size_t w = i;
         // Wrapping lines break where the Unicode line-breaking rules allow; unwrapped ones are cut
         // into words at spaces only, which is cheaper and shapes the same.
+        // A long paragraph's opportunities are found a window at a time, each window starting at
+        // an opportunity, so that a text cut short by max_lines is read no further than it shows
+        // and the offsets of a long one never all lie in memory at once.
         std::vector<std::size_t>& cuts = cache_->cuts;
-        if (wrap && fonts_.size() > 0) cache_->breaker.breaks(text.substr(i, para_end - i), cuts);
-        std::size_t next_cut = 0;
-        while (w < para_end && fonts_.size() > 0) {
+        std::size_t window = i, window_end = i, next_cut = 0;
+        const auto find_cuts = [&](std::size_t from) {
+            window = from;
+            window_end = std::min(para_end, from + break_window);
+            while (window_end < para_end && window_end > from && (text[window_end] & 0xC0) == 0x80) --window_end;
+            cache_->breaker.breaks(text.substr(window, window_end - window), cuts);
+            // The window's own end is no opportunity unless the paragraph ends there.
+            if (window_end < para_end && !cuts.empty() && cuts.back() >= window_end - window) cuts.pop_back();
+            next_cut = 0;
+        };
+        if (wrap && fonts_.size() > 0) find_cuts(i);
+        while (w < para_end && fonts_.size() > 0 && !enough()) {
             std::size_t k = w;
             if (wrap) {
                 // A piece between two break opportunities, with the spaces before the second.
-                while (next_cut < cuts.size() && i + cuts[next_cut] <= w) ++next_cut;
-                k = next_cut < cuts.size() ? i + cuts[next_cut] : para_end;
+                while (next_cut < cuts.size() && window + cuts[next_cut] <= w) ++next_cut;
+                if (next_cut == cuts.size() && window_end < para_end && w > window) {
+                    find_cuts(w);
+                    while (next_cut < cuts.size() && window + cuts[next_cut] <= w) ++next_cut;
+                }
+                k = next_cut < cuts.size() ? window + cuts[next_cut] : window_end;
             } else {
                 // A word: its letters, then the spaces after it.
                 while (k < para_end && text[k] != ' ' && text[k] != '\t') {
@@ -137,8 +163,10 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
             } else {
                 for (const auto& g : shaped.glyphs) b.place(g, word_start);
             }
+            if (word.size() > longest_kept_word) cache_->forget(word, face, font.weight);
             w = k;
         }
+        if (enough()) break;
         b.end_line(static_cast<std::uint32_t>(para_end));
         if (last) break;
         i = end + 1;

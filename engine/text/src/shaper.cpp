@@ -37,12 +37,24 @@ FontId pick_face(const Fonts& fonts, FontId primary, char32_t c, FontId current)
 
 } // namespace
 
+namespace {
+
+WordKey word_key(std::string_view word, FontId face, float weight) {
+    return {std::string(word), face.index, static_cast<std::uint32_t>(std::lround(std::max(weight, 0.0f) * 100))};
+}
+
+} // namespace
+
+void TextSystem::Cache::forget(std::string_view word, FontId face, float weight) {
+    words.erase(word_key(word, face, weight));
+}
+
 const ShapedWord& TextSystem::Cache::shape(Fonts& fonts, std::string_view word, FontId face, float weight) {
     if (fonts.generation() != fonts_generation) {
         words.clear();
         fonts_generation = fonts.generation();
     }
-    WordKey key{std::string(word), face.index, static_cast<std::uint32_t>(std::lround(std::max(weight, 0.0f) * 100))};
+    WordKey key = word_key(word, face, weight);
     if (auto it = words.find(key); it != words.end()) return it->second;
 
     ShapedWord out;

@@ -45,12 +45,16 @@ struct LayoutKey {
 struct LayoutKeyHash {
     std::size_t operator()(const LayoutKey& k) const noexcept;
 };
-// Two generations: lookups promote from the older one; when the newer fills up it becomes the
-// older and the oldest go. What was used since the last turn-over is always kept.
+// Two generations: lookups promote from the older one; when the newer fills up (in entries or in
+// bytes) it becomes the older and the oldest go. What was used since the last turn-over is always
+// kept. A layout too big for a small part of a generation is not kept at all.
 struct LayoutCache {
     static constexpr std::size_t generation_size = 4096;
+    static constexpr std::size_t generation_bytes = 8u << 20;
+    static constexpr std::size_t largest_kept = 256u << 10;
     using Map = std::unordered_map<LayoutKey, std::shared_ptr<const TextLayout>, LayoutKeyHash>;
     Map current, previous;
+    std::size_t current_bytes = 0;
     std::uint64_t fonts_generation = 0;
     std::shared_ptr<const TextLayout> find(const LayoutKey& key);
     void put(LayoutKey key, std::shared_ptr<const TextLayout> layout);
@@ -66,6 +70,8 @@ struct TextSystem::Cache {
     Cache();
     ~Cache();
     const ShapedWord& shape(Fonts& fonts, std::string_view word, FontId face, float weight);
+    // Drops the kept shaping of a word (one too long to be asked for again).
+    void forget(std::string_view word, FontId face, float weight);
 };
 
 // Decodes one UTF-8 sequence at `i`, advancing it; malformed bytes decode as U+FFFD one at a time.

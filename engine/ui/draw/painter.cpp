@@ -3,13 +3,16 @@
 #include <engine/render/color.hpp>
 #include <engine/render/instances.hpp>
 #include <engine/render/program.hpp>
+#include <engine/text/long_text.hpp>
 #include <engine/text/raster.hpp>
 
 #include "shaders.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine::ui {
@@ -93,6 +96,23 @@ struct UiPainter::Parts {
     UiDrawList scratch;
     GLint target_size = -1;
 
+    // The glyph quads of each text node drawn lately, kept while the node's layout, place, clip,
+    // colour and lines in view stay the same (and the atlas keeps its glyphs where they were).
+    struct KeptText {
+        std::shared_ptr<const text::TextLayout> layout;
+        std::array<float, 16> place{}; // matrix, translation, clip, text origin, ink
+        std::uint32_t first = 0, end = 0;
+        std::uint64_t atlas = 0;
+        std::uint32_t camera = 0;
+        std::uint64_t seen = 0;
+        std::vector<UiQuad> quads;
+    };
+    std::unordered_map<std::uint64_t, KeptText> kept_texts; // by node: generation, index
+    std::uint64_t records = 0;                             // stamps what each record saw
+    std::uint64_t atlas_epoch = 0;                         // moves when the atlas starts over
+    std::vector<text::PlacedGlyph> placed;
+    TextWork work;
+
     // The glyph's place in the atlas, rasterizing it on first use; none when it has no ink or the
     // atlas is full (it then starts over next frame).
     const AtlasGlyph* glyph(const text::Fonts& fonts, text::FontId face, std::uint32_t id, float size, float weight) {
@@ -150,6 +170,7 @@ struct UiPainter::Parts {
     }
 
     void reset_atlas() {
+        ++atlas_epoch;
         glyphs.clear();
         shelf_x = shelf_y = 1;
         shelf_height = 0;
@@ -187,12 +208,49 @@ std::uint32_t UiPainter::Parts::upload(const Picture& picture) {
 }
 
 std::size_t UiPainter::atlas_glyphs() const { return parts_->glyphs.size(); }
+UiPainter::TextWork UiPainter::last_text_work() const { return parts_->work; }
+
+namespace {
+
+// The lines of a layout that can show between `top` and `bottom` (layout px): a line's glyphs
+// may reach a little beyond its box (tall letters, marks), so an em more on each side.
+std::pair<std::uint32_t, std::uint32_t> lines_between(const text::TextLayout& layout, float top, float bottom) {
+    const float margin = std::max(layout.size, 1.0f);
+    const auto& lines = layout.lines;
+    const auto first = std::partition_point(lines.begin(), lines.end(), [&](const text::LayoutLine& l) {
+        return l.top + l.height < top - margin;
+    });
+    const auto end = std::partition_point(first, lines.end(),
+                                          [&](const text::LayoutLine& l) { return l.top <= bottom + margin; });
+    return {static_cast<std::uint32_t>(first - lines.begin()), static_cast<std::uint32_t>(end - lines.begin())};
+}
+
+// The request a text node's layout was made under, for placing the lines of a layout that kept
+// no glyphs (only a text node's own text does that, never an edited one).
+text::LayoutRequest request_of(const Node& n, float scale) {
+    text::LayoutRequest req;
+    if (!n.text) return req;
+    req.font = n.text->font;
+    req.font.size *= scale;
+    req.font.letter_spacing *= scale;
+    if (req.font.line_height.kind == text::LineHeight::Kind::Absolute) req.font.line_height.value *= scale;
+    req.line_break = n.text->line_break;
+    req.justify = n.text->justify;
+    return req;
+}
+
+} // namespace
 
 void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
     Parts& p = *parts_;
     if (p.atlas_full) p.reset_atlas();
     out.quads.clear();
     out.runs.clear();
+    const std::uint64_t stamp = ++p.records;
+    p.work = {};
+    // What the camera shows, in window pixels: nothing outside it is drawn.
+    const Camera& cam = tree.camera(camera);
+    const Rect view{cam.origin, cam.origin + cam.physical_size};
     float opacity = 1; // of the node being recorded, its ancestors' included
     auto push = [&](UiQuad q, std::uint32_t image) {
         if (opacity < 1) {
@@ -322,18 +380,67 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
         if (ink.a > 0) {
             float fill[4];
             linear(ink, fill);
-            for (const auto& g : layout.glyphs) {
-                const AtlasGlyph* ag = p.glyph(tree.text->fonts(), g.font, g.glyph, layout.size, layout.weight);
-                if (!ag) continue;
-                UiQuad q = base;
-                q.kind = 2;
-                const glm::vec2 lo = origin + glm::vec2(std::round(g.x) + ag->left, std::round(g.baseline) - ag->top);
-                rect(q, lo, lo + glm::vec2(ag->width, ag->height), 0);
-                // In texels: the atlas may grow before the frame is drawn.
-                set4(q.uv, static_cast<float>(ag->x), static_cast<float>(ag->y), static_cast<float>(ag->x + ag->width),
-                     static_cast<float>(ag->y + ag->height));
-                std::copy(fill, fill + 4, q.fill);
-                push(q, 0);
+            fill[3] *= std::min(opacity, 1.0f);
+            // The part of the text the camera and the clip let show, in the layout's own pixels.
+            const Rect shows =
+                view.intersect(Rect{{base.clip[0], base.clip[1]}, {base.clip[2], base.clip[3]}});
+            glm::vec2 lo_shown(far_away), hi_shown(-far_away);
+            if (const auto inverse = n.global_transform.inverse(); inverse && !shows.empty()) {
+                for (glm::vec2 corner : {shows.min, glm::vec2(shows.max.x, shows.min.y), shows.max,
+                                         glm::vec2(shows.min.x, shows.max.y)}) {
+                    const glm::vec2 local = inverse->apply(corner) - origin;
+                    lo_shown = glm::min(lo_shown, local);
+                    hi_shown = glm::max(hi_shown, local);
+                }
+            }
+            const auto [first, end] = lines_between(layout, lo_shown.y, hi_shown.y);
+            const std::uint64_t key = static_cast<std::uint64_t>(id.generation) << 32 | id.index;
+            Parts::KeptText& kept = p.kept_texts[key];
+            const std::array<float, 16> place{base.matrix[0],      base.matrix[1], base.matrix[2], base.matrix[3],
+                                              base.translation[0], base.translation[1], base.clip[0], base.clip[1],
+                                              base.clip[2],        base.clip[3],        origin.x,     origin.y,
+                                              fill[0],             fill[1],             fill[2],      fill[3]};
+            kept.seen = stamp;
+            kept.camera = camera.index;
+            if (kept.layout != n.text_layout || kept.place != place || kept.first != first || kept.end != end ||
+                kept.atlas != p.atlas_epoch) {
+                kept.layout = n.text_layout;
+                kept.place = place;
+                kept.first = first;
+                kept.end = end;
+                kept.atlas = p.atlas_epoch;
+                kept.quads.clear();
+                p.placed.clear();
+                const std::string_view source = ed ? std::string_view(shown)
+                                                    : (n.text ? std::string_view(n.text->text) : std::string_view());
+                text::place_lines(*tree.text, source, layout, request_of(n, scale), first, end, p.placed);
+                const float margin = std::max(layout.size, 1.0f);
+                for (const auto& g : p.placed) {
+                    // A line longer than the view shows only its glyphs in view.
+                    if (g.x + g.advance < lo_shown.x - margin || g.x > hi_shown.x + margin) continue;
+                    const AtlasGlyph* ag =
+                        p.glyph(tree.text->fonts(), g.font, g.glyph, layout.size, layout.weight);
+                    if (!ag) continue;
+                    UiQuad q = base;
+                    q.kind = 2;
+                    const glm::vec2 lo =
+                        origin + glm::vec2(std::round(g.x) + ag->left, std::round(g.baseline) - ag->top);
+                    rect(q, lo, lo + glm::vec2(ag->width, ag->height), 0);
+                    // In texels: the atlas may grow before the frame is drawn.
+                    set4(q.uv, static_cast<float>(ag->x), static_cast<float>(ag->y),
+                         static_cast<float>(ag->x + ag->width), static_cast<float>(ag->y + ag->height));
+                    std::copy(fill, fill + 4, q.fill);
+                    kept.quads.push_back(q);
+                }
+                // A glyph new to a full atlas starts the atlas over next frame: not kept then.
+                if (p.atlas_full) kept.layout.reset();
+                p.work.made += kept.quads.size();
+            }
+            if (!kept.quads.empty()) {
+                if (out.runs.empty()) out.runs.push_back({static_cast<std::uint32_t>(out.quads.size()), 0, 0});
+                out.quads.insert(out.quads.end(), kept.quads.begin(), kept.quads.end());
+                out.runs.back().count += static_cast<std::uint32_t>(kept.quads.size());
+                p.work.glyphs += kept.quads.size();
             }
         }
 
@@ -372,6 +479,9 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
             push(q, 0);
         }
     }
+    // Texts this camera drew before and not now are gone or hidden: their quads go.
+    std::erase_if(p.kept_texts,
+                  [&](const auto& entry) { return entry.second.camera == camera.index && entry.second.seen != stamp; });
 }
 
 void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {

@@ -200,7 +200,8 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         }
         const std::string& str = edit ? shown : block.text;
         if (!sc.text_memo) sc.text_memo = std::make_unique<TextMemo>();
-        const std::shared_ptr<const text::TextLayout>* layout = &memo_layout(*sc.text_memo, *tree.text, str, req);
+        const std::shared_ptr<const text::TextLayout>* layout =
+            &memo_layout(*sc.text_memo, *tree.text, str, req, perform, !edit);
         float tw = (*layout)->width, th = (*layout)->height;
         if (edit) {
             const float lh = req.font.line_height.resolve(req.font.size);
@@ -211,7 +212,7 @@ glm::vec2 Ctx::compute(NodeId id, Opt2 known, Opt2 parent_in, Opt2 avail, bool p
         if (perform) {
             if (wrap != Opt(result.x - pbx) || block.justify == text::Justify::Center) {
                 req.max_width = result.x - pbx;
-                layout = &memo_layout(*sc.text_memo, *tree.text, str, req);
+                layout = &memo_layout(*sc.text_memo, *tree.text, str, req, true, !edit);
             }
             if (edit) {
                 // Line count of the value itself, not of the placeholder.

@@ -1,20 +1,87 @@
 #include "text_memo.hpp"
 
+#include <engine/text/long_text.hpp>
+
 namespace engine::ui::detail {
 
+namespace {
+
+// Texts shorter than this are laid out again whole when they change: it costs little, and the
+// whole layout is the one every other path is measured against.
+constexpr std::size_t extended_from = 4096;
+
+bool is_size_only(const text::TextLayout& layout) { return layout.lines.empty(); }
+
+std::shared_ptr<const text::TextLayout> shared(text::TextLayout layout) {
+    return std::make_shared<const text::TextLayout>(std::move(layout));
+}
+
+// A long text that is not edited keeps its lines only (the painter places the ones that show).
+void to_lines(text::TextLayout& layout) {
+    layout.glyphs.clear();
+    layout.glyphs.shrink_to_fit();
+    for (text::LayoutLine& line : layout.lines) line.first_glyph = line.end_glyph = 0;
+}
+
+// What a measure of a long text keeps: its lines when they cost no more than twice the text,
+// else its size alone (a narrow width makes a line of every word).
+std::shared_ptr<const text::TextLayout> kept_for_measure(text::TextLayout made, std::size_t text_bytes) {
+    if (text::bytes_of(made) <= 2 * text_bytes) return shared(std::move(made));
+    text::TextLayout size;
+    size.width = made.width;
+    size.height = made.height;
+    size.size = made.size;
+    size.weight = made.weight;
+    return shared(std::move(size));
+}
+
+} // namespace
+
 const std::shared_ptr<const text::TextLayout>& memo_layout(TextMemo& memo, text::TextSystem& text, std::string_view str,
-                                                           text::LayoutRequest req) {
+                                                           text::LayoutRequest req, bool whole, bool lines) {
     if (!text::reads_width(req)) req.max_width.reset(); // one entry serves every width
+    // A line cut short ends in a "…" of the layout's own, which laying its line out alone would
+    // not give: such a text keeps its glyphs (its max_lines keep it short).
+    const bool as_lines = lines && str.size() >= text::long_text_bytes && !req.ellipsis;
     if (memo.text != str) {
+        const bool grew = str.size() >= extended_from && str.size() > memo.text.size() &&
+                          str.substr(0, memo.text.size()) == memo.text;
+        std::uint8_t kept = 0;
+        if (grew) {
+            // Layouts with lines are carried over, to be laid out again from near their end;
+            // sizes alone cannot be.
+            for (std::uint8_t i = 0; i < memo.count; ++i) {
+                if (!memo.layouts[i] || is_size_only(*memo.layouts[i])) continue;
+                memo.requests[kept] = memo.requests[i];
+                memo.layouts[kept] = std::move(memo.layouts[i]);
+                memo.made_for[kept] = memo.made_for[i];
+                ++kept;
+            }
+        }
+        for (std::uint8_t i = kept; i < memo.layouts.size(); ++i) memo.layouts[i].reset();
+        memo.count = kept;
+        memo.next = static_cast<std::uint8_t>(kept % memo.requests.size());
         memo.text.assign(str);
-        memo.count = memo.next = 0;
-        memo.layouts = {};
     }
-    for (std::uint8_t i = 0; i < memo.count; ++i)
-        if (memo.requests[i] == req) return memo.layouts[i];
+    for (std::uint8_t i = 0; i < memo.count; ++i) {
+        if (!(memo.requests[i] == req)) continue;
+        std::shared_ptr<const text::TextLayout>& kept = memo.layouts[i];
+        if (memo.made_for[i] != str.size()) {
+            text::TextLayout grown = text::layout_extended(text, *kept, memo.made_for[i], str, req);
+            if (as_lines && !text::lines_only(grown)) to_lines(grown);
+            kept = shared(std::move(grown));
+            memo.made_for[i] = str.size();
+        }
+        if (whole && is_size_only(*kept))
+            kept = as_lines ? shared(text::layout_lines(text, str, req)) : text.layout_cached(str, req);
+        return kept;
+    }
     const std::uint8_t at = memo.next;
     memo.requests[at] = req;
-    memo.layouts[at] = text.layout_cached(str, req);
+    memo.made_for[at] = str.size();
+    if (!as_lines) memo.layouts[at] = text.layout_cached(str, req);
+    else if (whole) memo.layouts[at] = shared(text::layout_lines(text, str, req));
+    else memo.layouts[at] = kept_for_measure(text::layout_lines(text, str, req), str.size());
     memo.next = static_cast<std::uint8_t>((at + 1) % memo.requests.size());
     if (memo.count < memo.requests.size()) ++memo.count;
     return memo.layouts[at];

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,16 +214,17 @@ TEST_F(Drawing, TextKeepsItsGlyphsWhileTheAtlasGrows) {
     const auto before = shoot();
     const std::size_t glyphs = painter->atlas_glyphs();
 
+    // Sixty large glyphs in view (only glyphs in view are drawn, so only they reach the atlas):
+    // "AB" at thirty sizes over one another.
     s.left = 80_px;
     s.top = 40_px;
-    const NodeId many = ui.spawn(s);
-    ui.get(many).text = TextBlock{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
-                                  {{}, 70},
-                                  engine::text::LineBreak::None,
-                                  engine::text::Justify::Left,
-                                  green};
+    for (int size = 40; size < 70; ++size) {
+        const NodeId many = ui.spawn(s);
+        ui.get(many).text = TextBlock{"AB", {{}, static_cast<float>(size)}, engine::text::LineBreak::None,
+                                      engine::text::Justify::Left, green};
+    }
     const auto after = shoot();
-    EXPECT_GE(painter->atlas_glyphs(), glyphs + 52);
+    EXPECT_GE(painter->atlas_glyphs(), glyphs + 60);
     int inked = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 80; ++x) {
@@ -325,3 +327,79 @@ TEST_F(Drawing, ClipAndTransformApplyToDrawing) {
 }
 
 } // namespace
+
+namespace {
+
+// "line 0\nline 1\n…": `lines` lines of 9 to 12 characters.
+std::string numbered_lines(int lines) {
+    std::string s;
+    for (int i = 0; i < lines; ++i) s += "line " + std::to_string(i) + (i + 1 < lines ? "\n" : "");
+    return s;
+}
+
+} // namespace
+
+// A text far taller than the box it scrolls in: whatever its length, only the lines in view are
+// recorded, the same number for every length, and a frame in which nothing moved makes none of
+// them again; scrolling, a new colour or a new text makes the ones in view afresh.
+TEST_F(Drawing, OnlyTheLinesInViewAreRecordedAndKeptWhileNothingMoves) {
+    std::optional<std::size_t> in_view;
+    for (const int lines : {40, 400, 4000, 40000}) {
+        ui = UiTree{};
+        ui.add_camera(Camera{.physical_size = {W, H}, .default_ui = true});
+        ui.text = &text;
+        Style box;
+        box.position = Position::Absolute;
+        box.left = 10_px;
+        box.top = 10_px;
+        box.width = 120_px;
+        box.height = 60_px;
+        box.overflow = Overflow::scroll_y();
+        box.flex_direction = FlexDirection::Column;
+        const NodeId scroller = ui.spawn(box);
+        Style tall;
+        tall.flex_shrink = 0;
+        const NodeId label = ui.spawn(tall, scroller);
+        ui.get(label).text = TextBlock{numbered_lines(lines), {{}, 12}, engine::text::LineBreak::WordOrCharacter,
+                                       engine::text::Justify::Left, green};
+        ui.get(scroller).scroll.y = 30;
+        const auto p = shoot();
+        const auto first = painter->last_text_work();
+        // Five lines show (60 px of 14.4 px lines) with what reaches in from an em around them.
+        EXPECT_GT(first.glyphs, 4u * 6) << lines;
+        EXPECT_LT(first.glyphs, 10u * 9) << lines;
+        EXPECT_EQ(first.made, first.glyphs) << lines;
+        if (!in_view) in_view = first.glyphs;
+        EXPECT_EQ(first.glyphs, *in_view) << lines << " lines: the same lines show";
+        int inked = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (at(p, x, y).g > 128) {
+                    ++inked;
+                    EXPECT_TRUE(x >= 10 && x < 130 && y >= 10 && y < 70) << x << "," << y;
+                }
+        EXPECT_GT(inked, 100) << lines;
+
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            bool makes;
+        };
+        const Step steps[] = {
+            {"nothing moved", [] {}, false},
+            {"scrolled", [&] { ui.get(scroller).scroll.y = 200; }, true},
+            {"scrolled back", [&] { ui.get(scroller).scroll.y = 30; }, true},
+            {"another colour", [&] { ui.get(label).text->color = red; }, true},
+            {"nothing moved again", [] {}, false},
+            {"another text", [&] { ui.get(label).text->text = numbered_lines(lines + 1); }, true},
+        };
+        for (const Step& step : steps) {
+            step.change();
+            shoot();
+            const auto work = painter->last_text_work();
+            EXPECT_GT(work.glyphs, 4u * 6) << lines << ", " << step.what;
+            EXPECT_LT(work.glyphs, 10u * 9) << lines << ", " << step.what;
+            EXPECT_EQ(work.made, step.makes ? work.glyphs : 0u) << lines << ", " << step.what;
+        }
+    }
+}

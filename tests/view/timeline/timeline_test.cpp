@@ -5,6 +5,8 @@
 #include "glass/dress/buttons.hpp"
 #include "view/timeline/timeline.hpp"
 
+#include <engine/text/long_text.hpp>
+
 #include <ctime>
 
 namespace view_test {
@@ -237,6 +239,52 @@ TEST(Greeting, PartOfTheDayAndFirstWord) {
     EXPECT_EQ(velmor_client::view::first_word("  Ann Lee"), "Ann");
     EXPECT_EQ(velmor_client::view::first_word(""), "");
     EXPECT_EQ(velmor_client::view::first_word("   "), "   ");
+}
+
+// Prose of about `bytes` bytes in paragraphs of forty words.
+std::string prose(std::size_t bytes) {
+    const char* words[] = {"the", "plan", "has", "three", "parts,", "and", "a", "runner", "checks", "each", "one"};
+    std::string s;
+    for (int i = 0; s.size() < bytes; ++i) {
+        s += words[(i * 7 + i / 3) % 11];
+        s += i % 40 == 39 ? "\n" : " ";
+    }
+    return s;
+}
+
+// A turn's typing that streams in keeps the same lines a whole layout of it has, made from the
+// lines it had, and once long, its lines only (its glyphs are placed when its lines show).
+TEST_F(TimelineViews, StreamedTypingGrowsItsOwnLinesAndKeepsLinesOnlyOnceLong) {
+    open_launch({said(1, ANN, "Fox, summarise the plan")});
+    auto& text = *world().resource<engine::UiText>().system;
+    const std::string piece = prose(1024);
+    std::size_t streamed = 0;
+    for (const std::size_t pieces : {4, 40, 160}) {
+        for (std::size_t i = 0; i < pieces; ++i) stream(wire::Frame{wire::Frame::Delta{LAUNCH, TASK, piece}});
+        streamed += pieces;
+        const Entity turn = row({RowKey::Turn, 0, TASK});
+        ASSERT_TRUE(turn);
+        const auto typing = under<view::Typing>(turn);
+        ASSERT_EQ(typing.size(), 1u);
+        const auto* block = world().get<TextBlock>(typing[0]);
+        ASSERT_EQ(block->text.size(), streamed * piece.size());
+        const auto& grown = node(typing[0]).text_layout;
+        ASSERT_TRUE(grown);
+        EXPECT_EQ(engine::text::lines_only(*grown), block->text.size() >= engine::text::long_text_bytes);
+        engine::text::LayoutRequest whole_request;
+        whole_request.font = block->font;
+        whole_request.line_break = block->line_break;
+        whole_request.justify = block->justify;
+        const auto& n = node(typing[0]);
+        whole_request.max_width = n.computed.size.x - n.computed.padding[0] - n.computed.padding[1] -
+                                  n.computed.border[0] - n.computed.border[1];
+        const auto whole = text.layout(block->text, whole_request);
+        ASSERT_EQ(whole.lines.size(), grown->lines.size()) << streamed;
+        for (std::size_t k = 0; k < whole.lines.size(); ++k) {
+            ASSERT_EQ(whole.lines[k].start_byte, grown->lines[k].start_byte) << streamed << " line " << k;
+            ASSERT_EQ(whole.lines[k].end_byte, grown->lines[k].end_byte) << streamed << " line " << k;
+        }
+    }
 }
 
 } // namespace

@@ -59,6 +59,14 @@ public:
     bool caret_visible = true; // the app blinks it
     std::size_t atlas_glyphs() const;
 
+    // What the last record did with text: the glyph quads it recorded (those of the lines in view
+    // only), and how many of them it had to make afresh rather than take from the quads kept for
+    // a text whose layout, place, clip and colour did not change.
+    struct TextWork {
+        std::size_t glyphs = 0, made = 0;
+    };
+    TextWork last_text_work() const;
+
     struct Parts;
 
 private:
