@@ -2,6 +2,8 @@
 
 #include <engine/text/long_text.hpp>
 
+#include <algorithm>
+
 namespace engine::ui::detail {
 
 namespace {
@@ -23,16 +25,39 @@ void to_lines(text::TextLayout& layout) {
     for (text::LayoutLine& line : layout.lines) line.first_glyph = line.end_glyph = 0;
 }
 
-// What a measure of a long text keeps: its lines when they cost no more than twice the text,
-// else its size alone (a narrow width makes a line of every word).
-std::shared_ptr<const text::TextLayout> kept_for_measure(text::TextLayout made, std::size_t text_bytes) {
-    if (text::bytes_of(made) <= 2 * text_bytes) return shared(std::move(made));
+// Laying out again from a line's start gives the lines a whole layout gives from there on.
+bool restartable(const text::LayoutRequest& r) {
+    return r.max_lines == 0 && !r.ellipsis && !(r.justify == text::Justify::Center && !r.max_width);
+}
+
+// The size alone of `made` (laid out from the text from byte `from` on), counted into `sized`.
+std::shared_ptr<const text::TextLayout> size_of(const text::TextLayout& made, std::size_t from,
+                                                TextMemo::Sized& sized, const text::LayoutRequest& req) {
+    const std::size_t n = made.lines.size();
+    float widest = sized.width;
+    for (const text::LayoutLine& l : made.lines) widest = std::max(widest, l.width);
     text::TextLayout size;
-    size.width = made.width;
-    size.height = made.height;
+    size.width = widest;
+    size.height = static_cast<float>(sized.lines + n) * (n > 0 ? made.lines[0].height : 0.0f);
     size.size = made.size;
     size.weight = made.weight;
+    sized.only = true;
+    sized.grows = restartable(req) && n >= 3;
+    if (sized.grows) {
+        for (std::size_t k = 0; k + 2 < n; ++k) sized.width = std::max(sized.width, made.lines[k].width);
+        sized.lines += n - 2;
+        sized.restart = from + made.lines[n - 2].start_byte;
+    }
     return shared(std::move(size));
+}
+
+// What a measure of a long text keeps: its lines when they cost no more than twice the text,
+// else its size alone (a narrow width makes a line of every word).
+std::shared_ptr<const text::TextLayout> kept_for_measure(text::TextLayout made, std::size_t text_bytes,
+                                                         TextMemo::Sized& sized, const text::LayoutRequest& req) {
+    sized = {};
+    if (text::bytes_of(made) <= 2 * text_bytes) return shared(std::move(made));
+    return size_of(made, 0, sized, req);
 }
 
 } // namespace
@@ -51,10 +76,11 @@ const std::shared_ptr<const text::TextLayout>& memo_layout(TextMemo& memo, text:
             // Layouts with lines are carried over, to be laid out again from near their end;
             // sizes alone cannot be.
             for (std::uint8_t i = 0; i < memo.count; ++i) {
-                if (!memo.layouts[i] || is_size_only(*memo.layouts[i])) continue;
+                if (!memo.layouts[i] || (memo.sized[i].only && !memo.sized[i].grows)) continue;
                 memo.requests[kept] = memo.requests[i];
                 memo.layouts[kept] = std::move(memo.layouts[i]);
                 memo.made_for[kept] = memo.made_for[i];
+                memo.sized[kept] = memo.sized[i];
                 ++kept;
             }
         }
@@ -66,22 +92,31 @@ const std::shared_ptr<const text::TextLayout>& memo_layout(TextMemo& memo, text:
     for (std::uint8_t i = 0; i < memo.count; ++i) {
         if (!(memo.requests[i] == req)) continue;
         std::shared_ptr<const text::TextLayout>& kept = memo.layouts[i];
-        if (memo.made_for[i] != str.size()) {
+        if (memo.made_for[i] != str.size() && memo.sized[i].only) {
+            // Only what follows the last two lines counted is laid out again.
+            TextMemo::Sized& sized = memo.sized[i];
+            const std::size_t from = std::min(sized.restart, str.size());
+            kept = size_of(text::layout_lines(text, str.substr(from), req), from, sized, req);
+            memo.made_for[i] = str.size();
+        } else if (memo.made_for[i] != str.size()) {
             text::TextLayout grown = text::layout_extended(text, *kept, memo.made_for[i], str, req);
             if (as_lines && !text::lines_only(grown)) to_lines(grown);
             kept = shared(std::move(grown));
             memo.made_for[i] = str.size();
         }
-        if (whole && is_size_only(*kept))
+        if (whole && is_size_only(*kept)) {
             kept = as_lines ? shared(text::layout_lines(text, str, req)) : text.layout_cached(str, req);
+            memo.sized[i] = {};
+        }
         return kept;
     }
     const std::uint8_t at = memo.next;
     memo.requests[at] = req;
     memo.made_for[at] = str.size();
+    memo.sized[at] = {};
     if (!as_lines) memo.layouts[at] = text.layout_cached(str, req);
     else if (whole) memo.layouts[at] = shared(text::layout_lines(text, str, req));
-    else memo.layouts[at] = kept_for_measure(text::layout_lines(text, str, req), str.size());
+    else memo.layouts[at] = kept_for_measure(text::layout_lines(text, str, req), str.size(), memo.sized[at], req);
     memo.next = static_cast<std::uint8_t>((at + 1) % memo.requests.size());
     if (memo.count < memo.requests.size()) ++memo.count;
     return memo.layouts[at];

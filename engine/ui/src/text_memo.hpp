@@ -19,6 +19,16 @@ struct TextMemo {
     // The length of `text` each layout was made for: a text that grew at its end keeps its
     // layouts, each laid out again from near its old end when next asked for.
     std::array<std::size_t, 4> made_for{};
+    // A layout kept as its size alone (a measure of a long text at a narrow width): how to grow
+    // it with its text. Its lines but the last two are counted and their widest width kept; what
+    // follows `restart` is laid out again when the text grows.
+    struct Sized {
+        bool only = false, grows = false;
+        std::size_t lines = 0;
+        float width = 0;
+        std::size_t restart = 0;
+    };
+    std::array<Sized, 4> sized{};
     std::uint8_t count = 0, next = 0;
 };
 
