@@ -138,7 +138,8 @@ Entity option_row(const Spawner& at, std::string text, bool selected, app::Tap t
     style.flex_shrink = 0;
     const auto look = selected ? plate(accent(0.2f), accent(0.65f), ink())
                                : plate(well(0.045f, 0.025f), well(0.09f, 0.05f), muted(0.734f, 0.70f));
-    const Entity pill = at.child(UiNode{}, style, look, HoverFlag{}, engine::ui::Button{}, std::move(tap));
+    const Entity pill =
+        at.child(UiNode{}, style, look, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
     label(at.under(pill), std::move(text), 600, 11.5f, ink());
     return pill;
 }

@@ -5,6 +5,7 @@
 
 #include <engine/ecs/query.hpp>
 #include <engine/ui/entities.hpp>
+#include <engine/ui/tree.hpp>
 
 namespace velmor_client::view {
 
@@ -42,6 +43,26 @@ Entity first_field(const World& world, Entity sheet) {
     return {};
 }
 
+// The control under the sheet that stands for the same field or action as the one that held the
+// focus before the form was built anew.
+Entity same_control(const World& world, Entity sheet, const PanelFocusMemory& memory) {
+    if (!memory.field && !memory.tap) return {};
+    std::vector<Entity> todo{sheet};
+    while (!todo.empty()) {
+        const Entity e = todo.back();
+        todo.pop_back();
+        if (const ui::Style* s = world.get<ui::Style>(e); s && s->display == ui::Display::None) continue;
+        if (world.has<ui::TabIndex>(e)) {
+            const app::Field* field = world.get<app::Field>(e);
+            const app::Tap* tap = world.get<app::Tap>(e);
+            if (memory.field ? field && *field == *memory.field : tap && *tap == *memory.tap) return e;
+        }
+        const auto children = world.children(e);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
+    }
+    return {};
+}
+
 void focus_into(World& world, Entity sheet) {
     const Entity field = first_field(world, sheet);
     ui::set_focus(world, field ? field : sheet, ui::FocusCause::Programmatic);
@@ -68,10 +89,22 @@ void hold_panel_focus(World& world, PanelFocusMemory& memory) {
         focus_into(world, sheet);
     } else if (!inside(world, sheet, focus)) {
         // The form was built anew under the focus: its first field; else the sheet holds it.
-        if (memory.holder && !world.alive(memory.holder)) focus_into(world, sheet);
-        else ui::set_focus(world, sheet, ui::FocusCause::Programmatic);
+        if (memory.holder && !world.alive(memory.holder)) {
+            if (const Entity same = same_control(world, sheet, memory))
+                ui::set_focus(world, same, memory.shown ? ui::FocusCause::Keyboard : ui::FocusCause::Programmatic);
+            else focus_into(world, sheet);
+        } else ui::set_focus(world, sheet, ui::FocusCause::Programmatic);
     }
-    memory.holder = ui::focused(world);
+    const Entity held = ui::focused(world);
+    if (held != memory.holder) {
+        memory.holder = held;
+        const app::Field* field = held ? world.get<app::Field>(held) : nullptr;
+        const app::Tap* tap = held ? world.get<app::Tap>(held) : nullptr;
+        memory.field = field ? std::optional(*field) : std::nullopt;
+        memory.tap = tap ? std::optional(*tap) : std::nullopt;
+    }
+    const ui::UiTree* tree = world.try_resource<ui::UiTree>();
+    memory.shown = tree && tree->focus.visible;
 }
 
 } // namespace velmor_client::view
