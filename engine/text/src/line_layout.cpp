@@ -188,6 +188,9 @@ TextLayout TextSystem::layout(std::string_view text, const LayoutRequest& req) {
                     find_cuts(w);
                     while (next_cut < cuts.size() && window + cuts[next_cut] <= w) ++next_cut;
                 }
+                // A run with no opportunity in its window goes on into the next ones, so that one
+                // longer than a window (a letter under thousands of marks) is shaped whole.
+                while (next_cut == cuts.size() && window_end < para_end) find_cuts(window_end);
                 k = next_cut < cuts.size() ? window + cuts[next_cut] : window_end;
             } else {
                 // A word: its letters, then the spaces after it.
