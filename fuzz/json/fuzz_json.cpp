@@ -1,11 +1,13 @@
 // Arbitrary bytes through the one JSON tokenizer and both of its builders: they accept and refuse
 // the same texts with the same one-line fault, they hold the same values, and what the value
-// writes back reads back the same.
+// writes back reads back the same. The one difference is a lone surrogate escape: the reader of
+// our own files refuses it, the reader of other parties' answers takes it as U+FFFD.
 #include <engine/json.hpp>
 #include <velmor_sdk/strict_json.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -60,12 +62,31 @@ bool ordered(const Value& v) {
     return true;
 }
 
+// What a value writes reads back as the same value, written the same.
+void writes_back(const Json& value) {
+    const std::string written = value.dump();
+    auto again = Json::parse(written);
+    check(again.has_value() && *again == value && again->dump() == written);
+    const Json copy = value;
+    check(copy == value);
+}
+
+bool lone_surrogate(const std::string& fault) {
+    return fault.starts_with("lone leading surrogate") || fault.starts_with("lone trailing surrogate");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto value = Json::parse(text);
     auto strict = velmor_sdk::strict::parse(text);
+    if (!strict && lone_surrogate(strict.error())) {
+        // Past the replaced escape the answer's reader may find another fault, or none.
+        if (value) writes_back(*value);
+        else check(value.error().find('\n') == std::string::npos && value.error().find(" at line ") != std::string::npos);
+        return 0;
+    }
     check(value.has_value() == strict.has_value());
     if (!value) {
         check(value.error() == strict.error());
@@ -74,10 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(same(*strict, *value));
     check(ordered(*strict));
-    const std::string written = value->dump();
-    auto again = Json::parse(written);
-    check(again.has_value() && *again == *value && again->dump() == written);
-    const Json copy = *value;
-    check(copy == *value);
+    writes_back(*value);
     return 0;
 }
