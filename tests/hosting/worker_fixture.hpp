@@ -169,13 +169,23 @@ inline bool said(const hosting::SlotView& view, std::string_view text) {
     return false;
 }
 
+// A file under /proc of a process that may end while it is read: the read then fails (ESRCH),
+// which the stream's buffer throws past the iterator. A process gone is a process not listed.
+inline std::string proc_text(const std::filesystem::path& file) {
+    try {
+        return read_file(file);
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
+}
+
 // The processes whose command line holds every one of these arguments.
 inline std::vector<pid_t> processes_with(const std::vector<std::string>& args) {
     std::vector<pid_t> out;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         auto name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        auto cmdline = read_file(entry.path() / "cmdline");
+        auto cmdline = proc_text(entry.path() / "cmdline");
         std::vector<std::string> parts;
         for (std::size_t at = 0; at < cmdline.size();) {
             auto end = cmdline.find('\0', at);
@@ -196,8 +206,8 @@ inline std::vector<pid_t> Worker::children() const {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         auto name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        auto cmdline = read_file(entry.path() / "cmdline");
-        auto state = read_file(entry.path() / "stat");
+        auto cmdline = proc_text(entry.path() / "cmdline");
+        auto state = proc_text(entry.path() / "stat");
         bool zombie = state.find(") Z") != std::string::npos;
         if (!zombie && cmdline.find(root) != std::string::npos && cmdline.find("--config") != std::string::npos)
             out.push_back(std::stoi(name));
