@@ -57,7 +57,7 @@ void scene(World& w) {
     const float colours[8] = {0.02f, 0.10f, 0.25f, 1, 0.10f, 0.40f, 0.55f, 1};
     std::vector<std::byte> bytes(sizeof colours);
     std::memcpy(bytes.data(), colours, sizeof colours);
-    const auto sea = w.resource_mut<Assets<CustomMaterialDesc>>().add({"sheet", sheet_vertex, sheet_fragment, bytes});
+    const auto sea = w.resource_mut<Assets<CustomMaterialDesc>>().add({"sheet", sheet_vertex, sheet_fragment, bytes, {}});
     w.spawn(Mesh3d{meshes.add(plane(40, 64))}, CustomMaterial3d{sea});
     const auto sand = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::srgb_hex(0xE8D8B0)});
     for (int i = 0; i < 6; ++i)

@@ -1,5 +1,6 @@
 #include "town/sea.hpp"
 #include "town/sea_shader.hpp"
+#include "town/sea_tables.hpp"
 
 #include <cstring>
 
@@ -14,7 +15,12 @@ std::array<std::byte, sea_uniform_bytes> sea_uniforms(const Sea& sea) {
 
 engine::CustomMaterialDesc sea_material(const Sea& sea) {
     const auto bytes = sea_uniforms(sea);
-    return {"Sea", sea_vertex_source(), sea_fragment_source(), {bytes.begin(), bytes.end()}};
+    return {"Sea",
+            sea_vertex_source(),
+            sea_fragment_source(),
+            {bytes.begin(), bytes.end()},
+            {{"lattice", std::make_shared<const engine::MaterialTable>(sea_lattice())},
+             {"turns", std::make_shared<const engine::MaterialTable>(sea_turns())}}};
 }
 
 std::optional<Sea> read_sea(const engine::CustomMaterialDesc& material) {

@@ -49,7 +49,8 @@ in vec3 world;
 out vec4 colour;
 
 // Hashes see only a 289-unit period: the sine of a large number is noise on a GPU.
-vec2 fold(vec2 p) { return p - 289.0 * floor(p / 289.0); }
+const float PERIOD = 289.0;
+vec2 fold(vec2 p) { return p - PERIOD * floor(p / PERIOD); }
 
 float hash1(vec2 p) { return fract(sin(dot(fold(p), vec2(12.9898, 78.233))) * 43758.5453); }
 
@@ -58,13 +59,19 @@ vec2 hash2(vec2 p) {
     return fract(sin(vec2(dot(f, vec2(127.1, 311.7)), dot(f, vec2(269.5, 183.3)))) * 43758.5453);
 }
 
-// Value noise, 0 to 1.
+// Worked out once for every whole point of the period (texel (x, y) for the point (x, y)), so that
+// a pixel looks them up instead of taking dozens of sines: hash1 there, and the sine and cosine of a
+// full turn times each of hash2's two values there.
+uniform sampler2D lattice;
+uniform sampler2D turns;
+
+// Value noise, 0 to 1: the four corners' hashes mixed by the weights u, which the texture unit's
+// linear filter does when it reads at i + u.
 float noise(vec2 p) {
     vec2 i = floor(p);
-    vec2 f = fract(p);
+    vec2 f = p - i;
     vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash1(i), hash1(i + vec2(1.0, 0.0)), u.x), mix(hash1(i + vec2(0.0, 1.0)), hash1(i + vec2(1.0, 1.0)), u.x),
-               u.y);
+    return texture(lattice, (fold(i) + u + 0.5) / PERIOD).r;
 }
 
 // Distance out from the land's edge, its corners rounded; negative inside the land.
@@ -76,14 +83,17 @@ float shore(vec2 p) {
 
 // Distance from the nearest line of a web of wandering cells (0 on a line).
 float web(vec2 p, float t) {
-    vec2 i = floor(p);
+    vec2 i = fold(floor(p));
     vec2 f = fract(p);
+    // sin(t + a) = sin t cos a + cos t sin a, with a cell's sines and cosines from the table.
+    float st = sin(t), ct = cos(t);
     float nearest = 8.0;
     float next = 8.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             vec2 c = vec2(float(x), float(y));
-            vec2 middle = 0.5 + 0.38 * sin(t + TAU * hash2(i + c));
+            vec4 turn = texture(turns, (i + c + 0.5) / PERIOD);
+            vec2 middle = 0.5 + 0.38 * (st * turn.yw + ct * turn.xz);
             float away = length(c + middle - f);
             if (away < nearest) {
                 next = nearest;

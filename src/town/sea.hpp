@@ -30,7 +30,7 @@ inline constexpr std::size_t sea_uniform_bytes = 6 * 16;
 // The uniform block's bytes (std140: six vec4 in field order).
 std::array<std::byte, sea_uniform_bytes> sea_uniforms(const Sea& sea);
 
-// The sea as a material the renderer draws, labelled "Sea", with the sea shader.
+// The sea as a material the renderer draws, labelled "Sea", with the sea shader and its tables.
 engine::CustomMaterialDesc sea_material(const Sea& sea);
 // The values a material's block holds; none when the block is not the size of a sea's.
 std::optional<Sea> read_sea(const engine::CustomMaterialDesc& material);

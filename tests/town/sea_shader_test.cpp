@@ -57,9 +57,7 @@ protected:
 
     // The water seen straight from above: picture right is world +X, picture up world -Z.
     engine::Picture draw(const Sea& sea, float time, View view) {
-        const auto bytes = sea_uniforms(sea);
-        auto material = renderer->add_material(engine::CustomMaterialDesc{
-            "Sea", sea_vertex_source(), sea_fragment_source(), {bytes.begin(), bytes.end()}});
+        auto material = renderer->add_material(sea_material(sea));
         EXPECT_TRUE(material) << material.error();
         if (!material) return {};
         const engine::ImageHandle image = renderer->create_image(side, side);

@@ -21,7 +21,29 @@ struct CustomMaterial {
     GlObject uniforms;
     std::size_t uniform_size = 0;
     GLint model = -1, view_projection = -1, time = -1;
+    std::vector<GlObject> tables; // on texture units 0, 1, … in order
 };
+
+// A material's table as a float texture that repeats beyond its edges.
+expected<GlObject, std::string> upload_table(const MaterialTable& table, std::string_view label) {
+    static constexpr GLint internal[] = {GL_R32F, GL_RG32F, GL_RGB32F, GL_RGBA32F};
+    static constexpr GLenum format[] = {GL_RED, GL_RG, GL_RGB, GL_RGBA};
+    if (table.channels < 1 || table.channels > 4 || table.width <= 0 || table.height <= 0 ||
+        table.values.size() != std::size_t(table.width) * std::size_t(table.height) * std::size_t(table.channels))
+        return unexpected("The material \"" + std::string(label) + "\" has a table whose values do not fill it.");
+    const auto c = static_cast<std::size_t>(table.channels - 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GlObject texture =
+        make_texture_2d(internal[c], table.width, table.height, format[c], GL_FLOAT, table.values.data());
+    const GLint filter = table.smooth ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, texture.id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
 
 struct Image {
     int width = 0, height = 0;
@@ -360,6 +382,14 @@ expected<MaterialHandle, std::string> Renderer::add_material(const CustomMateria
     material.view_projection = material.program.uniform("engine_view_proj");
     material.time = material.program.uniform("engine_time");
     material.uniforms = make_gl(GlKind::buffer);
+    for (const MaterialTableUse& use : desc.tables) {
+        if (!use.table) return unexpected("The material \"" + desc.label + "\" names a table that is not there.");
+        auto texture = upload_table(*use.table, desc.label);
+        if (!texture) return unexpected(texture.error());
+        material.program.bind_sampler(use.sampler.c_str(), static_cast<GLint>(material.tables.size()));
+        material.tables.push_back(std::move(*texture));
+    }
+    glUseProgram(0);
     parts_->materials.emplace_back(std::move(material));
     const MaterialHandle handle{static_cast<std::uint32_t>(parts_->materials.size() - 1)};
     set_uniforms(handle, desc.uniforms);
@@ -627,7 +657,15 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
             glUniformMatrix4fv(custom->view_projection, 1, GL_FALSE, view_projection);
             glUniform1f(custom->time, frame.time);
             glBindBufferBase(GL_UNIFORM_BUFFER, material_block_binding, custom->uniforms.id());
+            for (std::size_t unit = 0; unit < custom->tables.size(); ++unit) {
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+                glBindTexture(GL_TEXTURE_2D, custom->tables[unit].id());
+            }
             mesh.draw();
+            for (std::size_t unit = custom->tables.size(); unit-- > 0;) {
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
         }
         i = end;
     }

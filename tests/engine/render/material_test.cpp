@@ -47,7 +47,7 @@ protected:
 
 TEST_F(MaterialTest, UniformBlockAndTimeReachThePicture) {
     auto material = renderer->add_material(
-        CustomMaterialDesc{"tinted", tinted_vertex, tinted_fragment, block({0.2f, 0.5f, 0.0f, 1}, {0, 0, 0.25f, 0})});
+        CustomMaterialDesc{"tinted", tinted_vertex, tinted_fragment, block({0.2f, 0.5f, 0.0f, 1}, {0, 0, 0.25f, 0}), {}});
     ASSERT_TRUE(material) << material.error();
     Picture p = draw(*material, 2.0f);
     EXPECT_PIXEL_NEAR(p, 8, 8, srgb_byte(0.2f), srgb_byte(0.5f), srgb_byte(0.5f), 1);
@@ -70,9 +70,45 @@ TEST_F(MaterialTest, StandardMaterialShowsItsSrgbBaseColourUnderAmbientLight) {
     EXPECT_FALSE(renderer->set_uniforms(material, {})); // not a custom material
 }
 
+// Two tables of two texels each: the first read at its nearest texel, the second between its two.
+const char* const table_fragment = R"(#version 330 core
+uniform sampler2D first;
+uniform sampler2D second;
+out vec4 color;
+void main() {
+    color = vec4(texture(first, vec2(1.25, 0.5)).r,  // beyond the edge: as at 0.25, the first texel
+                 texture(second, vec2(0.5, 0.5)).r,  // halfway between the texels
+                 texture(first, vec2(0.51, 0.5)).r, // nearest: the second texel
+                 1.0);
+}
+)";
+
+std::shared_ptr<const MaterialTable> two_texels(float left, float right, bool smooth) {
+    return std::make_shared<const MaterialTable>(MaterialTable{2, 1, 1, {left, right}, smooth});
+}
+
+TEST_F(MaterialTest, TablesReachTheirSamplersRepeatingAndReadNearestOrBetweenTexels) {
+    auto material = renderer->add_material(CustomMaterialDesc{
+        "tables",
+        tinted_vertex,
+        table_fragment,
+        {},
+        {{"first", two_texels(0.2f, 0.8f, false)}, {"second", two_texels(0.1f, 0.5f, true)}}});
+    ASSERT_TRUE(material) << material.error();
+    const Picture p = draw(*material, 0);
+    EXPECT_PIXEL_NEAR(p, 8, 8, srgb_byte(0.2f), srgb_byte(0.3f), srgb_byte(0.8f), 1);
+
+    // A table short of values is a sentence, not a read past its end.
+    auto short_table = std::make_shared<const MaterialTable>(MaterialTable{2, 2, 4, {0.5f, 0.5f}, false});
+    auto refused =
+        renderer->add_material(CustomMaterialDesc{"short", tinted_vertex, table_fragment, {}, {{"first", short_table}}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The material \"short\" has a table whose values do not fill it.");
+}
+
 TEST_F(MaterialTest, ShaderThatDoesNotCompileIsASentenceNamingIt) {
     auto material = renderer->add_material(
-        CustomMaterialDesc{"broken", tinted_vertex, "#version 330 core\nvoid main() { nonsense; }\n", {}});
+        CustomMaterialDesc{"broken", tinted_vertex, "#version 330 core\nvoid main() { nonsense; }\n", {}, {}});
     ASSERT_FALSE(material);
     EXPECT_NE(material.error().find("The fragment shader of \"broken\" does not compile"), std::string::npos)
         << material.error();

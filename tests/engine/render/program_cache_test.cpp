@@ -45,7 +45,7 @@ protected:
 
     // The material drawn over a small image by a renderer made with the cache.
     Picture paint(Renderer& with) {
-        auto material = with.add_material(CustomMaterialDesc{"flat", flat_vertex, flat_fragment, {}});
+        auto material = with.add_material(CustomMaterialDesc{"flat", flat_vertex, flat_fragment, {}, {}});
         EXPECT_TRUE(material) << material.error();
         const ImageHandle image = with.create_image(8, 8);
         Frame f = frame();

@@ -185,7 +185,7 @@ TEST_F(ViewsTest, AHigherOrderCamerasUiDrawsOverALowerOnesWhateverTheListing) {
 }
 
 TEST_F(ViewsTest, HalfResolutionCompositedUpMatchesTheFullOneOnASmoothRamp) {
-    auto ramp = renderer->add_material(CustomMaterialDesc{"ramp", ramp_vertex, ramp_fragment, {}});
+    auto ramp = renderer->add_material(CustomMaterialDesc{"ramp", ramp_vertex, ramp_fragment, {}, {}});
     ASSERT_TRUE(ramp) << ramp.error();
     const MeshHandle sheet = renderer->add_mesh(cuboid({W, H, 1}));
     // A one-pixel dark line: sharp at full resolution, smeared at half.

@@ -84,7 +84,7 @@ TEST(RenderPluginAssets, SystemsSpawnAndTintMeshesWithNoGl) {
             s.island = w.resource_mut<Assets<MeshData>>().add(cuboid({4, 1, 4}));
             s.sand = w.resource_mut<Assets<StandardMaterial>>().add(StandardMaterial{Color::srgb_hex(0xE8D8B0)});
             s.sea = w.resource_mut<Assets<CustomMaterialDesc>>().add(
-                CustomMaterialDesc{"sea", "vertex", "fragment", std::vector<std::byte>(16, std::byte{1})});
+                CustomMaterialDesc{"sea", "vertex", "fragment", std::vector<std::byte>(16, std::byte{1}), {}});
             s.shore = w.spawn(Mesh3d{s.island}, StandardMaterial3d{s.sand}, Transform::from_translation({0, 1, 0}));
             s.water = w.spawn(Mesh3d{w.resource_mut<Assets<MeshData>>().add(plane(10, 4))}, CustomMaterial3d{s.sea});
             w.insert_resource(s);

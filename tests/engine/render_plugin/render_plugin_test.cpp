@@ -82,7 +82,7 @@ TEST(RenderPluginApp, AssetsAreUploadedAndChangesShowInTheNextFrame) {
             w.set_parent(box, scene.parent);
             // A 4 × 4 custom-material square at the top left: pixels 2..5, rows 2..5.
             scene.glow = w.resource_mut<Assets<CustomMaterialDesc>>().add(
-                CustomMaterialDesc{"glow", glow_vertex, glow_fragment, tint(0, 1, 0)});
+                CustomMaterialDesc{"glow", glow_vertex, glow_fragment, tint(0, 1, 0), {}});
             w.spawn(Mesh3d{meshes.add(cuboid({4, 4, 1}))}, CustomMaterial3d{scene.glow},
                     Transform::from_translation({-16, 11, 0}));
             w.insert_resource(scene);

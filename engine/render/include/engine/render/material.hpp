@@ -3,6 +3,7 @@
 #include <engine/render/color.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,35 @@ struct StandardMaterial {
     Color base_color = Color::linear(1, 1, 1, 1); // Color::srgb / srgb_hex take sRGB values
 };
 
+// Values worked out once that a custom material's program looks up instead of computing them per
+// pixel: `width` × `height` texels of `channels` floats (1 to 4), rows from the bottom, repeating
+// beyond the edges; read between texels linearly when `smooth`, else at the nearest one.
+struct MaterialTable {
+    int width = 0, height = 0, channels = 4;
+    std::vector<float> values; // width × height × channels
+    bool smooth = false;
+};
+
+// A table bound to the program's sampler uniform of that name.
+struct MaterialTableUse {
+    std::string sampler;
+    std::shared_ptr<const MaterialTable> table; // shared: a copy of the material keeps the same table
+
+    bool operator==(const MaterialTableUse&) const = default;
+};
+
 // A custom material: a GLSL 330 core program drawing meshes.
 // The vertex stage reads `layout(location = 0) in vec3 position;` and `layout(location = 1) in vec3
 // normal;`. The engine sets `uniform mat4 engine_model;`, `uniform mat4 engine_view_proj;` and
 // `uniform float engine_time;` (seconds) when the program declares them, and binds the program's
 // uniform block named `Material` (std140) to the material's uniform bytes. The fragment stage
-// writes one linear colour.
+// writes one linear colour. Each table is bound to its sampler, on texture units from 0 in order.
 struct CustomMaterialDesc {
     std::string label;
     std::string vertex;
     std::string fragment;
     std::vector<std::byte> uniforms; // the contents of the `Material` block
+    std::vector<MaterialTableUse> tables;
 };
 
 } // namespace engine

@@ -81,7 +81,13 @@ struct GpuAssets {
     std::vector<Copy<MaterialHandle>> standard_materials;
     std::vector<Copy<MaterialHandle>> custom_materials;
     std::vector<Copy<ImageHandle>> images;
-    std::vector<std::string> custom_sources; // what each custom material's program was built from
+    // What each custom material's program was built from: its stages' code and its tables.
+    struct CustomSource {
+        std::string code;
+        std::vector<MaterialTableUse> tables;
+        bool operator==(const CustomSource&) const = default;
+    };
+    std::vector<CustomSource> custom_sources;
     std::uint64_t seen[4] = {0, 0, 0, 0};    // the stores' revisions at the last upload
 
     std::optional<MeshHandle> mesh(Handle<MeshData> h) const { return find(meshes, h); }
