@@ -26,7 +26,7 @@ Entity choice_plate(const Spawner& at, const wire::Uuid& id, app::Tap tap) {
     pill.padding = Edges::axes(Val::px(10), Val::px(6));
     pill.border_radius = Corners::max();
     const Entity plate =
-        at.child(UiNode{}, pill, glass::plate::Plate{well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt},
+        at.child(UiNode{}, pill, glass::plate::Plate{well_fill(), well_edge(), std::nullopt},
                  Choice{id}, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
     Style content;
     content.align_items = Align::Center;

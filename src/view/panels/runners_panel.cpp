@@ -27,9 +27,6 @@ using hosting::SlotView;
 
 namespace {
 
-Color lead_ink() { return muted(0.652f, 0.6f); }
-Color body_ink() { return muted(0.734f, 0.70f); }
-
 // Neutral, amber and green of the theme's small status kinds.
 constexpr std::uint8_t AMBER = 1, GREEN = 3, NEUTRAL = 4;
 
@@ -84,10 +81,10 @@ void output_box(const Spawner& at, const std::vector<std::string>& said) {
     box.row_gap = Val::px(2);
     box.padding = Edges::axes(Val::px(10), Val::px(8));
     box.border_radius = Corners::all(Val::px(10));
-    const Entity lines = at.child(UiNode{}, box, BackgroundColor{well(0.045f, 0.025f)});
+    const Entity lines = at.child(UiNode{}, box, BackgroundColor{well_fill()});
     const std::size_t first = said.size() > 6 ? said.size() - 6 : 0;
     for (std::size_t i = first; i < said.size(); ++i)
-        label(at.under(lines), said[i], 450, 10.5f, body_ink(), Wrap::Yes);
+        label(at.under(lines), said[i], 450, 10.5f, quiet_ink(), Wrap::Yes);
 }
 
 void slot_block(const Spawner& at, const app::AppState& state, const SlotView& view,
@@ -176,9 +173,9 @@ void build_runners_panel(const Spawner& panel, const app::AppState& state,
     section_label(panel, "THIS COMPUTER");
     const bool can_host = state.hosting_setup.has_value();
     if (!can_host) {
-        label(panel, "This copy of Velmor cannot host agents.", 450, 12.5f, body_ink(), Wrap::Yes);
+        label(panel, "This copy of Velmor cannot host agents.", 450, 12.5f, quiet_ink(), Wrap::Yes);
     } else if (state.slots.empty()) {
-        label(panel, "Nothing is hosted here yet.", 450, 12.5f, body_ink(), Wrap::Yes);
+        label(panel, "Nothing is hosted here yet.", 450, 12.5f, quiet_ink(), Wrap::Yes);
         form_button(panel, "Host agents on this computer", Tap{Tap::Host{1}});
     }
 

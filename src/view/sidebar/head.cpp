@@ -50,7 +50,7 @@ void build_sidebar_head(const Spawner& at, const app::AppState& state) {
     const LinkLine line = link_line(state, title);
     // The link's dot breathes whatever its tone.
     status_dot(at.under(status), theme::kind_fill(line.tone), true, 7);
-    label(at.under(status), line.text, 500, 11.5f, muted(0.6684f, 0.62f));
+    label(at.under(status), line.text, 500, 11.5f, caption());
 
     if (state.announced) {
         Style spacer;

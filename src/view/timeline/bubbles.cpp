@@ -60,7 +60,7 @@ Entity message_bubble(const Spawner& at, std::string text, std::span<const ledge
     const Spawner in = at.under(bubble);
     step_lines(in, steps);
     if (!text.empty()) label(in, std::move(text), 400, 14.5f, ink(), Wrap::Yes);
-    if (ending == ledger::Ending::Stopped) label(in, "stopped before it finished", 550, 11, muted(0.611f, 0.55f));
+    if (ending == ledger::Ending::Stopped) label(in, "stopped before it finished", 550, 11, note_ink());
     else if (ending == ledger::Ending::Failed) label(in, "the turn failed", 550, 11, failed_red());
     return bubble;
 }
@@ -94,7 +94,7 @@ Entity build_typing_row(const Spawner& at, const TypingTurn& turn) {
     foot.column_gap = Val::px(10);
     foot.flex_shrink = 1;
     const Entity footer = in.child(UiNode{}, foot);
-    label(in.under(footer), turn.status ? turn.status->detail : std::string("waiting"), 400, 11, muted(0.611f, 0.55f));
+    label(in.under(footer), turn.status ? turn.status->detail : std::string("waiting"), 400, 11, note_ink());
     if (!turn.stop_asked) text_button(in.under(footer), "Stop", app::Tap{app::Tap::StopTurn{turn.task}});
     return bubble;
 }
