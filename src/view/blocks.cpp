@@ -136,10 +136,9 @@ Entity option_row(const Spawner& at, std::string text, bool selected, app::Tap t
     style.padding = Edges::axes(Val::px(11), Val::px(5));
     style.border_radius = Corners::max();
     style.flex_shrink = 0;
-    const auto look = selected ? plate(accent(0.2f), accent(0.65f), ink())
-                               : plate(well_fill(), well_edge(), quiet_ink());
-    const Entity pill =
-        at.child(UiNode{}, style, look, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
+    const auto look =
+        selected ? plate(accent(0.2f), accent(0.65f), ink()) : plate(well_fill(), well_edge(), quiet_ink());
+    const Entity pill = at.child(UiNode{}, style, look, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
     label(at.under(pill), std::move(text), 600, 11.5f, ink());
     return pill;
 }

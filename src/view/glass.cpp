@@ -103,7 +103,8 @@ Entity actor_avatar(const Spawner& at, const wire::Actor& actor, const std::opti
         ring.border_radius = Corners::max();
         const Entity holder =
             at.under(avatar).child(UiNode{}, ring, BackgroundColor{pick(hex(0xFFFFFF), hex(0x232A52))});
-        status_dot(at.under(holder), theme::kind_fill(status->tone), status->tone < 2, presence_dot_size(size));
+        status_dot(at.under(holder), theme::kind_fill(status->tone), ledger::busy_or_queued(status->tone),
+                   presence_dot_size(size));
     }
     return avatar;
 }

@@ -43,7 +43,7 @@ void status_pill(const Spawner& at, const ledger::Status& status) {
     edge.a = 0.3f;
     const Color ink_of_kind = theme::kind_ink(status.tone);
     const Entity box = at.under(holder).child(UiNode{}, pill, glass::plate::Plate{fill, edge, ink_of_kind});
-    status_dot(at.under(box), theme::kind_fill(status.tone), status.tone < 2, 7);
+    status_dot(at.under(box), theme::kind_fill(status.tone), ledger::busy_or_queued(status.tone), 7);
     label(at.under(box), std::string(status.label), 600, 12, ink_of_kind);
     label(at.under(holder), status.detail, 400, 11, secondary());
 }

@@ -29,8 +29,8 @@ void build_goto_panel(const Spawner& sheet) {
     Style box;
     box.padding = Edges::axes(Val::px(14), Val::px(11));
     box.border_radius = Corners::all(Val::px(14));
-    const Entity plate = sheet.child(
-        UiNode{}, box, glass::plate::Plate{well_fill(), well_edge(), std::nullopt}, Shell{});
+    const Entity plate =
+        sheet.child(UiNode{}, box, glass::plate::Plate{well_fill(), well_edge(), std::nullopt}, Shell{});
     field_with_hint(sheet.under(plate), app::Field{app::Field::Search}, "", "Go to someone, a group, or a command…", 1,
                     15);
 

@@ -63,7 +63,7 @@ void build_members_panel(const Spawner& sheet, const app::AppState& state, const
         }
         if (!others.empty()) {
             section_label(sheet, "ADD");
-            long_choices(sheet, state, LongList::Add, std::move(others), sheet_content_width(4));
+            long_choices(sheet, state, LongList::Add, std::move(others), sheet_content_width(PanelKind::Members));
         }
     }
     // Without the group (not known yet) there is nobody to list and nowhere to add anyone.

@@ -20,7 +20,7 @@ namespace {
 void runner_plate(const Spawner& list, const wire::Runner& runner) {
     const engine::Entity content = choice_plate(list, runner.id, Tap{Tap::Pick{runner.id}});
     const Spawner in = list.under(content);
-    status_dot(in, theme::kind_fill(runner.here ? 3 : 4), false, 7);
+    status_dot(in, theme::kind_fill(runner.here ? theme::kind::PALE_GREEN : theme::kind::NEUTRAL), false, 7);
     label(in, runner.name, 550, 12.5f, ink());
     if (!runner.owner) label(in, "the org's", 400, 11, secondary());
 }

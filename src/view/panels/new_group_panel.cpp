@@ -30,7 +30,7 @@ void build_new_group_panel(const Spawner& sheet, const app::AppState& state) {
         if (!me || team.person->id != *me) choices.push_back(team.person->id);
         for (const wire::Actor* agent : team.agents) choices.push_back(agent->id);
     }
-    long_choices(sheet, state, LongList::Join, std::move(choices), sheet_content_width(2));
+    long_choices(sheet, state, LongList::Join, std::move(choices), sheet_content_width(PanelKind::NewGroup));
     panel_note(sheet, "In a group nobody is asked unless named: write @handle to ask an agent.", 400, 11.5f,
                secondary());
     form_button(sheet, "Create group", Tap{Tap::Create{}});

@@ -27,9 +27,6 @@ using hosting::SlotView;
 
 namespace {
 
-// Neutral, amber and green of the theme's small status kinds.
-constexpr std::uint8_t AMBER = 1, GREEN = 3, NEUTRAL = 4;
-
 // How a slot's state reads: its status text, the dot's colour and whether the dot pulses.
 struct Look {
     std::string text;
@@ -49,12 +46,14 @@ Look look_of(const app::AppState& state, const SlotView& view) {
     return std::visit(
         [&](const auto& s) -> Look {
             using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, SlotState::Stopped>) return {"Stopped", theme::kind_fill(NEUTRAL), false};
+            if constexpr (std::is_same_v<S, SlotState::Stopped>)
+                return {"Stopped", theme::kind_fill(theme::kind::NEUTRAL), false};
             else if constexpr (std::is_same_v<S, SlotState::SettingUp>)
-                return {"Setting up…", theme::kind_fill(AMBER), true};
+                return {"Setting up…", theme::kind_fill(theme::kind::AMBER), true};
             else if constexpr (std::is_same_v<S, SlotState::Running>)
-                return hosting_agents(state, view) ? Look{"Hosting agents", theme::kind_fill(GREEN), false}
-                                                   : Look{"Connecting…", theme::kind_fill(AMBER), true};
+                return hosting_agents(state, view)
+                           ? Look{"Hosting agents", theme::kind_fill(theme::kind::PALE_GREEN), false}
+                           : Look{"Connecting…", theme::kind_fill(theme::kind::AMBER), true};
             else if constexpr (std::is_same_v<S, SlotState::Waiting>)
                 return {"Stopped unexpectedly · trying again", trouble(), false};
             else if constexpr (std::is_same_v<S, SlotState::Failed>) return {s.text, trouble(), false};
@@ -134,7 +133,7 @@ void elsewhere(const Spawner& at, const app::AppState& state, const std::optiona
     for (const wire::Runner* runner : runners) {
         const Entity row = centred_row(at, 10);
         const Spawner in_row = at.under(row);
-        status_dot(in_row, theme::kind_fill(runner->here ? GREEN : NEUTRAL), false, 9);
+        status_dot(in_row, theme::kind_fill(runner->here ? theme::kind::PALE_GREEN : theme::kind::NEUTRAL), false, 9);
         const Entity texts = growing_column(in_row, 1);
         label(at.under(texts), runner->name, 550, 13, ink());
         label(at.under(texts), owner_phrase(state, *runner) + " · " + (runner->here ? "here" : "away"), 400, 11,

@@ -85,7 +85,8 @@ void agent_row(const Spawner& at, const app::AppState& state, const wire::Actor&
     if (status) {
         label(in.under(top), std::string(status->label), 550, 11.5f, theme::kind_ink(status->tone));
         // A ready agent says nothing more.
-        if (status->tone != 3) label(in.under(texts), status->detail, 400, 11, secondary(), Wrap::Yes);
+        if (status->tone != ledger::tone::READY)
+            label(in.under(texts), status->detail, 400, 11, secondary(), Wrap::Yes);
     }
     unread_badge(in, unread_with(state.ledger, agent.id));
 }

@@ -35,7 +35,9 @@ void step_lines(const Spawner& at, std::span<const ledger::Mark> steps) {
         const Entity line = at.child(UiNode{}, row);
         float strength = 0.62f;
         switch (step.glyph) {
-        case ledger::Glyph::Completed: status_dot(at.under(line), theme::kind_fill(0), false, 6); break;
+        case ledger::Glyph::Completed:
+            status_dot(at.under(line), theme::kind_fill(theme::kind::GREEN), false, 6);
+            break;
         case ledger::Glyph::Failed: status_dot(at.under(line), failed_red(), false, 6); break;
         case ledger::Glyph::Running:
             status_dot(at.under(line), accent(), true, 6);
@@ -66,7 +68,7 @@ Entity message_bubble(const Spawner& at, std::string text, std::span<const ledge
 }
 
 Entity build_typing_row(const Spawner& at, const TypingTurn& turn) {
-    Color tint = turn.stuck ? theme::kind_fill(2) : accent();
+    Color tint = turn.stuck ? theme::kind_fill(theme::kind::RED) : accent();
     tint.a = 1;
     Color edge = tint;
     edge.a = 0.45f;

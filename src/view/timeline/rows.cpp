@@ -117,8 +117,8 @@ Entity open_turn(const Spawner& at, const ledger::Item::Turn& t, const ledger::L
     const Entity column = beside_column(at.under(row));
     const Entity header = header_row(at.under(column), assignee);
     if (status) label(at.under(header), std::string(status->label), 450, 11, theme::kind_ink(status->tone));
-    build_typing_row(at.under(column), TypingTurn{status && status->tone == 2, t.marks, t.typing, t.task.id,
-                                                  t.task.stop_seq.has_value(), status});
+    build_typing_row(at.under(column), TypingTurn{status && status->tone == ledger::tone::STUCK, t.marks, t.typing,
+                                                  t.task.id, t.task.stop_seq.has_value(), status});
     return row;
 }
 
