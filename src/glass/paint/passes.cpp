@@ -18,6 +18,10 @@ constexpr GLsizei vertices_per_quad = 48;
 constexpr std::array<const char*, 11> layer_defines{"LAYER_FROST",  "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL",
                                                     "LAYER_SHADOW", "LAYER_INSET", "LAYER_RING",  "LAYER_GRADIENT",
                                                     "LAYER_GLINT",  "LAYER_ARC",   "LAYER_DASHES"};
+// The layers stage's parts as a measuring listener hears them, one per kind.
+constexpr std::array<const char*, 11> layer_stages{"layer_frost",  "layer_glass", "layer_under", "layer_fill",
+                                                   "layer_shadow", "layer_inset", "layer_ring",  "layer_gradient",
+                                                   "layer_glint",  "layer_arc",   "layer_dashes"};
 
 std::vector<engine::InstanceAttribute> quad_attributes() {
     std::vector<engine::InstanceAttribute> attributes;
@@ -76,18 +80,26 @@ std::string with_define(std::string_view shader, std::string_view define) {
 
 LayerProgram program_for(const Quad& quad) {
     if (!(quad.q.w > 0)) return LayerProgram::Skip;
+    // A record of a clear colour paints nothing (every kind's output is a multiple of its alpha)
+    // unless another colour of its own shows: a gradient's other end, a ring's glints, the tint of
+    // the glass below, or the backdrop.
+    const bool clear = !(quad.color.a > 0);
+    const auto unless_clear = [&](LayerProgram program) { return clear ? LayerProgram::Skip : program; };
     switch (static_cast<int>(quad.p.x)) {
     case 0:
-        if (quad.p.y < 0) return LayerProgram::Fill;
-        if (quad.under.w > 0) return LayerProgram::Under;
+        if (quad.p.y < 0) return unless_clear(LayerProgram::Fill);
+        if (quad.under.w > 0) return clear && !(quad.under_tint.a > 0) ? LayerProgram::Skip : LayerProgram::Under;
         return quad.optics.x > 0 ? LayerProgram::Glass : LayerProgram::Frost;
-    case 1: return LayerProgram::Shadow;
-    case 2: return LayerProgram::Inset;
-    case 3: return LayerProgram::Ring;
-    case 4: return LayerProgram::Gradient;
-    case 5: return LayerProgram::Glint;
-    case 6: return LayerProgram::Arc;
-    case 7: return LayerProgram::Dashes;
+    case 1: return unless_clear(LayerProgram::Shadow);
+    case 2: return unless_clear(LayerProgram::Inset);
+    case 3: {
+        const bool lit = quad.p.z > 0 && (quad.q.x > 0 || quad.q.y > 0);
+        return clear && !lit ? LayerProgram::Skip : LayerProgram::Ring;
+    }
+    case 4: return clear && !(quad.under_tint.a > 0) ? LayerProgram::Skip : LayerProgram::Gradient;
+    case 5: return unless_clear(LayerProgram::Glint);
+    case 6: return unless_clear(LayerProgram::Arc);
+    case 7: return unless_clear(LayerProgram::Dashes);
     default: return LayerProgram::Skip;
     }
 }
@@ -288,6 +300,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
             glActiveTexture(GL_TEXTURE0);
         }
         p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
+        view.stage_done(layer_stages[static_cast<std::size_t>(run.program)]);
     };
     for (std::size_t i = mine.first; i < mine.end; ++i) {
         const Run next{program_for(all[i]), region.blur_of(all[i])};
