@@ -18,7 +18,10 @@ constexpr const char* portal_path = "/org/freedesktop/portal/desktop";
 constexpr const char* settings_interface = "org.freedesktop.portal.Settings";
 constexpr const char* appearance_namespace = "org.freedesktop.appearance";
 constexpr const char* color_scheme = "color-scheme";
-constexpr int call_timeout_ms = 3000;
+// The portal is often started on demand by the first call, which takes seconds at a busy login. Start-up
+// waits only briefly for the answer and this thread waits for nothing else, so a short limit would
+// only lose a dark desktop's first answer for good.
+constexpr int call_timeout_ms = 60'000;
 
 // GLib would start a bus of its own for an X11 session without one; a theme is not worth a daemon.
 bool session_bus_exists() {

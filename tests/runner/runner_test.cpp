@@ -179,10 +179,12 @@ TEST_F(RunnerTest, RunEndsWhenItsPipeClosesAndSaysSeventySevenWhenRefused) {
 
 // A stream that never finishes its handshake, or that opens and then says nothing at all, is given
 // up after the runner's patience and opened again; the stand-in then refuses the token, which ends
-// the runner, so the test waits on the runner's own end.
+// the runner, so the test waits on the runner's own end. The one patience also bounds the handshake
+// that must succeed and the refusal that must arrive, so it is long beside what a loaded machine
+// takes for those on this computer.
 TEST_F(RunnerTest, AStreamThatNeverOpensOrGoesSilentIsOpenedAgain) {
     ASSERT_EQ(login("rt-secret").code, 0);
-    ::setenv("VELMOR_RUNNER_PATIENCE_MS", "300", 1);
+    ::setenv("VELMOR_RUNNER_PATIENCE_MS", "3000", 1);
     struct Case {
         std::string name;
         Reply first;
@@ -190,8 +192,8 @@ TEST_F(RunnerTest, AStreamThatNeverOpensOrGoesSilentIsOpenedAgain) {
     };
     for (auto& c : std::vector<Case>{
              {"handshake never answered", Reply::websocket().after(30s),
-              "the stream did not open within 300 ms; connecting again in 1 s"},
-             {"silent once open", Reply::websocket(), "the stream said nothing for 300 ms; connecting again in 1 s"}}) {
+              "the stream did not open within 3 seconds; connecting again in 1 s"},
+             {"silent once open", Reply::websocket(), "the stream said nothing for 3 seconds; connecting again in 1 s"}}) {
         velmor_test::Kestrune stand_in;
         auto record = velmor_sdk::settings::Settings::load(config);
         ASSERT_TRUE(record.has_value());

@@ -5,6 +5,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -63,6 +66,21 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
     }
 }
 
+// The first line read from `fd` without its newline; empty if none came within `limit`.
+std::string first_line(int fd, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string got;
+    char c = 0;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) return {};
+        if (::read(fd, &c, 1) != 1) return {};
+        if (c == '\n') return got;
+        got += c;
+    }
+}
+
 // A session bus of the test's own, the portal's name on it, and the watcher pointed at it.
 class PortalBus : public ::testing::Test {
 protected:
@@ -71,15 +89,26 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (!fs::exists("/usr/bin/dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
-        const std::string address = "unix:path=" + (dir / "bus").string();
-        std::vector<std::string> args = {"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                         "--address=" + address};
+        // The daemon prints its address once it listens: that line, not the socket file (which
+        // exists from bind() on, before the daemon takes connections), says the bus is ready.
+        int printed[2];
+        ASSERT_EQ(::pipe2(printed, O_CLOEXEC), 0);
+        std::vector<std::string> args = {"/usr/bin/dbus-daemon", "--session",   "--nofork",
+                                         "--nopidfile",          "--print-address=1",
+                                         "--address=unix:path=" + (dir / "bus").string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(::posix_spawn(&daemon, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        for (int i = 0; i < 500 && !fs::exists(dir / "bus"); ++i) std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(fs::exists(dir / "bus"));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, printed[1], 1);
+        const int spawned = ::posix_spawn(&daemon, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(printed[1]);
+        const std::string address = first_line(printed[0], 60s);
+        ::close(printed[0]);
+        ASSERT_EQ(spawned, 0);
+        ASSERT_FALSE(address.empty()) << "dbus-daemon printed no address";
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 
         bus =
@@ -97,7 +126,7 @@ protected:
         GVariant* owned =
             g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                         "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
-                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+                                        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, nullptr);
         ASSERT_NE(owned, nullptr);
         g_variant_unref(owned);
     }
@@ -110,9 +139,9 @@ protected:
         fs::remove_all(dir);
     }
 
-    // Serves the portal's calls until the cell holds `wanted` or 5 s passed.
+    // Serves the portal's calls until the cell holds `wanted`, 60 s at the longest.
     Appearance until(const velmor_client::theme::AppearanceCell& cell, Appearance wanted) {
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + 60s;
         while (cell->load() != wanted && std::chrono::steady_clock::now() < end) {
             while (g_main_context_iteration(nullptr, FALSE)) {}
             std::this_thread::sleep_for(2ms);
@@ -168,7 +197,7 @@ TEST_F(PortalBus, StartUpCanWaitForTheFirstAnswer) {
         }
     });
     const auto watch = velmor_client::theme::watch_appearance();
-    velmor_client::theme::await_first_answer(watch, 10s);
+    velmor_client::theme::await_first_answer(watch, 60s);
     EXPECT_TRUE(watch.answered->load());
     EXPECT_EQ(watch.cell->load(), Appearance::Dark);
     stop = true;

@@ -13,7 +13,7 @@ class NewGroupPanel : public OpenPanel {};
 
 TEST_F(NewGroupPanel, TheNameThenEveryoneButThePersonThenCreate) {
     open(app::Dialog::NewGroup{});
-    EXPECT_EQ(world().get<view::Up>(sheet())->panel, std::optional<std::uint8_t>(2));
+    EXPECT_EQ(world().get<view::Up>(sheet())->panel, view::PanelKind::NewGroup);
     EXPECT_EQ(box(sheet())[2], 430);
     EXPECT_EQ(field_kinds(), std::vector<F::Kind>{F::Title});
     // The teams in the ledger's order: the person's own agent, then each other person and theirs.
