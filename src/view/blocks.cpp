@@ -2,6 +2,7 @@
 
 #include "glass/dress/buttons.hpp"
 #include "glass/dress/spring.hpp"
+#include "glass/plate/look.hpp"
 #include "glass/row/row.hpp"
 #include "glass/paint/surface.hpp"
 #include "theme/pulse.hpp"

@@ -1,6 +1,6 @@
 #include "view/region.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/palette/palette.hpp"

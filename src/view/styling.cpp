@@ -2,7 +2,7 @@
 
 #include "app/field.hpp"
 #include "app/state.hpp"
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/dark.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"

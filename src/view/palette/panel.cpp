@@ -1,4 +1,4 @@
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/blocks.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"

@@ -1,6 +1,6 @@
 #include "view/panels/panel_parts.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"
 #include "view/text.hpp"

@@ -1,6 +1,6 @@
 #include "view/timeline/bubbles.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/palette.hpp"
 #include "theme/pulse.hpp"
 #include "view/blocks.hpp"

@@ -1,6 +1,6 @@
 #include "view/timeline/rows.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/palette.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"

@@ -1,7 +1,7 @@
 #include "view/timeline/timeline.hpp"
 
-#include "glass/dress/buttons.hpp"
-#include "glass/dress/notices.hpp"
+#include "glass/card/look.hpp"
+#include "glass/plate/look.hpp"
 #include "ledger/local_time.hpp"
 #include "theme/palette.hpp"
 #include "view/colours.hpp"

@@ -1,6 +1,7 @@
 // The new group panel: its name field, one plate per person and agent but the signed-in person,
 // choosing and unchoosing with the pointer and the keyboard, and the notices of a refused group
 // that leave the form as it was typed.
+#include "glass/plate/look.hpp"
 #include "open_panel.hpp"
 
 namespace view_test {
