@@ -571,7 +571,11 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
         view.target_height = state.height;
         view.viewport = v;
         prepare_passes(view);
-        clear_target(state, camera);
+        // The first camera's picture laid over the whole target replaces every pixel of it: a clear
+        // first would be a full-size pass for nothing.
+        const bool covers = first && v.x == 0 && v.y == 0 && v.width == state.width && v.height == state.height;
+        if (covers) state.cleared = true;
+        else clear_target(state, camera);
         composite(small, state, v, !first);
     } else {
         clear_target(state, camera);
@@ -705,6 +709,8 @@ void Renderer::Parts::composite(const ViewContext::State& from, ViewContext::Sta
     onto.bind_current();
     gl_viewport(v, onto.height);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (blend) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
