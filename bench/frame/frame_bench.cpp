@@ -9,7 +9,9 @@
 //   time is counted on its own (cpu_* and wall_*, ms per frame): systems (the app's schedules),
 //   collect (assets, the frame's lists, the UI's and glass's hooks), town (the meshes and their
 //   compositing), pyramid, blur, layers and decode (the glass), ui, output (the picture into the
-//   window) and present. Finishing serialises the rasterizer threads, so the sum is above cpu_ms.
+//   window) and present; the layers also per layer kind (layer_frost, layer_glass, layer_fill …),
+//   GL finished after each run of records of one kind. Finishing serialises the rasterizer
+//   threads, so the sum is above cpu_ms (the layers' most: a frame has a hundred and more runs).
 // - typing = 1: one key is typed before each frame; key_ms is from the key to the end of the
 //   frame that presents its letter.
 // Paced, as the program runs (its own frame loop and its limits):
@@ -229,6 +231,12 @@ struct Split {
         auto& s = spent[name];
         s.first += c - cpu;
         s.second += w - wall;
+        // Each layer kind's draws are a part of the layers stage, which counts them too.
+        if (name.starts_with("layer_")) {
+            auto& all = spent["layers"];
+            all.first += c - cpu;
+            all.second += w - wall;
+        }
         cpu = c;
         wall = w;
     }

@@ -7,6 +7,7 @@
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
+//   the layer cache laid over the picture (with the full-screen vertex stage): LAYERS_COVER
 // A program per layer kind keeps every pixel's work free of branches over kinds.
 //
 // Quad positions are pixels of the view, y down; GL textures and gl_FragCoord are y up, so the
@@ -23,8 +24,6 @@
 // The blur pyramid (in the blur pass), the picture or one level (making the pyramid), or the
 // pyramid's level 0 with the layers painted on it (decoding).
 uniform sampler2D source;
-// How many levels the pyramid has (this GLSL has no query for it).
-uniform int level_count;
 
 const float TAU = 6.2831853;
 
@@ -70,27 +69,8 @@ vec3 smooth_level(vec2 uv, int level) {
     return g0.y * (g0.x * a + g1.x * b) + g1.y * (g0.x * c + g1.x * d);
 }
 
-// Variance in screen pixels² that a level shows when read through smooth_level.
-float spread_of(int level) {
-    return level == 0 ? 0.0 : pow(4.0, float(level)) * (7.0 / 12.0) - 0.25;
-}
-
 vec3 read_level(vec2 uv, int level) {
     return level == 0 ? textureLod(source, uv, 0.0).rgb : smooth_level(uv, level);
-}
-
-// What lies behind at uv, blurred as a Gaussian of deviation sigma pixels.
-vec3 blurred(vec2 uv, float sigma) {
-    float want = sigma * sigma;
-    // A pyramid of one level (a view one pixel thin) has nothing coarser to mix in.
-    if (want <= 0.0 || level_count < 2) return read_level(uv, 0);
-    int top = level_count - 1;
-    int l = 0;
-    for (int i = 1; i < top; ++i)
-        if (spread_of(i) <= want) l = i;
-    if (l + 1 > top) return read_level(uv, top);
-    float t = clamp((want - spread_of(l)) / (spread_of(l + 1) - spread_of(l)), 0.0, 1.0);
-    return mix(read_level(uv, l), read_level(uv, l + 1), t);
 }
 
 #if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_DECODE) || defined(PASS_BLUR)
@@ -98,7 +78,9 @@ vec3 blurred(vec2 uv, float sigma) {
 in vec2 uv;
 out vec4 frag;
 #if defined(PASS_BLUR)
-uniform float sigma;
+// The deviation's two levels (finer, coarser) and the coarser's share: see level_mix().
+uniform ivec2 levels_mixed;
+uniform float coarser_share;
 // The view's coordinates to the pyramid's, which covers only the part of the view around the glass:
 // uv · xy + zw.
 uniform vec4 to_pyramid;
@@ -117,9 +99,12 @@ void main() {
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
-    frag = vec4(blurred(uv * to_pyramid.xy + to_pyramid.zw, sigma), 1.0);
+    vec2 at = uv * to_pyramid.xy + to_pyramid.zw;
+    vec3 c = read_level(at, levels_mixed.x);
+    if (coarser_share > 0.0) c = mix(c, read_level(at, levels_mixed.y), coarser_share);
+    frag = vec4(c, 1.0);
 #else
-    // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
+    // Halves the size; each halving adds 0.75 texels² of variance, which level_mix() counts on.
     vec2 t = 1.0 / vec2(textureSize(source, 0));
     vec3 c = 4.0 * textureLod(source, uv, 0.0).rgb;
     c += textureLod(source, uv + t * vec2(-1.0, -1.0), 0.0).rgb;
@@ -128,6 +113,21 @@ void main() {
     c += textureLod(source, uv + t * vec2(1.0, 1.0), 0.0).rgb;
     frag = vec4(c / 8.0, 1.0);
 #endif
+}
+
+#elif defined(LAYERS_COVER)
+
+in vec2 uv;
+out vec4 frag;
+// The layer cache's first picture: every record but what the backdrop records let through of the
+// backdrop, premultiplied, over nothing (see the layers' fragment stage).
+uniform sampler2D cover;
+// The view's size in pixels, and the view pixel (y up) at the cache's texel (0, 0).
+uniform vec2 view_size;
+uniform vec2 cache_origin;
+
+void main() {
+    frag = texelFetch(cover, ivec2(uv * view_size - cache_origin), 0);
 }
 
 #elif defined(QUAD_VERTEX)
@@ -267,7 +267,11 @@ AT(7) flat in vec4 v_under;
 AT(8) flat in vec4 v_under_tint;
 AT(9) flat in vec4 v_optics;
 
-out vec4 frag;
+// What the record adds to the picture, premultiplied.
+layout(location = 0) out vec4 frag;
+// Building the layer cache (see `mode`): how much of the backdrop records' own colour shows (.r),
+// and the record's alpha (.a), which hides what was there.
+layout(location = 1) out vec4 through;
 
 // The view's size in pixels. (The layers are painted on the pyramid's first level, so they never
 // sample it.)
@@ -279,6 +283,16 @@ uniform vec2 view_size;
 // and hundreds of kilobytes each; so all the kinds share one.
 uniform bool never;
 uniform vec2 canvas_origin;
+// The picture over the quads is the backdrop's and the records' sum, in which only the backdrop
+// records' colours follow the backdrop: so a view whose records stay as they were keeps the rest
+// in a cache and lays it over the picture, and paints the backdrop records alone on top. How the
+// records are painted: 0 straight onto the picture; 1 into the cache, the backdrop records with
+// their colour left out and counted in `through` instead; 2 the backdrop records alone, their
+// colour times what the cache says shows of it.
+uniform int mode;
+// In mode 2: the cache's `through`, and the view pixel (y up) at its texel (0, 0).
+uniform sampler2D cached_through;
+uniform vec2 cache_origin;
 
 // Signed distance from p (from the box centre, y down) to a box with per-corner radii (top left,
 // top right, bottom right, bottom left).
@@ -377,6 +391,38 @@ vec3 filtered(vec3 c, float saturation, float brightness) {
 }
 
 
+#if defined(LAYER_FROST) || defined(LAYER_GLASS)
+
+// The backdrop record's own colour at the pixel, straight: what lies behind (bent by Glass near its
+// rim), filtered and tinted. `o` and `d`: the pixel from the node's centre, and its distance.
+vec3 seen_through(vec2 at, vec2 o, float d) {
+    vec2 half_size = v_rect.zw;
+#if defined(LAYER_GLASS)
+    float least = min(half_size.x, half_size.y);
+    float depth = clamp(-d / least, 0.0, 1.0);
+    float rim = pow(max(1.0 - depth, 1e-6), 1.35);
+    vec2 slope = vec2(sd_box(o + vec2(0.5, 0.0), half_size, v_radii) - sd_box(o - vec2(0.5, 0.0), half_size, v_radii),
+                      sd_box(o + vec2(0.0, 0.5), half_size, v_radii) - sd_box(o - vec2(0.0, 0.5), half_size, v_radii));
+    // The floor on the length keeps a flat middle from turning into invalid values.
+    vec2 bend = slope / max(length(slope), 1e-3) * rim * v_optics.x * least * 0.48;
+    vec3 c = backdrop(at + bend);
+    if (v_optics.y > 0.0) {
+        float away = v_optics.y * 7.5;
+        c.r = backdrop(at + bend * (1.0 + away)).r;
+        c.b = backdrop(at + bend * (1.0 - away)).b;
+    }
+    float shine = clamp((exp(-abs(d) / 2.8) * 0.34 + pow(rim, 4.0) * 0.16) * v_optics.z, 0.0, 0.48);
+    c = clamp(c + shine, 0.0, 1.0);
+    c = mix(c, vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), v_optics.w * 0.08);
+#else
+    vec3 c = backdrop(at);
+#endif
+    c = filtered(c, v_p.z, v_p.w);
+    return mix(c, v_color.rgb, v_color.a);
+}
+
+#endif
+
 vec4 layer(vec2 at) {
     vec2 o = at - v_rect.xy;
     vec2 half_size = v_rect.zw;
@@ -462,29 +508,7 @@ vec4 layer(vec2 at) {
     return vec4(rgb, a) * inside;
 #elif defined(LAYER_FROST) || defined(LAYER_GLASS)
     if (inside <= 0.0) discard;
-#if defined(LAYER_GLASS)
-    float least = min(half_size.x, half_size.y);
-    float depth = clamp(-d / least, 0.0, 1.0);
-    float rim = pow(max(1.0 - depth, 1e-6), 1.35);
-    vec2 slope = vec2(sd_box(o + vec2(0.5, 0.0), half_size, v_radii) - sd_box(o - vec2(0.5, 0.0), half_size, v_radii),
-                      sd_box(o + vec2(0.0, 0.5), half_size, v_radii) - sd_box(o - vec2(0.0, 0.5), half_size, v_radii));
-    // The floor on the length keeps a flat middle from turning into invalid values.
-    vec2 bend = slope / max(length(slope), 1e-3) * rim * v_optics.x * least * 0.48;
-    vec3 c = backdrop(at + bend);
-    if (v_optics.y > 0.0) {
-        float away = v_optics.y * 7.5;
-        c.r = backdrop(at + bend * (1.0 + away)).r;
-        c.b = backdrop(at + bend * (1.0 - away)).b;
-    }
-    float shine = clamp((exp(-abs(d) / 2.8) * 0.34 + pow(rim, 4.0) * 0.16) * v_optics.z, 0.0, 0.48);
-    c = clamp(c + shine, 0.0, 1.0);
-    c = mix(c, vec3(dot(c, vec3(0.2126, 0.7152, 0.0722))), v_optics.w * 0.08);
-#else
-    vec3 c = backdrop(at);
-#endif
-    c = filtered(c, p.z, p.w);
-    c = mix(c, color.rgb, color.a);
-    return vec4(c * inside, inside);
+    return vec4(seen_through(at, o, d) * inside, inside);
 #else
 #error "no layer chosen"
 #endif
@@ -494,7 +518,24 @@ void main() {
     vec2 on_view = gl_FragCoord.xy + canvas_origin;
     vec2 at = vec2(on_view.x, view_size.y - on_view.y);
     if (at.x < v_clip.x || at.y < v_clip.y || at.x > v_clip.z || at.y > v_clip.w) discard;
+#if defined(LAYER_FROST) || defined(LAYER_GLASS)
+    if (mode == 2) {
+        // The cache holds how much shows, its own coverage and opacity included; what lay under it
+        // is in the cache's cover, which is already on the picture.
+        float shows = texelFetch(cached_through, ivec2(on_view - cache_origin), 0).r;
+        if (shows <= 0.0) discard;
+        vec2 o = at - v_rect.xy;
+        frag = vec4(seen_through(at, o, sd_box(o, v_rect.zw, v_radii)) * shows, 0.0);
+        through = vec4(0.0);
+        return;
+    }
+#endif
     frag = layer(at) * v_q.w;
+    through = vec4(0.0, 0.0, 0.0, frag.a);
+#if defined(LAYER_FROST) || defined(LAYER_GLASS)
+    through.r = frag.a;
+    if (mode == 1) frag.rgb = vec3(0.0);
+#endif
     if (never) frag = v_unused + v_rect + v_radii + v_clip + v_color + v_p + v_q + v_under + v_under_tint + v_optics;
 }
 

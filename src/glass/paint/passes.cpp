@@ -1,8 +1,11 @@
 #include "glass/paint/passes.hpp"
 
+#include "glass/paint/layer_cache.hpp"
+
 #include <engine/render/instances.hpp>
 #include <engine/render/program.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -18,6 +21,10 @@ constexpr GLsizei vertices_per_quad = 48;
 constexpr std::array<const char*, 11> layer_defines{"LAYER_FROST",  "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL",
                                                     "LAYER_SHADOW", "LAYER_INSET", "LAYER_RING",  "LAYER_GRADIENT",
                                                     "LAYER_GLINT",  "LAYER_ARC",   "LAYER_DASHES"};
+// The layers stage's parts as a measuring listener hears them, one per kind.
+constexpr std::array<const char*, 11> layer_stages{"layer_frost",  "layer_glass", "layer_under", "layer_fill",
+                                                   "layer_shadow", "layer_inset", "layer_ring",  "layer_gradient",
+                                                   "layer_glint",  "layer_arc",   "layer_dashes"};
 
 std::vector<engine::InstanceAttribute> quad_attributes() {
     std::vector<engine::InstanceAttribute> attributes;
@@ -36,7 +43,7 @@ std::string first_line(const std::string& text) {
 struct LayerProgramGl {
     engine::Program program;
     GLuint vertex_program = 0; // holds the vertex stage's uniforms
-    GLint region = -1, vertex_view_size = -1, view_size = -1, canvas_origin = -1;
+    GLint region = -1, vertex_view_size = -1, view_size = -1, canvas_origin = -1, mode = -1, cache_origin = -1;
 
     // Uniforms of either stage: the fragment stage is the pipeline's active program, the vertex
     // stage's are reached by name of their program.
@@ -48,7 +55,46 @@ struct LayerProgramGl {
         if (program.pipeline) glProgramUniform4f(holder, at, v.x, v.y, v.z, v.w);
         else glUniform4f(at, v.x, v.y, v.z, v.w);
     }
+    void set(GLuint holder, GLint at, int v) const {
+        if (program.pipeline) glProgramUniform1i(holder, at, v);
+        else glUniform1i(at, v);
+    }
 };
+
+// How the layers' fragment stages paint (their `mode`).
+enum class LayerMode : int { Straight = 0, IntoCache = 1, OverCache = 2 };
+
+bool is_backdrop(LayerProgram program) { return program == LayerProgram::Frost || program == LayerProgram::Glass; }
+
+// A view's layer cache on GL (see layer_cache.hpp): the records' cover and how much of the backdrop
+// records' colour shows, over the view's drawn box.
+struct ViewCache {
+    std::uint64_t view = 0;
+    LayerCacheState state;
+    int width = 0, height = 0;
+    engine::GlObject cover, through, framebuffer;
+    int idle_frames = 0;
+
+    // Textures of the size, made anew when it changed.
+    void size(int w, int h) {
+        if (w == width && h == height && framebuffer) return;
+        width = w;
+        height = h;
+        // Half floats: at least twice as fine as the picture's 10-bit steps, so that the cache
+        // adds no visible rounding to that of painting the records one by one.
+        cover = engine::make_texture_2d(GL_RGBA16F, w, h, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        through = engine::make_texture_2d(GL_R16F, w, h, GL_RED, GL_HALF_FLOAT, nullptr);
+        framebuffer = engine::make_gl(engine::GlKind::framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cover.id(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, through.id(), 0);
+        const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, both);
+    }
+};
+
+// Caches of views not drawn for this many frames are let go.
+constexpr int cache_idle_frames = 3;
 
 // The part of the view the region's backdrop copies.
 engine::Viewport read_box(const GlassRegion& region) {
@@ -76,18 +122,26 @@ std::string with_define(std::string_view shader, std::string_view define) {
 
 LayerProgram program_for(const Quad& quad) {
     if (!(quad.q.w > 0)) return LayerProgram::Skip;
+    // A record of a clear colour paints nothing (every kind's output is a multiple of its alpha)
+    // unless another colour of its own shows: a gradient's other end, a ring's glints, the tint of
+    // the glass below, or the backdrop.
+    const bool clear = !(quad.color.a > 0);
+    const auto unless_clear = [&](LayerProgram program) { return clear ? LayerProgram::Skip : program; };
     switch (static_cast<int>(quad.p.x)) {
     case 0:
-        if (quad.p.y < 0) return LayerProgram::Fill;
-        if (quad.under.w > 0) return LayerProgram::Under;
+        if (quad.p.y < 0) return unless_clear(LayerProgram::Fill);
+        if (quad.under.w > 0) return clear && !(quad.under_tint.a > 0) ? LayerProgram::Skip : LayerProgram::Under;
         return quad.optics.x > 0 ? LayerProgram::Glass : LayerProgram::Frost;
-    case 1: return LayerProgram::Shadow;
-    case 2: return LayerProgram::Inset;
-    case 3: return LayerProgram::Ring;
-    case 4: return LayerProgram::Gradient;
-    case 5: return LayerProgram::Glint;
-    case 6: return LayerProgram::Arc;
-    case 7: return LayerProgram::Dashes;
+    case 1: return unless_clear(LayerProgram::Shadow);
+    case 2: return unless_clear(LayerProgram::Inset);
+    case 3: {
+        const bool lit = quad.p.z > 0 && (quad.q.x > 0 || quad.q.y > 0);
+        return clear && !lit ? LayerProgram::Skip : LayerProgram::Ring;
+    }
+    case 4: return clear && !(quad.under_tint.a > 0) ? LayerProgram::Skip : LayerProgram::Gradient;
+    case 5: return unless_clear(LayerProgram::Glint);
+    case 6: return unless_clear(LayerProgram::Arc);
+    case 7: return unless_clear(LayerProgram::Dashes);
     default: return LayerProgram::Skip;
     }
 }
@@ -101,7 +155,10 @@ struct GlassPasses::Parts {
     std::optional<engine::Program> fullscreen_vertex;
     engine::Program encode, down, blur, decode;
     std::optional<engine::ProgramCache> cache;
-    GLint blur_sigma = -1, blur_level_count = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
+    GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
+    engine::Program cover;
+    GLint cover_view_size = -1, cover_cache_origin = -1;
+    std::vector<ViewCache> view_caches;
     // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
     // a few of the kinds, and every program costs the driver megabytes and milliseconds.
     std::string shader, vertex;
@@ -132,12 +189,15 @@ struct GlassPasses::Parts {
             layer.program = std::move(*made);
             layer.program.bind_sampler("source", 0);
             layer.program.bind_sampler("blurred_backdrop", 1);
+            layer.program.bind_sampler("cached_through", 2);
             const engine::Program& vertex_stage = quad_vertex ? *quad_vertex : layer.program;
             layer.vertex_program = vertex_stage.id();
             layer.region = vertex_stage.uniform("region");
             layer.vertex_view_size = vertex_stage.uniform("view_size");
             layer.view_size = layer.program.uniform("view_size");
             layer.canvas_origin = layer.program.uniform("canvas_origin");
+            layer.mode = layer.program.uniform("mode");
+            layer.cache_origin = layer.program.uniform("cache_origin");
         }
         return slot ? &*slot : nullptr;
     }
@@ -148,6 +208,15 @@ struct GlassPasses::Parts {
             if (const LayerProgram which = program_for(quad); which != LayerProgram::Skip && !layer(which))
                 return false;
         return true;
+    }
+
+    ViewCache& cache_of(std::uint64_t view) {
+        const auto found =
+            std::find_if(view_caches.begin(), view_caches.end(), [&](const ViewCache& c) { return c.view == view; });
+        ViewCache& kept = found != view_caches.end() ? *found : view_caches.emplace_back();
+        kept.view = view;
+        kept.idle_frames = 0;
+        return kept;
     }
 };
 
@@ -179,10 +248,14 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     for (auto [define, label, into] :
          {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
           std::tuple{"PASS_DOWN", "glass_down", &parts->down}, std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
-          std::tuple{"PASS_DECODE", "glass_decode", &parts->decode}})
+          std::tuple{"PASS_DECODE", "glass_decode", &parts->decode},
+          std::tuple{"LAYERS_COVER", "glass_layers_cover", &parts->cover}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
-    parts->blur_sigma = parts->blur.uniform("sigma");
-    parts->blur_level_count = parts->blur.uniform("level_count");
+    parts->cover.bind_sampler("cover", 0);
+    parts->cover_view_size = parts->cover.uniform("view_size");
+    parts->cover_cache_origin = parts->cover.uniform("cache_origin");
+    parts->blur_levels = parts->blur.uniform("levels_mixed");
+    parts->blur_share = parts->blur.uniform("coarser_share");
     parts->blur_to_pyramid = parts->blur.uniform("to_pyramid");
     parts->decode_to_canvas = parts->decode.uniform("to_canvas");
     parts->shader = std::string(shader);
@@ -195,7 +268,11 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     return std::unique_ptr<GlassPasses>(new GlassPasses(std::move(parts)));
 }
 
-void GlassPasses::upload(std::span<const Quad> all) { parts_->instances.write(all.data(), all.size_bytes()); }
+void GlassPasses::upload(std::span<const Quad> all) {
+    parts_->instances.write(all.data(), all.size_bytes());
+    // Once a frame: the caches of views that stopped showing glass go.
+    std::erase_if(parts_->view_caches, [](ViewCache& c) { return ++c.idle_frames > cache_idle_frames; });
+}
 
 std::optional<std::string> GlassPasses::take_error() {
     if (!parts_->error || parts_->error_taken) return std::nullopt;
@@ -239,7 +316,6 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glBindVertexArray(p.empty_vertex_array.id());
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     p.blur.use();
-    glUniform1i(p.blur_level_count, backdrop.levels);
     const glm::vec4 to_pyramid = backdrop.from_target(width, height);
     glUniform4f(p.blur_to_pyramid, to_pyramid.x, to_pyramid.y, to_pyramid.z, to_pyramid.w);
     for (std::size_t g = 0; g < region.blurs.size(); ++g) {
@@ -248,7 +324,9 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glBindFramebuffer(GL_FRAMEBUFFER, blurred[g]->framebuffer(0));
         glViewport(0, 0, w, h);
         scissor(at_level(group.box, group.level, width, height, 2), h);
-        glUniform1f(p.blur_sigma, group.sigma);
+        const LevelMix mix = level_mix(group.sigma, backdrop.levels);
+        glUniform2i(p.blur_levels, mix.finer, mix.coarser);
+        glUniform1f(p.blur_share, mix.coarser_share);
         engine::draw_fullscreen_triangle();
     }
     p.done("blur");
@@ -257,46 +335,90 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // The layers, painted on the pyramid's level 0 (nothing reads it any more), which the
     // programs never sample. The view's viewport is moved onto it, so the quads keep view pixels.
     glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
-    glViewport(-backdrop.origin_x, -backdrop.origin_y, width, height);
     const PixelBox& drawn = region.drawn;
-    glScissor(drawn.min_x - backdrop.origin_x, height - drawn.max_y - backdrop.origin_y, drawn.max_x - drawn.min_x,
-              drawn.max_y - drawn.min_y);
+    const glm::vec4 box(drawn.min_x, drawn.min_y, drawn.max_x, drawn.max_y);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const glm::vec4 box(region.drawn.min_x, region.drawn.min_y, region.drawn.max_x, region.drawn.max_y);
-    // Neighbouring records of one program (and one blur) go in one draw.
+    // Neighbouring records of one program (and one blur) go in one draw. `origin`: the view pixel
+    // (y up) at the bound framebuffer's texel (0, 0).
     struct Run {
         LayerProgram program = LayerProgram::Skip;
         const BlurGroup* blur = nullptr;
         bool operator==(const Run&) const = default;
     };
-    std::size_t run_start = mine.first;
-    Run run;
-    const auto flush = [&](std::size_t end) {
-        if (run.program == LayerProgram::Skip || end <= run_start) return;
-        const LayerProgramGl& layer = *p.layer(run.program);
-        layer.program.use();
-        layer.set(layer.vertex_program, layer.region, box);
-        layer.set(layer.vertex_program, layer.vertex_view_size, float(width), float(height));
-        layer.set(layer.program.id(), layer.view_size, float(width), float(height));
-        layer.set(layer.program.id(), layer.canvas_origin, float(backdrop.origin_x), float(backdrop.origin_y));
-        if (run.blur) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D,
-                          blurred[static_cast<std::size_t>(run.blur - region.blurs.data())]->texture.id());
-            glActiveTexture(GL_TEXTURE0);
+    const auto paint_runs = [&](LayerMode mode, glm::vec2 origin, glm::vec2 cache_origin) {
+        std::size_t run_start = mine.first;
+        Run run;
+        const auto flush = [&](std::size_t end) {
+            if (run.program == LayerProgram::Skip || end <= run_start) return;
+            if (mode == LayerMode::OverCache && !is_backdrop(run.program)) return;
+            const LayerProgramGl& layer = *p.layer(run.program);
+            layer.program.use();
+            layer.set(layer.vertex_program, layer.region, box);
+            layer.set(layer.vertex_program, layer.vertex_view_size, float(width), float(height));
+            layer.set(layer.program.id(), layer.view_size, float(width), float(height));
+            layer.set(layer.program.id(), layer.canvas_origin, origin.x, origin.y);
+            layer.set(layer.program.id(), layer.mode, static_cast<int>(mode));
+            layer.set(layer.program.id(), layer.cache_origin, cache_origin.x, cache_origin.y);
+            if (run.blur) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D,
+                              blurred[static_cast<std::size_t>(run.blur - region.blurs.data())]->texture.id());
+                glActiveTexture(GL_TEXTURE0);
+            }
+            p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
+            view.stage_done(layer_stages[static_cast<std::size_t>(run.program)]);
+        };
+        for (std::size_t i = mine.first; i < mine.end; ++i) {
+            const Run next{program_for(all[i]), region.blur_of(all[i])};
+            if (next == run) continue;
+            flush(i);
+            run = next;
+            run_start = i;
         }
-        p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
+        flush(mine.end);
     };
-    for (std::size_t i = mine.first; i < mine.end; ++i) {
-        const Run next{program_for(all[i]), region.blur_of(all[i])};
-        if (next == run) continue;
-        flush(i);
-        run = next;
-        run_start = i;
+
+    ViewCache& kept = p.cache_of(view.camera.id);
+    const CacheUse use = kept.state.next(all.subspan(mine.first, mine.end - mine.first), drawn, width, height);
+    // The cache covers the drawn box; its texel (0, 0) is the box's bottom left.
+    const glm::vec2 cache_origin(drawn.min_x, height - drawn.max_y);
+    if (use == CacheUse::Build) {
+        kept.size(drawn.max_x - drawn.min_x, drawn.max_y - drawn.min_y);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
+        glViewport(-drawn.min_x, -(height - drawn.max_y), width, height);
+        glScissor(0, 0, kept.width, kept.height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        paint_runs(LayerMode::IntoCache, cache_origin, cache_origin);
     }
-    flush(mine.end);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
+    glViewport(-backdrop.origin_x, -backdrop.origin_y, width, height);
+    glScissor(drawn.min_x - backdrop.origin_x, height - drawn.max_y - backdrop.origin_y, drawn.max_x - drawn.min_x,
+              drawn.max_y - drawn.min_y);
+    const glm::vec2 canvas_origin(backdrop.origin_x, backdrop.origin_y);
+    if (use == CacheUse::Paint) {
+        paint_runs(LayerMode::Straight, canvas_origin, cache_origin);
+    } else {
+        // The cover over the picture, hiding what the records hide, then the backdrop records'
+        // colours added where they show.
+        glBindVertexArray(p.empty_vertex_array.id());
+        glBindTexture(GL_TEXTURE_2D, kept.cover.id());
+        p.cover.use();
+        glUniform2f(p.cover_view_size, float(width), float(height));
+        glUniform2f(p.cover_cache_origin, cache_origin.x, cache_origin.y);
+        engine::draw_fullscreen_triangle();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        view.stage_done("layer_cover");
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, kept.through.id());
+        glActiveTexture(GL_TEXTURE0);
+        paint_runs(LayerMode::OverCache, canvas_origin, cache_origin);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
     if (p.quad_vertex) glBindProgramPipeline(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);

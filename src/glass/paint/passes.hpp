@@ -17,7 +17,8 @@
 
 namespace velmor_client::glass::paint {
 
-// The program that paints a quad; Skip for records that show nothing.
+// The program that paints a quad; Skip for records that show nothing (opacity 0, a clear colour
+// and nothing else of theirs to show, an unknown kind).
 enum class LayerProgram { Frost, Glass, Under, Fill, Shadow, Inset, Ring, Gradient, Glint, Arc, Dashes, Skip };
 LayerProgram program_for(const Quad& quad);
 

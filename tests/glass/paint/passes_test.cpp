@@ -40,15 +40,15 @@ protected:
         auto made = GlassPasses::create(paint_shader());
         ASSERT_TRUE(made) << made.error();
         passes = std::move(*made);
-        renderer->add_view_pass(engine::PassPhase::post_process, "halves", [](engine::ViewContext& view) {
-            // The scene: linear red over linear blue.
+        renderer->add_view_pass(engine::PassPhase::post_process, "halves", [this](engine::ViewContext& view) {
+            // The scene: linear red over linear blue (or, turned, blue over red).
             view.main_framebuffer();
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, H - edge, W, edge);
-            glClearColor(1, 0, 0, 1);
+            glClearColor(turned ? 0 : 1, 0, turned ? 1 : 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             glScissor(0, 0, W, H - edge);
-            glClearColor(0, 0, 1, 1);
+            glClearColor(turned ? 1 : 0, 0, turned ? 0 : 1, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             glDisable(GL_SCISSOR_TEST);
         });
@@ -87,8 +87,17 @@ protected:
         return layer_quad(layer, g, {}, 1, opacity);
     }
 
+    // Painting afresh: passes that have seen no records yet.
+    void new_passes() {
+        passes.reset();
+        auto made = GlassPasses::create(paint_shader());
+        ASSERT_TRUE(made) << made.error();
+        passes = std::move(*made);
+    }
+
     std::unique_ptr<GlassPasses> passes;
     std::vector<Quad> quads;
+    bool turned = false;
     engine::ImageHandle image;
 };
 
@@ -102,6 +111,15 @@ void expect_rgb(const engine::Picture& p, int x, int y, int r, int g, int b, int
     EXPECT_NEAR(px[2], b, tolerance) << "blue at " << x << "," << y << " " << what;
 }
 int blue(const engine::Picture& p, int x, int y) { return p.at(x, y)[2]; }
+
+// The largest difference of red, green or blue between two pictures of one size.
+int largest_difference(const engine::Picture& a, const engine::Picture& b) {
+    EXPECT_EQ(a.rgba.size(), b.rgba.size());
+    int most = 0;
+    for (std::size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i)
+        if (i % 4 != 3) most = std::max(most, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return most;
+}
 
 TEST_F(GlassPassesTest, ClearFrostLeavesTheBackdropAndReadsItUprightInsideTheClipOnly) {
     // The panel reaches from 10 px below the top to 30 px below the edge: a mirrored backdrop
@@ -294,26 +312,34 @@ TEST_F(GlassPassesTest, ShapesOfTheKinds) {
     }
 }
 
+// A record of every kind, and glass in glass, over both halves of the scene.
+// A node's layer at scale 1, opacity 1, over no glass.
+Quad plain(const Layer& layer, const Geometry& g) { return layer_quad(layer, g, {}, 1, 1); }
+
+std::vector<Quad> every_kind() {
+    const Color green{0, 1, 0, 0.8f}, white{1, 1, 1, 0.6f};
+    const Under outer{true, {14, 1, 1, 1}, {0, 0, 1, 0.5f}};
+    return {
+        plain(Shadow{{0, 0, 0, 0.5f}, 3, 4, 12, 1}, box(30, 20, 90, 70, 10)),
+        plain(Frost{.blur = 6, .saturation = 1.2f, .brightness = 1.1f, .tint = {1, 1, 1, 0.2f}},
+              box(30, 20, 90, 70, 10)),
+        plain(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 2, .tint = no_tint}, box(100, 10, 150, 60, 8)),
+        layer_quad(Frost{.blur = 3, .tint = {0, 0, 0, 0}}, box(40, 30, 80, 60), outer, 1, 1),
+        plain(Fill{green}, box(10, 80, 40, 110, 6)),
+        plain(Inset{white, 1, 2, 6, 0, 1}, box(30, 20, 90, 70, 10)),
+        plain(Ring{white, 45, 90, 2, 1, 0.5f}, box(30, 20, 90, 70, 10)),
+        plain(Gradient{white, green, 90, 1}, box(50, 80, 90, 110, 4)),
+        plain(Glint{.falloff = 0.8f, .color = white}, box(100, 70, 150, 110, 12)),
+        plain(Arc{green, 90, 120, 3}, box(100, 70, 150, 110, 12)),
+        plain(Dashes{white, 2, 5, 3}, box(10, 80, 40, 110, 6)),
+    };
+}
+
 // Every kind, with its fragment stage in a pipeline beside the one shared vertex stage, paints the
 // same pixels as with both stages linked in one program (GL without separable programs).
 TEST_F(GlassPassesTest, SharedVertexStageAndLinkedProgramsPaintAlike) {
     ASSERT_TRUE(engine::separable_programs()) << "software GL has separable programs";
-    const Color green{0, 1, 0, 0.8f}, white{1, 1, 1, 0.6f};
-    const Under outer{true, {14, 1, 1, 1}, {0, 0, 1, 0.5f}};
-    const std::vector<Quad> every{
-        quad(Shadow{{0, 0, 0, 0.5f}, 3, 4, 12, 1}, box(30, 20, 90, 70, 10)),
-        quad(Frost{.blur = 6, .saturation = 1.2f, .brightness = 1.1f, .tint = {1, 1, 1, 0.2f}},
-             box(30, 20, 90, 70, 10)),
-        quad(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 2, .tint = no_tint}, box(100, 10, 150, 60, 8)),
-        layer_quad(Frost{.blur = 3, .tint = {0, 0, 0, 0}}, box(40, 30, 80, 60), outer, 1, 1),
-        quad(Fill{green}, box(10, 80, 40, 110, 6)),
-        quad(Inset{white, 1, 2, 6, 0, 1}, box(30, 20, 90, 70, 10)),
-        quad(Ring{white, 45, 90, 2, 1, 0.5f}, box(30, 20, 90, 70, 10)),
-        quad(Gradient{white, green, 90, 1}, box(50, 80, 90, 110, 4)),
-        quad(Glint{.falloff = 0.8f, .color = white}, box(100, 70, 150, 110, 12)),
-        quad(Arc{green, 90, 120, 3}, box(100, 70, 150, 110, 12)),
-        quad(Dashes{white, 2, 5, 3}, box(10, 80, 40, 110, 6)),
-    };
+    const std::vector<Quad> every = every_kind();
     const engine::Picture shared = paint(every);
     passes.reset();
     auto linked = GlassPasses::create(paint_shader(), false);
@@ -326,6 +352,53 @@ TEST_F(GlassPassesTest, SharedVertexStageAndLinkedProgramsPaintAlike) {
     EXPECT_EQ(differ, 0);
     // And the kinds did paint: the picture is not the bare backdrop.
     expect_rgb(alone, 25, 95, 0, 255 * 4 / 5, 255 / 5, 40, "the fill over the blue");
+}
+
+// Records that stay as they were are painted from a kept picture of all but their backdrop's
+// colours (the second frame that shows them fills it, the next ones read it): the picture is what
+// painting them afresh gives, within the rounding of painting them one by one, over the same
+// backdrop and over one that moved.
+TEST_F(GlassPassesTest, RecordsThatStayPaintWhatFreshOnesDo) {
+    const Color green{0, 1, 0, 1};
+    struct Case {
+        const char* what;
+        std::vector<Quad> records;
+    };
+    std::vector<Quad> overlapping = every_kind();
+    overlapping.push_back(quad(Frost{.blur = 4, .tint = {1, 1, 0, 0.3f}}, box(60, 40, 130, 100, 6)));
+    const Case cases[] = {
+        {"every kind", every_kind()},
+        {"backdrop records that overlap", overlapping},
+        {"glass alone at half opacity",
+         {quad(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 6}, box(20, 20, 140, 100, 16), 0.5f)}},
+    };
+    for (const auto& c : cases) {
+        new_passes();
+        turned = false;
+        const engine::Picture fresh = paint(c.records);
+        for (const char* frame : {"filling the cache", "from the cache"})
+            EXPECT_LE(largest_difference(paint(c.records), fresh), 2) << c.what << ", " << frame;
+        turned = true;
+        const engine::Picture moved = paint(c.records);
+        new_passes();
+        const engine::Picture moved_fresh = paint(c.records);
+        EXPECT_LE(largest_difference(moved, moved_fresh), 2) << c.what << ", the backdrop moved";
+        EXPECT_GT(largest_difference(moved, fresh), 100) << c.what << ", the backdrop moved";
+    }
+    // Records that change are painted as they are now, never from what was kept.
+    turned = false;
+    new_passes();
+    std::vector<Quad> records = every_kind();
+    for (int i = 0; i < 3; ++i) paint(records);
+    records.push_back(quad(Fill{green}, box(60, 50, 100, 70, 4)));
+    const engine::Picture changed = paint(records);
+    expect_rgb(changed, 80, 60, 0, 255, 0, 1, "the new fill");
+    records.back() = quad(Fill{green}, box(10, 10, 30, 30, 4));
+    for (int i = 0; i < 3; ++i) {
+        const engine::Picture moved = paint(records);
+        expect_rgb(moved, 20, 20, 0, 255, 0, 1, "the fill where it went");
+        EXPECT_NE(moved.at(80, 60)[1], 255) << "nothing left where it was";
+    }
 }
 
 // Nothing at opacity 0 shows; the region around nothing is nothing.

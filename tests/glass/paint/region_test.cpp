@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -33,6 +34,24 @@ TEST(GlassRegion, PyramidDepth) {
     EXPECT_EQ(level_read(8, 1), 0);   // a one-level pyramid has nothing coarser
     EXPECT_EQ(level_read(500, 6), 5); // beyond the top: the top alone
     EXPECT_EQ(level_read(0.5f, 2), 1);
+}
+
+// The blur mixes the smooth reads of the two levels whose spreads (variances of 37.08 and 149.08 px²
+// for levels 3 and 4) lie around the deviation's variance, by where it lies between them.
+TEST(GlassRegion, BlurMixesTheLevelsAroundItsVariance) {
+    struct Case {
+        float sigma;
+        int levels;
+        LevelMix mix;
+    };
+    for (const Case& c : {Case{0, 8, {0, 0, 0}}, Case{8, 1, {0, 0, 0}}, Case{std::sqrt(93.0833f), 8, {3, 4, 0.5f}},
+                          Case{std::sqrt(37.1f), 8, {3, 4, 0}}, Case{500, 6, {5, 5, 0}}, Case{0.5f, 2, {0, 1, 0.12f}}}) {
+        const LevelMix got = level_mix(c.sigma, c.levels);
+        EXPECT_EQ(got.finer, c.mix.finer) << c.sigma;
+        EXPECT_EQ(got.coarser, c.mix.coarser) << c.sigma;
+        EXPECT_NEAR(got.coarser_share, c.mix.coarser_share, 1e-3) << c.sigma;
+        EXPECT_EQ(level_read(c.sigma, c.levels), c.mix.coarser) << c.sigma;
+    }
 }
 
 TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {
@@ -152,12 +171,14 @@ TEST(PreparedFrame, ViewsShareOneListInTurn) {
 TEST(GlassPrograms, OneProgramPerKindOfRecord) {
     const Geometry g = box(0, 0, 40, 40);
     const Under under{true, {10, 1, 1, 1}, {1, 1, 1, 0.5f}};
+    const Under clear_under{true, {10, 1, 1, 1}, {1, 1, 1, 0}};
+    const Color ink{0.2f, 0.3f, 0.4f, 0.5f};
     struct Case {
         const char* what;
         Quad quad;
         LayerProgram program;
     };
-    Quad unknown = layer_quad(Fill{}, g, {}, 1, 1);
+    Quad unknown = layer_quad(Fill{ink}, g, {}, 1, 1);
     unknown.p.x = 9;
     const Case cases[] = {
         {"frost", layer_quad(Frost{.blur = 4}, g, {}, 1, 1), LayerProgram::Frost},
@@ -165,16 +186,34 @@ TEST(GlassPrograms, OneProgramPerKindOfRecord) {
         {"glass that bends nothing", layer_quad(Glass{.amount = 0, .shine = 1}, g, {}, 1, 1), LayerProgram::Frost},
         {"frost in frost", layer_quad(Frost{}, g, under, 1, 1), LayerProgram::Under},
         {"glass in frost", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, under, 1, 1), LayerProgram::Under},
-        {"fill", layer_quad(Fill{}, g, under, 1, 1), LayerProgram::Fill},
-        {"shadow", layer_quad(Shadow{}, g, {}, 1, 1), LayerProgram::Shadow},
-        {"inset", layer_quad(Inset{}, g, {}, 1, 1), LayerProgram::Inset},
-        {"ring", layer_quad(Ring{}, g, {}, 1, 1), LayerProgram::Ring},
-        {"gradient", layer_quad(Gradient{}, g, {}, 1, 1), LayerProgram::Gradient},
-        {"glint", layer_quad(Glint{}, g, {}, 1, 1), LayerProgram::Glint},
-        {"arc", layer_quad(Arc{}, g, {}, 1, 1), LayerProgram::Arc},
-        {"dashes", layer_quad(Dashes{}, g, {}, 1, 1), LayerProgram::Dashes},
-        {"opacity 0", layer_quad(Fill{}, g, {}, 1, 0), LayerProgram::Skip},
+        {"fill", layer_quad(Fill{ink}, g, under, 1, 1), LayerProgram::Fill},
+        {"shadow", layer_quad(Shadow{ink}, g, {}, 1, 1), LayerProgram::Shadow},
+        {"inset", layer_quad(Inset{ink}, g, {}, 1, 1), LayerProgram::Inset},
+        {"ring", layer_quad(Ring{ink}, g, {}, 1, 1), LayerProgram::Ring},
+        {"gradient", layer_quad(Gradient{ink}, g, {}, 1, 1), LayerProgram::Gradient},
+        {"glint", layer_quad(Glint{.color = ink}, g, {}, 1, 1), LayerProgram::Glint},
+        {"arc", layer_quad(Arc{ink}, g, {}, 1, 1), LayerProgram::Arc},
+        {"dashes", layer_quad(Dashes{ink}, g, {}, 1, 1), LayerProgram::Dashes},
+        {"opacity 0", layer_quad(Fill{ink}, g, {}, 1, 0), LayerProgram::Skip},
         {"unknown kind", unknown, LayerProgram::Skip},
+        // A clear colour paints nothing, unless something else of the record shows.
+        {"clear fill", layer_quad(Fill{}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear shadow", layer_quad(Shadow{.blur = 8}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear inset", layer_quad(Inset{.blur = 8}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear ring", layer_quad(Ring{.width = 1}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear ring with unlit glints", layer_quad(Ring{.spread = 90, .width = 1}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear ring lit by its glint", layer_quad(Ring{.spread = 90, .width = 1, .spec = 1}, g, {}, 1, 1),
+         LayerProgram::Ring},
+        {"clear ring lit by the glint opposite", layer_quad(Ring{.spread = 90, .width = 1, .counter = 1}, g, {}, 1, 1),
+         LayerProgram::Ring},
+        {"clear gradient", layer_quad(Gradient{}, g, {}, 1, 1), LayerProgram::Skip},
+        {"gradient to a colour", layer_quad(Gradient{.to = ink}, g, {}, 1, 1), LayerProgram::Gradient},
+        {"clear glint", layer_quad(Glint{}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear arc", layer_quad(Arc{.span = 90, .width = 2}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear dashes", layer_quad(Dashes{.width = 2, .dash = 4, .gap = 4}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear frost shows the backdrop", layer_quad(Frost{}, g, {}, 1, 1), LayerProgram::Frost},
+        {"clear frost in clear frost", layer_quad(Frost{}, g, clear_under, 1, 1), LayerProgram::Skip},
+        {"clear frost in tinted frost", layer_quad(Frost{}, g, under, 1, 1), LayerProgram::Under},
     };
     for (const auto& c : cases) EXPECT_EQ(c.program, program_for(c.quad)) << c.what;
 }
