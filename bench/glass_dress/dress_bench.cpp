@@ -1,7 +1,9 @@
 // One frame of every dress system over 2,000 parts of a busy screen: at rest (nothing to write)
 // and with every part easing (the palette flips each frame, hover toggles the springs).
+#include "glass/card/look.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/dress/parts.hpp"
+#include "glass/plate/look.hpp"
 
 #include <engine/app/time.hpp>
 #include <engine/ecs/query.hpp>

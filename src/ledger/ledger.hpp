@@ -48,11 +48,23 @@ struct Snapshot {
     std::vector<wire::Task> tasks;
 };
 
+// The tones of a status: the small number its mark is coloured by.
+namespace tone {
+inline constexpr std::uint8_t BUSY = 0;   // "working", "stopping"
+inline constexpr std::uint8_t QUEUED = 1; // "queued"
+inline constexpr std::uint8_t STUCK = 2;  // "cut off", "waiting for runner"
+inline constexpr std::uint8_t READY = 3;  // "ready"
+inline constexpr std::uint8_t AWAY = 4;   // "away"
+} // namespace tone
+
+// The agent is at work or has work waiting: its mark breathes.
+constexpr bool busy_or_queued(std::uint8_t t) { return t == tone::BUSY || t == tone::QUEUED; }
+
 // What an agent is doing now.
 struct Status {
     std::string detail;     // the sentence
     std::string_view label; // "working", "stopping", "queued", "cut off", …
-    std::uint8_t tone = 0;  // 0 busy, 1 queued, 2 stuck, 3 ready, 4 away
+    std::uint8_t tone = tone::BUSY;
 
     friend bool operator==(const Status&, const Status&) = default;
 };

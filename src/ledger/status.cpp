@@ -59,18 +59,19 @@ std::optional<Status> Ledger::status(const wire::Actor& agent, wire::DateTime no
     if (running != turns.end()) {
         const wire::Task& turn = **running;
         if (!present)
-            return Status{"was answering " + who_waits(*this, turn) + " when " + runner_sentence, "cut off", 2};
+            return Status{"was answering " + who_waits(*this, turn) + " when " + runner_sentence, "cut off",
+                          tone::STUCK};
         const bool stopping = turn.stop_seq.has_value();
         return Status{"answering " + who_waits(*this, turn) + (stopping ? ", asked to stop" : "") + more,
-                      stopping ? "stopping" : "working", 0};
+                      stopping ? "stopping" : "working", tone::BUSY};
     }
     if (n >= 1) {
         std::string detail = who_waits(*this, *turns.front()) + " is waiting, " + runner_sentence + more;
-        if (present) return Status{std::move(detail), "queued", 1};
-        return Status{std::move(detail), "waiting for runner", 2};
+        if (present) return Status{std::move(detail), "queued", tone::QUEUED};
+        return Status{std::move(detail), "waiting for runner", tone::STUCK};
     }
-    if (present) return Status{std::move(runner_sentence), "ready", 3};
-    return Status{std::move(runner_sentence), "away", 4};
+    if (present) return Status{std::move(runner_sentence), "ready", tone::READY};
+    return Status{std::move(runner_sentence), "away", tone::AWAY};
 }
 
 } // namespace velmor_client::ledger

@@ -176,23 +176,32 @@ constexpr float frost_brightness(const Palette& p, std::uint8_t grade) {
     return grade == 0 ? p.frost_brightness_clear : grade == 1 ? p.frost_brightness_regular : p.frost_brightness_frosted;
 }
 
+// The status kinds, by their colour. An agent's status tone is taken as a kind as it is.
+namespace kind {
+inline constexpr std::uint8_t GREEN = 0;
+inline constexpr std::uint8_t AMBER = 1;
+inline constexpr std::uint8_t RED = 2;
+inline constexpr std::uint8_t PALE_GREEN = 3; // a green label, a paler dot
+inline constexpr std::uint8_t NEUTRAL = 4;    // and every kind above it
+} // namespace kind
+
 // The fill of a status dot and the ink of a status label, by kind, in the look DARK selects.
 // Kinds 4 and above share one neutral colour.
 constexpr Color kind_fill(std::uint8_t kind, bool dark) {
     switch (kind) {
-    case 0: return dark ? hex(0x5FD07A) : hex(0x3FB25C);
-    case 1: return dark ? hex(0xF7BC4A) : hex(0xF0A51E);
-    case 2: return dark ? hex(0xF78A6E) : hex(0xF26B4A);
-    case 3: return dark ? hex(0x8FD8A6) : hex(0x8CCF9C);
+    case kind::GREEN: return dark ? hex(0x5FD07A) : hex(0x3FB25C);
+    case kind::AMBER: return dark ? hex(0xF7BC4A) : hex(0xF0A51E);
+    case kind::RED: return dark ? hex(0xF78A6E) : hex(0xF26B4A);
+    case kind::PALE_GREEN: return dark ? hex(0x8FD8A6) : hex(0x8CCF9C);
     default: return dark ? Color{0.78f, 0.83f, 0.96f, 0.42f} : Color{0.17f, 0.18f, 0.23f, 0.5044f};
     }
 }
 constexpr Color kind_ink(std::uint8_t kind, bool dark) {
     switch (kind) {
-    case 0:
-    case 3: return dark ? hex(0x7FDC97) : hex(0x2A8545);
-    case 1: return dark ? hex(0xF7BC4A) : hex(0xA96C06);
-    case 2: return dark ? hex(0xF78A6E) : hex(0xCB4B2B);
+    case kind::GREEN:
+    case kind::PALE_GREEN: return dark ? hex(0x7FDC97) : hex(0x2A8545);
+    case kind::AMBER: return dark ? hex(0xF7BC4A) : hex(0xA96C06);
+    case kind::RED: return dark ? hex(0xF78A6E) : hex(0xCB4B2B);
     default: return dark ? Color{0.78f, 0.83f, 0.96f, 0.6f} : Color{0.17f, 0.18f, 0.23f, 0.652f};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "glass/dress/buttons.hpp"
 #include "glass/dress/spring.hpp"
+#include "glass/plate/look.hpp"
 #include "glass/row/row.hpp"
 #include "glass/paint/surface.hpp"
 #include "theme/pulse.hpp"
@@ -95,7 +96,7 @@ Entity field_plate(const Spawner& at, Edges padding, float radius, bool grows) {
     }
     box.padding = padding;
     box.border_radius = Corners::all(Val::px(radius));
-    return at.child(UiNode{}, box, plate(well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt), Shell{});
+    return at.child(UiNode{}, box, plate(well_fill(), well_edge(), std::nullopt), Shell{});
 }
 
 Entity form_button(const Spawner& at, std::string text, app::Tap tap) {
@@ -136,10 +137,9 @@ Entity option_row(const Spawner& at, std::string text, bool selected, app::Tap t
     style.padding = Edges::axes(Val::px(11), Val::px(5));
     style.border_radius = Corners::max();
     style.flex_shrink = 0;
-    const auto look = selected ? plate(accent(0.2f), accent(0.65f), ink())
-                               : plate(well(0.045f, 0.025f), well(0.09f, 0.05f), muted(0.734f, 0.70f));
-    const Entity pill =
-        at.child(UiNode{}, style, look, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
+    const auto look =
+        selected ? plate(accent(0.2f), accent(0.65f), ink()) : plate(well_fill(), well_edge(), quiet_ink());
+    const Entity pill = at.child(UiNode{}, style, look, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
     label(at.under(pill), std::move(text), 600, 11.5f, ink());
     return pill;
 }

@@ -71,10 +71,22 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-// The sheet of the open panel, with the kind of panel it was built for (0 sign-in, 1 to 8 the
-// others in the order of the dialogs).
+// The panels a sheet is built for: one for each kind of dialog.
+enum class PanelKind : std::uint8_t {
+    SignIn,
+    People,
+    NewGroup,
+    NewAgent,
+    Members,
+    Palette,
+    Shortcuts,
+    Runners,
+    RunnerSettings,
+};
+
+// The sheet of the open panel, with the kind of panel it was built for.
 struct Up {
-    std::optional<std::uint8_t> panel;
+    std::optional<PanelKind> panel;
     bool operator==(const Up&) const = default;
 };
 

@@ -103,7 +103,8 @@ Entity actor_avatar(const Spawner& at, const wire::Actor& actor, const std::opti
         ring.border_radius = Corners::max();
         const Entity holder =
             at.under(avatar).child(UiNode{}, ring, BackgroundColor{pick(hex(0xFFFFFF), hex(0x232A52))});
-        status_dot(at.under(holder), theme::kind_fill(status->tone), status->tone < 2, presence_dot_size(size));
+        status_dot(at.under(holder), theme::kind_fill(status->tone), ledger::busy_or_queued(status->tone),
+                   presence_dot_size(size));
     }
     return avatar;
 }
@@ -123,7 +124,7 @@ Entity build_chip(const Spawner& at, std::string text, float text_size) {
         s.width = Val::px(16);
         s.height = Val::px(16);
     }));
-    label(at.under(chip), std::move(text), 500, text_size, muted(0.734f, 0.70f));
+    label(at.under(chip), std::move(text), 500, text_size, quiet_ink());
     return chip;
 }
 
@@ -134,7 +135,7 @@ Entity section_header(const Spawner& at, std::string title, std::optional<app::T
     row.column_gap = Val::px(6);
     row.align_items = Align::Center;
     const Entity header = at.child(UiNode{}, row);
-    label(at.under(header), std::move(title), 700, 10.5f, muted(0.529f, 0.45f));
+    label(at.under(header), std::move(title), 700, 10.5f, aside_ink());
     Style spacer;
     spacer.flex_grow = 1;
     at.under(header).child(UiNode{}, spacer);

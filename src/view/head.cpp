@@ -1,4 +1,4 @@
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/palette.hpp"
 #include "view/blocks.hpp"
 #include "view/colours.hpp"
@@ -43,9 +43,9 @@ void status_pill(const Spawner& at, const ledger::Status& status) {
     edge.a = 0.3f;
     const Color ink_of_kind = theme::kind_ink(status.tone);
     const Entity box = at.under(holder).child(UiNode{}, pill, glass::plate::Plate{fill, edge, ink_of_kind});
-    status_dot(at.under(box), theme::kind_fill(status.tone), status.tone < 2, 7);
+    status_dot(at.under(box), theme::kind_fill(status.tone), ledger::busy_or_queued(status.tone), 7);
     label(at.under(box), std::string(status.label), 600, 12, ink_of_kind);
-    label(at.under(holder), status.detail, 400, 11, muted(0.57f, 0.5f));
+    label(at.under(holder), status.detail, 400, 11, secondary());
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void build_head(const Spawner& at, const app::AppState& state, wire::DateTime no
     texts.overflow = Overflow::clip();
     const Entity column = at.child(UiNode{}, texts);
     label(at.under(column), title, 650, 16, ink());
-    label(at.under(column), line, 400, 12, muted(0.611f, 0.55f));
+    label(at.under(column), line, 400, 12, note_ink());
 
     if (group && group->kind == wire::ConversationKind::Group && !ledger.left(group->id))
         text_button(at, "Members", app::Tap{app::Tap::Members{}});

@@ -1,8 +1,8 @@
 #include "view/layout.hpp"
 
 #include "app/tap.hpp"
-#include "glass/dress/buttons.hpp"
 #include "glass/paint/quad.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/hairline.hpp"
 #include "theme/palette.hpp"
 #include "view/blocks.hpp"

@@ -28,12 +28,11 @@ wire::DateTime utc_now() {
 
 // The panel the state shows: its kind, and for the sign-in panel the step, so that typed texts
 // carry over only while the same form stays on screen.
-std::optional<std::uint32_t> shown_panel(const app::AppState& state) {
+std::optional<ShownForm> shown_panel(const app::AppState& state) {
     const auto kind = panel_kind(state.dialog);
     if (!kind) return std::nullopt;
-    std::uint32_t shown = *kind;
-    if (const auto* sign_in = state.dialog->get<app::Dialog::SignIn>())
-        shown |= static_cast<std::uint32_t>(sign_in->step.value.index() + 1) << 8;
+    ShownForm shown{*kind};
+    if (const auto* sign_in = state.dialog->get<app::Dialog::SignIn>()) shown.step = sign_in->step.value.index();
     return shown;
 }
 

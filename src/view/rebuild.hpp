@@ -2,6 +2,7 @@
 // The region rebuild: the dirty flags of the state become rebuilds of exactly the regions they
 // name, once a frame; between rebuilds the agents' typing texts are rewritten in place.
 #include "app/field.hpp"
+#include "view/components.hpp"
 
 #include <engine/ecs/world.hpp>
 #include <engine/ui/edit.hpp>
@@ -28,10 +29,17 @@ struct Kept {
     std::vector<float> scrolls; // the scrolling nodes' offsets, in tree order
 };
 
-// The memory of the rebuild between frames: what the panel region last showed (its panel kind,
-// and for the sign-in panel its step), which decides whether typed texts carry over.
+// The form a panel shows: its kind, and for the sign-in panel which step it is at.
+struct ShownForm {
+    PanelKind panel = PanelKind::SignIn;
+    std::size_t step = 0; // the alternative of the sign-in step; 0 for the other panels
+    bool operator==(const ShownForm&) const = default;
+};
+
+// The memory of the rebuild between frames: the form the panel region last showed, which decides
+// whether typed texts carry over.
 struct RebuildMemory {
-    std::optional<std::uint32_t> panel_shown;
+    std::optional<ShownForm> panel_shown;
 };
 
 void rebuild_view(engine::World& world, RebuildMemory& memory);

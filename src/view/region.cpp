@@ -1,6 +1,6 @@
 #include "view/region.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
 #include "view/palette/palette.hpp"
@@ -18,27 +18,49 @@
 #include "view/timeline/timeline.hpp"
 
 #include <engine/ui/entities.hpp>
+#include <engine/unhandled.hpp>
+
+#include <type_traits>
+#include <variant>
 
 namespace velmor_client::view {
 
 using namespace engine::ui;
 using engine::Entity;
 
-std::optional<std::uint8_t> panel_kind(const std::optional<app::Dialog>& dialog) {
+std::optional<PanelKind> panel_kind(const std::optional<app::Dialog>& dialog) {
     if (!dialog) return std::nullopt;
-    if (dialog->is<app::Dialog::SignIn>()) return 0;
-    return static_cast<std::uint8_t>(dialog->value.index() + 1);
+    return std::visit(
+        [](const auto& open) {
+            using D = std::decay_t<decltype(open)>;
+            using app::Dialog;
+            if constexpr (std::is_same_v<D, Dialog::SignIn>) return PanelKind::SignIn;
+            else if constexpr (std::is_same_v<D, Dialog::People>) return PanelKind::People;
+            else if constexpr (std::is_same_v<D, Dialog::NewGroup>) return PanelKind::NewGroup;
+            else if constexpr (std::is_same_v<D, Dialog::NewAgent>) return PanelKind::NewAgent;
+            else if constexpr (std::is_same_v<D, Dialog::Members>) return PanelKind::Members;
+            else if constexpr (std::is_same_v<D, Dialog::Palette>) return PanelKind::Palette;
+            else if constexpr (std::is_same_v<D, Dialog::Shortcuts>) return PanelKind::Shortcuts;
+            else if constexpr (std::is_same_v<D, Dialog::Runners>) return PanelKind::Runners;
+            else if constexpr (std::is_same_v<D, Dialog::RunnerSettings>) return PanelKind::RunnerSettings;
+            else static_assert(engine::unhandled<D>, "every dialog has its panel");
+        },
+        dialog->value);
 }
 
-float sheet_width(std::uint8_t panel) {
+float sheet_width(PanelKind panel) {
     switch (panel) {
-    case 1: return 480;  // people
-    case 5: return 540;  // go-to palette
-    case 6: return 480;  // keyboard shortcuts
-    case 7: return 520;  // runners
-    case 8: return 580;  // runner options
-    default: return 430; // sign-in, new group, new agent, members
+    case PanelKind::People: return 480;
+    case PanelKind::Palette: return 540;
+    case PanelKind::Shortcuts: return 480;
+    case PanelKind::Runners: return 520;
+    case PanelKind::RunnerSettings: return 580;
+    case PanelKind::SignIn:
+    case PanelKind::NewGroup:
+    case PanelKind::NewAgent:
+    case PanelKind::Members: return 430;
     }
+    return 430;
 }
 
 void build_panel(const Spawner& sheet, const app::AppState& state) {
@@ -67,7 +89,7 @@ void build_panel(const Spawner& sheet, const app::AppState& state) {
 
 namespace {
 
-void spawn_frame(const Spawner& at, const app::AppState& state, std::uint8_t panel) {
+void spawn_frame(const Spawner& at, const app::AppState& state, PanelKind panel) {
     Style backdrop;
     backdrop.position = Position::Absolute;
     backdrop.left = Val::px(0);

@@ -22,11 +22,11 @@ struct RegionContext {
 // Fills the region (its old children are gone, but for a kept panel frame).
 void build_region(engine::World& world, engine::Entity region, const RegionContext& context);
 
-// The open dialog's panel kind: 0 sign-in, 1 to 8 the panels in the order of the dialogs.
-std::optional<std::uint8_t> panel_kind(const std::optional<app::Dialog>& dialog);
+// The open dialog's panel kind.
+std::optional<PanelKind> panel_kind(const std::optional<app::Dialog>& dialog);
 
 // The width of a panel's sheet, by panel kind.
-float sheet_width(std::uint8_t panel);
+float sheet_width(PanelKind panel);
 
 // The conversation head: back chevron (narrow), avatar, title and line, Members, status pill.
 void build_head(const Spawner& at, const app::AppState& state, wire::DateTime now);

@@ -23,9 +23,6 @@ using app::Tap;
 
 namespace {
 
-Color step_ink() { return muted(0.652f, 0.6f); }
-Color body_ink() { return muted(0.816f, 0.8f); }
-
 const char* const EMAIL_HINT = "the address your invite went to";
 
 void head(const Spawner& at, const Step& step) {
@@ -39,7 +36,7 @@ void head(const Spawner& at, const Step& step) {
     column.row_gap = Val::px(2);
     const Entity texts = at.under(line).child(UiNode{}, column);
     display_label(at.under(texts), "Velmor", ink(), 20);
-    label(at.under(texts), step_line(step), 400, 12.5f, step_ink());
+    label(at.under(texts), step_line(step), 400, 12.5f, lead_ink());
 }
 
 void body(const Spawner& at, std::string text) { label(at, std::move(text), 400, 13, body_ink(), Wrap::Yes); }

@@ -2,7 +2,7 @@
 
 #include "app/field.hpp"
 #include "app/state.hpp"
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/dark.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"
@@ -119,10 +119,10 @@ void show_mention_hint(engine::World& world, MentionMemory& memory) {
         if (!applies) continue;
         const Spawner at{world, row};
         if (asked.empty()) {
-            padded_line(at, "Nobody is asked yet. Write @handle to ask an agent.", 400, muted(0.529f, 0.45f));
+            padded_line(at, "Nobody is asked yet. Write @handle to ask an agent.", 400, aside_ink());
             continue;
         }
-        padded_line(at, "asks", 500, muted(0.611f, 0.55f));
+        padded_line(at, "asks", 500, note_ink());
         for (const wire::Uuid& id : asked)
             if (const wire::Actor* actor = ledger.actor(id)) asked_chip(at, *actor);
     }
@@ -131,7 +131,7 @@ void show_mention_hint(engine::World& world, MentionMemory& memory) {
 
 void show_shell_hint(engine::World& world) {
     const Entity focus = focused(world);
-    const Color on = accent(0.65f), off = well(0.09f, 0.05f);
+    const Color on = accent(0.65f), off = well_edge();
     std::vector<std::pair<Entity, Color>> outlines;
     world.query<const app::Field, const EditableText>().each([&](Entity e, const app::Field&, const EditableText&) {
         for (Entity at = world.parent(e); at; at = world.parent(at)) {
@@ -171,7 +171,7 @@ void light_choices(engine::World& world) {
         [&](const Choice& choice, engine::Mut<glass::plate::Plate> plate) {
             const bool lit = chosen(choice.id);
             plate.set(lit ? glass::plate::Plate{accent(0.22f), accent(0.8f), std::nullopt}
-                          : glass::plate::Plate{well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt});
+                          : glass::plate::Plate{well_fill(), well_edge(), std::nullopt});
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "glass/dress/avatar.hpp"
 #include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/pulse.hpp"
 #include "view/blocks.hpp"
 #include "view/glass.hpp"

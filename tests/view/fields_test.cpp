@@ -3,7 +3,7 @@
 // plate, and the lit choices.
 #include "view_fixture.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/blocks.hpp"
 
 #include <engine/ecs/query.hpp>

@@ -3,6 +3,8 @@
 // presses would drag the window.
 #include "view_fixture.hpp"
 
+#include "glass/card/look.hpp"
+#include "glass/plate/look.hpp"
 #include "view/fit.hpp"
 #include "view/grip.hpp"
 #include "glass/glass_plugin.hpp"

@@ -101,7 +101,7 @@ TEST_F(Views, AnOpenPanelKeepsItsFrameWhileItIsRefilled) {
     const Frame3 first = frame_of();
     ASSERT_TRUE(first.backdrop && first.holder && first.sheet);
     EXPECT_EQ(*world().get<app::Tap>(first.backdrop), Tap{Tap::Close{}});
-    EXPECT_EQ(world().get<view::Up>(first.sheet)->panel, std::optional<std::uint8_t>(6));
+    EXPECT_EQ(world().get<view::Up>(first.sheet)->panel, view::PanelKind::Shortcuts);
     EXPECT_EQ(world().get<Style>(first.sheet)->width, Val::px(480));
     const Entity old_content = world().spawn(UiNode{}, Style{});
     world().set_parent(old_content, first.sheet);
@@ -121,7 +121,7 @@ TEST_F(Views, AnOpenPanelKeepsItsFrameWhileItIsRefilled) {
     EXPECT_FALSE(world().alive(first.backdrop));
     EXPECT_FALSE(world().alive(first.sheet));
     ASSERT_TRUE(other.sheet);
-    EXPECT_EQ(world().get<view::Up>(other.sheet)->panel, std::optional<std::uint8_t>(2));
+    EXPECT_EQ(world().get<view::Up>(other.sheet)->panel, view::PanelKind::NewGroup);
     EXPECT_EQ(world().get<Style>(other.sheet)->width, Val::px(430));
 
     state().dialog.reset();

@@ -33,17 +33,25 @@ void main() {
 }
 )";
 
+// The sRGB curve through square roots instead of a power, which software GL makes dear: within a
+// thousandth of an 8-bit step of 1.055 c^(1/2.4) − 0.055, so the bytes are the power's but where
+// that lies closer than this to halfway between two. The picture is read texel for texel, which
+// software GL does at a fraction of a filtered read's cost.
 inline constexpr const char* output_fragment = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D source;
 out vec4 color;
 vec3 to_srgb(vec3 c) {
-    vec3 low = c * 12.92;
-    vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
-    return mix(high, low, vec3(lessThanEqual(c, vec3(0.0031308))));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 s4 = sqrt(s3);
+    vec3 high = 0.532309105 * s1 + 1.292251804 * s2 - 1.790942618 * s3 + 1.316664952 * s4 - 0.008104384 * c
+                - 0.342181647;
+    return mix(high, c * 12.92, vec3(lessThanEqual(c, vec3(0.0031308))));
 }
 void main() {
-    vec4 linear = texture(source, uv);
+    vec4 linear = texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0);
     color = vec4(to_srgb(clamp(linear.rgb, 0.0, 1.0)), clamp(linear.a, 0.0, 1.0));
 }
 )";

@@ -4,7 +4,7 @@
 // carries `card::Foot`. Their looks are dress parts. The drawer is the dialog's content on a panel
 // that slides in from the window's right edge.
 #include "glass/alert/dialog.hpp"
-#include "glass/dress/notices.hpp"
+#include "glass/card/look.hpp"
 
 namespace velmor_client::glass::card {
 

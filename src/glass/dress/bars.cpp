@@ -11,13 +11,11 @@ using dress::Palette;
 
 namespace {
 
-bool under_pointer(std::uint8_t state) { return state == dress::HOVERED || state == dress::PRESSED; }
-
 // Muted at rest and disabled, full ink under the pointer or when chosen; faded by f while
 // disabled.
 Color state_text(const Palette& p, std::uint8_t state, bool chosen, float f) {
     state = dress::known_state(state);
-    const Color ink = chosen || under_pointer(state) ? p.ink : dress::soft_ink(p.ink, p.ink_muted);
+    const Color ink = chosen || dress::under_pointer(state) ? p.ink : dress::soft_ink(p.ink, p.ink_muted);
     return state == dress::DISABLED ? dress::faded(ink, f, p.backdrop_luma) : ink;
 }
 
@@ -60,7 +58,7 @@ namespace breadcrumbs {
 
 Look look(const Crumb& part, std::uint8_t state, bool, const Palette& p) {
     Look out;
-    const bool full = part.current || under_pointer(dress::known_state(state));
+    const bool full = part.current || dress::under_pointer(state);
     out.text = full ? p.ink : dress::soft_ink(p.ink, p.ink_muted);
     return out;
 }
@@ -89,7 +87,7 @@ Look look(const Turn&, std::uint8_t state, bool checked, const Palette& p) {
             dress::rim_ring(p),
         };
     } else {
-        const bool hot = under_pointer(dress::known_state(state));
+        const bool hot = dress::under_pointer(state);
         out.layers = {paint::Fill{hot ? p.control_tint_hover : dress::with_alpha(p.control_tint_hover, 0)}};
     }
     out.text = state_text(p, state, checked, 0.35f);

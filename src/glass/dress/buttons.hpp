@@ -1,10 +1,9 @@
 #pragma once
 // Parts of buttons and choices and their looks: button, toggle button, switch track and knob,
-// checkbox tick, radio dot, list row and plate.
+// checkbox tick, radio dot and list row.
 #include "glass/dress/look.hpp"
 
 #include <cstdint>
-#include <optional>
 
 namespace velmor_client::glass {
 
@@ -57,16 +56,5 @@ struct Row {
 };
 dress::Look look(const Row& part, std::uint8_t state, bool checked, const dress::Palette& p);
 } // namespace row
-
-namespace plate {
-// Absent colours take the look's defaults.
-struct Plate {
-    std::optional<dress::Color> tint;
-    std::optional<dress::Color> edge;
-    std::optional<dress::Color> ink;
-    bool operator==(const Plate&) const = default;
-};
-dress::Look look(const Plate& part, std::uint8_t state, bool checked, const dress::Palette& p);
-} // namespace plate
 
 } // namespace velmor_client::glass

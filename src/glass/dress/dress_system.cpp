@@ -1,8 +1,10 @@
 #include "glass/dress/dress_system.hpp"
 
+#include "glass/card/look.hpp"
 #include "glass/dress/ease.hpp"
 #include "glass/dress/parts.hpp"
 #include "glass/dress/timing.hpp"
+#include "glass/plate/look.hpp"
 
 #include <engine/app/time.hpp>
 #include <engine/ecs.hpp>

@@ -9,13 +9,6 @@ using dress::Color;
 using dress::Look;
 using dress::Palette;
 
-namespace {
-bool under_pointer(std::uint8_t state) {
-    state = dress::known_state(state);
-    return state == dress::HOVERED || state == dress::PRESSED;
-}
-} // namespace
-
 namespace disclosure {
 
 // Its opening movement comes from the spring the disclosure restarts, not from the look.
@@ -35,7 +28,7 @@ namespace menu {
 Look look(const MenuItem& part, std::uint8_t state, bool, const Palette& p) {
     const Color c = part.danger ? p.danger : p.ink;
     Look out;
-    out.layers = {paint::Fill{under_pointer(state) ? p.control_tint_hover : Color{0, 0, 0, 0}}};
+    out.layers = {paint::Fill{dress::under_pointer(state) ? p.control_tint_hover : Color{0, 0, 0, 0}}};
     out.text = dress::known_state(state) == dress::DISABLED ? dress::faded(c, 0.46f, p.backdrop_luma) : c;
     return out;
 }
@@ -61,7 +54,7 @@ Look look(const Scrim&, std::uint8_t, bool, const Palette& p) {
 Look look(const Shut&, std::uint8_t state, bool, const Palette& p) {
     Look out;
     out.layers = {
-        paint::Fill{under_pointer(state) ? p.control_tint_hover : p.control_tint},
+        paint::Fill{dress::under_pointer(state) ? p.control_tint_hover : p.control_tint},
         dress::glow_inset(p.inner_glow),
         dress::rim_ring(p),
     };

@@ -9,19 +9,6 @@ using dress::Color;
 using dress::Look;
 using dress::Palette;
 
-namespace {
-bool under_pointer(std::uint8_t state) {
-    state = dress::known_state(state);
-    return state == dress::HOVERED || state == dress::PRESSED;
-}
-Look with_ink(dress::LookLayers layers, const Palette& p) {
-    Look out;
-    out.layers = layers;
-    out.text = p.ink;
-    return out;
-}
-} // namespace
-
 namespace alert {
 
 std::optional<Color> tone_colour(const Palette& p, Tone tone) {
@@ -48,17 +35,17 @@ dress::LookLayers look(const Palette& p, Color tint, Color line) {
 
 Look look(const Alert& part, std::uint8_t, bool, const Palette& p) {
     const std::optional<Color> c = tone_colour(p, part.tone);
-    return with_ink(c ? look(p, *c, *c) : look(p, p.ink, p.accent), p);
+    return dress::with_ink(c ? look(p, *c, *c) : look(p, p.ink, p.accent), p);
 }
 
 Look look(const Signal& part, std::uint8_t, bool, const Palette& p) {
     const Color c = tone_colour(p, part.tone).value_or(p.ink);
-    return with_ink({dress::shadow(dress::with_alpha(c, 0.65f), 0, 0, 12, 0), paint::Fill{c}}, p);
+    return dress::with_ink({dress::shadow(dress::with_alpha(c, 0.65f), 0, 0, 12, 0), paint::Fill{c}}, p);
 }
 
 // A bare glyph at rest that gains a pale round fill under the pointer.
 Look look(const Close&, std::uint8_t state, bool, const Palette& p) {
-    const bool hot = under_pointer(state);
+    const bool hot = dress::under_pointer(state);
     Look out;
     out.layers = {paint::Fill{hot ? p.control_tint_hover : dress::with_alpha(p.control_tint_hover, 0)}};
     out.text = hot ? p.ink : dress::soft_ink(p.ink, p.ink_muted);
@@ -70,18 +57,18 @@ Look look(const Close&, std::uint8_t state, bool, const Palette& p) {
 namespace banner {
 
 Look look(const Banner&, std::uint8_t, bool, const Palette& p) {
-    return with_ink(alert::look(p, p.accent, p.accent), p);
+    return dress::with_ink(alert::look(p, p.accent, p.accent), p);
 }
 
 Look look(const Flare&, std::uint8_t, bool, const Palette& p) {
-    return with_ink({dress::shadow(p.accent, 0, 0, 16, 0), paint::Fill{p.accent}}, p);
+    return dress::with_ink({dress::shadow(p.accent, 0, 0, 16, 0), paint::Fill{p.accent}}, p);
 }
 
 } // namespace banner
 
 namespace toast {
 
-Look look(const Toast&, std::uint8_t, bool, const Palette& p) { return with_ink(dress::toast_look(p), p); }
+Look look(const Toast&, std::uint8_t, bool, const Palette& p) { return dress::with_ink(dress::toast_look(p), p); }
 
 // Toasts have no tone: the mark is always the success disc.
 Look look(const Mark&, std::uint8_t, bool, const Palette& p) {
@@ -113,29 +100,5 @@ Look look(const Badge& part, std::uint8_t, bool, const Palette& p) {
 }
 
 } // namespace badge
-
-namespace card {
-
-// A lifting card under the pointer takes the raised column; the easing makes the switch smooth.
-Look look(const Card& part, std::uint8_t state, bool, const Palette& p) {
-    const bool lifted = part.lifts && under_pointer(state);
-    Look out;
-    out.layers = {
-        lifted ? dress::shadow(p.raised_shadow_near, 0, 2, 4, 0) : dress::shadow(p.panel_shadow_near, 0, 1, 2, 0),
-        lifted ? dress::shadow(p.raised_shadow_far, 0, 24, 64, -12) : dress::shadow(p.panel_shadow_far, 0, 6, 18, -6),
-        dress::frost(24, 1.8f, p.frost_brightness_frosted, lifted ? p.control_tint_hover : p.card_tint),
-        paint::Gradient{dress::white(0.07f), dress::white(0), 160, 0.42f},
-        dress::inset(dress::white(p.sheen), 3.4202f, 9.3969f, 16, -12, 0),
-        dress::glow_inset(p.inner_glow),
-        dress::rim_ring(p),
-    };
-    out.text = p.ink;
-    if (lifted) out.lanes = {1.00999999f, 1.00999999f, 0, -3.2f};
-    return out;
-}
-
-Look look(const Foot&, std::uint8_t, bool, const Palette& p) { return with_ink({dress::inset(p.line, 0, 1, 0, 0)}, p); }
-
-} // namespace card
 
 } // namespace velmor_client::glass

@@ -1,6 +1,6 @@
 #pragma once
 // Parts of notices and marks and their looks: the inline alert with its signal dot and close
-// control, the banner and its flare, the toast and its mark, the badge, and the card with its foot.
+// control, the banner and its flare, the toast and its mark, and the badge.
 #include "glass/dress/look.hpp"
 
 #include <cstdint>
@@ -66,17 +66,5 @@ struct Badge {
 };
 dress::Look look(const Badge& part, std::uint8_t state, bool checked, const dress::Palette& p);
 } // namespace badge
-
-namespace card {
-struct Card {
-    bool lifts = false; // rises and takes the raised shadows while hovered or pressed
-    bool operator==(const Card&) const = default;
-};
-struct Foot {
-    bool operator==(const Foot&) const = default;
-};
-dress::Look look(const Card& part, std::uint8_t state, bool checked, const dress::Palette& p);
-dress::Look look(const Foot& part, std::uint8_t state, bool checked, const dress::Palette& p);
-} // namespace card
 
 } // namespace velmor_client::glass

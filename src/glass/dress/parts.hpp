@@ -1,5 +1,6 @@
 #pragma once
 // Every part type the dress system runs on: the one list its systems are made from.
+#include "glass/card/look.hpp"
 #include "glass/dress/avatar.hpp"
 #include "glass/dress/bars.hpp"
 #include "glass/dress/buttons.hpp"
@@ -8,6 +9,7 @@
 #include "glass/dress/layers.hpp"
 #include "glass/dress/notices.hpp"
 #include "glass/dress/progress.hpp"
+#include "glass/plate/look.hpp"
 
 #include <cstddef>
 #include <type_traits>

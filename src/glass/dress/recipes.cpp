@@ -110,4 +110,11 @@ LookLayers toast_look(const Palette& p) {
     };
 }
 
+Look with_ink(LookLayers layers, const Palette& p) {
+    Look out;
+    out.layers = layers;
+    out.text = p.ink;
+    return out;
+}
+
 } // namespace velmor_client::glass::dress

@@ -55,4 +55,7 @@ SheetLook sheet_look(const Palette& p, std::uint8_t grade, bool glass);
 // The raised panel of toasts and overlay panels.
 LookLayers toast_look(const Palette& p);
 
+// A look of these layers whose text is in full ink.
+Look with_ink(LookLayers layers, const Palette& p);
+
 } // namespace velmor_client::glass::dress

@@ -31,6 +31,9 @@ struct PartState {
 // A code the looks have no row for rests, so every per-state table is indexed in range.
 constexpr std::uint8_t known_state(std::uint8_t code) { return code < 4 ? code : REST; }
 
+// The pointer is over the part or pressing it. A code the looks have no row for is neither.
+constexpr bool under_pointer(std::uint8_t code) { return code == HOVERED || code == PRESSED; }
+
 // Explicit state, then disabled, then pressed, then hovered, then rest.
 constexpr std::uint8_t state_code(const PartState& s) {
     if (!s.found) return REST;

@@ -25,8 +25,6 @@
 // The blur pyramid (in the blur pass), the picture or one level (making the pyramid), or the
 // pyramid's level 0 with the layers painted on it (decoding).
 uniform sampler2D source;
-// How many levels the pyramid has (this GLSL has no query for it).
-uniform int level_count;
 
 const float TAU = 6.2831853;
 
@@ -72,27 +70,8 @@ vec3 smooth_level(vec2 uv, int level) {
     return g0.y * (g0.x * a + g1.x * b) + g1.y * (g0.x * c + g1.x * d);
 }
 
-// Variance in screen pixels² that a level shows when read through smooth_level.
-float spread_of(int level) {
-    return level == 0 ? 0.0 : pow(4.0, float(level)) * (7.0 / 12.0) - 0.25;
-}
-
 vec3 read_level(vec2 uv, int level) {
     return level == 0 ? textureLod(source, uv, 0.0).rgb : smooth_level(uv, level);
-}
-
-// What lies behind at uv, blurred as a Gaussian of deviation sigma pixels.
-vec3 blurred(vec2 uv, float sigma) {
-    float want = sigma * sigma;
-    // A pyramid of one level (a view one pixel thin) has nothing coarser to mix in.
-    if (want <= 0.0 || level_count < 2) return read_level(uv, 0);
-    int top = level_count - 1;
-    int l = 0;
-    for (int i = 1; i < top; ++i)
-        if (spread_of(i) <= want) l = i;
-    if (l + 1 > top) return read_level(uv, top);
-    float t = clamp((want - spread_of(l)) / (spread_of(l + 1) - spread_of(l)), 0.0, 1.0);
-    return mix(read_level(uv, l), read_level(uv, l + 1), t);
 }
 
 #if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_DECODE) || defined(PASS_BLUR)
@@ -100,7 +79,9 @@ vec3 blurred(vec2 uv, float sigma) {
 in vec2 uv;
 out vec4 frag;
 #if defined(PASS_BLUR)
-uniform float sigma;
+// The deviation's two levels (finer, coarser) and the coarser's share: see level_mix().
+uniform ivec2 levels_mixed;
+uniform float coarser_share;
 // The view's coordinates to the pyramid's, which covers only the part of the view around the glass:
 // uv · xy + zw.
 uniform vec4 to_pyramid;
@@ -119,9 +100,12 @@ void main() {
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
-    frag = vec4(blurred(uv * to_pyramid.xy + to_pyramid.zw, sigma), 1.0);
+    vec2 at = uv * to_pyramid.xy + to_pyramid.zw;
+    vec3 c = read_level(at, levels_mixed.x);
+    if (coarser_share > 0.0) c = mix(c, read_level(at, levels_mixed.y), coarser_share);
+    frag = vec4(c, 1.0);
 #else
-    // Halves the size; each halving adds 0.75 texels² of variance, which blurred() counts on.
+    // Halves the size; each halving adds 0.75 texels² of variance, which level_mix() counts on.
     vec2 t = 1.0 / vec2(textureSize(source, 0));
     vec3 c = 4.0 * textureLod(source, uv, 0.0).rgb;
     c += textureLod(source, uv + t * vec2(-1.0, -1.0), 0.0).rgb;

@@ -123,7 +123,7 @@ struct GlassPasses::Parts {
     std::optional<engine::Program> fullscreen_vertex;
     engine::Program encode, down, blur, decode;
     std::optional<engine::ProgramCache> cache;
-    GLint blur_sigma = -1, blur_level_count = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
+    GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
     engine::Program cover;
     GLint cover_view_size = -1, cover_cache_origin = -1;
     std::vector<ViewCache> view_caches;
@@ -223,8 +223,8 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     parts->cover.bind_sampler("cover", 0);
     parts->cover_view_size = parts->cover.uniform("view_size");
     parts->cover_cache_origin = parts->cover.uniform("cache_origin");
-    parts->blur_sigma = parts->blur.uniform("sigma");
-    parts->blur_level_count = parts->blur.uniform("level_count");
+    parts->blur_levels = parts->blur.uniform("levels_mixed");
+    parts->blur_share = parts->blur.uniform("coarser_share");
     parts->blur_to_pyramid = parts->blur.uniform("to_pyramid");
     parts->decode_to_canvas = parts->decode.uniform("to_canvas");
     // The quads' stages read the records' kinds by the painter's values.
@@ -292,7 +292,6 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     glBindVertexArray(p.empty_vertex_array.id());
     glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
     p.blur.use();
-    glUniform1i(p.blur_level_count, backdrop.levels);
     const glm::vec4 to_pyramid = backdrop.from_target(width, height);
     glUniform4f(p.blur_to_pyramid, to_pyramid.x, to_pyramid.y, to_pyramid.z, to_pyramid.w);
     for (std::size_t g = 0; g < region.blurs.size(); ++g) {
@@ -301,7 +300,9 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glBindFramebuffer(GL_FRAMEBUFFER, blurred[g]->framebuffer(0));
         glViewport(0, 0, w, h);
         scissor(at_level(group.box, group.level, width, height, 2), h);
-        glUniform1f(p.blur_sigma, group.sigma);
+        const LevelMix mix = level_mix(group.sigma, backdrop.levels);
+        glUniform2i(p.blur_levels, mix.finer, mix.coarser);
+        glUniform1f(p.blur_share, mix.coarser_share);
         engine::draw_fullscreen_triangle();
     }
     p.done("blur");

@@ -40,15 +40,20 @@ float spread_of(int level) { return level == 0 ? 0.0f : std::pow(4.0f, float(lev
 
 int pyramid_levels(int width, int height) { return engine::mip_levels_for(width, height, 8); }
 
-int level_read(float sigma, int levels) {
+LevelMix level_mix(float sigma, int levels) {
     const float want = sigma * sigma;
-    if (!(want > 0) || levels < 2) return 0;
+    // A pyramid of one level (a view one pixel thin) has nothing coarser to mix in.
+    if (!(want > 0) || levels < 2) return {};
     const int top = levels - 1;
     int l = 0;
     for (int i = 1; i < top; ++i)
         if (spread_of(i) <= want) l = i;
-    return std::min(l + 1, top);
+    const float share = std::clamp((want - spread_of(l)) / (spread_of(l + 1) - spread_of(l)), 0.0f, 1.0f);
+    if (share >= 1) return {l + 1, l + 1, 0};
+    return {l, l + 1, share};
 }
+
+int level_read(float sigma, int levels) { return level_mix(sigma, levels).coarser; }
 
 int blur_grid_level(float sigma, int levels) { return std::max(level_read(sigma, levels) - 3, 0); }
 

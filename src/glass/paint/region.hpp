@@ -37,7 +37,18 @@ struct GlassRegion {
 // The pyramid's level count for a view: halvings down to a 1-pixel side, at most 8.
 int pyramid_levels(int width, int height);
 
-// The coarsest level blurred() reads for a Gaussian deviation of sigma px.
+// How the blur pass makes a Gaussian of deviation sigma px from a pyramid of `levels` levels: the
+// smooth reads of two neighbouring levels mixed, `coarser_share` of the coarser (the finer alone
+// when it is 0, and then both name it when sigma asks for the top or beyond); level 0 alone, read
+// as it is, for no blur.
+struct LevelMix {
+    int finer = 0, coarser = 0;
+    float coarser_share = 0;
+    friend bool operator==(const LevelMix&, const LevelMix&) = default;
+};
+LevelMix level_mix(float sigma, int levels);
+
+// The coarsest level the blur reads for a Gaussian deviation of sigma px.
 int level_read(float sigma, int levels);
 
 // The level of the grid the deviation's blurred backdrop is made on: two finer than the finer of

@@ -1,4 +1,4 @@
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/blocks.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"
@@ -20,7 +20,7 @@ void key_hint(const Spawner& at, std::string key, std::string word) {
     row.column_gap = Val::px(6);
     const Entity item = at.child(UiNode{}, row);
     key_hints(at.under(item), std::move(key));
-    label(at.under(item), std::move(word), 450, 11, muted(0.57f, 0.50f));
+    label(at.under(item), std::move(word), 450, 11, secondary());
 }
 
 } // namespace
@@ -29,8 +29,8 @@ void build_goto_panel(const Spawner& sheet) {
     Style box;
     box.padding = Edges::axes(Val::px(14), Val::px(11));
     box.border_radius = Corners::all(Val::px(14));
-    const Entity plate = sheet.child(
-        UiNode{}, box, glass::plate::Plate{well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt}, Shell{});
+    const Entity plate =
+        sheet.child(UiNode{}, box, glass::plate::Plate{well_fill(), well_edge(), std::nullopt}, Shell{});
     field_with_hint(sheet.under(plate), app::Field{app::Field::Search}, "", "Go to someone, a group, or a command…", 1,
                     15);
 

@@ -45,7 +45,7 @@ void result_row(const Spawner& at, const ledger::Ledger& ledger, const app::Pale
     const Entity line = in.child(UiNode{}, texts);
     label(in.under(line), entry.title, 550, 13.5f, ink());
     const bool command = entry.kind == app::PaletteEntry::Command;
-    if (!command) label(in.under(line), entry.second, 400, 11.5f, muted(0.57f, 0.50f));
+    if (!command) label(in.under(line), entry.second, 400, 11.5f, secondary());
     else if (!entry.second.empty()) key_hints(in, entry.second);
 }
 
@@ -62,7 +62,7 @@ Entity first_results(engine::World& world) {
 void fill_results(const Spawner& at, const ledger::Ledger& ledger, const std::vector<app::PaletteEntry>& entries,
                   std::uint64_t selected) {
     if (entries.empty()) {
-        const Entity line = label(at, "Nothing here goes by that name", 450, 13, muted(0.57f, 0.50f));
+        const Entity line = label(at, "Nothing here goes by that name", 450, 13, secondary());
         at.world.get_mut<Style>(line)->padding = Edges::axes(Val::px(12), Val::px(10));
         return;
     }

@@ -264,7 +264,6 @@ std::optional<Seen> seen_now(const engine::World& world, Entity list) {
     return Seen{-top, first_seen(world).to - top};
 }
 
-
 } // namespace
 
 Entity long_rows(const Spawner& at, const app::AppState& state, LongList::Kind kind, std::vector<wire::Uuid> ids,
@@ -345,6 +344,6 @@ void resume_long_lists(engine::World& world, Entity root, const app::AppState& s
     }
 }
 
-float sheet_content_width(std::uint8_t panel) { return sheet_width(panel) - 2 * 26; }
+float sheet_content_width(PanelKind panel) { return sheet_width(panel) - 2 * 26; }
 
 } // namespace velmor_client::view

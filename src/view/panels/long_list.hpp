@@ -7,6 +7,7 @@
 // each sits in the state's list), and builds its entries again when the view moves past them or
 // its width changes.
 #include "app/state.hpp"
+#include "view/components.hpp"
 #include "view/list_window.hpp"
 #include "view/spawn.hpp"
 
@@ -33,7 +34,7 @@ struct LongList {
     std::vector<float> widths;
     std::vector<std::uint32_t> lines;
     float width = 0;
-    Seen seen;    // what the entries were last built for
+    Seen seen; // what the entries were last built for
     bool operator==(const LongList&) const = default;
 };
 
@@ -60,6 +61,6 @@ void resume_long_lists(engine::World& world, engine::Entity root, const app::App
                        const CarriedLists& carried);
 
 // The content width of a panel's sheet of kind `panel` (its width less its padding).
-float sheet_content_width(std::uint8_t panel);
+float sheet_content_width(PanelKind panel);
 
 } // namespace velmor_client::view

@@ -34,7 +34,7 @@ void member_row(const Spawner& list, const wire::Actor& member, bool is_me) {
 void add_plate(const Spawner& list, const wire::Actor& actor) {
     const Entity content = choice_plate(list, actor.id, Tap{Tap::Pick{actor.id}});
     const Spawner in = list.under(content);
-    label(in, "+", 500, 13, muted(0.652f, 0.6f));
+    label(in, "+", 500, 13, lead_ink());
     actor_avatar(in, actor, std::nullopt, 18);
     label(in, actor.name, 550, 12.5f, ink());
 }
@@ -63,14 +63,14 @@ void build_members_panel(const Spawner& sheet, const app::AppState& state, const
         }
         if (!others.empty()) {
             section_label(sheet, "ADD");
-            long_choices(sheet, state, LongList::Add, std::move(others), sheet_content_width(4));
+            long_choices(sheet, state, LongList::Add, std::move(others), sheet_content_width(PanelKind::Members));
         }
     }
     // Without the group (not known yet) there is nobody to list and nowhere to add anyone.
     panel_note(sheet,
                "Someone added reads only what is said from then on. Someone taken out keeps what was said while they "
                "were in.",
-               400, 11.5f, muted(0.57f, 0.5f));
+               400, 11.5f, secondary());
 }
 
 } // namespace velmor_client::view

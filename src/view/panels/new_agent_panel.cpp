@@ -20,9 +20,9 @@ namespace {
 void runner_plate(const Spawner& list, const wire::Runner& runner) {
     const engine::Entity content = choice_plate(list, runner.id, Tap{Tap::Pick{runner.id}});
     const Spawner in = list.under(content);
-    status_dot(in, theme::kind_fill(runner.here ? 3 : 4), false, 7);
+    status_dot(in, theme::kind_fill(runner.here ? theme::kind::PALE_GREEN : theme::kind::NEUTRAL), false, 7);
     label(in, runner.name, 550, 12.5f, ink());
-    if (!runner.owner) label(in, "the org's", 400, 11, muted(0.57f, 0.5f));
+    if (!runner.owner) label(in, "the org's", 400, 11, secondary());
 }
 
 void runs_on(const Spawner& sheet, const app::AppState& state) {
@@ -35,7 +35,7 @@ void runs_on(const Spawner& sheet, const app::AppState& state) {
                        choices.empty() ? "You have no runner yet. A runner is a computer of yours that agents run on."
                                        : "You have no runner of your own yet. Choose one of the org's, or host agents "
                                          "on a computer of yours.",
-                       450, 12, muted(0.734f, 0.7f));
+                       450, 12, quiet_ink());
         // A line of its own above the pills.
         sheet.world.get_mut<engine::ui::Style>(note)->width = engine::ui::Val::percent(100);
         if (state.hosting_setup) text_button(sheet.under(list), "Runners…", Tap{Tap::Runners{}});

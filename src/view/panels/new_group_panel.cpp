@@ -21,7 +21,7 @@ void join_plate(const Spawner& list, const wire::Actor& actor) {
 void build_new_group_panel(const Spawner& sheet, const app::AppState& state) {
     panel_title(sheet, "New group");
     form_field(sheet, "NAME", app::Field{app::Field::Title}, {}, "launch-plan");
-    panel_note(sheet, "Lowercase, no spaces: a space becomes -", 500, 11.5f, muted(0.57f, 0.5f));
+    panel_note(sheet, "Lowercase, no spaces: a space becomes -", 500, 11.5f, secondary());
     section_label(sheet, "MEMBERS");
     const auto me = me_of(state.ledger);
     // The person is in every group they make; their agents are not.
@@ -30,9 +30,9 @@ void build_new_group_panel(const Spawner& sheet, const app::AppState& state) {
         if (!me || team.person->id != *me) choices.push_back(team.person->id);
         for (const wire::Actor* agent : team.agents) choices.push_back(agent->id);
     }
-    long_choices(sheet, state, LongList::Join, std::move(choices), sheet_content_width(2));
+    long_choices(sheet, state, LongList::Join, std::move(choices), sheet_content_width(PanelKind::NewGroup));
     panel_note(sheet, "In a group nobody is asked unless named: write @handle to ask an agent.", 400, 11.5f,
-               muted(0.57f, 0.5f));
+               secondary());
     form_button(sheet, "Create group", Tap{Tap::Create{}});
 }
 

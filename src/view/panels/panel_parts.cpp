@@ -1,6 +1,6 @@
 #include "view/panels/panel_parts.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"
 #include "view/text.hpp"
@@ -25,9 +25,8 @@ Entity choice_plate(const Spawner& at, const wire::Uuid& id, app::Tap tap) {
     Style pill;
     pill.padding = Edges::axes(Val::px(10), Val::px(6));
     pill.border_radius = Corners::max();
-    const Entity plate =
-        at.child(UiNode{}, pill, glass::plate::Plate{well(0.045f, 0.025f), well(0.09f, 0.05f), std::nullopt},
-                 Choice{id}, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
+    const Entity plate = at.child(UiNode{}, pill, glass::plate::Plate{well_fill(), well_edge(), std::nullopt},
+                                  Choice{id}, HoverFlag{}, engine::ui::Button{}, TabIndex{0}, std::move(tap));
     Style content;
     content.align_items = Align::Center;
     content.column_gap = Val::px(7);

@@ -25,9 +25,6 @@ using Delivery = link::Delivery;
 
 namespace {
 
-Color role_ink() { return muted(0.611f, 0.55f); }
-Color body_ink() { return muted(0.816f, 0.8f); }
-
 // A sample of what goes in the invite field.
 const char* const EMAIL_SAMPLE = "grace@yourcompany.com";
 
@@ -59,7 +56,7 @@ void person_row(const Spawner& at, const app::AppState& state, const wire::Actor
     label(at.under(texts), mine ? person.name + " (you)" : person.name, 550, 13, ink());
     label(at.under(texts), "@" + person.handle + (person.email ? " · " + *person.email : std::string()), 400, 11,
           secondary());
-    if (person.role == wire::Role::Admin) label(in_row, "Admin", 600, 11, role_ink());
+    if (person.role == wire::Role::Admin) label(in_row, "Admin", 600, 11, note_ink());
     const bool armed = confirming == person.id;
     if (mine) text_button(in_row, armed ? "Delete for good?" : "Delete account", Tap{Tap::DeleteAccount{}});
     else if (viewer.admin) text_button(in_row, armed ? "Remove for good?" : "Remove", Tap{Tap::Remove{person.id}});

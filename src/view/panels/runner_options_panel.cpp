@@ -22,9 +22,6 @@ using engine::Json;
 
 namespace {
 
-Color help_ink() { return muted(0.611f, 0.55f); }
-Color value_ink() { return muted(0.857f, 0.85f); }
-
 std::string text_of(const Json& object, std::string_view key) {
     const std::string* text = object.text(key);
     return text ? *text : std::string();
@@ -71,7 +68,7 @@ void value_text(const Spawner& at, std::string text, bool grows = false) {
         style.flex_basis = Val::px(0);
         style.min_width = Val::px(0);
     }
-    at.child(UiNode{}, style, text_block(std::move(text), 500, 12, value_ink(), Wrap::Yes));
+    at.child(UiNode{}, style, text_block(std::move(text), 500, 12, soft_ink(), Wrap::Yes));
 }
 
 void folder_control(const Spawner& at, const Json& option, std::uint32_t slot) {
@@ -100,7 +97,7 @@ void option_block(const Spawner& at, const Json& option, std::size_t index, std:
     const Entity title = centred_row(in_block, 8);
     label(at.under(title), text_of(option, "title"), 600, 13, ink());
     if (const std::string* flag = option.text("flag")) key_hints(at.under(title), *flag);
-    if (const std::string* help = option.text("help")) label(in_block, *help, 400, 11.5f, help_ink(), Wrap::Yes);
+    if (const std::string* help = option.text("help")) label(in_block, *help, 400, 11.5f, note_ink(), Wrap::Yes);
 
     const std::string key = text_of(option, "key");
     const std::string kind = text_of(option, "kind");
@@ -132,7 +129,7 @@ void agents_section(const Spawner& at, const Json::Object& agents, std::uint32_t
         const wire::Actor* known = state.ledger.actor(id);
         const std::string name = known ? known->name + " · @" + known->handle : "@" + text_of(*entry, "handle");
         label(at.under(texts), name, 550, 13, ink());
-        label(at.under(texts), text_of(*entry, "folder"), 400, 11, help_ink(), Wrap::Yes);
+        label(at.under(texts), text_of(*entry, "folder"), 400, 11, note_ink(), Wrap::Yes);
         text_button(at.under(row), "Choose…", Tap{Tap::Folder{slot, true, id}});
     }
 }

@@ -27,12 +27,6 @@ using hosting::SlotView;
 
 namespace {
 
-Color lead_ink() { return muted(0.652f, 0.6f); }
-Color body_ink() { return muted(0.734f, 0.70f); }
-
-// Neutral, amber and green of the theme's small status kinds.
-constexpr std::uint8_t AMBER = 1, GREEN = 3, NEUTRAL = 4;
-
 // How a slot's state reads: its status text, the dot's colour and whether the dot pulses.
 struct Look {
     std::string text;
@@ -52,12 +46,14 @@ Look look_of(const app::AppState& state, const SlotView& view) {
     return std::visit(
         [&](const auto& s) -> Look {
             using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, SlotState::Stopped>) return {"Stopped", theme::kind_fill(NEUTRAL), false};
+            if constexpr (std::is_same_v<S, SlotState::Stopped>)
+                return {"Stopped", theme::kind_fill(theme::kind::NEUTRAL), false};
             else if constexpr (std::is_same_v<S, SlotState::SettingUp>)
-                return {"Setting up…", theme::kind_fill(AMBER), true};
+                return {"Setting up…", theme::kind_fill(theme::kind::AMBER), true};
             else if constexpr (std::is_same_v<S, SlotState::Running>)
-                return hosting_agents(state, view) ? Look{"Hosting agents", theme::kind_fill(GREEN), false}
-                                                   : Look{"Connecting…", theme::kind_fill(AMBER), true};
+                return hosting_agents(state, view)
+                           ? Look{"Hosting agents", theme::kind_fill(theme::kind::PALE_GREEN), false}
+                           : Look{"Connecting…", theme::kind_fill(theme::kind::AMBER), true};
             else if constexpr (std::is_same_v<S, SlotState::Waiting>)
                 return {"Stopped unexpectedly · trying again", trouble(), false};
             else if constexpr (std::is_same_v<S, SlotState::Failed>) return {s.text, trouble(), false};
@@ -84,10 +80,10 @@ void output_box(const Spawner& at, const std::vector<std::string>& said) {
     box.row_gap = Val::px(2);
     box.padding = Edges::axes(Val::px(10), Val::px(8));
     box.border_radius = Corners::all(Val::px(10));
-    const Entity lines = at.child(UiNode{}, box, BackgroundColor{well(0.045f, 0.025f)});
+    const Entity lines = at.child(UiNode{}, box, BackgroundColor{well_fill()});
     const std::size_t first = said.size() > 6 ? said.size() - 6 : 0;
     for (std::size_t i = first; i < said.size(); ++i)
-        label(at.under(lines), said[i], 450, 10.5f, body_ink(), Wrap::Yes);
+        label(at.under(lines), said[i], 450, 10.5f, quiet_ink(), Wrap::Yes);
 }
 
 void slot_block(const Spawner& at, const app::AppState& state, const SlotView& view,
@@ -137,7 +133,7 @@ void elsewhere(const Spawner& at, const app::AppState& state, const std::optiona
     for (const wire::Runner* runner : runners) {
         const Entity row = centred_row(at, 10);
         const Spawner in_row = at.under(row);
-        status_dot(in_row, theme::kind_fill(runner->here ? GREEN : NEUTRAL), false, 9);
+        status_dot(in_row, theme::kind_fill(runner->here ? theme::kind::PALE_GREEN : theme::kind::NEUTRAL), false, 9);
         const Entity texts = growing_column(in_row, 1);
         label(at.under(texts), runner->name, 550, 13, ink());
         label(at.under(texts), owner_phrase(state, *runner) + " · " + (runner->here ? "here" : "away"), 400, 11,
@@ -176,9 +172,9 @@ void build_runners_panel(const Spawner& panel, const app::AppState& state,
     section_label(panel, "THIS COMPUTER");
     const bool can_host = state.hosting_setup.has_value();
     if (!can_host) {
-        label(panel, "This copy of Velmor cannot host agents.", 450, 12.5f, body_ink(), Wrap::Yes);
+        label(panel, "This copy of Velmor cannot host agents.", 450, 12.5f, quiet_ink(), Wrap::Yes);
     } else if (state.slots.empty()) {
-        label(panel, "Nothing is hosted here yet.", 450, 12.5f, body_ink(), Wrap::Yes);
+        label(panel, "Nothing is hosted here yet.", 450, 12.5f, quiet_ink(), Wrap::Yes);
         form_button(panel, "Host agents on this computer", Tap{Tap::Host{1}});
     }
 

@@ -27,8 +27,7 @@ void build_shortcuts_panel(const Spawner& sheet) {
         line.column_gap = Val::px(12);
         line.padding = Edges::axes(Val::px(0), Val::px(3));
         const Entity at = sheet.under(list).child(UiNode{}, line);
-        const Entity text =
-            label(sheet.under(at), std::string(*row.description), 450, 13, muted(0.857f, 0.85f), Wrap::Yes);
+        const Entity text = label(sheet.under(at), std::string(*row.description), 450, 13, soft_ink(), Wrap::Yes);
         Style& grows = *sheet.world.get_mut<Style>(text);
         grows.flex_grow = 1;
         grows.flex_basis = Val::px(0);

@@ -23,7 +23,7 @@ void build_sidebar_foot(const Spawner& at, const app::AppState& state) {
     column.row_gap = Val::px(1);
     const Entity texts = at.child(UiNode{}, column);
     label(at.under(texts), me.name, 600, 13, ink());
-    label(at.under(texts), "@" + me.handle, 400, 11, muted(0.57f, 0.5f));
+    label(at.under(texts), "@" + me.handle, 400, 11, secondary());
     if (state.hosting_setup) text_button(at, "Runners", app::Tap{app::Tap::Runners{}});
     text_button(at, "Sign out", app::Tap{app::Tap::SignOut{}});
 }

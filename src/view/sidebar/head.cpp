@@ -27,10 +27,11 @@ bool same_but_ascii_case(const std::string& a, const std::string& b) {
 } // namespace
 
 LinkLine link_line(const app::AppState& state, const std::string& title) {
-    if (!state.link_up) return state.status ? LinkLine{"reconnecting…", 2} : LinkLine{"connecting…", 1};
+    if (!state.link_up)
+        return state.status ? LinkLine{"reconnecting…", theme::kind::RED} : LinkLine{"connecting…", theme::kind::AMBER};
     const std::string slug = state.ledger.me ? state.ledger.me->org_slug : std::string();
-    if (slug.empty() || same_but_ascii_case(slug, title)) return {"live", 0};
-    return {"live · " + slug, 0};
+    if (slug.empty() || same_but_ascii_case(slug, title)) return {"live", theme::kind::GREEN};
+    return {"live · " + slug, theme::kind::GREEN};
 }
 
 void build_sidebar_head(const Spawner& at, const app::AppState& state) {
@@ -50,7 +51,7 @@ void build_sidebar_head(const Spawner& at, const app::AppState& state) {
     const LinkLine line = link_line(state, title);
     // The link's dot breathes whatever its tone.
     status_dot(at.under(status), theme::kind_fill(line.tone), true, 7);
-    label(at.under(status), line.text, 500, 11.5f, muted(0.6684f, 0.62f));
+    label(at.under(status), line.text, 500, 11.5f, caption());
 
     if (state.announced) {
         Style spacer;

@@ -67,7 +67,7 @@ void person_row(const Spawner& at, const app::AppState& state, const wire::Actor
     actor_avatar(in, person, std::nullopt, 28);
     const Entity names = in.child(UiNode{}, growing(FlexDirection::Row, 10));
     label(in.under(names), person.name, 600, 13.5f, ink());
-    if (me) label(in.under(names), "you", 500, 11, muted(0.529f, 0.45f));
+    if (me) label(in.under(names), "you", 500, 11, aside_ink());
     unread_badge(in, unread_with(state.ledger, person.id));
 }
 
@@ -85,7 +85,8 @@ void agent_row(const Spawner& at, const app::AppState& state, const wire::Actor&
     if (status) {
         label(in.under(top), std::string(status->label), 550, 11.5f, theme::kind_ink(status->tone));
         // A ready agent says nothing more.
-        if (status->tone != 3) label(in.under(texts), status->detail, 400, 11, muted(0.57f, 0.5f), Wrap::Yes);
+        if (status->tone != ledger::tone::READY)
+            label(in.under(texts), status->detail, 400, 11, secondary(), Wrap::Yes);
     }
     unread_badge(in, unread_with(state.ledger, agent.id));
 }
@@ -99,7 +100,7 @@ void new_agent_row(const Spawner& at) {
     box.align_items = Align::Center;
     const Entity holder = at.under(row).child(UiNode{}, box, Pickable::ignore());
     add_glyph(at.world, holder, "plus", theme::palette().ink_muted, 14);
-    label(at.under(row), "New agent", 500, 12.5f, muted(0.652f, 0.60f));
+    label(at.under(row), "New agent", 500, 12.5f, lead_ink());
 }
 
 void agents_column(const Spawner& at, const app::AppState& state, const ledger::Team& team, bool new_agent,
@@ -122,10 +123,10 @@ void group_row(const Spawner& at, const app::AppState& state, const wire::Conver
     glyph_avatar(in, "#", 28);
     const Entity texts = in.child(UiNode{}, growing(FlexDirection::Column, 1));
     const bool left = state.ledger.left(group.id);
-    label(in.under(texts), state.ledger.title(group), 550, 13.5f, left ? muted(0.57f, 0.5f) : ink());
+    label(in.under(texts), state.ledger.title(group), 550, 13.5f, left ? secondary() : ink());
     label(in.under(texts),
           left ? std::string("you are no longer in it") : std::to_string(group.members.size()) + " members", 400, 11,
-          muted(0.57f, 0.5f));
+          secondary());
     unread_badge(in, state.ledger.unread(group.id));
 }
 
@@ -183,7 +184,7 @@ void build_entry(const Spawner& at, const app::AppState& state, const Entry& ent
     case Entry::Group: group_row(at, state, *entry.group); return;
     case Entry::NoGroups: {
         const Entity line = label(at, "No groups yet. Make one to put people and agents in the same room.", 400, 12,
-                                  muted(0.529f, 0.45f), Wrap::Yes);
+                                  aside_ink(), Wrap::Yes);
         at.world.get_mut<Style>(line)->margin = Edges::axes(Val::px(10), Val::px(4));
         return;
     }

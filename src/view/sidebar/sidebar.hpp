@@ -19,7 +19,7 @@ void build_sidebar_foot(const Spawner& at, const app::AppState& state);
 // it is not the name in other letter case), "connecting…" or "reconnecting…".
 struct LinkLine {
     std::string text;
-    std::uint8_t tone = 0;
+    std::uint8_t tone = 0; // a status kind of the theme
     bool operator==(const LinkLine&) const = default;
 };
 LinkLine link_line(const app::AppState& state, const std::string& title);

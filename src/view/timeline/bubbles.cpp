@@ -1,6 +1,6 @@
 #include "view/timeline/bubbles.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/palette.hpp"
 #include "theme/pulse.hpp"
 #include "view/blocks.hpp"
@@ -35,7 +35,9 @@ void step_lines(const Spawner& at, std::span<const ledger::Mark> steps) {
         const Entity line = at.child(UiNode{}, row);
         float strength = 0.62f;
         switch (step.glyph) {
-        case ledger::Glyph::Completed: status_dot(at.under(line), theme::kind_fill(0), false, 6); break;
+        case ledger::Glyph::Completed:
+            status_dot(at.under(line), theme::kind_fill(theme::kind::GREEN), false, 6);
+            break;
         case ledger::Glyph::Failed: status_dot(at.under(line), failed_red(), false, 6); break;
         case ledger::Glyph::Running:
             status_dot(at.under(line), accent(), true, 6);
@@ -60,13 +62,13 @@ Entity message_bubble(const Spawner& at, std::string text, std::span<const ledge
     const Spawner in = at.under(bubble);
     step_lines(in, steps);
     if (!text.empty()) label(in, std::move(text), 400, 14.5f, ink(), Wrap::Yes);
-    if (ending == ledger::Ending::Stopped) label(in, "stopped before it finished", 550, 11, muted(0.611f, 0.55f));
+    if (ending == ledger::Ending::Stopped) label(in, "stopped before it finished", 550, 11, note_ink());
     else if (ending == ledger::Ending::Failed) label(in, "the turn failed", 550, 11, failed_red());
     return bubble;
 }
 
 Entity build_typing_row(const Spawner& at, const TypingTurn& turn) {
-    Color tint = turn.stuck ? theme::kind_fill(2) : accent();
+    Color tint = turn.stuck ? theme::kind_fill(theme::kind::RED) : accent();
     tint.a = 1;
     Color edge = tint;
     edge.a = 0.45f;
@@ -94,7 +96,7 @@ Entity build_typing_row(const Spawner& at, const TypingTurn& turn) {
     foot.column_gap = Val::px(10);
     foot.flex_shrink = 1;
     const Entity footer = in.child(UiNode{}, foot);
-    label(in.under(footer), turn.status ? turn.status->detail : std::string("waiting"), 400, 11, muted(0.611f, 0.55f));
+    label(in.under(footer), turn.status ? turn.status->detail : std::string("waiting"), 400, 11, note_ink());
     if (!turn.stop_asked) text_button(in.under(footer), "Stop", app::Tap{app::Tap::StopTurn{turn.task}});
     return bubble;
 }

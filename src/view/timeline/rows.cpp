@@ -1,6 +1,6 @@
 #include "view/timeline/rows.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/palette.hpp"
 #include "view/colours.hpp"
 #include "view/glass.hpp"
@@ -32,7 +32,7 @@ Entity pill_row(const Spawner& at, const std::string& text) {
     pill.padding = Edges::axes(Val::px(12), Val::px(4));
     pill.border_radius = Corners::max();
     pill.flex_shrink = 1;
-    const Color quiet = muted(0.652f, 0.60f);
+    const Color quiet = lead_ink();
     const Entity box = at.under(holder).child(UiNode{}, pill, glass::plate::Plate{std::nullopt, std::nullopt, quiet});
     label(at.under(box), text, 550, 11, quiet);
     return holder;
@@ -52,7 +52,7 @@ Entity own_message(const Spawner& at, const ledger::Item::Message& m) {
     bubble.flex_shrink = 1;
     const Entity box = at.under(row).child(UiNode{}, bubble, glass::plate::Plate{action_blue(), std::nullopt, white()});
     label(at.under(box), m.text, 450, 14.5f, white(), Wrap::Yes);
-    if (!m.follows) label(at.under(row), m.time, 400, 10.5f, muted(0.4716f, 0.38f));
+    if (!m.follows) label(at.under(row), m.time, 400, 10.5f, time_ink());
     return row;
 }
 
@@ -103,7 +103,7 @@ Entity others_message(const Spawner& at, const ledger::Item::Message& m, const l
     const Entity column = beside_column(at.under(row));
     if (!m.follows) {
         const Entity header = header_row(at.under(column), author);
-        if (!m.time.empty()) label(at.under(header), m.time, 450, 11, muted(0.4716f, 0.38f));
+        if (!m.time.empty()) label(at.under(header), m.time, 450, 11, time_ink());
     }
     message_bubble(at.under(column), m.text, m.marks, m.ending);
     return row;
@@ -117,8 +117,8 @@ Entity open_turn(const Spawner& at, const ledger::Item::Turn& t, const ledger::L
     const Entity column = beside_column(at.under(row));
     const Entity header = header_row(at.under(column), assignee);
     if (status) label(at.under(header), std::string(status->label), 450, 11, theme::kind_ink(status->tone));
-    build_typing_row(at.under(column), TypingTurn{status && status->tone == 2, t.marks, t.typing, t.task.id,
-                                                  t.task.stop_seq.has_value(), status});
+    build_typing_row(at.under(column), TypingTurn{status && status->tone == ledger::tone::STUCK, t.marks, t.typing,
+                                                  t.task.id, t.task.stop_seq.has_value(), status});
     return row;
 }
 

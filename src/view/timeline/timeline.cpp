@@ -1,7 +1,7 @@
 #include "view/timeline/timeline.hpp"
 
-#include "glass/dress/buttons.hpp"
-#include "glass/dress/notices.hpp"
+#include "glass/card/look.hpp"
+#include "glass/plate/look.hpp"
 #include "ledger/local_time.hpp"
 #include "theme/palette.hpp"
 #include "view/colours.hpp"
@@ -66,8 +66,8 @@ Spawner status_frame(const Spawner& at) {
 
 void two_lines(const Spawner& at, std::string first) {
     const Spawner in = status_frame(at);
-    label(in, std::move(first), 550, 15, muted(0.857f, 0.85f));
-    label(in, "Write below to start.", 400, 12.5f, muted(0.652f, 0.60f));
+    label(in, std::move(first), 550, 15, soft_ink());
+    label(in, "Write below to start.", 400, 12.5f, lead_ink());
 }
 
 void agent_card(const Spawner& at, const wire::Actor& agent, const std::optional<ledger::Status>& status) {
@@ -104,7 +104,7 @@ void greeting(const Spawner& at, const app::AppState& state, wire::DateTime now)
     const Spawner plate = at.under(plain_plate(at.under(holder)));
     label(plate, part_of_day(since_midnight) + ", " + first_word(ledger.me ? ledger.me->person.name : std::string()),
           650, 30, ink());
-    label(plate, "Who do you want to ask?", 400, 14.5f, muted(0.734f, 0.70f));
+    label(plate, "Who do you want to ask?", 400, 14.5f, quiet_ink());
 
     Style cards;
     cards.flex_wrap = FlexWrap::Wrap;

@@ -246,7 +246,7 @@ void show_rows(engine::World& world, Entity region, const app::AppState& state, 
         row.padding.top = Val::px(14);
         row.padding.bottom = Val::px(14);
         const Entity notice = at.child(UiNode{}, row);
-        label(at.under(notice), std::move(text), 450, 12.5f, muted(0.611f, 0.55f), Wrap::Yes);
+        label(at.under(notice), std::move(text), 450, 12.5f, note_ink(), Wrap::Yes);
         rows.tail.push_back(notice);
     }
     rows.tail.push_back(spacer(at, 8));

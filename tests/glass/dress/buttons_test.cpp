@@ -1,4 +1,5 @@
 #include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

@@ -1,6 +1,8 @@
+#include "glass/card/look.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/dress/ease.hpp"
 #include "glass/dress/parts.hpp"
+#include "glass/plate/look.hpp"
 #include "look_checks.hpp"
 
 #include <engine/app/app.hpp>

@@ -1,3 +1,4 @@
+#include "glass/card/look.hpp"
 #include "glass/dress/notices.hpp"
 #include "glass/dress/recipes.hpp"
 #include "look_checks.hpp"

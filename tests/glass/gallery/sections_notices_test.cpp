@@ -4,6 +4,7 @@
 
 #include "glass/alert/alert.hpp"
 #include "glass/banner/banner.hpp"
+#include "glass/card/look.hpp"
 #include "glass/dress/notices.hpp"
 #include "glass/dress/state.hpp"
 #include "glass/gallery/layout.hpp"

@@ -1,8 +1,10 @@
 // The kit's assembly: every part type's dress system runs in Update, once, in the group its
 // widgets belong to; the groups exist even while empty of widget systems; the icon font is in the
 // UI's font store once the kit is built.
+#include "glass/card/look.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/glass_plugin.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/faces.hpp"
 
 #include <engine/ui_plugin/ui_plugin.hpp>

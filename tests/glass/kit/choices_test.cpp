@@ -4,6 +4,7 @@
 #include "glass/checkbox/checkbox.hpp"
 #include "glass/dress/state.hpp"
 #include "glass/paint/surface.hpp"
+#include "glass/plate/look.hpp"
 #include "glass/radio/radio.hpp"
 #include "glass/row/row.hpp"
 #include "glass/scenes/text.hpp"

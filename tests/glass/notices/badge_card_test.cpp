@@ -1,4 +1,5 @@
 #include "glass/badge/badge.hpp"
+#include "glass/card/look.hpp"
 #include "glass/dress/parts.hpp"
 #include "rig.hpp"
 

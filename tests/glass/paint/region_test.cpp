@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -34,6 +35,24 @@ TEST(GlassRegion, PyramidDepth) {
     EXPECT_EQ(level_read(8, 1), 0);   // a one-level pyramid has nothing coarser
     EXPECT_EQ(level_read(500, 6), 5); // beyond the top: the top alone
     EXPECT_EQ(level_read(0.5f, 2), 1);
+}
+
+// The blur mixes the smooth reads of the two levels whose spreads (variances of 37.08 and 149.08 px²
+// for levels 3 and 4) lie around the deviation's variance, by where it lies between them.
+TEST(GlassRegion, BlurMixesTheLevelsAroundItsVariance) {
+    struct Case {
+        float sigma;
+        int levels;
+        LevelMix mix;
+    };
+    for (const Case& c : {Case{0, 8, {0, 0, 0}}, Case{8, 1, {0, 0, 0}}, Case{std::sqrt(93.0833f), 8, {3, 4, 0.5f}},
+                          Case{std::sqrt(37.1f), 8, {3, 4, 0}}, Case{500, 6, {5, 5, 0}}, Case{0.5f, 2, {0, 1, 0.12f}}}) {
+        const LevelMix got = level_mix(c.sigma, c.levels);
+        EXPECT_EQ(got.finer, c.mix.finer) << c.sigma;
+        EXPECT_EQ(got.coarser, c.mix.coarser) << c.sigma;
+        EXPECT_NEAR(got.coarser_share, c.mix.coarser_share, 1e-3) << c.sigma;
+        EXPECT_EQ(level_read(c.sigma, c.levels), c.mix.coarser) << c.sigma;
+    }
 }
 
 TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {

@@ -1,6 +1,7 @@
 // The new group panel: its name field, one plate per person and agent but the signed-in person,
 // choosing and unchoosing with the pointer and the keyboard, and the notices of a refused group
 // that leave the form as it was typed.
+#include "glass/plate/look.hpp"
 #include "open_panel.hpp"
 
 namespace view_test {
@@ -13,7 +14,7 @@ class NewGroupPanel : public OpenPanel {};
 
 TEST_F(NewGroupPanel, TheNameThenEveryoneButThePersonThenCreate) {
     open(app::Dialog::NewGroup{});
-    EXPECT_EQ(world().get<view::Up>(sheet())->panel, std::optional<std::uint8_t>(2));
+    EXPECT_EQ(world().get<view::Up>(sheet())->panel, view::PanelKind::NewGroup);
     EXPECT_EQ(box(sheet())[2], 430);
     EXPECT_EQ(field_kinds(), std::vector<F::Kind>{F::Title});
     // The teams in the ledger's order: the person's own agent, then each other person and theirs.

@@ -3,7 +3,7 @@
 // and the settings file named at the foot.
 #include "panel_fixture.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/colours.hpp"
 
 namespace view_test {

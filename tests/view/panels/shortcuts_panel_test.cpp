@@ -17,7 +17,7 @@ protected:
 
 TEST_F(ShortcutsPanel, FourteenLinesWithTheirKeys) {
     open(app::Dialog::Shortcuts{});
-    EXPECT_EQ(world().get<view::Up>(sheet())->panel, std::optional<std::uint8_t>(6));
+    EXPECT_EQ(world().get<view::Up>(sheet())->panel, view::PanelKind::Shortcuts);
     EXPECT_EQ(box(sheet())[2], 480);
     EXPECT_EQ(texts(sheet()).front(), "Keyboard shortcuts");
     const std::vector<std::pair<std::string, std::string>> expected = {

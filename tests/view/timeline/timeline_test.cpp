@@ -2,7 +2,7 @@
 // of the ledger touches only the rows it concerns.
 #include "timeline_fixture.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "view/timeline/timeline.hpp"
 
 #include <engine/text/long_text.hpp>
@@ -166,8 +166,8 @@ TEST_F(TimelineViews, ATurnRowFollowsItsRunnerLeavingAndNoOtherRunner) {
 
         const auto left_at = c.seen_before ? std::optional(wire::DateTime{std::time(nullptr), 0}) : std::nullopt;
         stream(runner(BOX, "box", false, left_at));
-        const std::string said = std::string("was answering @me when runner box ") +
-                                 (c.seen_before ? "left now" : "has never connected");
+        const std::string said =
+            std::string("was answering @me when runner box ") + (c.seen_before ? "left now" : "has never connected");
         const Entity redrawn = row({RowKey::Turn, 0, TASK});
         ASSERT_TRUE(redrawn) << c.label;
         const auto shown = texts(redrawn);

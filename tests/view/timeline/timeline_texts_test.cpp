@@ -4,7 +4,7 @@
 #include "timeline_fixture.hpp"
 
 #include "glass/card/card.hpp"
-#include "glass/dress/buttons.hpp"
+#include "glass/plate/look.hpp"
 #include "theme/palette.hpp"
 #include "theme/pulse.hpp"
 
@@ -198,9 +198,9 @@ TEST_F(TimelineTexts, TheShortScreensOfTheTimeline) {
 TEST_F(TimelineTexts, TheGreetingShowsTheFirstEightAgentsOwnFirst) {
     link_end.emplace(signed_in());
     velmor_client::ledger::Ledger& ledger = state().ledger;
-    const std::pair<const char*, std::optional<Uuid>> more[] = {{"zed", ME},         {"ant", ANN},        {"bee", std::nullopt},
-                                                                {"cat", BOB},        {"dog", ANN},        {"eel", std::nullopt},
-                                                                {"gnu", std::nullopt}};
+    const std::pair<const char*, std::optional<Uuid>> more[] = {
+        {"zed", ME},  {"ant", ANN},          {"bee", std::nullopt}, {"cat", BOB},
+        {"dog", ANN}, {"eel", std::nullopt}, {"gnu", std::nullopt}};
     int n = 40;
     for (const auto& [handle, owner] : more) {
         std::string name = handle;
@@ -239,7 +239,8 @@ TEST_F(TimelineTexts, AGroupThePersonIsNoLongerInEndsWithWhyTheyAreOut) {
         {"taken out by Bob",
          {in(said(1, BOB, "Old times"), OLD), in(taken_out(2, BOB), OLD)},
          "Bob Stone took you out of this group." + read_on},
-        {"took themselves out", {in(said(1, BOB, "Old times"), OLD), in(taken_out(2, ME), OLD)},
+        {"took themselves out",
+         {in(said(1, BOB, "Old times"), OLD), in(taken_out(2, ME), OLD)},
          "You left this group." + read_on},
         {"left", {in(said(1, BOB, "Old times"), OLD)}, "You left this group." + read_on},
     };

@@ -1,4 +1,4 @@
-#include "glass/dress/notices.hpp"
+#include "glass/card/look.hpp"
 #include "glass/dress/state.hpp"
 #include "glass/gallery/layout.hpp"
 #include "glass/gallery/samples.hpp"
