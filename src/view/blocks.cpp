@@ -1,10 +1,10 @@
 #include "view/blocks.hpp"
 
-#include "glass/dress/buttons.hpp"
 #include "glass/dress/spring.hpp"
-#include "glass/plate/look.hpp"
-#include "glass/row/row.hpp"
 #include "glass/paint/surface.hpp"
+#include "glass/plate/look.hpp"
+#include "glass/row/look.hpp"
+#include "glass/row/row.hpp"
 #include "theme/pulse.hpp"
 #include "view/colours.hpp"
 #include "view/components.hpp"

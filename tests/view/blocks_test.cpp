@@ -2,9 +2,9 @@
 // small rules behind them (unread text, avatar colours, dot sizes, head lines, org glyphs).
 #include "view_fixture.hpp"
 
-#include "glass/dress/avatar.hpp"
-#include "glass/dress/buttons.hpp"
+#include "glass/avatar/look.hpp"
 #include "glass/plate/look.hpp"
+#include "glass/row/look.hpp"
 #include "theme/pulse.hpp"
 #include "view/blocks.hpp"
 #include "view/glass.hpp"

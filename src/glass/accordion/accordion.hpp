@@ -1,7 +1,7 @@
 #pragma once
 // The accordion: a glass card holding items, each a title row that opens and closes the content
 // below it. A closed item is cut to its title row; its "plus" turns into a cross when open.
-#include "glass/dress/bars.hpp"
+#include "glass/accordion/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>

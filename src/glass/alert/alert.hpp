@@ -2,7 +2,7 @@
 // Notices that sit in the page (the inline alert) or float above it (the alert dialog), and the
 // close mechanism they share with banners and toasts: a round close control that asks its parent
 // to close, and the observer on a notice's root that removes the notice when asked.
-#include "glass/dress/notices.hpp"
+#include "glass/alert/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Avatars: a glass disc (or rounded square) standing for a person, an agent or a group, filled
 // with a colour and showing initials or a glyph; avatar groups overlap their avatars.
-#include "glass/dress/avatar.hpp"
+#include "glass/avatar/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

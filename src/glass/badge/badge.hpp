@@ -1,6 +1,7 @@
 #pragma once
 // Badges: a small glass pill with a short label, coloured by a tone (unread counts, kinds).
-#include "glass/dress/notices.hpp"
+#include "glass/alert/look.hpp"
+#include "glass/badge/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

@@ -2,6 +2,7 @@
 // Banners: a notice across the page with a flare at its start, a title and detail, an optional
 // action that announces itself to the banner, and the alert's close control.
 #include "glass/alert/alert.hpp"
+#include "glass/banner/look.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Breadcrumbs: a trail of labels separated by slashes; pressing a crumb before the last reports it.
-#include "glass/dress/bars.hpp"
+#include "glass/breadcrumbs/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>

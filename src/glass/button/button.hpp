@@ -1,7 +1,7 @@
 #pragma once
 // Buttons: labelled buttons and icon buttons in three sizes and four variants (primary,
 // secondary, quiet, danger), built on the glass button's base scene; the dress system styles them.
-#include "glass/dress/buttons.hpp"
+#include "glass/button/look.hpp"
 #include "glass/scenes/panel.hpp"
 
 #include <engine/ecs/scene.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // Checkbox rows: a tick box and its texts, the whole row being the UI layer's checkbox, so a
 // press anywhere on it checks or unchecks it and the tick follows the row's state.
-#include "glass/dress/buttons.hpp"
+#include "glass/checkbox/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

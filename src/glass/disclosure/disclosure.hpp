@@ -1,8 +1,8 @@
 #pragma once
 // Disclosures: a node that is open or shut and owns a sheet, a lifted popover tied to it that is
 // shown while it is open. Menus and selects are disclosures. The sheet's look is the dress part
-// `disclosure::Sheet` (glass/dress/layers.hpp).
-#include "glass/dress/layers.hpp"
+// `disclosure::Sheet` (glass/disclosure/look.hpp).
+#include "glass/disclosure/look.hpp"
 
 #include <engine/ecs/world.hpp>
 #include <engine/ui/entities.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // The dock: a row of the kit's buttons that rise and grow under the pointer.
-#include "glass/dress/buttons.hpp"
+#include "glass/button/look.hpp"
 
 #include <engine/ecs/world.hpp>
 

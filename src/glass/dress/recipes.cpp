@@ -110,6 +110,24 @@ LookLayers toast_look(const Palette& p) {
     };
 }
 
+Color state_tint(const Palette& p, std::uint8_t state) {
+    if (state == HOVERED) return p.control_tint_hover;
+    if (state == PRESSED) return p.control_tint_pressed;
+    return p.control_tint;
+}
+
+Color state_text(const Palette& p, std::uint8_t state, bool chosen, float f) {
+    state = known_state(state);
+    const Color ink = chosen || under_pointer(state) ? p.ink : soft_ink(p.ink, p.ink_muted);
+    return state == DISABLED ? faded(ink, f, p.backdrop_luma) : ink;
+}
+
+LookLayers well_group(const Palette& p, float distance) {
+    LookLayers out{frost(12, 1.8f, p.control_brightness, p.well_fill)};
+    well_insets(out, p, distance);
+    return out;
+}
+
 Look with_ink(LookLayers layers, const Palette& p) {
     Look out;
     out.layers = layers;

@@ -55,6 +55,16 @@ SheetLook sheet_look(const Palette& p, std::uint8_t grade, bool glass);
 // The raised panel of toasts and overlay panels.
 LookLayers toast_look(const Palette& p);
 
+// The control tint of a state: hovered, pressed, else at rest.
+Color state_tint(const Palette& p, std::uint8_t state);
+
+// Muted at rest and disabled, full ink under the pointer or when chosen; faded by f while
+// disabled.
+Color state_text(const Palette& p, std::uint8_t state, bool chosen, float f);
+
+// The recessed group behind segments and page buttons.
+LookLayers well_group(const Palette& p, float distance);
+
 // A look of these layers whose text is in full ink.
 Look with_ink(LookLayers layers, const Palette& p);
 

@@ -2,7 +2,7 @@
 // The drop zone: a zone that takes the files dropped on the window and shows the dropped file's
 // name. The window reports drops only (no drag hover reaches it on this platform): a zone reacts
 // when a file is dropped, and its file-over look is never lit by a drag.
-#include "glass/dress/inputs.hpp"
+#include "glass/dropzone/look.hpp"
 #include "glass/scenes/text.hpp"
 
 #include <engine/ecs/scene.hpp>

@@ -3,7 +3,7 @@
 // field's emptiness, the editable text with its placeholder, and what gives a field the focus,
 // clears it and tracks its focus. Editing itself (caret, selection, keys, clipboard) is the UI
 // layer's; the kit configures it and reacts to its text.
-#include "glass/dress/inputs.hpp"
+#include "glass/field/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>

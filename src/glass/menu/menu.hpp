@@ -1,7 +1,7 @@
 #pragma once
 // Menus: the menu row, and the two popover panels built on the shadow box (a trigger button and a
 // lifted glass sheet placed under it, into which the disclosure's other children are seated).
-#include "glass/dress/layers.hpp"
+#include "glass/menu/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

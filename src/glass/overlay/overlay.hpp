@@ -2,8 +2,8 @@
 // Overlays: modal panels standing on a lifted stage over a dimmed, frosted scrim; shut by their
 // close control, a press on the scrim, or Escape. Escape shuts the innermost open popover,
 // disclosures and overlays alike. The looks of the panel, scrim and close control are dress parts
-// (glass/dress/layers.hpp).
-#include "glass/dress/layers.hpp"
+// (glass/overlay/look.hpp).
+#include "glass/overlay/look.hpp"
 
 #include <engine/ecs/messages.hpp>
 #include <engine/ecs/scene.hpp>

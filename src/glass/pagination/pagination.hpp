@@ -1,7 +1,7 @@
 #pragma once
 // Pagination: a row of page buttons between previous and next arrows, with gaps for the pages
 // left out of a long run.
-#include "glass/dress/bars.hpp"
+#include "glass/pagination/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>

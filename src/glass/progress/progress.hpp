@@ -1,7 +1,7 @@
 #pragma once
 // Progress bars and level meters: a labelled groove whose clipped fill shows how far something
 // has got, with its reading as a percentage (bar) or as the value itself (meter).
-#include "glass/dress/progress.hpp"
+#include "glass/progress/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

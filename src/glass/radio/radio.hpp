@@ -1,7 +1,7 @@
 #pragma once
 // Radio groups: a column that is the UI layer's radio group, holding option rows, each the UI
 // layer's radio button; choosing one clears the others, so exactly one is checked once chosen.
-#include "glass/dress/buttons.hpp"
+#include "glass/radio/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>

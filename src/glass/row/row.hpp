@@ -1,7 +1,7 @@
 #pragma once
 // The list row: a pressable glass row whose look marks it selected. The views build their list
 // rows on it, adding their own components.
-#include "glass/dress/buttons.hpp"
+#include "glass/row/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/style.hpp>

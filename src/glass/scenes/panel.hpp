@@ -1,7 +1,7 @@
 #pragma once
 // The glass button's base scene: every button, icon button and button-like trigger of the kit
 // starts from it.
-#include "glass/dress/buttons.hpp"
+#include "glass/button/look.hpp"
 #include "glass/paint/surface.hpp"
 
 #include <engine/ecs/scene.hpp>

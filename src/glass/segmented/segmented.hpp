@@ -1,7 +1,7 @@
 #pragma once
 // The segmented control: a pill of mutually exclusive choices (a radio group of segments) with a
 // glass thumb that eases under the chosen one.
-#include "glass/dress/bars.hpp"
+#include "glass/segmented/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>

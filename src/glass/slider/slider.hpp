@@ -2,7 +2,7 @@
 // The slider: a horizontal track with a filled run and a pill-shaped knob, and a labelled row that
 // reads its value out. The UI layer's slider turns pointer and keys into the value; the kit places
 // the knob and the run, writes the read-out and keeps the knob pressed through a drag.
-#include "glass/dress/inputs.hpp"
+#include "glass/slider/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>

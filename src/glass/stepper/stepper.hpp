@@ -2,7 +2,7 @@
 // The stepper: a row of numbered steps, each a disc with a line to the next, the steps before the
 // current one marked done. The current step is a number on the container; one system restyles
 // every step from it.
-#include "glass/dress/inputs.hpp"
+#include "glass/stepper/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ui/entities.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The labelled switch: a title and caption beside a track whose knob slides across when the row
 // is checked. The whole row is the UI layer's checkbox; track and knob follow its state.
-#include "glass/dress/buttons.hpp"
+#include "glass/switch/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

@@ -3,7 +3,7 @@
 // down unless the pointer rests on them, and go when their time is up, their action is taken or
 // they are closed.
 #include "glass/alert/alert.hpp"
-#include "glass/dress/notices.hpp"
+#include "glass/toast/look.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The toggle button: a pill that stays pressed while checked. The UI layer's checkbox checks and
 // unchecks it; the dress system shows the checked look.
-#include "glass/dress/buttons.hpp"
+#include "glass/toggle_button/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 

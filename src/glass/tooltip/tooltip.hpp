@@ -1,7 +1,7 @@
 #pragma once
 // Tooltips: a pill of text beside its anchor, shown while the anchor is hovered or holds the
 // keyboard's visible focus somewhere inside it; it fades in and out through its look.
-#include "glass/dress/layers.hpp"
+#include "glass/tooltip/look.hpp"
 
 #include <engine/ecs/scene.hpp>
 #include <engine/ecs/world.hpp>

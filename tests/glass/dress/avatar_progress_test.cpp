@@ -1,5 +1,5 @@
-#include "glass/dress/avatar.hpp"
-#include "glass/dress/progress.hpp"
+#include "glass/avatar/look.hpp"
+#include "glass/progress/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

@@ -1,4 +1,7 @@
-#include "glass/dress/bars.hpp"
+#include "glass/segmented/look.hpp"
+#include "glass/accordion/look.hpp"
+#include "glass/breadcrumbs/look.hpp"
+#include "glass/pagination/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

@@ -1,5 +1,10 @@
-#include "glass/dress/buttons.hpp"
+#include "glass/button/look.hpp"
+#include "glass/checkbox/look.hpp"
 #include "glass/plate/look.hpp"
+#include "glass/radio/look.hpp"
+#include "glass/row/look.hpp"
+#include "glass/switch/look.hpp"
+#include "glass/toggle_button/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

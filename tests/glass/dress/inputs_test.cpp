@@ -1,4 +1,7 @@
-#include "glass/dress/inputs.hpp"
+#include "glass/field/look.hpp"
+#include "glass/dropzone/look.hpp"
+#include "glass/slider/look.hpp"
+#include "glass/stepper/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

@@ -1,5 +1,8 @@
-#include "glass/dress/layers.hpp"
+#include "glass/disclosure/look.hpp"
 #include "glass/dress/recipes.hpp"
+#include "glass/menu/look.hpp"
+#include "glass/overlay/look.hpp"
+#include "glass/tooltip/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

@@ -1,6 +1,9 @@
 #include "glass/card/look.hpp"
-#include "glass/dress/notices.hpp"
+#include "glass/alert/look.hpp"
+#include "glass/badge/look.hpp"
+#include "glass/banner/look.hpp"
 #include "glass/dress/recipes.hpp"
+#include "glass/toast/look.hpp"
 #include "look_checks.hpp"
 
 namespace glass = velmor_client::glass;

@@ -3,15 +3,17 @@
 #include "section_world.hpp"
 
 #include "glass/alert/alert.hpp"
+#include "glass/alert/look.hpp"
 #include "glass/banner/banner.hpp"
+#include "glass/banner/look.hpp"
 #include "glass/card/look.hpp"
-#include "glass/dress/notices.hpp"
 #include "glass/dress/state.hpp"
 #include "glass/gallery/layout.hpp"
 #include "glass/gallery/sections/sections.hpp"
 #include "glass/icon_button/icon_button.hpp"
 #include "glass/media_controls/media_controls.hpp"
 #include "glass/progress/progress.hpp"
+#include "glass/toast/look.hpp"
 #include "glass/toast/toast.hpp"
 #include "theme/palette.hpp"
 

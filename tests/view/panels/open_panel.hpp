@@ -3,7 +3,7 @@
 // sheet holds in tree order (texts, fields, Taps, choice plates).
 #include "view_fixture.hpp"
 
-#include "glass/dress/buttons.hpp"
+#include "glass/button/look.hpp"
 
 #include <algorithm>
 

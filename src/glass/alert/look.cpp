@@ -1,15 +1,15 @@
-#include "glass/dress/notices.hpp"
+#include "glass/alert/look.hpp"
 
 #include "glass/dress/recipes.hpp"
 #include "glass/dress/state.hpp"
 
-namespace velmor_client::glass {
+#include <optional>
+
+namespace velmor_client::glass::alert {
 
 using dress::Color;
 using dress::Look;
 using dress::Palette;
-
-namespace alert {
 
 std::optional<Color> tone_colour(const Palette& p, Tone tone) {
     switch (tone) {
@@ -51,54 +51,4 @@ Look look(const Close&, std::uint8_t state, bool, const Palette& p) {
     out.text = hot ? p.ink : dress::soft_ink(p.ink, p.ink_muted);
     return out;
 }
-
-} // namespace alert
-
-namespace banner {
-
-Look look(const Banner&, std::uint8_t, bool, const Palette& p) {
-    return dress::with_ink(alert::look(p, p.accent, p.accent), p);
-}
-
-Look look(const Flare&, std::uint8_t, bool, const Palette& p) {
-    return dress::with_ink({dress::shadow(p.accent, 0, 0, 16, 0), paint::Fill{p.accent}}, p);
-}
-
-} // namespace banner
-
-namespace toast {
-
-Look look(const Toast&, std::uint8_t, bool, const Palette& p) { return dress::with_ink(dress::toast_look(p), p); }
-
-// Toasts have no tone: the mark is always the success disc.
-Look look(const Mark&, std::uint8_t, bool, const Palette& p) {
-    Look out;
-    out.layers = {
-        dress::shadow(dress::with_alpha(p.success, 0.5f), 0, 0, 14, 0),
-        paint::Fill{p.success},
-        dress::inset(dress::white(0.45f), 0, 1, 0, 0),
-    };
-    out.text = p.on_accent;
-    return out;
-}
-
-} // namespace toast
-
-namespace badge {
-
-Look look(const Badge& part, std::uint8_t, bool, const Palette& p) {
-    const std::optional<Color> c = alert::tone_colour(p, part.tone);
-    Look out;
-    out.layers = {
-        dress::frost(12, 1.8f, p.control_brightness, c ? dress::with_alpha(*c, 0.16f) : p.control_tint),
-        dress::inset(c ? dress::with_alpha(*c, 0.5f) : Color{0, 0, 0, 0}, 0, 0, 0, 0.5f),
-        dress::glow_inset(p.inner_glow),
-        dress::rim_ring(p),
-    };
-    out.text = c.value_or(p.ink);
-    return out;
-}
-
-} // namespace badge
-
-} // namespace velmor_client::glass
+} // namespace velmor_client::glass::alert

@@ -1,4 +1,4 @@
-#include "glass/dress/avatar.hpp"
+#include "glass/avatar/look.hpp"
 
 #include "glass/dress/recipes.hpp"
 

@@ -1,4 +1,4 @@
-#include "glass/dress/progress.hpp"
+#include "glass/progress/look.hpp"
 
 #include "glass/dress/recipes.hpp"
 
