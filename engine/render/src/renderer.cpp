@@ -101,6 +101,63 @@ Picture read_framebuffer(GLuint framebuffer, int width, int height) {
 
 } // namespace
 
+namespace {
+
+// The programs that turn a view's deferred parts into its picture.
+struct SettlePrograms {
+    const Program* decode = nullptr; // a gamma picture back into the linear one
+    GLint decode_origin = -1, decode_target_size = -1;
+    const Program* lay_over = nullptr; // a layer over the picture
+};
+
+// What the GL state a settling of a view's picture changes was, put back when it is done: the
+// settling happens inside whatever asked for the picture.
+class KeptGlState {
+public:
+    KeptGlState() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor_);
+        scissor_on_ = glIsEnabled(GL_SCISSOR_TEST);
+        blend_on_ = glIsEnabled(GL_BLEND);
+        depth_on_ = glIsEnabled(GL_DEPTH_TEST);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blend_[0]);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blend_[1]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend_[2]);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blend_[3]);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline_);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active_);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+    }
+    ~KeptGlState() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer_));
+        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+        set(GL_SCISSOR_TEST, scissor_on_);
+        set(GL_BLEND, blend_on_);
+        set(GL_DEPTH_TEST, depth_on_);
+        glBlendFuncSeparate(static_cast<GLenum>(blend_[0]), static_cast<GLenum>(blend_[1]),
+                            static_cast<GLenum>(blend_[2]), static_cast<GLenum>(blend_[3]));
+        glUseProgram(static_cast<GLuint>(program_));
+        if (program_ == 0) glBindProgramPipeline(static_cast<GLuint>(pipeline_));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+        glActiveTexture(static_cast<GLenum>(active_));
+    }
+    KeptGlState(const KeptGlState&) = delete;
+    KeptGlState& operator=(const KeptGlState&) = delete;
+
+private:
+    static void set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
+    GLint framebuffer_ = 0, viewport_[4] = {}, scissor_[4] = {}, blend_[4] = {}, program_ = 0, pipeline_ = 0,
+          active_ = 0, texture_ = 0;
+    GLboolean scissor_on_ = GL_FALSE, blend_on_ = GL_FALSE, depth_on_ = GL_FALSE;
+};
+
+} // namespace
+
 struct ViewContext::State {
     RenderTarget target;
     int width = 0, height = 0;
@@ -114,6 +171,13 @@ struct ViewContext::State {
     bool written = false;
     const Program* copy = nullptr; // the default backdrop program
     const StageDone* stage_done = nullptr;
+    SettlePrograms settling;
+    // Parts of the picture not yet in it (see ViewContext::replace_with_gamma and overlay_framebuffer):
+    // the output pass takes them as they are; anything else that reads or draws on the picture first
+    // has them put into it.
+    std::optional<GammaPicture> gamma;
+    CachedTexture* overlay = nullptr;
+    bool overlaid = false; // the overlay holds this frame's drawing
 
     CachedTexture& picture(int which) {
         if (!main[which]) main[which] = &textures->get({width, height, TextureFormat::rgba16f, 1});
@@ -122,6 +186,10 @@ struct ViewContext::State {
     // Depth joins the current picture's framebuffer once anything drew with it; a framebuffer
     // without it (passes only) needs none.
     GLuint bind_current() {
+        settle();
+        return bind_unsettled();
+    }
+    GLuint bind_unsettled() {
         const GLuint fbo = picture(current).framebuffer(0);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth ? depth->texture.id() : 0, 0);
@@ -131,14 +199,71 @@ struct ViewContext::State {
         if (!depth) depth = &textures->get({width, height, TextureFormat::depth24, 1});
         return bind_current();
     }
+    bool deferred() const { return gamma || overlaid; }
+    // The gamma picture turned back into the linear one, then the overlay laid over it.
+    void settle() {
+        if (!deferred()) return;
+        const KeptGlState kept;
+        bind_unsettled();
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        if (gamma) {
+            glDisable(GL_BLEND);
+            glEnable(GL_SCISSOR_TEST);
+            gl_scissor(gamma->box, height);
+            settling.decode->use();
+            glUniform2i(settling.decode_origin, gamma->origin_x, gamma->origin_y);
+            glUniform2f(settling.decode_target_size, float(width), float(height));
+            glBindTexture(GL_TEXTURE_2D, gamma->texture);
+            draw_fullscreen_triangle();
+            glDisable(GL_SCISSOR_TEST);
+            gamma.reset();
+        }
+        if (overlaid) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            settling.lay_over->use();
+            glBindTexture(GL_TEXTURE_2D, overlay->texture.id());
+            draw_fullscreen_triangle();
+            overlaid = false;
+        }
+    }
+    GLuint bind_overlay() {
+        if (!overlay) overlay = &textures->get({width, height, TextureFormat::rgba16f, 1});
+        const GLuint fbo = overlay->framebuffer(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (!overlaid) {
+            const KeptGlState kept;
+            glDisable(GL_SCISSOR_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            overlaid = true;
+        }
+        return fbo;
+    }
 };
 
 ViewContext::ViewContext(const CameraView& cam, TextureCache& cache, State& state)
     : camera(cam), textures(cache), state_(&state) {}
 
-GLuint ViewContext::main_texture() const { return state_->picture(state_->current).texture.id(); }
+GLuint ViewContext::main_texture() const {
+    state_->settle();
+    return state_->picture(state_->current).texture.id();
+}
 
 GLuint ViewContext::main_framebuffer() const { return state_->bind_current(); }
+
+void ViewContext::replace_with_gamma(const GammaPicture& picture) {
+    // What the overlay holds lies over what the picture held before.
+    if (state_->overlaid) state_->settle();
+    state_->gamma = picture;
+}
+
+GLuint ViewContext::overlay_framebuffer() {
+    return state_->deferred() ? state_->bind_overlay() : state_->bind_unsettled();
+}
 
 PostProcessWrite ViewContext::post_process_write() {
     const GLuint source = main_texture();
@@ -267,7 +392,13 @@ struct Renderer::Parts {
     std::vector<glm::mat4> models;
     // Before the programs drawn with it, so that it goes after them.
     std::optional<Program> fullscreen_vertex;
-    Program output;
+    // The output from the picture and from a part of it in gamma values, and that part back into
+    // the picture.
+    struct Output {
+        Program program;
+        GLint overlaid = -1, target_size = -1, origin = -1;
+    };
+    Output output, output_gamma, from_gamma;
     Program copy;
     GlObject empty_vertex_array;
     StageDone stage_done;
@@ -307,10 +438,20 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     p.standard_ambient = p.standard.uniform("ambient");
     p.fullscreen_vertex = fullscreen_vertex_stage(cache);
     const Program* shared = p.fullscreen_vertex ? &*p.fullscreen_vertex : nullptr;
-    auto output = compile_program(fullscreen_vertex_shader, shaders::output_fragment, "output", shared, cache);
-    if (!output) return unexpected(output.error());
-    p.output = std::move(*output);
-    p.output.bind_sampler("source", 0);
+    for (auto [into, body, define, label] :
+         {std::tuple{&p.output, shaders::output_fragment, "", "output"},
+          std::tuple{&p.output_gamma, shaders::output_fragment, "#define FROM_GAMMA\n", "output_gamma"},
+          std::tuple{&p.from_gamma, shaders::from_gamma_fragment, "", "from_gamma"}}) {
+        const std::string fragment = std::string("#version 330 core\n") + define + shaders::curves + body;
+        auto made = compile_program(fullscreen_vertex_shader, fragment, label, shared, cache);
+        if (!made) return unexpected(made.error());
+        into->program = std::move(*made);
+        into->program.bind_sampler("source", 0);
+        into->program.bind_sampler("overlay", 1);
+        into->overlaid = into->program.uniform("overlaid");
+        into->target_size = into->program.uniform("target_size");
+        into->origin = into->program.uniform("origin");
+    }
     auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy", shared, cache);
     if (!copy) return unexpected(copy.error());
     p.copy = std::move(*copy);
@@ -447,6 +588,7 @@ ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int w
     state.picture(0);
     state.copy = &copy;
     state.stage_done = &stage_done;
+    state.settling = {&from_gamma.program, from_gamma.origin, from_gamma.target_size, &copy};
     return state;
 }
 
@@ -651,7 +793,10 @@ void Renderer::Parts::prepare_passes(ViewContext& view) {
 void Renderer::Parts::run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state) {
     for (const RegisteredPass& pass : passes) {
         if (pass.phase != phase) continue;
-        view.main_framebuffer();
+        // While part of the picture is held apart, a pass asks for what it draws on or reads
+        // (the UI draws over it).
+        if (!state.deferred()) view.main_framebuffer();
+        else if (phase == PassPhase::ui) view.overlay_framebuffer();
         glViewport(0, 0, state.width, state.height);
         pass.pass(view);
         glBindVertexArray(empty_vertex_array.id());
@@ -689,10 +834,42 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
     glViewport(0, 0, state.width, state.height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    output.use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, state.overlaid ? state.overlay->texture.id() : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, state.main[state.current]->texture.id());
-    draw_fullscreen_triangle();
+    const auto draw = [&](const Output& with, GLuint source, int origin_x, int origin_y) {
+        with.program.use();
+        glUniform1i(with.overlaid, state.overlaid ? 1 : 0);
+        glUniform2f(with.target_size, float(state.width), float(state.height));
+        glUniform2i(with.origin, origin_x, origin_y);
+        glBindTexture(GL_TEXTURE_2D, source);
+        draw_fullscreen_triangle();
+    };
+    const GLuint picture = state.picture(state.current).texture.id();
+    if (const auto& gamma = state.gamma) {
+        // The held part from its gamma values, the rest (the bands above, below and beside it)
+        // from the picture.
+        const Viewport b = gamma->box;
+        glEnable(GL_SCISSOR_TEST);
+        gl_scissor(b, state.height);
+        draw(output_gamma, gamma->texture, gamma->origin_x, gamma->origin_y);
+        for (const Viewport& band : {Viewport{0, 0, state.width, b.y}, Viewport{0, b.y + b.height, state.width,
+                                                                               state.height - (b.y + b.height)},
+                                     Viewport{0, b.y, b.x, b.height},
+                                     Viewport{b.x + b.width, b.y, state.width - (b.x + b.width), b.height}})
+            if (band.width > 0 && band.height > 0) {
+                gl_scissor(band, state.height);
+                draw(output, picture, 0, 0);
+            }
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        draw(output, picture, 0, 0);
+    }
+    state.gamma.reset();
+    state.overlaid = false;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     stage("output");
 }

@@ -33,14 +33,12 @@ void main() {
 }
 )";
 
-// The sRGB curve through square roots instead of a power, which software GL makes dear: within a
-// thousandth of an 8-bit step of 1.055 c^(1/2.4) − 0.055, so the bytes are the power's but where
-// that lies closer than this to halfway between two. The picture is read texel for texel, which
-// software GL does at a fraction of a filtered read's cost.
-inline constexpr const char* output_fragment = R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
+// The sRGB curve and its inverse, put into the programs below after their version line and
+// defines. The curve goes through square roots instead of a power, which software GL makes dear:
+// within a thousandth of an 8-bit step of 1.055 c^(1/2.4) − 0.055, so the bytes are the power's
+// but where that lies closer than this to halfway between two. The inverse is x^2.4 as x² times a
+// fit in x^(1/4), x^(1/2) and x, within a fiftieth of an 8-bit step.
+inline constexpr const char* curves = R"(
 vec3 to_srgb(vec3 c) {
     vec3 s1 = sqrt(c);
     vec3 s2 = sqrt(s1);
@@ -50,9 +48,55 @@ vec3 to_srgb(vec3 c) {
                 - 0.342181647;
     return mix(high, c * 12.92, vec3(lessThanEqual(c, vec3(0.0031308))));
 }
+vec3 to_linear(vec3 c) {
+    vec3 x = (c + 0.055) / 1.055;
+    vec3 s = sqrt(x);
+    vec3 curve = x * x * (0.275932611 * sqrt(s) + 0.791425738 * s - 0.067547452 * x);
+    return mix(curve, c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
+}
+)";
+
+// The window's picture from the view's: the linear picture, or the part of it a pass left in
+// sRGB-curve values (FROM_GAMMA), and over either the overlay the UI drew, when there is one.
+// Everything is read texel for texel, which software GL does at a fraction of a filtered read's
+// cost.
+inline constexpr const char* output_fragment = R"(
+in vec2 uv;
+uniform sampler2D source;
+uniform sampler2D overlay;
+uniform bool overlaid;
+uniform vec2 target_size;
+uniform ivec2 origin; // from gamma: the target pixel at the source's texel (0, 0)
+out vec4 color;
 void main() {
-    vec4 linear = texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0);
+    ivec2 at = ivec2(uv * target_size);
+    vec4 over = overlaid ? texelFetch(overlay, at, 0) : vec4(0.0);
+#ifdef FROM_GAMMA
+    vec3 gamma = texelFetch(source, at - origin, 0).rgb;
+    // Nothing over it: the values are the window's already.
+    if (over == vec4(0.0)) {
+        color = vec4(gamma, 1.0);
+        return;
+    }
+    vec4 linear = vec4(to_linear(gamma), 1.0);
+#else
+    vec4 linear = texelFetch(source, at, 0);
+#endif
+    linear = over + (1.0 - over.a) * linear;
     color = vec4(to_srgb(clamp(linear.rgb, 0.0, 1.0)), clamp(linear.a, 0.0, 1.0));
+}
+)";
+
+// A part of the picture held in sRGB-curve values put back into the linear picture (`origin` as in
+// the output).
+inline constexpr const char* from_gamma_fragment = R"(
+in vec2 uv;
+uniform sampler2D source;
+uniform vec2 target_size;
+uniform ivec2 origin;
+out vec4 color;
+void main() {
+    color = vec4(to_linear(texelFetch(source, ivec2(uv * target_size) - origin, 0).rgb), 1.0);
 }
 )";
 

@@ -429,7 +429,7 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {
 
 void UiPainter::paint(const UiTree& tree, CameraId camera, ViewContext& view) {
     record(tree, camera, parts_->scratch);
-    view.main_framebuffer();
+    view.overlay_framebuffer();
     glViewport(0, 0, view.target_width, view.target_height);
     draw(parts_->scratch, {view.target_width, view.target_height});
 }

@@ -3,7 +3,7 @@
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
 //   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN (the
-//     blur pyramid's first and further levels), PASS_BLUR, PASS_DECODE
+//     blur pyramid's first and further levels), PASS_BLUR
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
@@ -13,7 +13,8 @@
 //
 // Quad positions are pixels of the view, y down; GL textures and gl_FragCoord are y up, so the
 // backdrop is read at (x, height - y). Colours are composited in gamma space: the scene is encoded
-// before it is blurred and painted over, and decoded once at the end.
+// before it is blurred and painted over, and the result handed to the renderer as it is (which
+// writes the window from it, or decodes it when anything else needs the picture).
 
 // Varyings at fixed places where GL can place them (see v_unused).
 #ifdef GL_ARB_separate_shader_objects
@@ -22,8 +23,7 @@
 #define AT(n)
 #endif
 
-// The blur pyramid (in the blur pass), the picture or one level (making the pyramid), or the
-// pyramid's level 0 with the layers painted on it (decoding).
+// The blur pyramid (in the blur pass), or the picture or one level (making the pyramid).
 uniform sampler2D source;
 
 const float TAU = 6.2831853;
@@ -36,14 +36,6 @@ vec3 to_gamma(vec3 c) {
     vec3 s3 = sqrt(s2);
     vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
     return mix(curve, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
-}
-
-// Its inverse, x^2.4 as x² times a fit in x^(1/4), x^(1/2) and x: within a fiftieth of an 8-bit step.
-vec3 to_linear(vec3 c) {
-    vec3 x = (c + 0.055) / 1.055;
-    vec3 s = sqrt(x);
-    vec3 curve = x * x * (0.275932611 * sqrt(s) + 0.791425738 * s - 0.067547452 * x);
-    return mix(curve, c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));
 }
 
 // Reading the blur pyramid (bound whole in the blur pass).
@@ -74,7 +66,7 @@ vec3 read_level(vec2 uv, int level) {
     return level == 0 ? textureLod(source, uv, 0.0).rgb : smooth_level(uv, level);
 }
 
-#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_DECODE) || defined(PASS_BLUR)
+#if defined(PASS_ENCODE) || defined(PASS_DOWN) || defined(PASS_BLUR)
 
 in vec2 uv;
 out vec4 frag;
@@ -85,18 +77,12 @@ uniform float coarser_share;
 // The view's coordinates to the pyramid's, which covers only the part of the view around the glass:
 // uv · xy + zw.
 uniform vec4 to_pyramid;
-#elif defined(PASS_DECODE)
-// The view's coordinates to the pyramid's texels: uv · xy + zw. (Reading uv rather than the
-// fragment's place gives every full-screen pass the same inputs, which software GL sets up once.)
-uniform vec4 to_canvas;
 #endif
 
 void main() {
 #if defined(PASS_ENCODE)
     // Drawn with the view's viewport moved onto the pyramid, so uv is the view's.
     frag = vec4(to_gamma(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0);
-#elif defined(PASS_DECODE)
-    frag = vec4(to_linear(texelFetch(source, ivec2(uv * to_canvas.xy + to_canvas.zw), 0).rgb), 1.0);
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.

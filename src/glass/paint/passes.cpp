@@ -121,9 +121,9 @@ std::string does_not_compile(const std::string& error) {
 struct GlassPasses::Parts {
     // The full-screen programs' shared vertex stage; before them, so that it goes after them.
     std::optional<engine::Program> fullscreen_vertex;
-    engine::Program encode, down, blur, decode;
+    engine::Program encode, down, blur;
     std::optional<engine::ProgramCache> cache;
-    GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1, decode_to_canvas = -1;
+    GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1;
     engine::Program cover;
     GLint cover_view_size = -1, cover_cache_origin = -1;
     std::vector<ViewCache> view_caches;
@@ -217,7 +217,6 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     for (auto [define, label, into] :
          {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
           std::tuple{"PASS_DOWN", "glass_down", &parts->down}, std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
-          std::tuple{"PASS_DECODE", "glass_decode", &parts->decode},
           std::tuple{"LAYERS_COVER", "glass_layers_cover", &parts->cover}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     parts->cover.bind_sampler("cover", 0);
@@ -226,7 +225,6 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     parts->blur_levels = parts->blur.uniform("levels_mixed");
     parts->blur_share = parts->blur.uniform("coarser_share");
     parts->blur_to_pyramid = parts->blur.uniform("to_pyramid");
-    parts->decode_to_canvas = parts->decode.uniform("to_canvas");
     // The quads' stages read the records' kinds by the painter's values.
     parts->shader = with_lines(shader, kind_values());
     parts->vertex = with_define(parts->shader, "QUAD_VERTEX");
@@ -404,18 +402,12 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     p.done("layers");
     view.stage_done("layers");
 
-    // Back into the view's picture, in its linear format, where the quads painted.
-    glBindTexture(GL_TEXTURE_2D, pyramid.texture.id());
-    view.main_framebuffer();
-    glViewport(0, 0, width, height);
-    scissor(region.drawn, height);
-    p.decode.use();
-    glUniform4f(p.decode_to_canvas, float(width), float(height), -float(backdrop.origin_x), -float(backdrop.origin_y));
-    engine::draw_fullscreen_triangle();
-    glBindTexture(GL_TEXTURE_2D, 0);
+    // The view's picture where the quads painted is now the canvas's, in gamma values: the window
+    // is written from it as it is, and the linear picture made from it only if anything else
+    // needs it.
     glDisable(GL_SCISSOR_TEST);
-    p.done("decode");
-    view.stage_done("decode");
+    view.replace_with_gamma({pyramid.texture.id(), backdrop.origin_x, backdrop.origin_y,
+                             {drawn.min_x, drawn.min_y, drawn.max_x - drawn.min_x, drawn.max_y - drawn.min_y}});
 }
 
 } // namespace velmor_client::glass::paint

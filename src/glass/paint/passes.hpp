@@ -46,7 +46,7 @@ public:
     // stopped painting.
     std::optional<std::string> take_error();
 
-    // For measuring: called after each stage of draw() ("pyramid", "blur", "layers", "decode").
+    // For measuring: called after each stage of draw() ("pyramid", "blur", "layers").
     using StageDone = std::function<void(std::string_view stage)>;
     void on_stage(StageDone done);
 

@@ -4,7 +4,9 @@
 
 #include <engine/render/transform.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine::testing {
 namespace {
@@ -137,6 +139,68 @@ TEST_F(ViewsTest, GlassHookSeesTheFirstCamerasPictureAndTheUiLiesOverTheGlass) {
     }
     EXPECT_PIXEL_NEAR(p, 31, 24, 255, 255, 255, 1); // the UI over the glass
     EXPECT_PIXEL_NEAR(p, 31, 44, 255, 0, 0, 1);     // below the glass, untouched
+}
+
+// A part of the picture a pass leaves in gamma values is written out from them as they are, with
+// the UI's overlay laid over it and over the rest; a later camera that reads the picture finds both
+// put into it.
+TEST_F(ViewsTest, APartLeftInGammaValuesIsWrittenOutUnderTheUiAndPutBackForAReader) {
+    // sRGB (0x80, 0x40, 0x20) standing for the pixels 8..23 across and 16..31 down.
+    std::vector<std::uint8_t> bytes(16 * 16 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = 0x80;
+        bytes[i + 1] = 0x40;
+        bytes[i + 2] = 0x20;
+        bytes[i + 3] = 0xFF;
+    }
+    const GlObject gamma = make_texture_2d(GL_RGBA8, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    const Program invert = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
+)");
+    renderer->add_view_pass(PassPhase::post_process, "invert", [&](ViewContext& view) {
+        if (view.camera.id != 2) return;
+        const PostProcessWrite write = view.post_process_write();
+        glBindFramebuffer(GL_FRAMEBUFFER, write.destination_framebuffer);
+        invert.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, write.source);
+        draw_fullscreen_triangle();
+    });
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        if (view.camera.id == 1) view.replace_with_gamma({gamma.id(), 8, H - 32, {8, 16, 16, 16}});
+    });
+    // Half-transparent white over pixels 20..27 across, on both sides of the part's edge.
+    renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
+        if (view.camera.id != 1) return;
+        view.overlay_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(20, H - 32, 8, 16);
+        glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    const float r = srgb_to_linear(0x80 / 255.0f), g = srgb_to_linear(0x40 / 255.0f), b = srgb_to_linear(0x20 / 255.0f);
+    for (const bool read_later : {false, true}) {
+        const ImageHandle image = renderer->create_image(W, H);
+        Frame f = frame();
+        CameraView first = ortho(1, 0, image);
+        first.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
+        f.cameras = {first};
+        if (read_later) f.cameras.push_back(ortho(2, 1, image));
+        renderer->render(f);
+        const Picture p = *renderer->read_image(image);
+        const auto shown = [&](float c) { return srgb_byte(read_later ? 1 - c : c); };
+        SCOPED_TRACE(read_later ? "read by a later camera" : "written out");
+        if (!read_later) EXPECT_PIXEL_NEAR(p, 10, 20, 0x80, 0x40, 0x20, 0);
+        EXPECT_PIXEL_NEAR(p, 10, 20, shown(r), shown(g), shown(b), 1);
+        EXPECT_PIXEL_NEAR(p, 22, 20, shown(0.5f + 0.5f * r), shown(0.5f + 0.5f * g), shown(0.5f + 0.5f * b), 1);
+        EXPECT_PIXEL_NEAR(p, 25, 20, shown(0.5f), shown(0.5f), shown(1), 1);
+        EXPECT_PIXEL_NEAR(p, 40, 20, shown(0), shown(0), shown(1), 1);
+        EXPECT_PIXEL_NEAR(p, 10, 34, shown(0), shown(0), shown(1), 1);
+    }
 }
 
 // A backdrop prepared while the view's meshes are drawn is the texture the pass then takes.

@@ -97,6 +97,16 @@ struct Backdrop {
     glm::vec4 from_target(int target_width, int target_height) const;
 };
 
+// A part of a view's picture held in sRGB-curve values (as the window holds them) by a pass that
+// worked on it in gamma space: the view's picture inside `box` (target pixels from the top left) is
+// this texture's, whose texel (0, 0) is target pixel `origin` counted from the bottom left. Its
+// alpha is taken as 1.
+struct GammaPicture {
+    GLuint texture = 0;
+    int origin_x = 0, origin_y = 0;
+    Viewport box;
+};
+
 // What a view pass sees of the camera view it draws for.
 class ViewContext {
 public:
@@ -114,6 +124,15 @@ public:
     // the view's depth). Never sample the picture while drawing into it.
     GLuint main_texture() const;
     GLuint main_framebuffer() const;
+    // Hands over the part of the picture a pass left in gamma values instead of turning it back:
+    // the window is written from it directly, and the picture is made from it only when anything
+    // reads or draws on the picture first. The texture must stay as it is until the frame ends.
+    void replace_with_gamma(const GammaPicture& picture);
+    // Binds the framebuffer that draws over the picture (premultiplied alpha, blended over it):
+    // the picture's own, or, while part of it is held in gamma values, a layer laid over it when
+    // the window is written (or when anything reads or draws on the picture first). The UI
+    // passes draw here.
+    GLuint overlay_framebuffer();
     // Swaps the view's pair of pictures; see PostProcessWrite.
     PostProcessWrite post_process_write();
     // Copies `region` of the picture into a texture of `levels` levels (at most what halves down to
