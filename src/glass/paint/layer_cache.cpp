@@ -1,6 +1,6 @@
 #include "glass/paint/layer_cache.hpp"
 
-#include "glass/paint/passes.hpp"
+#include "glass/paint/layer_program.hpp"
 
 #include <algorithm>
 
@@ -15,8 +15,8 @@ struct Box {
 };
 
 bool is_backdrop_record(const Quad& quad) {
-    const LayerProgram program = program_for(quad);
-    return program == LayerProgram::Frost || program == LayerProgram::Glass;
+    const auto program = program_for(quad);
+    return program && program->reads_backdrop();
 }
 
 } // namespace

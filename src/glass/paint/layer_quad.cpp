@@ -31,7 +31,7 @@ Quad layer_quad(const Layer& layer, const Geometry& g, const Under& under, float
             using L = std::decay_t<decltype(l)>;
             if constexpr (std::is_same_v<L, Frost> || std::is_same_v<L, Glass>) {
                 quad.color = vec(l.tint);
-                quad.p = {float(ShaderKind::Fill), l.blur * s, l.saturation, l.brightness};
+                quad.p = {float(kind(layer)), l.blur * s, l.saturation, l.brightness};
                 if (under.present) {
                     quad.under = {under.record.x * s, under.record.y, under.record.z, 1};
                     quad.under_tint = under.tint;
@@ -40,19 +40,19 @@ Quad layer_quad(const Layer& layer, const Geometry& g, const Under& under, float
                     quad.optics = {refraction(l.amount, l.index), l.dispersion, l.shine, l.desaturation};
             } else if constexpr (std::is_same_v<L, Fill>) {
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Fill), -1, 1, 1};
+                quad.p = {float(Kind::Fill), 0, 0, 0};
             } else if constexpr (std::is_same_v<L, Shadow>) {
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Shadow), l.x * s, l.y * s, l.blur * s};
+                quad.p = {float(Kind::Shadow), l.x * s, l.y * s, l.blur * s};
                 quad.q.x = l.spread * s;
             } else if constexpr (std::is_same_v<L, Inset>) {
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Inset), l.x * s, l.y * s, l.blur * s};
+                quad.p = {float(Kind::Inset), l.x * s, l.y * s, l.blur * s};
                 quad.q.x = l.spread * s;
                 quad.q.y = l.distance * s;
             } else if constexpr (std::is_same_v<L, Ring>) {
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Ring), (l.centre - l.spread / 2) * radians_per_degree,
+                quad.p = {float(Kind::Ring), (l.centre - l.spread / 2) * radians_per_degree,
                           l.spread * radians_per_degree, l.width * s};
                 quad.q.x = l.spec;
                 quad.q.y = l.counter;
@@ -60,7 +60,7 @@ Quad layer_quad(const Layer& layer, const Geometry& g, const Under& under, float
                 const float a = l.angle * radians_per_degree;
                 quad.color = vec(l.from);
                 quad.under_tint = vec(l.to);
-                quad.p = {float(ShaderKind::Gradient), std::sin(a), -std::cos(a), l.extent};
+                quad.p = {float(Kind::Gradient), std::sin(a), -std::cos(a), l.extent};
             } else if constexpr (std::is_same_v<L, Glint>) {
                 const glm::vec2 offset{(2 * l.centre_x - 1) * g.half.x, (2 * l.centre_y - 1) * g.half.y};
                 glm::vec2 radius;
@@ -71,16 +71,16 @@ Quad layer_quad(const Layer& layer, const Geometry& g, const Under& under, float
                     radius = {far, far};
                 }
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Glint), offset.x, offset.y, radius.x};
+                quad.p = {float(Kind::Glint), offset.x, offset.y, radius.x};
                 quad.q.x = radius.y;
                 quad.q.y = l.falloff;
             } else if constexpr (std::is_same_v<L, Arc>) {
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Arc), l.centre * radians_per_degree, l.span * 0.5f * radians_per_degree,
+                quad.p = {float(Kind::Arc), l.centre * radians_per_degree, l.span * 0.5f * radians_per_degree,
                           l.width * s};
             } else if constexpr (std::is_same_v<L, Dashes>) {
                 quad.color = vec(l.color);
-                quad.p = {float(ShaderKind::Dashes), l.dash * s, l.gap * s, l.width * s};
+                quad.p = {float(Kind::Dashes), l.dash * s, l.gap * s, l.width * s};
             } else {
                 static_assert(engine::unhandled<L>, "a layer kind without its record");
             }

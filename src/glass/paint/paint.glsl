@@ -8,7 +8,8 @@
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
 //   the layer cache laid over the picture (with the full-screen vertex stage): LAYERS_COVER
-// A program per layer kind keeps every pixel's work free of branches over kinds.
+// A program per layer kind keeps every pixel's work free of branches over kinds. The loader also
+// defines each kind's value in the records (KIND_FROST, KIND_SHADOW …) from the painter's list.
 //
 // Quad positions are pixels of the view, y down; GL textures and gl_FragCoord are y up, so the
 // backdrop is read at (x, height - y). Colours are composited in gamma space: the scene is encoded
@@ -166,11 +167,11 @@ vec4 hole_in(vec2 h, float r, float m, vec2 off) {
 // around this hole, so the hole costs nothing.
 vec4 hole_of(int kind) {
     float r = max(max(radii.x, radii.y), max(radii.z, radii.w));
-    if (kind == 1) return hole_in(rect.zw, r, 1.0, vec2(0.0));
+    if (kind == KIND_SHADOW) return hole_in(rect.zw, r, 1.0, vec2(0.0));
     // Where the offset copy, shrunk by spread and distance, covers the pixel beyond the blur's
     // reach (three deviations, half the blur each).
-    if (kind == 2) return hole_in(rect.zw - max(q.x + q.y, 0.0), r, 1.5 * p.w + 1.0, abs(p.yz));
-    if (kind == 3 || kind == 6 || kind == 7) return hole_in(rect.zw, r, p.w + 1.0, vec2(0.0));
+    if (kind == KIND_INSET) return hole_in(rect.zw - max(q.x + q.y, 0.0), r, 1.5 * p.w + 1.0, abs(p.yz));
+    if (kind == KIND_RING || kind == KIND_ARC || kind == KIND_DASHES) return hole_in(rect.zw, r, p.w + 1.0, vec2(0.0));
     return vec4(0.0);
 }
 
@@ -183,7 +184,7 @@ void main() {
     // The outer box around the node's centre (min corner, max corner): a shadow shows up to three
     // deviations beyond its offset, spread shape; everything else within a pixel of the node.
     vec2 lo_outer = -rect.zw - 1.0, hi_outer = rect.zw + 1.0;
-    if (kind == 1) {
+    if (kind == KIND_SHADOW) {
         vec2 reach = max(rect.zw + q.x, 0.0) + p.w * 1.5 + 1.0;
         lo_outer = p.yz - reach;
         hi_outer = p.yz + reach;
@@ -221,7 +222,7 @@ void main() {
     // Clip in geometry: what the clip or the region removes is never shaded. The shapes are
     // worked out from the pixel's place, not from the corners, so nothing is stretched.
     vec4 keep = vec4(max(clip.xy, region.xy), min(clip.zw, region.zw));
-    if (kind == 5) {
+    if (kind == KIND_GLINT) {
         // A glint shows only within its ellipse.
         vec2 reach = vec2(p.w, q.x) * max(q.y, 0.0);
         keep = vec4(max(keep.xy, rect.xy + p.yz - reach), min(keep.zw, rect.xy + p.yz + reach));

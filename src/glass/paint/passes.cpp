@@ -1,11 +1,13 @@
 #include "glass/paint/passes.hpp"
 
 #include "glass/paint/layer_cache.hpp"
+#include "glass/paint/layer_program.hpp"
 
 #include <engine/render/instances.hpp>
 #include <engine/render/program.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -17,14 +19,6 @@ namespace {
 // The quad vertex stage draws each record as a frame of eight rectangles around what it leaves
 // alone.
 constexpr GLsizei vertices_per_quad = 48;
-
-constexpr std::array<const char*, 11> layer_defines{"LAYER_FROST",  "LAYER_GLASS", "LAYER_UNDER", "LAYER_FILL",
-                                                    "LAYER_SHADOW", "LAYER_INSET", "LAYER_RING",  "LAYER_GRADIENT",
-                                                    "LAYER_GLINT",  "LAYER_ARC",   "LAYER_DASHES"};
-// The layers stage's parts as a measuring listener hears them, one per kind.
-constexpr std::array<const char*, 11> layer_stages{"layer_frost",  "layer_glass", "layer_under", "layer_fill",
-                                                   "layer_shadow", "layer_inset", "layer_ring",  "layer_gradient",
-                                                   "layer_glint",  "layer_arc",   "layer_dashes"};
 
 std::vector<engine::InstanceAttribute> quad_attributes() {
     std::vector<engine::InstanceAttribute> attributes;
@@ -63,8 +57,6 @@ struct LayerProgramGl {
 
 // How the layers' fragment stages paint (their `mode`).
 enum class LayerMode : int { Straight = 0, IntoCache = 1, OverCache = 2 };
-
-bool is_backdrop(LayerProgram program) { return program == LayerProgram::Frost || program == LayerProgram::Glass; }
 
 // A view's layer cache on GL (see layer_cache.hpp): the records' cover and how much of the backdrop
 // records' colour shows, over the view's drawn box.
@@ -108,42 +100,18 @@ void scissor(const PixelBox& box, int height) {
 
 } // namespace
 
-std::string with_define(std::string_view shader, std::string_view define) {
+std::string with_lines(std::string_view shader, std::string_view lines) {
     const auto line_end = shader.find('\n');
     const std::size_t at = line_end == std::string_view::npos ? shader.size() : line_end + 1;
     std::string out(shader.substr(0, at));
     if (line_end == std::string_view::npos) out += '\n';
-    out += "#define ";
-    out += define;
-    out += '\n';
+    out += lines;
     out += shader.substr(at);
     return out;
 }
 
-LayerProgram program_for(const Quad& quad) {
-    if (!(quad.q.w > 0)) return LayerProgram::Skip;
-    // A record of a clear colour paints nothing (every kind's output is a multiple of its alpha)
-    // unless another colour of its own shows: a gradient's other end, a ring's glints, the tint of
-    // the glass below, or the backdrop.
-    const bool clear = !(quad.color.a > 0);
-    const auto unless_clear = [&](LayerProgram program) { return clear ? LayerProgram::Skip : program; };
-    switch (static_cast<int>(quad.p.x)) {
-    case 0:
-        if (quad.p.y < 0) return unless_clear(LayerProgram::Fill);
-        if (quad.under.w > 0) return clear && !(quad.under_tint.a > 0) ? LayerProgram::Skip : LayerProgram::Under;
-        return quad.optics.x > 0 ? LayerProgram::Glass : LayerProgram::Frost;
-    case 1: return unless_clear(LayerProgram::Shadow);
-    case 2: return unless_clear(LayerProgram::Inset);
-    case 3: {
-        const bool lit = quad.p.z > 0 && (quad.q.x > 0 || quad.q.y > 0);
-        return clear && !lit ? LayerProgram::Skip : LayerProgram::Ring;
-    }
-    case 4: return clear && !(quad.under_tint.a > 0) ? LayerProgram::Skip : LayerProgram::Gradient;
-    case 5: return unless_clear(LayerProgram::Glint);
-    case 6: return unless_clear(LayerProgram::Arc);
-    case 7: return unless_clear(LayerProgram::Dashes);
-    default: return LayerProgram::Skip;
-    }
+std::string with_define(std::string_view shader, std::string_view define) {
+    return with_lines(shader, "#define " + std::string(define) + "\n");
 }
 
 std::string does_not_compile(const std::string& error) {
@@ -164,7 +132,9 @@ struct GlassPasses::Parts {
     std::string shader, vertex;
     // The quads' vertex stage shared by every layer kind's pipeline; none without separable programs.
     std::optional<engine::Program> quad_vertex;
-    std::array<std::optional<LayerProgramGl>, layer_defines.size()> layers;
+    std::array<std::optional<LayerProgramGl>, layer_program_count> layers;
+    // The layers stage's parts as a measuring listener hears them, one per program (layer_frost …).
+    std::array<std::string, layer_program_count> stage_names;
     std::optional<std::string> error; // a layer's program did not compile: no more glass
     bool error_taken = false;
     engine::InstancedQuads instances{sizeof(Quad), quad_attributes()};
@@ -176,9 +146,9 @@ struct GlassPasses::Parts {
     }
 
     const LayerProgramGl* layer(LayerProgram which) {
-        std::optional<LayerProgramGl>& slot = layers[static_cast<std::size_t>(which)];
+        std::optional<LayerProgramGl>& slot = layers[which.index()];
         if (!slot && !error) {
-            const std::string fragment = with_define(shader, layer_defines[static_cast<std::size_t>(which)]);
+            const std::string fragment = with_define(shader, program_define(which));
             auto made = engine::compile_program(vertex, fragment, "glass_quad_fragment",
                                                 quad_vertex ? &*quad_vertex : nullptr, cache ? &*cache : nullptr);
             if (!made) {
@@ -205,8 +175,7 @@ struct GlassPasses::Parts {
     // Every program the records need; false when one does not compile.
     bool layers_for(std::span<const Quad> quads) {
         for (const Quad& quad : quads)
-            if (const LayerProgram which = program_for(quad); which != LayerProgram::Skip && !layer(which))
-                return false;
+            if (const auto which = program_for(quad); which && !layer(*which)) return false;
         return true;
     }
 
@@ -256,8 +225,15 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     parts->blur_levels = parts->blur.uniform("levels_mixed");
     parts->blur_share = parts->blur.uniform("coarser_share");
     parts->blur_to_pyramid = parts->blur.uniform("to_pyramid");
-    parts->shader = std::string(shader);
-    parts->vertex = with_define(shader, "QUAD_VERTEX");
+    // The quads' stages read the records' kinds by the painter's values.
+    parts->shader = with_lines(shader, kind_values());
+    parts->vertex = with_define(parts->shader, "QUAD_VERTEX");
+    for (std::size_t k = 0; k <= kind_count; ++k) {
+        const LayerProgram program{static_cast<Kind>(k % kind_count), k == kind_count};
+        std::string name = "layer_" + program_define(program).substr(std::string_view("LAYER_").size());
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        parts->stage_names[program.index()] = std::move(name);
+    }
     // A driver that will not take the vertex stage alone still links it with each kind.
     if (separable)
         if (auto vertex = engine::compile_stage_program(GL_VERTEX_SHADER, parts->vertex, "glass_quad_vertex", cache))
@@ -340,7 +316,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // Neighbouring records of one program (and one blur) go in one draw. `origin`: the view pixel
     // (y up) at the bound framebuffer's texel (0, 0).
     struct Run {
-        LayerProgram program = LayerProgram::Skip;
+        std::optional<LayerProgram> program;
         const BlurGroup* blur = nullptr;
         bool operator==(const Run&) const = default;
     };
@@ -348,9 +324,9 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         std::size_t run_start = mine.first;
         Run run;
         const auto flush = [&](std::size_t end) {
-            if (run.program == LayerProgram::Skip || end <= run_start) return;
-            if (mode == LayerMode::OverCache && !is_backdrop(run.program)) return;
-            const LayerProgramGl& layer = *p.layer(run.program);
+            if (!run.program || end <= run_start) return;
+            if (mode == LayerMode::OverCache && !run.program->reads_backdrop()) return;
+            const LayerProgramGl& layer = *p.layer(*run.program);
             layer.program.use();
             layer.set(layer.vertex_program, layer.region, box);
             layer.set(layer.vertex_program, layer.vertex_view_size, float(width), float(height));
@@ -365,7 +341,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
                 glActiveTexture(GL_TEXTURE0);
             }
             p.instances.draw(static_cast<GLsizei>(run_start), static_cast<GLsizei>(end - run_start), vertices_per_quad);
-            view.stage_done(layer_stages[static_cast<std::size_t>(run.program)]);
+            view.stage_done(p.stage_names[run.program->index()]);
         };
         for (std::size_t i = mine.first; i < mine.end; ++i) {
             const Run next{program_for(all[i]), region.blur_of(all[i])};

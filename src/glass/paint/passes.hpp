@@ -17,11 +17,6 @@
 
 namespace velmor_client::glass::paint {
 
-// The program that paints a quad; Skip for records that show nothing (opacity 0, a clear colour
-// and nothing else of theirs to show, an unknown kind).
-enum class LayerProgram { Frost, Glass, Under, Fill, Shadow, Inset, Ring, Gradient, Glint, Arc, Dashes, Skip };
-LayerProgram program_for(const Quad& quad);
-
 // One view's share of a frame's records.
 struct ViewQuads {
     std::size_t first = 0, end = 0;
@@ -61,7 +56,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-// The shader file with `define` put right after its version line.
+// The shader file with `lines` put right after its version line; with_define puts one define there.
+std::string with_lines(std::string_view shader, std::string_view lines);
 std::string with_define(std::string_view shader, std::string_view define);
 
 } // namespace velmor_client::glass::paint

@@ -1,5 +1,7 @@
 #include "glass/paint/region.hpp"
 
+#include "glass/paint/layer_program.hpp"
+
 #include <engine/render/texture_cache.hpp>
 
 #include <glm/common.hpp>
@@ -56,7 +58,8 @@ int level_read(float sigma, int levels) { return level_mix(sigma, levels).coarse
 int blur_grid_level(float sigma, int levels) { return std::max(level_read(sigma, levels) - 3, 0); }
 
 bool reads_backdrop(const Quad& quad) {
-    return quad.q.w > 0 && static_cast<int>(quad.p.x) == 0 && quad.p.y >= 0 && !(quad.under.w > 0);
+    const auto program = program_for(quad);
+    return program && program->reads_backdrop();
 }
 
 const BlurGroup* GlassRegion::blur_of(const Quad& quad) const {
@@ -77,9 +80,8 @@ std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, 
     std::vector<Group> groups;
     for (const Quad& quad : quads) {
         if (!(quad.q.w > 0)) continue;
-        const int kind = static_cast<int>(quad.p.x);
         glm::vec2 margin{1, 1};
-        if (kind == 1)
+        if (kind_of(quad) == Kind::Shadow)
             margin = glm::abs(glm::vec2(quad.p.y, quad.p.z)) + quad.p.w * 1.5f + std::max(quad.q.x, 0.0f) + 1.0f;
         Span span{quad.rect.x - quad.rect.z - margin.x, quad.rect.y - quad.rect.w - margin.y,
                   quad.rect.x + quad.rect.z + margin.x, quad.rect.y + quad.rect.w + margin.y};

@@ -4,7 +4,10 @@
 // straight alpha, lengths logical px (scaled when gathered), angles degrees clockwise from up.
 #include <engine/ui/color.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -97,10 +100,23 @@ struct Dashes {
 // The alternatives are in tag order: a layer's kind tag is its index.
 using Layer = std::variant<Frost, Glass, Fill, Shadow, Inset, Ring, Gradient, Glint, Arc, Dashes>;
 
+// A layer's kind, from the look that writes it to the shader that paints it (the records carry it).
 enum class Kind : std::uint32_t { Frost, Glass, Fill, Shadow, Inset, Ring, Gradient, Glint, Arc, Dashes };
+inline constexpr std::size_t kind_count = std::variant_size_v<Layer>;
+static_assert(static_cast<std::size_t>(Kind::Dashes) + 1 == kind_count, "a kind for every layer");
 
 inline Kind kind(const Layer& layer) { return static_cast<Kind>(layer.index()); }
 inline bool is_backdrop(const Layer& layer) { return layer.index() <= 1; }
+
+// A layer of the kind with its fields' defaults: what a kind means is then a visit over the layer,
+// which a kind added later without its branch does not compile past.
+template <std::size_t... I> Layer blank_layer(Kind kind, std::index_sequence<I...>) {
+    using Make = Layer (*)();
+    static constexpr std::array<Make, sizeof...(I)> make{
+        +[]() -> Layer { return std::variant_alternative_t<I, Layer>{}; }...};
+    return make[static_cast<std::size_t>(kind)]();
+}
+inline Layer blank_layer(Kind kind) { return blank_layer(kind, std::make_index_sequence<kind_count>{}); }
 
 // A UI node's glass. An empty list paints nothing; opacity multiplies every layer's output.
 struct Surface {

@@ -76,9 +76,9 @@ TEST_F(Gathering, OneQuadPerLayerInStackingOrderWithTheNodesPlace) {
     node(box(50, 60, 20, 10), Surface{{Ring{white, 0, 90, 1, 1, 0.5f}}, 1}, back);
     const auto& quads = frame();
     ASSERT_EQ(quads.size(), 3u);
-    EXPECT_EQ(quads[0].p.x, 0); // the back node's Fill, then its Shadow, then the child's Ring
-    EXPECT_EQ(quads[1].p.x, 1);
-    EXPECT_EQ(quads[2].p.x, 3);
+    EXPECT_EQ(kind_of(quads[0]), Kind::Fill); // the back node's Fill, then its Shadow, then the child's Ring
+    EXPECT_EQ(kind_of(quads[1]), Kind::Shadow);
+    EXPECT_EQ(kind_of(quads[2]), Kind::Ring);
     EXPECT_EQ(quads[0].rect, glm::vec4(60, 40, 50, 20));
     EXPECT_EQ(quads[0].q.w, 0.5f); // opacity
     EXPECT_EQ(quads[2].rect, glm::vec4(10 + 50 + 10, 20 + 60 + 5, 10, 5));
@@ -95,10 +95,10 @@ TEST_F(Gathering, ScaleTwoDoublesPlacesAndLengths) {
     const auto& quads = frame();
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].rect, glm::vec4(120, 80, 100, 40));
-    EXPECT_EQ(quads[0].p, glm::vec4(1, 2, 4, 32));
+    EXPECT_EQ(quads[0].p, glm::vec4(float(Kind::Shadow), 2, 4, 32));
     EXPECT_EQ(quads[0].q.x, -6);
     EXPECT_EQ(quads[1].rect, glm::vec4(120, 240, 50, 40));
-    EXPECT_EQ(quads[1].p, glm::vec4(1, 1, 2, 16));
+    EXPECT_EQ(quads[1].p, glm::vec4(float(Kind::Shadow), 1, 2, 16));
 }
 
 // The glass under a node is the nearest ancestor's backdrop layer; ancestors without one are

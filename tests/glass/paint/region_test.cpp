@@ -1,5 +1,6 @@
 // Which part of a view the glass passes work on, how deep the pyramid goes, and which program
 // paints each record.
+#include "glass/paint/layer_program.hpp"
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/passes.hpp"
 #include "glass/paint/prepare.hpp"
@@ -176,44 +177,50 @@ TEST(GlassPrograms, OneProgramPerKindOfRecord) {
     struct Case {
         const char* what;
         Quad quad;
-        LayerProgram program;
+        std::optional<LayerProgram> program;
     };
+    const std::optional<LayerProgram> none;
+    const auto own = [](Kind kind) { return std::optional(LayerProgram{kind}); };
+    const std::optional<LayerProgram> in_glass = LayerProgram{Kind::Frost, true};
     Quad unknown = layer_quad(Fill{ink}, g, {}, 1, 1);
-    unknown.p.x = 9;
+    unknown.p.x = float(kind_count);
+    Quad between = layer_quad(Fill{ink}, g, {}, 1, 1);
+    between.p.x = 2.5f;
     const Case cases[] = {
-        {"frost", layer_quad(Frost{.blur = 4}, g, {}, 1, 1), LayerProgram::Frost},
-        {"glass", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, {}, 1, 1), LayerProgram::Glass},
-        {"glass that bends nothing", layer_quad(Glass{.amount = 0, .shine = 1}, g, {}, 1, 1), LayerProgram::Frost},
-        {"frost in frost", layer_quad(Frost{}, g, under, 1, 1), LayerProgram::Under},
-        {"glass in frost", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, under, 1, 1), LayerProgram::Under},
-        {"fill", layer_quad(Fill{ink}, g, under, 1, 1), LayerProgram::Fill},
-        {"shadow", layer_quad(Shadow{ink}, g, {}, 1, 1), LayerProgram::Shadow},
-        {"inset", layer_quad(Inset{ink}, g, {}, 1, 1), LayerProgram::Inset},
-        {"ring", layer_quad(Ring{ink}, g, {}, 1, 1), LayerProgram::Ring},
-        {"gradient", layer_quad(Gradient{ink}, g, {}, 1, 1), LayerProgram::Gradient},
-        {"glint", layer_quad(Glint{.color = ink}, g, {}, 1, 1), LayerProgram::Glint},
-        {"arc", layer_quad(Arc{ink}, g, {}, 1, 1), LayerProgram::Arc},
-        {"dashes", layer_quad(Dashes{ink}, g, {}, 1, 1), LayerProgram::Dashes},
-        {"opacity 0", layer_quad(Fill{ink}, g, {}, 1, 0), LayerProgram::Skip},
-        {"unknown kind", unknown, LayerProgram::Skip},
+        {"frost", layer_quad(Frost{.blur = 4}, g, {}, 1, 1), own(Kind::Frost)},
+        {"glass", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, {}, 1, 1), own(Kind::Glass)},
+        {"glass that bends nothing", layer_quad(Glass{.amount = 0, .shine = 1}, g, {}, 1, 1), own(Kind::Frost)},
+        {"frost in frost", layer_quad(Frost{}, g, under, 1, 1), in_glass},
+        {"glass in frost", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, under, 1, 1), in_glass},
+        {"fill", layer_quad(Fill{ink}, g, under, 1, 1), own(Kind::Fill)},
+        {"shadow", layer_quad(Shadow{ink}, g, {}, 1, 1), own(Kind::Shadow)},
+        {"inset", layer_quad(Inset{ink}, g, {}, 1, 1), own(Kind::Inset)},
+        {"ring", layer_quad(Ring{ink}, g, {}, 1, 1), own(Kind::Ring)},
+        {"gradient", layer_quad(Gradient{ink}, g, {}, 1, 1), own(Kind::Gradient)},
+        {"glint", layer_quad(Glint{.color = ink}, g, {}, 1, 1), own(Kind::Glint)},
+        {"arc", layer_quad(Arc{ink}, g, {}, 1, 1), own(Kind::Arc)},
+        {"dashes", layer_quad(Dashes{ink}, g, {}, 1, 1), own(Kind::Dashes)},
+        {"opacity 0", layer_quad(Fill{ink}, g, {}, 1, 0), none},
+        {"unknown kind", unknown, none},
+        {"no kind between two", between, none},
         // A clear colour paints nothing, unless something else of the record shows.
-        {"clear fill", layer_quad(Fill{}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear shadow", layer_quad(Shadow{.blur = 8}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear inset", layer_quad(Inset{.blur = 8}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear ring", layer_quad(Ring{.width = 1}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear ring with unlit glints", layer_quad(Ring{.spread = 90, .width = 1}, g, {}, 1, 1), LayerProgram::Skip},
+        {"clear fill", layer_quad(Fill{}, g, {}, 1, 1), none},
+        {"clear shadow", layer_quad(Shadow{.blur = 8}, g, {}, 1, 1), none},
+        {"clear inset", layer_quad(Inset{.blur = 8}, g, {}, 1, 1), none},
+        {"clear ring", layer_quad(Ring{.width = 1}, g, {}, 1, 1), none},
+        {"clear ring with unlit glints", layer_quad(Ring{.spread = 90, .width = 1}, g, {}, 1, 1), none},
         {"clear ring lit by its glint", layer_quad(Ring{.spread = 90, .width = 1, .spec = 1}, g, {}, 1, 1),
-         LayerProgram::Ring},
+         own(Kind::Ring)},
         {"clear ring lit by the glint opposite", layer_quad(Ring{.spread = 90, .width = 1, .counter = 1}, g, {}, 1, 1),
-         LayerProgram::Ring},
-        {"clear gradient", layer_quad(Gradient{}, g, {}, 1, 1), LayerProgram::Skip},
-        {"gradient to a colour", layer_quad(Gradient{.to = ink}, g, {}, 1, 1), LayerProgram::Gradient},
-        {"clear glint", layer_quad(Glint{}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear arc", layer_quad(Arc{.span = 90, .width = 2}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear dashes", layer_quad(Dashes{.width = 2, .dash = 4, .gap = 4}, g, {}, 1, 1), LayerProgram::Skip},
-        {"clear frost shows the backdrop", layer_quad(Frost{}, g, {}, 1, 1), LayerProgram::Frost},
-        {"clear frost in clear frost", layer_quad(Frost{}, g, clear_under, 1, 1), LayerProgram::Skip},
-        {"clear frost in tinted frost", layer_quad(Frost{}, g, under, 1, 1), LayerProgram::Under},
+         own(Kind::Ring)},
+        {"clear gradient", layer_quad(Gradient{}, g, {}, 1, 1), none},
+        {"gradient to a colour", layer_quad(Gradient{.to = ink}, g, {}, 1, 1), own(Kind::Gradient)},
+        {"clear glint", layer_quad(Glint{}, g, {}, 1, 1), none},
+        {"clear arc", layer_quad(Arc{.span = 90, .width = 2}, g, {}, 1, 1), none},
+        {"clear dashes", layer_quad(Dashes{.width = 2, .dash = 4, .gap = 4}, g, {}, 1, 1), none},
+        {"clear frost shows the backdrop", layer_quad(Frost{}, g, {}, 1, 1), own(Kind::Frost)},
+        {"clear frost in clear frost", layer_quad(Frost{}, g, clear_under, 1, 1), none},
+        {"clear frost in tinted frost", layer_quad(Frost{}, g, under, 1, 1), in_glass},
     };
     for (const auto& c : cases) EXPECT_EQ(c.program, program_for(c.quad)) << c.what;
 }
