@@ -32,8 +32,8 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/build_info.hpp.in
 add_library(velmor_build_info INTERFACE)
 target_include_directories(velmor_build_info INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
-# Boost.Asio/Beast in one place: defines and a precompiled header shared by every target that
-# includes them (see velmor_use_boost_pch).
+# Boost.Asio/Beast in one place: defines, and a precompiled header shared by every target that
+# includes them (velmor_boost_pch).
 add_library(velmor_boost INTERFACE)
 target_link_libraries(velmor_boost INTERFACE Boost::headers Boost::url OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(velmor_boost INTERFACE
@@ -43,6 +43,15 @@ target_compile_definitions(velmor_boost INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(velmor_boost INTERFACE -Wno-mismatched-new-delete)
 endif()
+
+# Asio, Beast and the JSON library parsed once for the whole build: the client library, the link,
+# sign-in and hosting workers, the runner, the stand-in Kestrune and their tests reuse this header
+# (target_precompile_headers(<t> REUSE_FROM velmor_boost_pch)). One header for all beats one per
+# target once each target compiles in a batch or two.
+add_library(velmor_boost_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(velmor_boost_pch PRIVATE velmor_boost nlohmann_json::nlohmann_json)
+target_precompile_headers(velmor_boost_pch PRIVATE
+  <boost/asio.hpp> <boost/beast.hpp> <boost/beast/ssl.hpp> <boost/beast/websocket.hpp> <nlohmann/json.hpp>)
 
 # Adds each named folder that has a CMakeLists.txt, and then every immediate sub-folder of it that
 # has one when the folder itself has none (so modules under src/ and tests/ need no central list).
@@ -81,17 +90,31 @@ if(NOT VELMOR_FUZZ AND NOT TARGET velmor_test_main)
   target_include_directories(velmor_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests/support/include)
   target_compile_definitions(velmor_test_main PRIVATE
     VELMOR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELMOR_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # GoogleTest, gMock, the JSON library, glm and the standard library parsed once for every test
+  # program that uses no Boost (velmor_test's default PCH).
+  add_library(velmor_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  target_link_libraries(velmor_test_pch PRIVATE GTest::gmock nlohmann_json::nlohmann_json $<TARGET_NAME_IF_EXISTS:glm::glm>)
+  target_precompile_headers(velmor_test_pch PRIVATE
+    <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp>
+    <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
+    <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <variant> <vector>)
 endif()
 
-# velmor_test(<name> LABELS unit|net|gui SOURCES ... LIBS ... [TIMEOUT s])
-# One GoogleTest executable; every test case becomes a CTest test with the given labels.
+# velmor_test(<name> LABELS unit|net|gui SOURCES ... LIBS ... [TIMEOUT s] [PCH target])
+# One GoogleTest executable; every test case becomes a CTest test with the given labels. PCH names
+# the target whose precompiled header it reuses: velmor_test_pch unless given (velmor_boost_pch
+# for a test that includes Asio or Beast).
 function(velmor_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;PCH" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  if(NOT T_PCH)
+    set(T_PCH velmor_test_pch)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock velmor_test_main)
+  target_precompile_headers(${name} REUSE_FROM ${T_PCH})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
   gtest_discover_tests(${name}

@@ -1,6 +1,7 @@
 // HTTP/1.1 exchanges on Beast: resolve, connect, TLS for https, write, read head, read body.
 #include "text.hpp"
 #include "tls_config.hpp"
+#include "tuple_awaitable.hpp"
 
 #include <velmor_sdk/http.hpp>
 
@@ -19,8 +20,6 @@ using asio::ip::tcp;
 using Outcome = engine::expected<Response, TransportError>;
 
 namespace {
-
-constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
 
 bool same_name(std::string_view a, std::string_view b) { return beast::iequals(a, b); }
 

@@ -1,6 +1,7 @@
 // The WebSocket side: the handshake through the shared TLS configuration and the open stream.
 #include "text.hpp"
 #include "tls_config.hpp"
+#include "tuple_awaitable.hpp"
 
 #include <velmor_sdk/stream.hpp>
 #include <velmor_sdk/tls.hpp>
@@ -22,7 +23,6 @@ namespace websocket = beast::websocket;
 using asio::ip::tcp;
 
 namespace {
-constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
 using Plain = websocket::stream<beast::tcp_stream>;
 using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 

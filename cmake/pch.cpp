@@ -1,0 +1,1 @@
+// The one source of the targets that only carry a shared precompiled header (cmake/Velmor.cmake).
