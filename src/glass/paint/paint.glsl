@@ -84,7 +84,7 @@ void main() {
     // Drawn with the view's viewport moved onto the pyramid, so uv is the view's.
     frag = vec4(to_gamma(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0);
 #elif defined(PASS_BLUR)
-    // What lies behind, blurred by one deviation, on a grid a quarter as fine as the coarser
+    // What lies behind, blurred by one deviation, on a grid twice as fine as the finer
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.
     vec2 at = uv * to_pyramid.xy + to_pyramid.zw;
     vec3 c = read_level(at, levels_mixed.x);

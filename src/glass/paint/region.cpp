@@ -55,7 +55,7 @@ LevelMix level_mix(float sigma, int levels) {
 
 int level_read(float sigma, int levels) { return level_mix(sigma, levels).coarser; }
 
-int blur_grid_level(float sigma, int levels) { return std::max(level_read(sigma, levels) - 3, 0); }
+int blur_grid_level(float sigma, int levels) { return std::max(level_read(sigma, levels) - 2, 0); }
 
 bool reads_backdrop(const Quad& quad) {
     const auto program = program_for(quad);

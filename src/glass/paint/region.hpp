@@ -51,8 +51,9 @@ LevelMix level_mix(float sigma, int levels);
 // The coarsest level the blur reads for a Gaussian deviation of sigma px.
 int level_read(float sigma, int levels);
 
-// The level of the grid the deviation's blurred backdrop is made on: two finer than the finer of
-// the two levels it mixes, so that reading it bilinearly stays within about 1 % of the smooth read.
+// The level of the grid the deviation's blurred backdrop is made on: one finer than the finer of
+// the two levels it mixes, the coarsest whose bilinear reading stays within a couple of 8-bit steps
+// of the smooth read (each level finer costs four times the pixels).
 int blur_grid_level(float sigma, int levels);
 
 // Whether a record paints the real backdrop (Frost or Glass with no glass under it).

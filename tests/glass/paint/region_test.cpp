@@ -100,8 +100,8 @@ TEST(GlassRegion, CoversWhatIsDrawnAndWhatIsRead) {
 // than the finer level its deviation mixes, and covers what its quads read.
 TEST(GlassRegion, BlurGroups) {
     constexpr int W = 1180, H = 780;
-    EXPECT_EQ(blur_grid_level(14, 8), 2); // mixes levels 4 and 5
-    EXPECT_EQ(blur_grid_level(30, 8), 3); // 5 and 6
+    EXPECT_EQ(blur_grid_level(14, 8), 3); // mixes levels 4 and 5
+    EXPECT_EQ(blur_grid_level(30, 8), 4); // 5 and 6
     EXPECT_EQ(blur_grid_level(3, 8), 0);
     EXPECT_EQ(blur_grid_level(0, 8), 0);
     const Under below{true, {14, 1, 1, 1}, {1, 1, 1, 0.5f}};
@@ -117,10 +117,10 @@ TEST(GlassRegion, BlurGroups) {
     ASSERT_TRUE(region);
     ASSERT_EQ(region->blurs.size(), 2u);
     EXPECT_EQ(region->blurs[0].sigma, 14);
-    EXPECT_EQ(region->blurs[0].level, 2);
+    EXPECT_EQ(region->blurs[0].level, 3);
     EXPECT_EQ(region->blurs[0].box, (PixelBox{99, 99, 521, 521}));
     EXPECT_EQ(region->blurs[1].sigma, 30);
-    EXPECT_EQ(region->blurs[1].level, 3);
+    EXPECT_EQ(region->blurs[1].level, 4);
     // Bent glass reads beyond what it draws (a pixel round it) by its greatest bend,
     // 20 px × 0.5 × (1.5 − 1) / 1.5 × 0.48 = 1.6 px, and a pixel more.
     EXPECT_EQ(region->blurs[1].box, (PixelBox{296, 96, 404, 144}));
