@@ -48,10 +48,16 @@ endif()
 # sign-in and hosting workers, the runner, the stand-in Kestrune and their tests reuse this header
 # (target_precompile_headers(<t> REUSE_FROM velmor_boost_pch)). One header for all beats one per
 # target once each target compiles in a batch or two.
+set(VELMOR_BOOST_PCH_HEADERS
+  <boost/asio.hpp> <boost/beast.hpp> <boost/beast/ssl.hpp> <boost/beast/websocket.hpp> <nlohmann/json.hpp>)
 add_library(velmor_boost_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(velmor_boost_pch PRIVATE velmor_boost nlohmann_json::nlohmann_json)
-target_precompile_headers(velmor_boost_pch PRIVATE
-  <boost/asio.hpp> <boost/beast.hpp> <boost/beast/ssl.hpp> <boost/beast/websocket.hpp> <nlohmann/json.hpp>)
+target_precompile_headers(velmor_boost_pch PRIVATE ${VELMOR_BOOST_PCH_HEADERS})
+
+# The tests' own code and the benches' are built unoptimised in the Check build: the code under
+# test stays optimised in its libraries, and a test or bench source compiles in two thirds of the
+# time. A precompiled header serves only units of its own optimisation, so the tests have theirs.
+set(VELMOR_TEST_OPTIMISE $<$<CONFIG:Check>:-O0>)
 
 # Adds each named folder that has a CMakeLists.txt, and then every immediate sub-folder of it that
 # has one when the folder itself has none (so modules under src/ and tests/ need no central list).
@@ -94,15 +100,21 @@ if(NOT VELMOR_FUZZ AND NOT TARGET velmor_test_main)
   # program that uses no Boost (velmor_test's default PCH).
   add_library(velmor_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
   target_link_libraries(velmor_test_pch PRIVATE GTest::gmock nlohmann_json::nlohmann_json $<TARGET_NAME_IF_EXISTS:glm::glm>)
+  target_compile_options(velmor_test_pch PRIVATE ${VELMOR_TEST_OPTIMISE})
   target_precompile_headers(velmor_test_pch PRIVATE
     <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp>
     <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
     <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <variant> <vector>)
+  # Asio, Beast and the JSON library for the tests that include them.
+  add_library(velmor_boost_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  target_link_libraries(velmor_boost_test_pch PRIVATE velmor_boost nlohmann_json::nlohmann_json)
+  target_compile_options(velmor_boost_test_pch PRIVATE ${VELMOR_TEST_OPTIMISE})
+  target_precompile_headers(velmor_boost_test_pch PRIVATE ${VELMOR_BOOST_PCH_HEADERS})
 endif()
 
 # velmor_test(<name> LABELS unit|net|gui SOURCES ... LIBS ... [TIMEOUT s] [PCH target])
 # One GoogleTest executable; every test case becomes a CTest test with the given labels. PCH names
-# the target whose precompiled header it reuses: velmor_test_pch unless given (velmor_boost_pch
+# the target whose precompiled header it reuses: velmor_test_pch unless given (velmor_boost_test_pch
 # for a test that includes Asio or Beast).
 function(velmor_test name)
   cmake_parse_arguments(T "" "TIMEOUT;PCH" "LABELS;SOURCES;LIBS" ${ARGN})
@@ -114,6 +126,7 @@ function(velmor_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock velmor_test_main)
+  target_compile_options(${name} PRIVATE ${VELMOR_TEST_OPTIMISE})
   target_precompile_headers(${name} REUSE_FROM ${T_PCH})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
@@ -131,6 +144,8 @@ function(velmor_bench name)
   endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  # The test build only checks that a bench builds; its figures come from a Release build.
+  target_compile_options(${name} PRIVATE ${VELMOR_TEST_OPTIMISE})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
