@@ -1,6 +1,7 @@
 // The program's entry: the command line first, then the application state and its workers, the
 // window and the plugins of every subsystem, and the frame loop until the window closes.
 #include "app/args.hpp"
+#include "main/frame_step.hpp"
 #include "main/stale_files.hpp"
 #include "main/startup.hpp"
 #include "main/window.hpp"
@@ -9,12 +10,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace velmor_client;
 
 int main(int argc, char** argv) {
     // Help and usage errors end the process here, before anything else exists.
     const app::Args args = app::parse_args_or_exit(argc, argv);
+    const auto step = main::frame_step(app::environment(main::frame_step_variable));
+    if (!step) {
+        std::fprintf(stderr, "%s\n", step.error().c_str());
+        return 2;
+    }
     main::share_software_gl_threads();
     main::clear_stale_files();
     app::AppState state = main::start_state(args, main::sign_in_path());
@@ -22,6 +29,8 @@ int main(int argc, char** argv) {
     {
         engine::App application;
         main::build_app(application, args, std::move(state));
+        if (const std::optional<double> fixed = *step)
+            application.set_runner([fixed](engine::App& app) { return main::run_in_steps(app, *fixed); });
         code = application.run();
         // Everything goes with the app here: the worker handles close their queues.
     }

@@ -18,6 +18,7 @@ namespace gallery_test {
 
 namespace fs = std::filesystem;
 
+using velmor_test::Clock;
 using velmor_test::shoot;
 
 // A rectangle of pixels, right and bottom excluded; empty when right <= left.

@@ -101,9 +101,10 @@ TEST(MenusPicture, TheStageAtTheFrameWithItsSheetsAndTooltipsShown) {
         EXPECT_NEAR(steepest(first, first_town, 792, 808, 300, true), 799, 2);
         EXPECT_NEAR(steepest(first, first_town, 332, 348, 700, false), 339, 2);
 
-        // Later the sheets and bubbles have come in.
-        const engine::Picture town = shoot(dir.path, "sky", {"--show", "sky"}, theme, "6");
-        const engine::Picture menus = shoot(dir.path, "menus", {"--show", "glass", "--part", "menus"}, theme, "6");
+        // A second in, twenty frames on, the sheets and bubbles have come in and rest.
+        const engine::Picture town = shoot(dir.path, "sky", {"--show", "sky"}, theme, "1", Clock::Steps);
+        const engine::Picture menus =
+            shoot(dir.path, "menus", {"--show", "glass", "--part", "menus"}, theme, "1", Clock::Steps);
         ASSERT_EQ(menus.width, 1180);
         // The menu's four rows and the details' two lines stand out of the stage's frost, which
         // is as smooth as ever beside them.
@@ -122,10 +123,12 @@ TEST(OverlayPicture, TheDialogStandsInTheMiddleAndTheDrawerAtTheRightEdge) {
     PictureDir dir("overlays");
     for (const std::string theme : THEMES) {
         SCOPED_TRACE(theme);
-        // Late enough for the panels to have sprung into place (a slow frame counts for at most a
-        // twentieth of a second); the scrim frosts all behind them.
-        const engine::Picture dialog = shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "10");
-        const engine::Picture drawer = shoot(dir.path, "drawer", {"--show", "glass", "--part", "drawer"}, theme, "10");
+        // A second in, twenty frames on, the panels have sprung into place and rest; the scrim
+        // frosts all behind them.
+        const engine::Picture dialog =
+            shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "1", Clock::Steps);
+        const engine::Picture drawer =
+            shoot(dir.path, "drawer", {"--show", "glass", "--part", "drawer"}, theme, "1", Clock::Steps);
         ASSERT_EQ(dialog.width, 1180);
         ASSERT_EQ(dialog.height, 780);
 
@@ -171,8 +174,9 @@ TEST(OverlayPicture, TheDrawerIsDrawnWholeAboveTheDialogBeforeIt) {
     PictureDir dir("stacked");
     for (const std::string theme : THEMES) {
         SCOPED_TRACE(theme);
-        const engine::Picture dialog = shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "10");
-        const engine::Picture both = shoot(dir.path, "gallery", {"--show", "glass"}, theme, "10");
+        const engine::Picture dialog =
+            shoot(dir.path, "dialog", {"--show", "glass", "--part", "dialog"}, theme, "1", Clock::Steps);
+        const engine::Picture both = shoot(dir.path, "gallery", {"--show", "glass"}, theme, "1", Clock::Steps);
         ASSERT_EQ(both.width, 1180);
         // The drawer's left rim, 400 px in from the right edge, crosses the glyph's row.
         EXPECT_NEAR(sharpest(both, 740, 790, 344, true).second, 779, 2);

@@ -14,10 +14,12 @@ namespace velmor_test {
 namespace fs = std::filesystem;
 
 engine::Picture shoot(const fs::path& dir, const std::string& name, std::vector<std::string> options,
-                      const std::string& theme, const std::string& at) {
+                      const std::string& theme, const std::string& at, Clock clock) {
     const fs::path out = dir / (name + "-" + theme + ".png");
     options.insert(options.end(), {"--theme", theme, "--at", at, "--out", out.string()});
-    const Ran ran = run_program(client_program(), dir, options);
+    std::vector<std::string> more;
+    if (clock == Clock::Steps) more.push_back("VELMOR_FRAME_STEP=0.05");
+    const Ran ran = run_program(client_program(), dir, options, "offscreen", more);
     EXPECT_EQ(ran.status, 0) << ran.err;
     std::ifstream file(out, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

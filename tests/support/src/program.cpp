@@ -37,7 +37,7 @@ fs::path client_program() {
 }
 
 Ran run_program(const fs::path& program, const fs::path& dir, const std::vector<std::string>& options,
-                const std::string& video) {
+                const std::string& video, const std::vector<std::string>& more) {
     std::vector<std::string> env = {
         "HOME=" + (dir / "home").string(),
         "VELMOR_HOME=" + (dir / "home" / ".velmor").string(),
@@ -50,6 +50,7 @@ Ran run_program(const fs::path& program, const fs::path& dir, const std::vector<
         "PATH=/usr/bin:/bin",
     };
     if (const char* ld = std::getenv("LD_LIBRARY_PATH")) env.push_back(std::string("LD_LIBRARY_PATH=") + ld);
+    env.insert(env.end(), more.begin(), more.end());
     std::vector<std::string> args = {program.string()};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv, envp;

@@ -11,11 +11,18 @@
 
 namespace velmor_test {
 
+// How the program's clock runs up to the picture's moment. Steps: a twentieth of a second a frame
+// however long the frame takes to draw, the longest step any animation takes in one frame, so the
+// moment alone decides what the town and every animation show, and the picture comes as soon as
+// the frames before it are drawn. Wall: the wall clock, for a picture that also waits on a server's
+// answers, which come in the wall clock's time.
+enum class Clock { Steps, Wall };
+
 // The window of `velmor-client` with these options at `--at` seconds (the first frame unless told)
 // in the theme given, saved in `dir` as NAME-THEME.png and read back; empty when the program failed
 // (the failure is reported). With VELMOR_TEST_PICTURES set, a copy is kept in that folder.
 engine::Picture shoot(const std::filesystem::path& dir, const std::string& name, std::vector<std::string> options,
-                      const std::string& theme, const std::string& at = "0");
+                      const std::string& theme, const std::string& at = "0", Clock clock = Clock::Wall);
 
 // Rows [top, bottom) of two pictures of the same moment, one with a sheet over what the other
 // shows bare. Averaging over the rows washes out the sea, whose lines may have moved a little

@@ -18,9 +18,10 @@ struct Ran {
 std::filesystem::path client_program();
 
 // Runs the program with these options for at most 60 seconds; its home folders and its output
-// files live in `dir`, which must exist. A program that cannot start or does not end fails the
-// test.
+// files live in `dir`, which must exist. `more` adds NAME=VALUE entries to its environment. A
+// program that cannot start or does not end fails the test.
 Ran run_program(const std::filesystem::path& program, const std::filesystem::path& dir,
-                const std::vector<std::string>& options, const std::string& video = "offscreen");
+                const std::vector<std::string>& options, const std::string& video = "offscreen",
+                const std::vector<std::string>& more = {});
 
 } // namespace velmor_test
