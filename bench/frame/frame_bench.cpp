@@ -236,12 +236,12 @@ void wheel(float by) {
     SDL_PushEvent(&turned);
 }
 
-// What moves before frame i (see `moving` above): the sidebar's rows lie between y 190 and 670
+// What moves before frame i (see `moving` above): the sidebar's rows lie between y 175 and 290
 // at x 200, the timeline around (800, 420).
 void move_for_frame(int moving, int i) {
     if (moving == 1) {
-        const int step = i % 96;
-        point_at(200, 190 + 10 * (step < 48 ? step : 95 - step));
+        const int step = i % 48;
+        point_at(200, 175 + 5 * (step < 24 ? step : 47 - step));
     } else if (moving == 2) {
         if (i == 0) point_at(800, 420);
         wheel((i / 20) % 2 ? 0.25f : -0.25f);
