@@ -94,7 +94,11 @@ ${open_ns}
 engine::EmbeddedFiles ${fn}() { return engine::EmbeddedFiles{${symbol}_table, sizeof(${symbol}_table) / sizeof(${symbol}_table[0])}; }
 ${close_ns}")
   add_library(${target} STATIC "${cpp}")
-  set_source_files_properties("${cpp}" PROPERTIES OBJECT_DEPENDS "${depends}")
+  # The files reach the object through the assembler alone: a batch of sources would lose the
+  # dependency on them, and a compiler cache, which sees only the unchanged C++, would hand back
+  # the object with their old contents.
+  set_source_files_properties("${cpp}" PROPERTIES OBJECT_DEPENDS "${depends}" SKIP_UNITY_BUILD_INCLUSION ON)
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "")
   target_include_directories(${target} PUBLIC "${gen}")
   target_link_libraries(${target} PUBLIC engine_base)
 endfunction()

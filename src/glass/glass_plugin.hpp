@@ -6,20 +6,11 @@
 
 namespace velmor_client::glass {
 
-// The kit's groups of Update systems. They only bundle systems for registration: nothing orders
-// one group, or one member, before another, except the disclosure seats before the lift's
-// reparenting. All of them make up `GLASS_SYSTEMS`, the set a caller orders the kit by.
+// Every Update system of the kit: the set a caller orders the kit by.
 inline constexpr std::string_view GLASS_SYSTEMS = "glass_systems";
-inline constexpr std::string_view GLASS_CONFIG_A = "glass_config_a";
-inline constexpr std::string_view GLASS_CONFIG_B = "glass_config_b";
-inline constexpr std::string_view GLASS_CONFIG_C = "glass_config_c";
-inline constexpr std::string_view LIFT_CONFIG = "lift_config";
-inline constexpr std::string_view GLASS_CONFIG_F = "glass_config_f";
-inline constexpr std::string_view GLASS_CONFIG_D = "glass_config_d";
-inline constexpr std::string_view GLASS_CONFIG_E = "glass_config_e";
 
-// Registers the icon font, adds the glass painter, and puts every widget system and every part
-// type's dress system into its group.
+// Registers the icon font, adds the glass painter, and registers what every widget of the kit's
+// list (widgets.hpp) runs, in the list's frame order.
 class GlassPlugin : public engine::Plugin {
 public:
     void build(engine::App& app) override;

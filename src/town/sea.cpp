@@ -20,7 +20,8 @@ engine::CustomMaterialDesc sea_material(const Sea& sea) {
             sea_fragment_source(),
             {bytes.begin(), bytes.end()},
             {{"lattice", std::make_shared<const engine::MaterialTable>(sea_lattice())},
-             {"turns", std::make_shared<const engine::MaterialTable>(sea_turns())}}};
+             {"turns", std::make_shared<const engine::MaterialTable>(sea_turns())}},
+            /*per_pixel=*/true};
 }
 
 std::optional<Sea> read_sea(const engine::CustomMaterialDesc& material) {

@@ -2,7 +2,8 @@
 // the island; over it drift a web of light, rings of foam coming in to the land and foam at its
 // foot, the sun's or the moon's picture with a path of light toward the viewer, and glints.
 // Both stages live here: the program is built with SEA_VERTEX defined for the vertex stage and
-// without it for the fragment stage, after a "#version 330 core" line.
+// without it for the fragment stage, after a "#version 330 core" line. The water is shaded once per
+// pixel: the fragment stage runs over the view and asks the renderer for the point it shows.
 
 layout(std140) uniform Material {
     vec4 deep;    // rgb: deep water
@@ -45,7 +46,6 @@ void main() {
 
 #else
 
-in vec3 world;
 out vec4 colour;
 
 // Hashes see only a 289-unit period: the sine of a large number is noise on a GPU.
@@ -119,7 +119,7 @@ float glints(vec2 s, float t, float many) {
 }
 
 void main() {
-    vec2 p = world.xz;
+    vec2 p = engine_point().xz;
     float t = engine_time;
 
     // Shallows near the land, deep water further out.

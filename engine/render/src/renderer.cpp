@@ -17,12 +17,45 @@ namespace {
 constexpr GLuint material_block_binding = 1;
 
 struct CustomMaterial {
-    Program program;
+    Program program; // for a material shaded per pixel: the one drawing its points
     GlObject uniforms;
     std::size_t uniform_size = 0;
     GLint model = -1, view_projection = -1, time = -1;
     std::vector<GlObject> tables; // on texture units 0, 1, … in order
+    // Shaded per pixel: the full-screen pass, and the value its points carry in their fourth
+    // component (the material's index plus one) in both programs.
+    std::optional<Program> shade;
+    GLint shade_time = -1, shade_surface = -1, points_surface = -1;
 };
+
+// What a per-pixel material's meshes leave in the picture of points: where they are, and whose.
+constexpr const char* points_fragment = R"(#version 330 core
+in vec3 world;
+uniform float engine_surface;
+out vec4 point;
+void main() { point = vec4(world, engine_surface); }
+)";
+
+// Put after a per-pixel fragment stage's version line.
+constexpr const char* per_pixel_prelude = R"(#define ENGINE_PER_PIXEL 1
+uniform sampler2D engine_points;
+uniform float engine_surface;
+vec3 engine_point() {
+    vec4 point = texelFetch(engine_points, ivec2(gl_FragCoord.xy), 0);
+    if (point.w != engine_surface) discard;
+    return point.xyz;
+}
+)";
+
+std::string with_per_pixel_prelude(std::string_view fragment) {
+    const bool versioned = fragment.starts_with("#version");
+    const std::size_t after = versioned ? std::min(fragment.find('\n'), fragment.size()) : 0;
+    std::string out(fragment.substr(0, after));
+    if (versioned) out += '\n';
+    out += per_pixel_prelude;
+    out += fragment.substr(std::min(after + (versioned ? 1 : 0), fragment.size()));
+    return out;
+}
 
 // A material's table as a float texture that repeats beyond its edges.
 expected<GlObject, std::string> upload_table(const MaterialTable& table, std::string_view label) {
@@ -411,6 +444,7 @@ struct Renderer::Parts {
     std::size_t instance_capacity = 0;
     // Kept from frame to frame, so drawing a view allocates nothing once they have grown.
     std::vector<const DrawItem*> drawn;
+    std::vector<const DrawItem*> per_pixel; // the drawn items of materials shaded per pixel
     std::vector<glm::mat4> models;
     // Before the programs drawn with it, so that it goes after them.
     std::optional<Program> fullscreen_vertex;
@@ -431,6 +465,12 @@ struct Renderer::Parts {
     void clear_target(ViewContext::State& state, const CameraView& camera);
     void draw_items(const ViewContext& view, const Frame& frame, ViewContext::State& state, const Viewport& v);
     bool drawable(const DrawItem& item, const CameraView& camera) const;
+    // Binds a custom material's block and tables (on their units), or unbinds them.
+    static void bind_tables(const CustomMaterial& custom, bool bound);
+    // One item's mesh with its custom material's program (for one shaded per pixel: its points).
+    void draw_custom(const CustomMaterial& custom, const DrawItem& item, const float* view_projection, float seconds);
+    // The items of `per_pixel`: their points, then their materials' colours (see CustomMaterialDesc).
+    void shade_per_pixel(ViewContext::State& state, const float* view_projection, float seconds);
     void write_instance_models(); // `models`, into `instance_models`
     void prepare_passes(ViewContext& view);
     void run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state);
@@ -514,10 +554,28 @@ MaterialHandle Renderer::add_material(StandardMaterial material) {
 }
 
 expected<MaterialHandle, std::string> Renderer::add_material(const CustomMaterialDesc& desc) {
-    auto program = compile_program(desc.vertex, desc.fragment, desc.label, nullptr, program_cache());
+    auto program = compile_program(desc.vertex, desc.per_pixel ? points_fragment : desc.fragment, desc.label, nullptr,
+                                   program_cache());
     if (!program) return unexpected(program.error());
     CustomMaterial material;
     material.program = std::move(*program);
+    const float surface = static_cast<float>(parts_->materials.size() + 1);
+    if (desc.per_pixel) {
+        auto shade = compile_program(fullscreen_vertex_shader, with_per_pixel_prelude(desc.fragment), desc.label,
+                                     fullscreen_vertex(), program_cache());
+        if (!shade) return unexpected(shade.error());
+        material.shade = std::move(*shade);
+        material.shade->bind_block("Material", material_block_binding);
+        material.shade_time = material.shade->uniform("engine_time");
+        material.shade_surface = material.shade->uniform("engine_surface");
+        material.shade->bind_sampler("engine_points", static_cast<GLint>(desc.tables.size()));
+        material.shade->use();
+        glUniform1f(material.shade_surface, surface);
+        material.points_surface = material.program.uniform("engine_surface");
+        material.program.use();
+        glUniform1f(material.points_surface, surface);
+        if (material.shade->pipeline) glBindProgramPipeline(0);
+    }
     material.program.bind_block("Material", material_block_binding);
     material.model = material.program.uniform("engine_model");
     material.view_projection = material.program.uniform("engine_view_proj");
@@ -528,6 +586,7 @@ expected<MaterialHandle, std::string> Renderer::add_material(const CustomMateria
         auto texture = upload_table(*use.table, desc.label);
         if (!texture) return unexpected(texture.error());
         material.program.bind_sampler(use.sampler.c_str(), static_cast<GLint>(material.tables.size()));
+        if (material.shade) material.shade->bind_sampler(use.sampler.c_str(), static_cast<GLint>(material.tables.size()));
         material.tables.push_back(std::move(*texture));
     }
     glUseProgram(0);
@@ -798,26 +857,70 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
             mesh.draw_instanced(instance_models.id(), model, static_cast<GLsizei>(end - i));
             model += end - i;
         } else if (const auto* custom = std::get_if<CustomMaterial>(&material)) {
-            glUseProgram(custom->program.id());
-            glUniformMatrix4fv(custom->model, 1, GL_FALSE, glm::value_ptr(item.world));
-            glUniformMatrix4fv(custom->view_projection, 1, GL_FALSE, view_projection);
-            glUniform1f(custom->time, frame.time);
-            glBindBufferBase(GL_UNIFORM_BUFFER, material_block_binding, custom->uniforms.id());
-            for (std::size_t unit = 0; unit < custom->tables.size(); ++unit) {
-                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-                glBindTexture(GL_TEXTURE_2D, custom->tables[unit].id());
-            }
-            mesh.draw();
-            for (std::size_t unit = custom->tables.size(); unit-- > 0;) {
-                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-                glBindTexture(GL_TEXTURE_2D, 0);
-            }
+            if (custom->shade) per_pixel.push_back(&item);
+            else draw_custom(*custom, item, view_projection, frame.time);
         }
         i = end;
     }
+    if (!per_pixel.empty()) shade_per_pixel(state, view_projection, frame.time);
     glBindVertexArray(empty_vertex_array.id());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Parts::bind_tables(const CustomMaterial& custom, bool bound) {
+    glBindBufferBase(GL_UNIFORM_BUFFER, material_block_binding, bound ? custom.uniforms.id() : 0);
+    for (std::size_t unit = custom.tables.size(); unit-- > 0;) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, bound ? custom.tables[unit].id() : 0);
+    }
+}
+
+void Renderer::Parts::draw_custom(const CustomMaterial& custom, const DrawItem& item, const float* view_projection,
+                                  float seconds) {
+    custom.program.use();
+    glUniformMatrix4fv(custom.model, 1, GL_FALSE, glm::value_ptr(item.world));
+    glUniformMatrix4fv(custom.view_projection, 1, GL_FALSE, view_projection);
+    glUniform1f(custom.time, seconds);
+    bind_tables(custom, true);
+    meshes[item.mesh.index].draw();
+    bind_tables(custom, false);
+}
+
+void Renderer::Parts::shade_per_pixel(ViewContext::State& state, const float* view_projection, float seconds) {
+    // The points, depth tested against everything drawn so far, into a picture of their own that
+    // shares the view's depth; the rest of it holds no material's points.
+    CachedTexture& points = textures.get({state.width, state.height, TextureFormat::rgba32f, 1});
+    glBindFramebuffer(GL_FRAMEBUFFER, points.framebuffer(0));
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, state.depth->texture.id(), 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const DrawItem* item : per_pixel)
+        draw_custom(std::get<CustomMaterial>(materials[item->material.index]), *item, view_projection, seconds);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+
+    // Then each material's colour over the pixels that show it, once per pixel.
+    state.bind_current();
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(empty_vertex_array.id());
+    for (std::size_t i = 0; i < per_pixel.size(); ++i) {
+        const MaterialHandle material = per_pixel[i]->material;
+        if (std::any_of(per_pixel.begin(), per_pixel.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const DrawItem* before) { return before->material == material; }))
+            continue;
+        const auto& custom = std::get<CustomMaterial>(materials[material.index]);
+        const auto points_unit = GL_TEXTURE0 + static_cast<GLenum>(custom.tables.size());
+        custom.shade->use();
+        glUniform1f(custom.shade_time, seconds);
+        bind_tables(custom, true);
+        glActiveTexture(points_unit);
+        glBindTexture(GL_TEXTURE_2D, points.texture.id());
+        draw_fullscreen_triangle();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        bind_tables(custom, false);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    per_pixel.clear();
 }
 
 void Renderer::Parts::prepare_passes(ViewContext& view) {

@@ -15,6 +15,9 @@ GlObject make_texture(const TextureDesc& desc) {
     if (desc.format == TextureFormat::rgba16f) {
         internal = GL_RGBA16F;
         type = GL_HALF_FLOAT;
+    } else if (desc.format == TextureFormat::rgba32f) {
+        internal = GL_RGBA32F;
+        type = GL_FLOAT;
     } else if (desc.format == TextureFormat::rgb10_a2) {
         internal = GL_RGB10_A2;
         type = GL_UNSIGNED_INT_2_10_10_10_REV;

@@ -37,9 +37,11 @@ engine::Scene accordion_title(std::string label, bool open);
 
 // Numbers the children of every accordion whose children changed: all but the first are divided.
 void refresh_accordion_items(engine::World& world);
+inline constexpr const char* refresh_accordion_items_system = "accordion::refresh_accordion_items";
 // On a press of a title row: toggles its item; an exclusive accordion closes the others.
 void toggle_item(engine::World& world, engine::On<engine::ui::Activate>& on);
 // Every frame: each item's height cut and hairline, and its glyph's turn.
 void animate_accordions(engine::World& world);
+inline constexpr const char* animate_accordions_system = "accordion::animate_accordions";
 
 } // namespace velmor_client::glass::accordion

@@ -35,6 +35,7 @@ std::vector<engine::Scene> crumb_scene(std::string label, Crumb crumb);
 
 // Rebuilds the crumbs of every trail that changed.
 void rebuild_breadcrumbs(engine::World& world);
+inline constexpr const char* rebuild_breadcrumbs_system = "breadcrumbs::rebuild_breadcrumbs";
 // On a press of a crumb: reports it to the trail above unless it is the current one.
 void choose_crumb(engine::World& world, engine::On<engine::ui::Activate>& on);
 

@@ -13,5 +13,6 @@ struct Dock {
 
 // Lifts every button child of a dock whose children changed.
 void arrange_buttons(engine::World& world);
+inline constexpr const char* arrange_buttons_system = "dock::arrange_buttons";
 
 } // namespace velmor_client::glass::dock

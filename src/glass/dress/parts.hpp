@@ -1,32 +1,8 @@
 #pragma once
-// Every part type the dress system runs on: the one list its systems are made from.
-#include "glass/accordion/look.hpp"
-#include "glass/alert/look.hpp"
-#include "glass/avatar/look.hpp"
-#include "glass/badge/look.hpp"
-#include "glass/banner/look.hpp"
-#include "glass/breadcrumbs/look.hpp"
-#include "glass/button/look.hpp"
-#include "glass/card/look.hpp"
-#include "glass/checkbox/look.hpp"
-#include "glass/disclosure/look.hpp"
+// Every part type the dress system runs on, taken from the kit's list of widgets in the order a
+// frame dresses them: the one list the dress systems are made from.
 #include "glass/dress/dress_system.hpp"
-#include "glass/dropzone/look.hpp"
-#include "glass/field/look.hpp"
-#include "glass/menu/look.hpp"
-#include "glass/overlay/look.hpp"
-#include "glass/pagination/look.hpp"
-#include "glass/plate/look.hpp"
-#include "glass/progress/look.hpp"
-#include "glass/radio/look.hpp"
-#include "glass/row/look.hpp"
-#include "glass/segmented/look.hpp"
-#include "glass/slider/look.hpp"
-#include "glass/stepper/look.hpp"
-#include "glass/switch/look.hpp"
-#include "glass/toast/look.hpp"
-#include "glass/toggle_button/look.hpp"
-#include "glass/tooltip/look.hpp"
+#include "glass/widgets.hpp"
 
 #include <cstddef>
 #include <type_traits>
@@ -35,16 +11,22 @@ namespace velmor_client::glass::dress {
 
 template <class... Ps> struct PartList { static constexpr std::size_t size = sizeof...(Ps); };
 
-using AllParts =
-    PartList<button::Button, toggle_button::ToggleButton, switch_::Track, switch_::Knob, checkbox::Tick, radio::Dot,
-             segmented::SegmentedControl, segmented::Segment, segmented::Thumb, row::Row, plate::Plate, field::Well,
-             slider::Knob, dropzone::Dropzone, breadcrumbs::Crumb, pagination::Pagination, pagination::Turn,
-             stepper::Disc, stepper::Line, accordion::Accordion, disclosure::Sheet, menu::MenuItem, tooltip::Bubble,
-             overlay::Scrim, overlay::Panel, overlay::Shut, alert::Alert, alert::Signal, alert::Close, banner::Banner,
-             banner::Flare, toast::Toast, toast::Mark, badge::Badge, avatar::Avatar, card::Card, card::Foot,
-             progress::Groove, progress::Bar>;
+namespace detail {
+template <class Step> struct PartOf { using type = PartList<>; };
+template <class P> struct PartOf<Dress<P>> { using type = PartList<P>; };
+template <class... Ls> struct Join;
+template <> struct Join<> { using type = PartList<>; };
+template <class... Ps> struct Join<PartList<Ps...>> { using type = PartList<Ps...>; };
+template <class... As, class... Bs, class... Rest> struct Join<PartList<As...>, PartList<Bs...>, Rest...> {
+    using type = typename Join<PartList<As..., Bs...>, Rest...>::type;
+};
+template <class Steps> struct PartsOf;
+template <class... Steps> struct PartsOf<steps::List<Steps...>> {
+    using type = typename Join<typename PartOf<Steps>::type...>::type;
+};
+} // namespace detail
 
-static_assert(AllParts::size == 39);
+using AllParts = detail::PartsOf<FrameSteps<Widgets>>::type;
 
 // Where P stands in the list; a type the list does not hold does not compile.
 template <class P, class... Ps> consteval std::size_t index_in(PartList<Ps...>) {

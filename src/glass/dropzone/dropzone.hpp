@@ -34,6 +34,7 @@ std::string file_name(const std::filesystem::path& path);
 // Reads the window's file drops: every zone takes every drop (no hit test), and a drop clears the
 // zone's file-over flag.
 void update_dropzone(engine::World& world);
+inline constexpr const char* update_dropzone_system = "dropzone::update_dropzone";
 
 // On a drop: the zone's status texts show the file's name.
 void take_dropped_file(engine::World& world, engine::On<Dropped>& on);

@@ -43,8 +43,10 @@ std::optional<engine::Entity> field_text(const engine::World& world, engine::Ent
 
 // Every frame: each well's focused flag follows the input focus (written only when it changes).
 void update_wells(engine::World& world);
+inline constexpr const char* update_wells_system = "field::update_wells";
 // For each editable text that changed: the When nodes of its well show or hide.
 void show_when(engine::World& world);
+inline constexpr const char* show_when_system = "field::show_when";
 
 // On a press of a well: its first editable text takes the focus, as a pointer press gives it.
 void focus_field(engine::World& world, engine::On<engine::ui::Press>& on);

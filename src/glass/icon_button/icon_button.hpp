@@ -21,5 +21,6 @@ struct Drawn {
 // and `Drawn` gets the icon's character as its text (written even when unchanged); other children
 // keep theirs.
 void draw_icon_buttons(engine::World& world);
+inline constexpr const char* draw_icon_buttons_system = "icon_button::draw_icon_buttons";
 
 } // namespace velmor_client::glass::icon_button

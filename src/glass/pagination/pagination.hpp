@@ -31,6 +31,7 @@ engine::Scene gap_scene(engine::Entity parent);
 
 // Rebuilds the buttons of every Pagination that changed.
 void rebuild_pagination(engine::World& world);
+inline constexpr const char* rebuild_pagination_system = "pagination::rebuild_pagination";
 // On a press of a page button: its Pagination turns to the button's page.
 void turn_page(engine::World& world, engine::On<engine::ui::Activate>& on);
 

@@ -38,6 +38,7 @@ engine::Scene segment_label(std::string label);
 
 // Every frame: each control's thumb eases toward its checked segment's box.
 void slide_segment_thumb(engine::World& world);
+inline constexpr const char* slide_segment_thumb_system = "segmented::slide_segment_thumb";
 
 } // namespace segmented
 

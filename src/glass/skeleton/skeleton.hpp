@@ -18,5 +18,6 @@ float highlight_centre(float p);
 
 // Every frame: every skeleton's Surface is the well and the highlight at the clock's phase.
 void shimmer_skeletons(engine::World& world);
+inline constexpr const char* shimmer_skeletons_system = "skeleton::shimmer_skeletons";
 
 } // namespace velmor_client::glass::skeleton

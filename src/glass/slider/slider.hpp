@@ -41,9 +41,12 @@ engine::Scene slider_row(SliderRow row);
 // For each slider whose value changed: the run's width and the knob's place follow it, and the
 // read-outs beside it show it.
 void place_knob(engine::World& world);
+inline constexpr const char* place_knob_system = "slider::place_knob";
 // The slider is pressed while it is dragged, so its knob keeps the pressed look off the knob too.
 void drag_slider(engine::World& world);
+inline constexpr const char* drag_slider_system = "slider::drag_slider";
 // Range children take and drop the disabled marker with their slider.
 void disable_ranges(engine::World& world);
+inline constexpr const char* disable_ranges_system = "slider::disable_ranges";
 
 } // namespace velmor_client::glass::slider

@@ -16,6 +16,7 @@ float arc_angle(float elapsed);
 
 // Every frame: every spinner's Surface is the track ring and the arc at the clock's angle.
 void spin_spinners(engine::World& world);
+inline constexpr const char* spin_spinners_system = "spinner::spin_spinners";
 
 } // namespace velmor_client::glass::spinner
 

@@ -32,5 +32,6 @@ engine::Scene step(std::string title, std::string caption);
 // For each stepper whose current step or list of steps changed: every step's disc, line, number
 // and check follow from its place against the current step.
 void draw_steppers(engine::World& world);
+inline constexpr const char* draw_steppers_system = "stepper::draw_steppers";
 
 } // namespace velmor_client::glass::stepper

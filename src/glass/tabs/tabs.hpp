@@ -37,8 +37,10 @@ struct Shows {
 
 // Rebuilds the tab segments of every Tabs whose panes changed, keeping the pane shown.
 void select_tabs(engine::World& world);
+inline constexpr const char* select_tabs_system = "tabs::select_tabs";
 // Shows the pane of each checked tab segment and hides the others' panes.
 void show_tab_panes(engine::World& world);
+inline constexpr const char* show_tab_panes_system = "tabs::show_tab_panes";
 
 } // namespace tabs
 

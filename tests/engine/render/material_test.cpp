@@ -106,6 +106,65 @@ TEST_F(MaterialTest, TablesReachTheirSamplersRepeatingAndReadNearestOrBetweenTex
     EXPECT_EQ(refused.error(), "The material \"short\" has a table whose values do not fill it.");
 }
 
+// Shaded per pixel: the colour tells which material shaded the pixel (red or blue) and where its
+// point lies (green follows the point's height).
+const char* const point_vertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 engine_model;
+uniform mat4 engine_view_proj;
+out vec3 world;
+void main() {
+    vec4 placed = engine_model * vec4(position, 1.0);
+    world = placed.xyz;
+    gl_Position = engine_view_proj * placed;
+}
+)";
+
+const char* const point_fragment = R"(#version 330 core
+layout(std140) uniform Material { vec4 tint; vec4 extra; };
+out vec4 color;
+void main() {
+    vec3 p = engine_point();
+    color = vec4(tint.r, 0.5 + 0.4 * p.y, tint.b, 1.0);
+}
+)";
+
+TEST_F(MaterialTest, PerPixelMaterialsShadeOnlyThePixelsWhereTheirOwnSurfaceIsInFront) {
+    auto red = renderer->add_material(
+        CustomMaterialDesc{"red", point_vertex, point_fragment, block({1, 0, 0, 1}, {}), {}, true});
+    auto blue = renderer->add_material(
+        CustomMaterialDesc{"blue", point_vertex, point_fragment, block({0, 0, 1, 1}, {}), {}, true});
+    ASSERT_TRUE(red) << red.error();
+    ASSERT_TRUE(blue) << blue.error();
+    const MaterialHandle grey = renderer->add_material(StandardMaterial{Color::srgb_hex(0x3D5F63)});
+
+    const ImageHandle image = renderer->create_image(16, 16);
+    Frame f = frame();
+    CameraView camera;
+    camera.target = RenderTarget::to_image(image);
+    camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
+    camera.world = Transform::from_translation({0, 0, 5}).matrix();
+    f.cameras.push_back(camera);
+    const MeshHandle half = renderer->add_mesh(cuboid({1, 2, 0.1f}));
+    const MeshHandle quarter = renderer->add_mesh(cuboid({1, 1, 0.1f}));
+    const auto at = [](float x, float y, float z) { return Transform::from_translation({x, y, z}).matrix(); };
+    // Red on the left, blue on the right; grey before the red's upper half and behind the blue's
+    // lower half.
+    f.items.push_back(DrawItem{half, *red, at(-0.5f, 0, 0)});
+    f.items.push_back(DrawItem{quarter, grey, at(-0.5f, 0.5f, 1)});
+    f.items.push_back(DrawItem{half, *blue, at(0.5f, 0, 0)});
+    f.items.push_back(DrawItem{quarter, grey, at(0.5f, -0.5f, -1)});
+    renderer->render(f);
+    const Picture p = *renderer->read_image(image);
+
+    // Pixel rows from the top: row 12's middle is 0.5625 units below the middle.
+    const int low = srgb_byte(0.5f - 0.4f * 0.5625f), high = srgb_byte(0.5f + 0.4f * 0.5625f);
+    EXPECT_PIXEL_NEAR(p, 4, 3, 0x3D, 0x5F, 0x63, 1);   // grey in front of the red
+    EXPECT_PIXEL_NEAR(p, 4, 12, 255, low, 0, 2);      // the red where nothing is in front
+    EXPECT_PIXEL_NEAR(p, 12, 3, 0, high, 255, 2);     // the blue, not the red's program
+    EXPECT_PIXEL_NEAR(p, 12, 12, 0, low, 255, 2);     // the blue over the grey behind it
+}
+
 TEST_F(MaterialTest, ShaderThatDoesNotCompileIsASentenceNamingIt) {
     auto material = renderer->add_material(
         CustomMaterialDesc{"broken", tinted_vertex, "#version 330 core\nvoid main() { nonsense; }\n", {}, {}});

@@ -1,6 +1,5 @@
-// The kit's assembly: every part type's dress system runs in Update, once, in the group its
-// widgets belong to; the groups exist even while empty of widget systems; the icon font is in the
-// UI's font store once the kit is built.
+// The kit's assembly: every part type's dress system runs in Update, once, in the frame order the
+// kit's list of widgets gives; the icon font is in the UI's font store once the kit is built.
 #include "glass/card/look.hpp"
 #include "glass/dress/dress_system.hpp"
 #include "glass/glass_plugin.hpp"
@@ -36,12 +35,13 @@ TEST_F(Assembled, EveryDressSystemRunsOnceInUpdate) {
     EXPECT_EQ(std::count(order.begin(), order.end(), "icon_button::draw_icon_buttons"), 1);
 }
 
-// Groups only bundle: the members of a group keep their registration order, which the group
-// table fixes.
-TEST_F(Assembled, GroupsHoldTheirMembersInRegistrationOrder) {
+// The kit's frame order, which its list of widgets fixes: each run of part types is dressed in
+// this order, and what makes, places or seats a widget's nodes runs before what dresses or lifts
+// them in the same frame.
+TEST_F(Assembled, TheKitRunsInItsFrameOrder) {
     const auto order = update_order();
     auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
-    const std::vector<std::vector<std::string>> groups = {
+    const std::vector<std::vector<std::string>> runs = {
         {"dress button::Button", "dress toggle_button::ToggleButton", "dress switch_::Track", "dress switch_::Knob",
          "dress checkbox::Tick", "dress radio::Dot", "dress segmented::SegmentedControl", "dress segmented::Segment",
          "dress segmented::Thumb"},
@@ -56,11 +56,28 @@ TEST_F(Assembled, GroupsHoldTheirMembersInRegistrationOrder) {
          "dress progress::Bar"},
     };
     std::size_t placed = 0;
-    for (const auto& g : groups) {
-        placed += g.size();
-        for (std::size_t i = 1; i < g.size(); ++i) EXPECT_LT(at(g[i - 1]), at(g[i])) << g[i];
+    for (const auto& run : runs) {
+        placed += run.size();
+        for (std::size_t i = 1; i < run.size(); ++i) EXPECT_LT(at(run[i - 1]), at(run[i])) << run[i];
     }
     EXPECT_EQ(placed, 40u); // the 39 dress systems and the icon buttons' glyphs
+    const std::pair<std::string, std::string> first_then[] = {
+        {"breadcrumbs::rebuild_breadcrumbs", "dress breadcrumbs::Crumb"},
+        {"pagination::rebuild_pagination", "dress pagination::Pagination"},
+        {"stepper::draw_steppers", "dress stepper::Disc"},
+        {"accordion::refresh_accordion_items", "accordion::animate_accordions"},
+        {"accordion::animate_accordions", "dress accordion::Accordion"},
+        {"tabs::select_tabs", "tabs::show_tab_panes"},
+        {"tooltip::place_bubbles", "dress tooltip::Bubble"},
+        {"overlay::open_close", "dress overlay::Panel"},
+        {"disclosure::spring_disclosures", "dress disclosure::Sheet"},
+        {"disclosure::seat_disclosures", "lift::reparent_lifted"},
+        {"toast::stack_toasts", "dress toast::Toast"},
+    };
+    for (const auto& [first, then] : first_then) {
+        ASSERT_LT(at(then), static_cast<long>(order.size())) << then;
+        EXPECT_LT(at(first), at(then)) << first << " before " << then;
+    }
 }
 
 TEST_F(Assembled, FacesAreInTheFontStoreAndFramesRun) {

@@ -36,12 +36,21 @@ struct MaterialTableUse {
 // `uniform float engine_time;` (seconds) when the program declares them, and binds the program's
 // uniform block named `Material` (std140) to the material's uniform bytes. The fragment stage
 // writes one linear colour. Each table is bound to its sampler, on texture units from 0 in order.
+//
+// A `per_pixel` material is shaded once for each pixel it shows instead of once for each pixel of
+// each triangle (software GL shades pixels in 2 × 2 groups, so a mesh of many small triangles has
+// the pixels along their edges shaded twice and more): after the camera's other items its meshes
+// are drawn for their depth and their points alone, its vertex stage handing `out vec3 world;`
+// (the point in the world), and then its fragment stage runs over the camera's view as one
+// full-screen pass. There the fragment stage calls `vec3 engine_point()` before anything else: it
+// gives the point the pixel shows, and stops the pixels where something else is in front.
 struct CustomMaterialDesc {
     std::string label;
     std::string vertex;
     std::string fragment;
     std::vector<std::byte> uniforms; // the contents of the `Material` block
     std::vector<MaterialTableUse> tables;
+    bool per_pixel = false;
 };
 
 } // namespace engine

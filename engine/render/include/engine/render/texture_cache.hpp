@@ -11,7 +11,7 @@
 namespace engine {
 
 // rgb10_a2: colour at 10 bits a channel in the bytes of rgba8, for pictures whose alpha nobody reads.
-enum class TextureFormat { rgba8, rgba16f, rgb10_a2, depth24 };
+enum class TextureFormat { rgba8, rgba16f, rgba32f, rgb10_a2, depth24 };
 
 struct TextureDesc {
     int width = 1;
