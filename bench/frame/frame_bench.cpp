@@ -14,6 +14,9 @@
 //   threads, so the sum is above cpu_ms (the layers' most: a frame has a hundred and more runs).
 // - typing = 1: one key is typed before each frame; key_ms is from the key to the end of the
 //   frame that presents its letter.
+// - moving: what changes the glass records every frame. 0 nothing (the records stay, the sea
+//   moves behind them); 1 the pointer moving down and up the sidebar's rows (hover fades);
+//   2 the timeline scrolled a little every frame, back and forth.
 // Paced, as the program runs (its own frame loop and its limits):
 // - Typing: a key at a random moment in each 60th of a second; key_ms from the key to the end of
 //   the frame whose composer first holds its letter, waiting for the frame in flight (and for the
@@ -214,6 +217,37 @@ void type_key() {
     SDL_PushEvent(&up);
 }
 
+// The pointer to (x, y) of the window.
+void point_at(int x, int y) {
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.x = x;
+    moved.motion.y = y;
+    SDL_PushEvent(&moved);
+}
+
+// The wheel turned by `by` notches (down is negative).
+void wheel(float by) {
+    SDL_Event turned{};
+    turned.type = SDL_MOUSEWHEEL;
+    turned.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    turned.wheel.preciseY = by;
+    turned.wheel.y = by > 0 ? 1 : -1;
+    SDL_PushEvent(&turned);
+}
+
+// What moves before frame i (see `moving` above): the sidebar's rows lie between y 175 and 290
+// at x 200, the timeline around (800, 420).
+void move_for_frame(int moving, int i) {
+    if (moving == 1) {
+        const int step = i % 48;
+        point_at(200, 175 + 5 * (step < 24 ? step : 47 - step));
+    } else if (moving == 2) {
+        if (i == 0) point_at(800, 420);
+        wheel((i / 20) % 2 ? 0.25f : -0.25f);
+    }
+}
+
 // Processor and wall time per stage, GL finished at the end of each.
 struct Split {
     std::map<std::string, std::pair<double, double>> spent; // stage → (cpu, wall)
@@ -244,6 +278,7 @@ struct Split {
 
 void Frames(benchmark::State& state) {
     const bool split = state.range(0) != 0, typing = state.range(1) != 0;
+    const int moving = static_cast<int>(state.range(2));
     const int frames = 120;
     Workspace workspace;
     if (!workspace.failed.empty()) {
@@ -260,6 +295,7 @@ void Frames(benchmark::State& state) {
         for (int i = 0; i < frames; ++i) {
             const double pressed = wall_seconds();
             if (typing) type_key();
+            move_for_frame(moving, i);
             stages.mark();
             if (auto r = workspace.application.update(); !r) {
                 state.SkipWithError(r.error().c_str());
@@ -285,11 +321,15 @@ void Frames(benchmark::State& state) {
     }
 }
 BENCHMARK(Frames)
-    ->ArgNames({"split", "typing"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"split", "typing", "moving"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 2})
+    ->Args({1, 0, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -354,14 +354,17 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     };
 
     ViewCache& kept = p.cache_of(view.camera.id);
-    const CacheUse use = kept.state.next(all.subspan(mine.first, mine.end - mine.first), drawn, width, height);
+    const CacheStep step = kept.state.next(all.subspan(mine.first, mine.end - mine.first), drawn, width, height);
+    const CacheUse use = step.use;
     // The cache covers the drawn box; its texel (0, 0) is the box's bottom left.
     const glm::vec2 cache_origin(drawn.min_x, height - drawn.max_y);
-    if (use == CacheUse::Build) {
+    if (use == CacheUse::Build || use == CacheUse::Mend) {
+        // Mending: every record painted again, within the box the changed ones paint.
+        const PixelBox& fill = use == CacheUse::Build ? drawn : step.mend;
         kept.size(drawn.max_x - drawn.min_x, drawn.max_y - drawn.min_y);
         glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
         glViewport(-drawn.min_x, -(height - drawn.max_y), width, height);
-        glScissor(0, 0, kept.width, kept.height);
+        glScissor(fill.min_x - drawn.min_x, drawn.max_y - fill.max_y, fill.max_x - fill.min_x, fill.max_y - fill.min_y);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         paint_runs(LayerMode::IntoCache, cache_origin, cache_origin);

@@ -33,10 +33,29 @@ PixelBox pixels(const Span& s, int width, int height) {
             std::clamp(static_cast<int>(std::ceil(s.max_y)), 0, height)};
 }
 
+// Where a record may paint, in view pixels; none at opacity 0.
+std::optional<Span> painted_span(const Quad& quad) {
+    if (!(quad.q.w > 0)) return std::nullopt;
+    glm::vec2 margin{1, 1};
+    if (kind_of(quad) == Kind::Shadow)
+        margin = glm::abs(glm::vec2(quad.p.y, quad.p.z)) + quad.p.w * 1.5f + std::max(quad.q.x, 0.0f) + 1.0f;
+    const Span span{std::max(quad.rect.x - quad.rect.z - margin.x, quad.clip.x),
+                    std::max(quad.rect.y - quad.rect.w - margin.y, quad.clip.y),
+                    std::min(quad.rect.x + quad.rect.z + margin.x, quad.clip.z),
+                    std::min(quad.rect.y + quad.rect.w + margin.y, quad.clip.w)};
+    if (span.empty()) return std::nullopt;
+    return span;
+}
+
 // The variance a level shows when the shader reads it smoothly.
 float spread_of(int level) { return level == 0 ? 0.0f : std::pow(4.0f, float(level)) * (7.0f / 12.0f) - 0.25f; }
 
 } // namespace
+
+PixelBox painted_box(const Quad& quad, int width, int height) {
+    const auto span = painted_span(quad);
+    return span ? pixels(*span, width, height) : PixelBox{};
+}
 
 int pyramid_levels(int width, int height) { return engine::mip_levels_for(width, height, 8); }
 
@@ -79,15 +98,9 @@ std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, 
     };
     std::vector<Group> groups;
     for (const Quad& quad : quads) {
-        if (!(quad.q.w > 0)) continue;
-        glm::vec2 margin{1, 1};
-        if (kind_of(quad) == Kind::Shadow)
-            margin = glm::abs(glm::vec2(quad.p.y, quad.p.z)) + quad.p.w * 1.5f + std::max(quad.q.x, 0.0f) + 1.0f;
-        Span span{quad.rect.x - quad.rect.z - margin.x, quad.rect.y - quad.rect.w - margin.y,
-                  quad.rect.x + quad.rect.z + margin.x, quad.rect.y + quad.rect.w + margin.y};
-        span = {std::max(span.min_x, quad.clip.x), std::max(span.min_y, quad.clip.y), std::min(span.max_x, quad.clip.z),
-                std::min(span.max_y, quad.clip.w)};
-        if (span.empty()) continue;
+        const auto painted = painted_span(quad);
+        if (!painted) continue;
+        const Span& span = *painted;
         drawn = any ? unite(drawn, span) : span;
         any = true;
         if (!reads_backdrop(quad)) continue;

@@ -59,6 +59,11 @@ int blur_grid_level(float sigma, int levels);
 // Whether a record paints the real backdrop (Frost or Glass with no glass under it).
 bool reads_backdrop(const Quad& quad);
 
+// The pixels a record may paint in a width × height view: its node and a pixel around it (a
+// shadow: as far as it reaches around its offset shape), within its clip; empty when it paints
+// nothing (opacity 0, or clipped away).
+PixelBox painted_box(const Quad& quad, int width, int height);
+
 // The quads' region in a width × height view; none when nothing would show (no quads, all at
 // opacity 0, or all clipped away).
 std::optional<GlassRegion> glass_region(std::span<const Quad> quads, int width, int height);

@@ -242,18 +242,13 @@ Seen first_seen(const engine::World& world) {
     return Seen{0, tall};
 }
 
-// The part of the list in view (logical px from its top), from the last layout: its own scroll
-// when it scrolls, else what the nearest scrolling node around it shows, else the window's height
-// from its top. None before the list was laid out.
+// The part of the list in view (logical px from its top), from the last layout: what the nearest
+// scrolling node around it shows, else the window's height from its top. None before the list was
+// laid out.
 std::optional<Seen> seen_now(const engine::World& world, Entity list) {
     const Node* node = node_of(world, list);
     if (!node || node->computed.size.y <= 0) return std::nullopt;
     const float inv = node->computed.inverse_scale_factor;
-    const float height = node->computed.size.y * inv;
-    if (node->style.overflow.y == OverflowAxis::Scroll) {
-        // The place the layout showed, which it kept within the content.
-        return Seen{node->scroll.y, node->scroll.y + height};
-    }
     const float top = (node->global_transform.translation.y - node->computed.size.y / 2) * inv;
     for (Entity up = world.parent(list); up; up = world.parent(up)) {
         const Node* around = node_of(world, up);
@@ -267,8 +262,8 @@ std::optional<Seen> seen_now(const engine::World& world, Entity list) {
 } // namespace
 
 Entity long_rows(const Spawner& at, const app::AppState& state, LongList::Kind kind, std::vector<wire::Uuid> ids,
-                 std::vector<std::uint32_t> places, float gap, std::optional<float> max_height) {
-    const Entity node = max_height ? scrolling_list(at, gap, *max_height) : column(at, gap);
+                 std::vector<std::uint32_t> places, float gap) {
+    const Entity node = column(at, gap);
     LongList list;
     list.kind = kind;
     list.ids = std::move(ids);

@@ -12,7 +12,6 @@
 #include "view/spawn.hpp"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace velmor_client::view {
@@ -38,11 +37,10 @@ struct LongList {
     bool operator==(const LongList&) const = default;
 };
 
-// A column of rows, `gap` px apart; with a `max_height` it scrolls itself, else it is scrolled by
-// the sheet's body.
+// A column of rows, `gap` px apart, scrolled by the sheet's body: a list that scrolled itself
+// would put a second scroll bar beside the body's once the sheet outgrows the window.
 engine::Entity long_rows(const Spawner& at, const app::AppState& state, LongList::Kind kind,
-                         std::vector<wire::Uuid> ids, std::vector<std::uint32_t> places, float gap,
-                         std::optional<float> max_height = std::nullopt);
+                         std::vector<wire::Uuid> ids, std::vector<std::uint32_t> places, float gap);
 // Pills that wrap onto lines 8 px apart, for a list `width` px wide until it is laid out.
 engine::Entity long_choices(const Spawner& at, const app::AppState& state, LongList::Kind kind,
                             std::vector<wire::Uuid> ids, float width);

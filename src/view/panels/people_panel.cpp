@@ -145,7 +145,7 @@ void build_people_panel(const Spawner& panel, const app::AppState& state, const 
         ids.push_back(person->id);
         places.push_back(static_cast<std::uint32_t>(person - state.people.data()));
     }
-    long_rows(panel, state, LongList::People, std::move(ids), std::move(places), 8, 250);
+    long_rows(panel, state, LongList::People, std::move(ids), std::move(places), 8);
     if (confirming)
         label(panel,
               confirming == viewer.me

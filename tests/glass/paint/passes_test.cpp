@@ -401,6 +401,60 @@ TEST_F(GlassPassesTest, RecordsThatStayPaintWhatFreshOnesDo) {
     }
 }
 
+// Records of which a few change after the kept picture was filled: the picture is what painting
+// the changed records afresh gives, within the rounding of painting them one by one, whether the
+// kept picture is mended where they changed or they are painted straight.
+TEST_F(GlassPassesTest, RecordsThatPartlyChangePaintWhatFreshOnesDo) {
+    const Color green{0, 1, 0, 1}, amber{1, 0.6f, 0, 0.7f};
+    const Shadow shadow{{0, 0, 0, 0.8f}, 2, 2, 4, 0};
+    std::vector<Quad> before = every_kind();
+    before.push_back(quad(Fill{green}, box(62, 84, 78, 96, 3)));
+    before.push_back(quad(shadow, box(96, 36, 120, 56, 4)));
+    const std::size_t fill_at = before.size() - 2, shadow_at = before.size() - 1;
+    struct Case {
+        const char* what;
+        std::vector<Quad> now;
+    };
+    std::vector<Case> cases;
+    const auto changed = [&](const char* what, const auto& change) {
+        std::vector<Quad> now = before;
+        change(now);
+        cases.push_back({what, std::move(now)});
+    };
+    changed("a fill moved", [&](auto& now) { now[fill_at] = quad(Fill{green}, box(66, 84, 82, 96, 3)); });
+    changed("a fill faded", [&](auto& now) { now[fill_at] = quad(Fill{green}, box(62, 84, 78, 96, 3), 0.4f); });
+    // A kept shadow of the old size would show around the new one.
+    changed("a shadow shrunk", [&](auto& now) { now[shadow_at] = quad(shadow, box(100, 40, 116, 52, 4)); });
+    changed("a record added between", [&](auto& now) {
+        now.insert(now.begin() + std::ptrdiff_t(fill_at), quad(Fill{amber}, box(58, 88, 70, 100, 2)));
+    });
+    changed("a record taken away", [&](auto& now) { now.erase(now.begin() + std::ptrdiff_t(fill_at)); });
+    changed("a backdrop record's tint", [&](auto& now) {
+        now[1] = quad(Frost{.blur = 6, .saturation = 1.2f, .brightness = 1.1f, .tint = {1, 0, 0, 0.3f}},
+                      box(30, 20, 90, 70, 10));
+    });
+    changed("everything moved", [&](auto& now) {
+        for (Quad& q : now) q.rect.x += 3;
+    });
+    bool laid_over = false;
+    renderer->on_stage([&](std::string_view stage) { laid_over = laid_over || stage == "layer_cover"; });
+    for (const auto& c : cases) {
+        new_passes();
+        for (int i = 0; i < 3; ++i) paint(before);
+        laid_over = false;
+        const engine::Picture mended = paint(c.now);
+        // The small changes mend the kept picture; it is not thrown away.
+        if (std::string_view(c.what) != "everything moved") EXPECT_TRUE(laid_over) << c.what;
+        const engine::Picture kept = paint(c.now);
+        new_passes();
+        const engine::Picture fresh = paint(c.now);
+        EXPECT_LE(largest_difference(mended, fresh), 2) << c.what << ", as it changed";
+        EXPECT_LE(largest_difference(kept, fresh), 2) << c.what << ", the frame after";
+        EXPECT_GT(largest_difference(fresh, paint(before)), 20) << c.what << ", the change shows";
+    }
+    renderer->on_stage({});
+}
+
 // Nothing at opacity 0 shows; the region around nothing is nothing.
 TEST_F(GlassPassesTest, OpacityZeroPaintsNothing) {
     const Geometry g = box(40, 20, 120, 100);

@@ -1,10 +1,11 @@
 // Panels over long lists and small windows: the lists of the New group, Members and People panels
 // build only the entries near the view, whatever the size of the organization, and still reach
 // their last entry when scrolled there; a sheet never outgrows the window, keeps its title and
-// main button in it, and its body scrolls to its last row by the wheel's position, the keys and
-// the scroll bar.
+// main button in it, and its body, the one thing in it that scrolls, scrolls to its last row by
+// the wheel's position, the keys and the scroll bar.
 #include "panel_fixture.hpp"
 
+#include "view/panels/long_list.hpp"
 #include "view/scroll_bar.hpp"
 
 #include <cstdio>
@@ -67,13 +68,15 @@ protected:
     std::size_t nodes() { return world().descendants(sheet()).size(); }
 
     Entity body() { return under<view::Body>(sheet()).at(0); }
-    // The scrolling node the list of people lies in: the body, or the People panel's own list.
-    Entity scroller_of(Which which) {
-        if (which != Which::People) return body();
-        for (Entity e : under<ScrollPosition>(sheet()))
-            if (!world().has<view::Body>(e)) return e;
-        return {};
+    // The nodes of the sheet that scroll vertically.
+    std::vector<Entity> scrolling_up_and_down() {
+        std::vector<Entity> out;
+        for (Entity e : under<engine::ui::Style>(sheet()))
+            if (world().get<engine::ui::Style>(e)->overflow.y == engine::ui::OverflowAxis::Scroll) out.push_back(e);
+        return out;
     }
+    // The panel's first long list (the People panel's people, before its invites).
+    Entity list() { return under<view::LongList>(sheet()).at(0); }
     float offset(Entity scroller) {
         const auto* scroll = world().get<ScrollPosition>(scroller);
         EXPECT_TRUE(scroll);
@@ -87,6 +90,15 @@ protected:
     void scroll_to_end(Entity scroller) {
         for (int i = 0; i < 12; ++i) {
             world().get_mut<ScrollPosition>(scroller)->offset.y = 1e9f;
+            frames(2);
+        }
+    }
+    // Scrolls until the list's end meets the bottom of the scroller's view, as the entries built
+    // there are measured.
+    void scroll_to_end_of(Entity list, Entity scroller) {
+        for (int i = 0; i < 12; ++i) {
+            const auto l = box(list), s = box(scroller);
+            world().get_mut<ScrollPosition>(scroller)->offset.y = offset(scroller) + (l[1] + l[3]) - (s[1] + s[3]);
             frames(2);
         }
     }
@@ -126,9 +138,8 @@ TEST_F(LongLists, OnlyTheEntriesNearTheViewAreBuiltAndTheLastIsReached) {
                 continue;
             }
             EXPECT_FALSE(shows(extra_name(count - 1)));
-            const Entity scroller = scroller_of(which);
-            ASSERT_TRUE(scroller);
-            scroll_to_end(scroller);
+            const Entity scroller = body();
+            scroll_to_end_of(list(), scroller);
             EXPECT_LE(nodes(), NODES_AT_MOST);
             const Entity last = text_node(extra_name(count - 1));
             ASSERT_TRUE(last) << "the last person is built at the end of the list";
@@ -204,6 +215,9 @@ TEST_F(SmallWindow, TheTitleAndTheMainButtonStayInTheWindowAndTheBodyScrollsToIt
         }
         const Entity part = body();
         ASSERT_GT(room(part), 0) << "the body is taller than the sheet lets it be";
+        // The body is the one thing that scrolls: a list scrolling inside it would be a second
+        // scroll bar beside the body's.
+        EXPECT_EQ(scrolling_up_and_down(), std::vector<Entity>{part});
         scroll_to_end(part);
         EXPECT_NEAR(offset(part), room(part), 1);
         // Its last line is in view, and the title and the button have not moved.
