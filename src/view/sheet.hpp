@@ -24,8 +24,7 @@ void part_sheet(engine::World& world, engine::Entity sheet);
 // Every frame: each sheet's height limit follows the window.
 void fit_sheets(engine::World& world, float room);
 
-// The scrolling node around `e` that is inside an open panel's sheet (the body, or a list of
-// its own), or none.
+// The scrolling node around `e` that is inside an open panel's sheet (its body), or none.
 engine::Entity sheet_scroller(const engine::World& world, engine::Entity e);
 
 // After the layout: a sheet's body shows the control that took the keyboard's focus (`shown`: the
@@ -33,7 +32,7 @@ engine::Entity sheet_scroller(const engine::World& world, engine::Entity e);
 void show_focused(engine::World& world, engine::Entity& shown);
 
 // Page Up, Page Down, Home and End while a panel is open and no text field has the keyboard:
-// scroll its body (or the list the focus is in). True when the key was used.
+// scroll its body. True when the key was used.
 bool scroll_by_key(engine::World& world, std::string_view key);
 
 } // namespace velmor_client::view

@@ -1,7 +1,5 @@
 #include "view/panels/rows.hpp"
 
-#include "view/scroll_bar.hpp"
-
 #include <engine/ui/entities.hpp>
 
 namespace velmor_client::view {
@@ -31,26 +29,6 @@ Entity growing_column(const Spawner& at, float gap) {
     style.flex_basis = Val::px(0);
     style.min_width = Val::px(0);
     return at.child(UiNode{}, style);
-}
-
-Entity scrolling_list(const Spawner& at, float gap, float max_height) {
-    Style style;
-    style.flex_direction = FlexDirection::Column;
-    style.row_gap = Val::px(gap);
-    style.max_height = Val::px(max_height);
-    style.overflow = Overflow::scroll_y();
-    // Room for the rims and shadows of the buttons in the first and last rows, which the list clips.
-    style.padding.top = Val::px(4);
-    style.padding.bottom = Val::px(4);
-    // Room at the right for the scroll bar, so that it never covers a row's button.
-    style.padding.right = Val::px(14);
-    // Its holder carries the scroll bar, which stays put while the list moves.
-    Style holder;
-    holder.flex_direction = FlexDirection::Column;
-    const Entity holding = at.child(UiNode{}, holder);
-    const Entity list = at.under(holding).child(UiNode{}, style, ScrollPosition{});
-    scroll_bar(at.under(holding), list);
-    return list;
 }
 
 Entity spacer(const Spawner& at) {

@@ -1,5 +1,5 @@
 #pragma once
-// The plain nodes the panels arrange their pieces in: rows, columns and scrolling lists.
+// The plain nodes the panels arrange their pieces in: rows and columns.
 #include "view/spawn.hpp"
 
 namespace velmor_client::view {
@@ -10,8 +10,6 @@ engine::Entity centred_row(const Spawner& at, float gap);
 engine::Entity column(const Spawner& at, float gap);
 // A column that takes the remaining width of its row (from a zero basis), `gap` px between lines.
 engine::Entity growing_column(const Spawner& at, float gap);
-// A column at most `max_height` px high that scrolls vertically; the rebuild keeps its place.
-engine::Entity scrolling_list(const Spawner& at, float gap, float max_height);
 // An empty node that takes the remaining width of its row.
 engine::Entity spacer(const Spawner& at);
 

@@ -142,7 +142,7 @@ void build_runner_options_panel(const Spawner& panel, const hosting::SlotView& v
     spacer(panel.under(head));
     text_button(panel.under(head), "Back", Tap{Tap::Runners{}});
 
-    const Entity list = scrolling_list(panel, 14, 470);
+    const Entity list = column(panel, 14);
     const Spawner in_list = panel.under(list);
     const Json* options = view.options.find("options");
     const Json::Array* array = options ? options->array() : nullptr;

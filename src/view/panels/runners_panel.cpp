@@ -178,7 +178,7 @@ void build_runners_panel(const Spawner& panel, const app::AppState& state,
         form_button(panel, "Host agents on this computer", Tap{Tap::Host{1}});
     }
 
-    const Entity list = scrolling_list(panel, 12, 330);
+    const Entity list = column(panel, 12);
     for (const SlotView& view : state.slots) slot_block(panel.under(list), state, view, confirming);
     elsewhere(panel.under(list), state, confirming);
 

@@ -1,8 +1,8 @@
 // Panels over long lists and small windows: the lists of the New group, Members and People panels
 // build only the entries near the view, whatever the size of the organization, and still reach
 // their last entry when scrolled there; a sheet never outgrows the window, keeps its title and
-// main button in it, and its body, the one thing in it that scrolls, scrolls to its last row by
-// the wheel's position, the keys and the scroll bar.
+// main button in it, and its body, the one thing in it that scrolls (over many people, runners or
+// agents too), scrolls to its last row by the wheel's position, the keys and the scroll bar.
 #include "panel_fixture.hpp"
 
 #include "view/panels/long_list.hpp"
@@ -183,10 +183,31 @@ protected:
         frames();
     }
     std::array<float, 4> window() { return {0, 0, 500, 400}; }
+    // `count` runners hosted here, "desk 1" onwards, the first with `agents` agents in its settings.
+    void host(std::uint32_t count, std::uint32_t agents) {
+        std::string described = R"({"options":[{"key":"sandbox","title":"Sandbox","kind":"switch","value":true}],)"
+                                R"("agents":{)";
+        for (std::uint32_t i = 0; i < agents; ++i)
+            described += (i ? "," : "") + ("\"" + extra(i).to_string() + R"(":{"handle":"z)" + std::to_string(i) +
+                                           R"(","folder":"/a/z)" + std::to_string(i) + "\"}");
+        described += "}}";
+        std::vector<hosting::SlotView> slots;
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            hosting::SlotView v;
+            v.path = "/home/me/.velmor/hosted/k/acme.json";
+            v.name = "desk " + std::to_string(n);
+            v.state = hosting::SlotState{hosting::SlotState::Stopped{}};
+            v.slot = n;
+            if (n == 1) v.options = *engine::Json::parse(described);
+            slots.push_back(std::move(v));
+        }
+        report(std::move(slots));
+    }
 };
 
 TEST_F(SmallWindow, TheTitleAndTheMainButtonStayInTheWindowAndTheBodyScrollsToItsEnd) {
     grow(300);
+    host(12, 20);
     struct Case {
         app::Dialog dialog;
         std::string first; // the title, or the first text of a panel without one
@@ -198,6 +219,8 @@ TEST_F(SmallWindow, TheTitleAndTheMainButtonStayInTheWindowAndTheBodyScrollsToIt
         {app::Dialog::NewGroup{}, "New group", "Create group"},
         {app::Dialog::Members{LAUNCH}, "launch-plan", std::nullopt},
         {app::Dialog::People{}, "People in Acme", std::nullopt},
+        {app::Dialog::Runners{}, "Runners", std::nullopt},
+        {app::Dialog::RunnerSettings{1}, "Settings of desk 1", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
