@@ -124,6 +124,7 @@ struct RegisteredPass {
     std::string name;
     ViewPass pass;
     ViewPass prepare;
+    PassTarget target = PassTarget::bound;
 };
 
 struct PendingScreenshot {
@@ -211,6 +212,36 @@ private:
     GLboolean scissor_on_ = GL_FALSE, blend_on_ = GL_FALSE, depth_on_ = GL_FALSE;
 };
 
+// A target's overlay (what the UI draws over a picture held apart), kept from frame to frame: a
+// pass whose drawing did not change finds it there instead of drawing it again.
+struct KeptOverlay {
+    RenderTarget target;
+    int width = 0, height = 0;
+    GlObject texture, framebuffer;
+    // The drawing it holds, alone, as draw_overlay() named it; 0 when it holds anything else.
+    std::uint64_t drawing = 0;
+    int idle_frames = 0;
+
+    bool holds_one(int w, int h) const { return drawing != 0 && width == w && height == h && texture; }
+    // Made anew when the size changed.
+    void size(int w, int h) {
+        if (texture && w == width && h == height) return;
+        width = w;
+        height = h;
+        drawing = 0;
+        texture = make_texture_2d(GL_RGBA16F, w, h, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        framebuffer = make_gl(GlKind::framebuffer);
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id(), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+};
+
+// Overlays of targets not drawn for this many frames are let go.
+constexpr int overlay_idle_frames = 3;
+
 } // namespace
 
 struct ViewContext::State {
@@ -231,8 +262,10 @@ struct ViewContext::State {
     // the output pass takes them as they are; anything else that reads or draws on the picture first
     // has them put into it.
     std::optional<GammaPicture> gamma;
-    CachedTexture* overlay = nullptr;
-    bool overlaid = false; // the overlay holds this frame's drawing
+    KeptOverlay* overlay = nullptr; // the target's
+    bool overlaid = false;          // the overlay holds this frame's drawing
+    bool overlay_started = false;   // it did at some time this frame
+    std::uint64_t* drawings = nullptr; // the last number a drawing over the picture was given
 
     CachedTexture& picture(int which) {
         if (!main[which]) main[which] = &textures->get({width, height, TextureFormat::rgba16f, 1});
@@ -285,10 +318,14 @@ struct ViewContext::State {
         }
     }
     GLuint bind_overlay() {
-        if (!overlay) overlay = &textures->get({width, height, TextureFormat::rgba16f, 1});
-        const GLuint fbo = overlay->framebuffer(0);
+        overlay->size(width, height);
+        const GLuint fbo = overlay->framebuffer.id();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        // Drawn on by a pass that did not name its drawing, or by a second one: it no longer holds
+        // one named drawing alone (draw_overlay() names a drawing started on it afresh).
+        overlay->drawing = 0;
         if (!overlaid) {
+            overlay_started = true;
             const KeptGlState kept;
             glDisable(GL_SCISSOR_TEST);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -318,6 +355,31 @@ void ViewContext::replace_with_gamma(const GammaPicture& picture) {
 
 GLuint ViewContext::overlay_framebuffer() {
     return state_->deferred() ? state_->bind_overlay() : state_->bind_unsettled();
+}
+
+std::uint64_t ViewContext::new_overlay_drawing() { return ++*state_->drawings; }
+
+std::uint64_t ViewContext::draw_overlay(std::uint64_t drawing) {
+    State& s = *state_;
+    if (!s.deferred()) {
+        s.bind_unsettled();
+        return 0;
+    }
+    KeptOverlay& kept = *s.overlay;
+    // Handed over only while nothing else was drawn over the picture this frame: else the overlay
+    // would lie over, or be laid twice over, what this frame drew.
+    if (!s.overlay_started && kept.holds_one(s.width, s.height)) {
+        const std::uint64_t held = kept.drawing;
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.framebuffer.id());
+        s.overlaid = true;
+        s.overlay_started = true;
+        kept.drawing = drawing;
+        return held;
+    }
+    const bool afresh = !s.overlaid;
+    s.bind_overlay();
+    if (afresh) kept.drawing = drawing;
+    return 0;
 }
 
 PostProcessWrite ViewContext::post_process_write() {
@@ -437,6 +499,8 @@ struct Renderer::Parts {
     std::vector<Image> images;
     std::vector<RegisteredPass> passes;
     std::vector<PendingScreenshot> screenshots;
+    std::vector<std::unique_ptr<KeptOverlay>> overlays;
+    std::uint64_t overlay_drawings = 0;
     Program standard;
     GLint standard_view_projection = -1, standard_color = -1, standard_ambient = -1;
     // The model matrices of a view's standard-material items, for their instanced draws.
@@ -479,6 +543,7 @@ struct Renderer::Parts {
     void write_output(ViewContext::State& state);
     void take_screenshots(const std::vector<std::unique_ptr<ViewContext::State>>& states, const Frame& frame);
     ViewContext::State make_state(const RenderTarget& target, int width, int height);
+    KeptOverlay& overlay_of(const RenderTarget& target);
 };
 
 Renderer::Renderer() : parts_(std::make_unique<Parts>()) {}
@@ -660,8 +725,8 @@ GLuint Renderer::image_texture(ImageHandle handle) const {
 
 Picture Renderer::read_window(int width, int height) { return read_framebuffer(0, width, height); }
 
-void Renderer::add_view_pass(PassPhase phase, std::string name, ViewPass pass, ViewPass prepare) {
-    parts_->passes.push_back({phase, std::move(name), std::move(pass), std::move(prepare)});
+void Renderer::add_view_pass(PassPhase phase, std::string name, ViewPass pass, ViewPass prepare, PassTarget target) {
+    parts_->passes.push_back({phase, std::move(name), std::move(pass), std::move(prepare), target});
 }
 
 void Renderer::request_screenshot(RenderTarget target, std::filesystem::path path, ScreenshotDone done) {
@@ -678,7 +743,20 @@ ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int w
     state.copy = &copy;
     state.stage_done = &stage_done;
     state.settling = {&from_gamma.program, from_gamma.origin, from_gamma.target_size, &copy};
+    state.overlay = &overlay_of(target);
+    state.drawings = &overlay_drawings;
     return state;
+}
+
+KeptOverlay& Renderer::Parts::overlay_of(const RenderTarget& target) {
+    for (auto& kept : overlays)
+        if (kept->target == target) {
+            kept->idle_frames = 0;
+            return *kept;
+        }
+    overlays.push_back(std::make_unique<KeptOverlay>());
+    overlays.back()->target = target;
+    return *overlays.back();
 }
 
 void Renderer::render(const Frame& frame) {
@@ -720,6 +798,7 @@ void Renderer::render(const Frame& frame) {
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     p.textures.end_frame();
+    std::erase_if(p.overlays, [](auto& kept) { return ++kept->idle_frames > overlay_idle_frames; });
 }
 
 void Renderer::Parts::clear_target(ViewContext::State& state, const CameraView& camera) {
@@ -940,7 +1019,8 @@ void Renderer::Parts::run_passes(PassPhase phase, ViewContext& view, ViewContext
         if (pass.phase != phase) continue;
         // While part of the picture is held apart, a pass asks for what it draws on or reads
         // (the UI draws over it).
-        if (!state.deferred()) view.main_framebuffer();
+        if (pass.target == PassTarget::own) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        else if (!state.deferred()) view.main_framebuffer();
         else if (phase == PassPhase::ui) view.overlay_framebuffer();
         glViewport(0, 0, state.width, state.height);
         pass.pass(view);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -92,7 +93,118 @@ struct UiPainter::Parts {
     std::uint64_t atlas_epoch = 0;                         // moves when the atlas starts over
     std::vector<text::PlacedGlyph> placed;
     TextWork work;
+
+    // What each camera's last paint drew, and the number naming that drawing over the picture (see
+    // ViewContext::draw_overlay). The same quads on a target of the same size, with the atlas's
+    // glyphs where they were, colour the same pixels (a picture's texture never changes).
+    struct Painted {
+        UiDrawList list;
+        glm::ivec2 target{0};
+        std::uint64_t atlas = 0, drawing = 0;
+    };
+    std::unordered_map<std::uint32_t, Painted> painted; // by camera
+    std::vector<Viewport> changed;                      // where two drawings differ
+
+    void write(const UiDrawList& list, glm::ivec2 target);
+    void draw_runs(const UiDrawList& list) const;
+    void finish() const;
 };
+
+namespace {
+
+// The window pixels a quad can colour: its rectangle placed, within its clip, a pixel wider.
+Viewport reach(const UiQuad& q, glm::ivec2 target) {
+    const glm::mat2 m(q.matrix[0], q.matrix[1], q.matrix[2], q.matrix[3]);
+    const glm::vec2 t(q.translation[0], q.translation[1]);
+    glm::vec2 lo(far_away), hi(-far_away);
+    for (const glm::vec2 corner : {glm::vec2(q.quad[0], q.quad[1]), glm::vec2(q.quad[2], q.quad[1]),
+                                   glm::vec2(q.quad[0], q.quad[3]), glm::vec2(q.quad[2], q.quad[3])}) {
+        const glm::vec2 at = m * corner + t;
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+    }
+    lo = glm::max(lo, glm::vec2(q.clip[0], q.clip[1]));
+    hi = glm::min(hi, glm::vec2(q.clip[2], q.clip[3]));
+    if (lo.x > hi.x || lo.y > hi.y) return {};
+    // NaN fails every comparison: such a quad is taken to reach everywhere.
+    if (!(lo.x <= hi.x && lo.y <= hi.y)) return {0, 0, target.x, target.y};
+    const auto pixel = [](float v, int limit) { return static_cast<int>(std::clamp(v, -1.0f, float(limit) + 1)); };
+    const int x0 = std::clamp(pixel(std::floor(lo.x), target.x) - 1, 0, target.x);
+    const int y0 = std::clamp(pixel(std::floor(lo.y), target.y) - 1, 0, target.y);
+    const int x1 = std::clamp(pixel(std::ceil(hi.x), target.x) + 1, 0, target.x);
+    const int y1 = std::clamp(pixel(std::ceil(hi.y), target.y) + 1, 0, target.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool touch(const Viewport& a, const Viewport& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+Viewport joined(const Viewport& a, const Viewport& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Adds a box to a few boxes, joining those it touches; more than a few become one.
+void add_box(std::vector<Viewport>& boxes, Viewport box) {
+    if (box.width <= 0 || box.height <= 0) return;
+    for (std::size_t i = 0; i < boxes.size();) {
+        if (touch(boxes[i], box)) {
+            box = joined(boxes[i], box);
+            boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    boxes.push_back(box);
+    constexpr std::size_t most = 6;
+    if (boxes.size() > most) {
+        Viewport all = boxes.front();
+        for (const Viewport& b : boxes) all = joined(all, b);
+        boxes.assign(1, all);
+    }
+}
+
+// The picture each quad is drawn with.
+std::vector<std::uint32_t> images_of(const UiDrawList& list) {
+    std::vector<std::uint32_t> images(list.quads.size(), 0);
+    for (const auto& run : list.runs)
+        for (std::size_t i = run.first; i < std::size_t(run.first) + run.count && i < images.size(); ++i)
+            images[i] = run.image;
+    return images;
+}
+
+// Where drawing `now` colours other pixels than `was` did, as a few boxes: the reach of every quad
+// of either that the other has not at the same place in the order. A pixel outside them is
+// coloured by the same quads in the same order, so comes out the same.
+void differences(const UiDrawList& was, const UiDrawList& now, glm::ivec2 target, std::vector<Viewport>& out) {
+    out.clear();
+    const std::vector<std::uint32_t> was_images = images_of(was), now_images = images_of(now);
+    const std::size_t n = was.quads.size(), m = now.quads.size();
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return was_images[i] == now_images[j] && std::memcmp(&was.quads[i], &now.quads[j], sizeof(UiQuad)) == 0;
+    };
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (same(i, j)) {
+            ++i;
+            ++j;
+        } else if (j + 1 < m && same(i, j + 1)) { // one added
+            add_box(out, reach(now.quads[j++], target));
+        } else if (i + 1 < n && same(i + 1, j)) { // one gone
+            add_box(out, reach(was.quads[i++], target));
+        } else {
+            add_box(out, reach(was.quads[i++], target));
+            add_box(out, reach(now.quads[j++], target));
+        }
+    }
+    for (; i < n; ++i) add_box(out, reach(was.quads[i], target));
+    for (; j < m; ++j) add_box(out, reach(now.quads[j], target));
+}
+
+} // namespace
 
 UiPainter::UiPainter() : parts_(std::make_unique<Parts>()) {}
 UiPainter::~UiPainter() = default;
@@ -401,24 +513,28 @@ void UiPainter::record(const UiTree& tree, CameraId camera, UiDrawList& out) {
                   [&](const auto& entry) { return entry.second.camera == camera.index && entry.second.seen != stamp; });
 }
 
-void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {
-    Parts& p = *parts_;
-    if (list.quads.empty()) return;
-    p.quads.write(list.quads.data(), list.quads.size() * sizeof(UiQuad));
+void UiPainter::Parts::write(const UiDrawList& list, glm::ivec2 target) {
+    quads.write(list.quads.data(), list.quads.size() * sizeof(UiQuad));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(p.program.id());
-    glUniform2f(p.target_size, static_cast<float>(target.x), static_cast<float>(target.y));
+    glUseProgram(program.id());
+    glUniform2f(target_size, static_cast<float>(target.x), static_cast<float>(target.y));
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, p.atlas->color_texture());
+    glBindTexture(GL_TEXTURE_2D, atlas->color_texture());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, p.atlas->alpha_texture());
+    glBindTexture(GL_TEXTURE_2D, atlas->alpha_texture());
+}
+
+void UiPainter::Parts::draw_runs(const UiDrawList& list) const {
     for (const auto& run : list.runs) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, p.images[run.image < p.images.size() ? run.image : 0].id());
-        p.quads.draw(static_cast<GLsizei>(run.first), static_cast<GLsizei>(run.count));
+        glBindTexture(GL_TEXTURE_2D, images[run.image < images.size() ? run.image : 0].id());
+        quads.draw(static_cast<GLsizei>(run.first), static_cast<GLsizei>(run.count));
     }
+}
+
+void UiPainter::Parts::finish() const {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE1);
@@ -427,18 +543,67 @@ void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void UiPainter::draw(const UiDrawList& list, glm::ivec2 target) {
+    Parts& p = *parts_;
+    if (list.quads.empty()) return;
+    p.write(list, target);
+    p.draw_runs(list);
+    p.finish();
+}
+
 void UiPainter::paint(const UiTree& tree, CameraId camera, ViewContext& view) {
-    record(tree, camera, parts_->scratch);
-    view.overlay_framebuffer();
-    glViewport(0, 0, view.target_width, view.target_height);
-    draw(parts_->scratch, {view.target_width, view.target_height});
+    Parts& p = *parts_;
+    record(tree, camera, p.scratch);
+    // Nothing drawn leaves what lies over the picture as it is.
+    if (p.scratch.quads.empty()) return;
+    const glm::ivec2 target{view.target_width, view.target_height};
+    Parts::Painted& last = p.painted[camera.index];
+    const std::uint64_t was = last.drawing;
+    const bool comparable = was != 0 && last.target == target && last.atlas == p.atlas_epoch;
+    std::vector<Viewport>& changed = p.changed;
+    changed.clear();
+    if (comparable) differences(last.list, p.scratch, target, changed);
+    if (!comparable || !changed.empty()) {
+        last.list = p.scratch;
+        last.target = target;
+        last.atlas = p.atlas_epoch;
+        last.drawing = view.new_overlay_drawing();
+    }
+    const std::uint64_t held = view.draw_overlay(last.drawing);
+    glViewport(0, 0, target.x, target.y);
+    if (held == last.drawing) return; // the overlay holds this drawing already
+    // A frame that draws what the last one did but for a few quads (the scene behind moving, a
+    // caret blinking, a glow pulsing) finds the last one over the picture: only where they differ
+    // is cleared and drawn again. Any other drawing found there is cleared whole.
+    long long area = 0;
+    for (const Viewport& box : changed) area += static_cast<long long>(box.width) * box.height;
+    const bool in_part = held == was && comparable && area * 2 < static_cast<long long>(target.x) * target.y;
+    if (held != 0 && !in_part) changed.assign(1, Viewport{0, 0, target.x, target.y});
+    p.write(p.scratch, target);
+    if (held == 0) {
+        p.draw_runs(p.scratch);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        for (const Viewport& box : changed) {
+            glScissor(box.x, target.y - (box.y + box.height), box.width, box.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+            p.draw_runs(p.scratch);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    p.finish();
 }
 
 void add_ui_pass(Renderer& renderer, UiPainter& painter, const UiTree& tree,
                  std::function<std::optional<CameraId>(const CameraView&)> which) {
-    renderer.add_view_pass(PassPhase::overlay, "ui", [&painter, &tree, which = std::move(which)](ViewContext& view) {
-        if (const auto cam = which(view.camera)) painter.paint(tree, *cam, view);
-    });
+    renderer.add_view_pass(
+        PassPhase::overlay, "ui",
+        [&painter, &tree, which = std::move(which)](ViewContext& view) {
+            if (const auto cam = which(view.camera)) painter.paint(tree, *cam, view);
+        },
+        {}, PassTarget::own);
 }
 
 } // namespace engine::ui

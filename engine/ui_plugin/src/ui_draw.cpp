@@ -39,7 +39,7 @@ FrameHook ui_frame_hook() {
                     made->caret_visible = input->caret_visible;
                     made->paint(*input->tree, *camera, view);
                 },
-                [painter](ViewContext&) { painter(); });
+                [painter](ViewContext&) { painter(); }, PassTarget::own);
             installed = true;
         }
         input->tree = world.try_resource<ui::UiTree>();

@@ -5,6 +5,7 @@
 #include <engine/render/transform.hpp>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,87 @@ void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
         EXPECT_PIXEL_NEAR(p, 25, 20, shown(0.5f), shown(0.5f), shown(1), 1);
         EXPECT_PIXEL_NEAR(p, 40, 20, shown(0), shown(0), shown(1), 1);
         EXPECT_PIXEL_NEAR(p, 10, 34, shown(0), shown(0), shown(1), 1);
+    }
+}
+
+// A UI pass is handed the overlay as an earlier frame left it only while it holds one drawing
+// alone: not at another size, nor when something else drew on the overlay with it.
+TEST_F(ViewsTest, TheOverlayIsHandedOverOnlyWhileItHoldsOneDrawingAlone) {
+    std::vector<std::uint8_t> bytes(std::size_t(W) * H * 4, 0x80);
+    const GlObject gamma = make_texture_2d(GL_RGBA8, W, H, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    struct Step {
+        const char* name;
+        bool glass;    // the picture held in gamma values, so the UI goes on the overlay
+        int width;     // of the target
+        int named;     // the named drawing: 1 red, 2 green, over pixels 8..15
+        bool other;    // another pass draws white over pixels 40..47 too
+        bool drawn;    // the named drawing is drawn, not found there
+    };
+    const Step steps[] = {
+        {"first", true, W, 1, false, true},
+        {"the same again", true, W, 1, false, false},
+        {"another drawing", true, W, 2, false, true},
+        {"the first again, which the overlay no longer holds", true, W, 1, false, true},
+        {"another size", true, 56, 1, false, true},
+        {"the same at that size", true, 56, 1, false, false},
+        {"another pass draws on it too", true, 56, 1, true, false},
+        {"alone again", true, 56, 1, false, true},
+        {"no glass: drawn on the picture", false, 56, 1, false, true},
+        {"glass again, the overlay as it was", true, 56, 1, false, false},
+    };
+    const Step* step = nullptr;
+    std::map<int, std::uint64_t> numbers;
+    bool drawn = false;
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        if (step->glass) view.replace_with_gamma({gamma.id(), 0, 0, {0, 0, view.target_width, H}});
+    });
+    const auto fill = [](int x, Color c) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, H - 16, 8, 8);
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    renderer->add_view_pass(
+        PassPhase::ui, "named",
+        [&](ViewContext& view) {
+            auto [at, added] = numbers.try_emplace(step->named, 0);
+            if (added) at->second = view.new_overlay_drawing();
+            const std::uint64_t held = view.draw_overlay(at->second);
+            drawn = held != at->second;
+            if (held != 0 && drawn) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            if (drawn) fill(8, step->named == 1 ? Color::linear(1, 0, 0) : Color::linear(0, 1, 0));
+        },
+        {}, PassTarget::own);
+    renderer->add_view_pass(
+        PassPhase::ui, "other",
+        [&](ViewContext& view) {
+            if (!step->other) return;
+            view.overlay_framebuffer();
+            fill(40, Color::linear(1, 1, 1));
+        },
+        {}, PassTarget::own);
+    const ImageHandle image = renderer->create_image(W, H);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        step = &s;
+        if (renderer->read_image(image)->width != s.width) renderer->replace_image(image, Picture{s.width, H, {}});
+        Frame f = frame();
+        CameraView camera = ortho(1, 0, image);
+        camera.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
+        f.cameras = {camera};
+        renderer->render(f);
+        EXPECT_EQ(drawn, s.drawn);
+        const Picture p = *renderer->read_image(image);
+        ASSERT_EQ(p.width, s.width);
+        if (s.named == 1) EXPECT_PIXEL_NEAR(p, 12, 12, 255, 0, 0, 0);
+        else EXPECT_PIXEL_NEAR(p, 12, 12, 0, 255, 0, 0);
+        if (s.other) EXPECT_PIXEL_NEAR(p, 44, 12, 255, 255, 255, 0);
+        else if (s.glass) EXPECT_PIXEL_NEAR(p, 44, 12, 0x80, 0x80, 0x80, 0);
+        else EXPECT_PIXEL_NEAR(p, 44, 12, 0, 0, 255, 0);
     }
 }
 

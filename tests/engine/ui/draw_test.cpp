@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace engine::ui;
 
@@ -332,6 +333,67 @@ TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
     p = shoot();
     EXPECT_LT(at(p, cx, cy).r, 50);
     EXPECT_TRUE(ui.get(field).editable->preedit.empty());
+}
+
+// Over a picture held in gamma values (as under glass) the UI lies on an overlay that a frame
+// drawing the same as the last one keeps: every change in what it draws must still show.
+TEST_F(Drawing, OverGlassEveryChangeOfTheUiShowsThoughAnUnchangedOneIsKept) {
+    std::vector<std::uint8_t> grey(std::size_t(W) * H * 4, 0x80);
+    const engine::GlObject gamma =
+        engine::make_texture_2d(GL_RGBA8, W, H, GL_RGBA, GL_UNSIGNED_BYTE, grey.data());
+    renderer->add_view_pass(engine::PassPhase::glass, "glass", [&](engine::ViewContext& view) {
+        view.replace_with_gamma({gamma.id(), 0, 0, {0, 0, W, H}});
+    });
+    const NodeId box = rect(100, 60, 30, 30, blue);
+    Style s;
+    s.position = Position::Absolute;
+    s.left = 10_px;
+    s.top = 10_px;
+    s.width = 140_px;
+    const NodeId field = ui.spawn(s);
+    Node& n = ui.get(field);
+    n.text = TextBlock{};
+    n.text->font.size = 30;
+    n.text->color = white;
+    n.editable = EditableText{"iiii"};
+    n.cursor = CursorStyle{red, Color{0, 0, 1, 1}, 3};
+    n.tab_index = 0;
+    set_focus(ui, field, FocusCause::Pointer);
+    move_caret(*ui.get(field).editable, 2, false);
+    const auto caret_x = [&](std::size_t at) {
+        const auto c = engine::text::TextSystem::caret_at(*ui.get(field).text_layout, at, 4);
+        return 10 + static_cast<int>(c.x) + 1;
+    };
+    auto p = shoot();
+    const auto caret = engine::text::TextSystem::caret_at(*ui.get(field).text_layout, 2, 4);
+    const int cy = 10 + static_cast<int>(caret.top + caret.height / 2);
+    const int at_two = caret_x(2), at_four = caret_x(4);
+    EXPECT_RGB(p, at_two, cy, 255, 0, 0);
+    EXPECT_RGB(p, 115, 75, 0, 0, 255);
+    EXPECT_RGB(p, 60, 80, 0x80, 0x80, 0x80);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool caret_at_two, caret_at_four;
+        Rgb box;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, true, false, {0, 0, 255}},
+        {"the caret blinked off", [&] { painter->caret_visible = false; }, false, false, {0, 0, 255}},
+        {"and on", [&] { painter->caret_visible = true; }, true, false, {0, 0, 255}},
+        {"the caret moved", [&] { move_caret(*ui.get(field).editable, 4, false); }, false, true, {0, 0, 255}},
+        {"the box is hovered", [&] { ui.get(box).background = green; }, false, true, {0, 255, 0}},
+        {"nothing changed again", [] {}, false, true, {0, 255, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        p = shoot();
+        EXPECT_EQ(at(p, at_two, cy).r > 200 && at(p, at_two, cy).g < 50, step.caret_at_two);
+        EXPECT_EQ(at(p, at_four, cy).r > 200 && at(p, at_four, cy).g < 50, step.caret_at_four);
+        EXPECT_RGB(p, 115, 75, step.box.r, step.box.g, step.box.b);
+        EXPECT_RGB(p, 60, 80, 0x80, 0x80, 0x80);
+    }
 }
 
 TEST_F(Drawing, AFieldShowsItsTextThroughItsBoxAroundTheCaret) {

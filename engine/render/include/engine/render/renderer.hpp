@@ -133,6 +133,16 @@ public:
     // the window is written (or when anything reads or draws on the picture first). The UI
     // passes draw here.
     GLuint overlay_framebuffer();
+    // A number naming one drawing over the picture, new on every call: a pass takes one whenever
+    // what it draws changes and names the drawing by it in draw_overlay().
+    std::uint64_t new_overlay_drawing();
+    // For a pass that binds what it draws on (PassTarget::own) about to draw the drawing `drawing`
+    // names: binds what it draws on, as overlay_framebuffer() does, and returns 0: the pass draws
+    // all of it over what is there. Or, when the overlay still holds one drawing alone from an
+    // earlier frame and nothing lies over the picture yet this frame, binds the overlay as it is
+    // and returns that drawing's number: the pass makes it its own (redrawing only what differs
+    // when it knows that drawing, else clearing it all first).
+    std::uint64_t draw_overlay(std::uint64_t drawing);
     // Swaps the view's pair of pictures; see PostProcessWrite.
     PostProcessWrite post_process_write();
     // Copies `region` of the picture into a texture of `levels` levels (at most what halves down to
@@ -159,6 +169,10 @@ private:
 
 // Order of the passes inside one camera view; `overlay` is the old name of `ui`.
 enum class PassPhase { post_process, glass, ui, overlay = ui };
+// What is bound when a pass starts: the picture, or for a ui pass while part of the picture is
+// held apart the overlay (bound); or nothing in particular, for a pass that binds what it draws on
+// itself (own: main_framebuffer(), overlay_framebuffer() or draw_overlay()).
+enum class PassTarget { bound, own };
 using ViewPass = std::function<void(ViewContext&)>;
 using ScreenshotDone = std::function<void(expected<void, std::string>)>;
 using StageDone = std::function<void(std::string_view stage)>;
@@ -210,7 +224,8 @@ public:
     // given, runs for every camera view once its meshes are handed to the rasterizer and before its
     // picture is put together: the place to make programs and the like, which a software driver
     // then makes while its threads draw the meshes. It draws nothing.
-    void add_view_pass(PassPhase phase, std::string name, ViewPass pass, ViewPass prepare = {});
+    void add_view_pass(PassPhase phase, std::string name, ViewPass pass, ViewPass prepare = {},
+                       PassTarget target = PassTarget::bound);
 
     // Saves the target's finished picture at the end of the next frame; `done` learns the outcome.
     void request_screenshot(RenderTarget target, std::filesystem::path path, ScreenshotDone done);
