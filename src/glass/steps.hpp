@@ -1,8 +1,8 @@
 #pragma once
 // What a widget of the kit runs: its entry names, by type, the dress systems of its part types and
-// its own systems, in the order they run each frame, and what it registers once (observers,
-// start-up systems, resources). The kit's list of entries (widgets.hpp) is the one place the kit's
-// systems and part types come from.
+// its own systems, in the order they run each frame, the part types that may be spawned bare, and
+// what it registers once (observers, start-up systems, resources). The kit's list of entries
+// (widgets.hpp) is the one place the kit's systems and part types come from.
 #include <engine/ecs/world.hpp>
 
 namespace velmor_client::glass {
@@ -30,7 +30,12 @@ template <class E, void (*Run)(engine::World&, engine::On<E>&)> struct Observer 
 template <void (*Run)(engine::World&), const char* const& Name> struct Startup {};
 template <class R> struct Resource {};
 
-// One widget's entry: its `In` passes and its once-only items.
+// A part type that may be spawned bare (a plate, a card on its own): inserting it brings the
+// Surface, Spring and node transform its dress system runs on. The world learns this before
+// anything else of the kit is registered.
+template <class P> struct Bare {};
+
+// One widget's entry: its `In` passes, its bare parts and its once-only items.
 template <class... Items> struct Widget {};
 
 // The kit: its widgets' entries, in frame order within each pass.
@@ -54,23 +59,29 @@ template <Pass P, class... Steps> struct InPass<P, In<P, Steps...>> { using type
 // What one item of an entry registers once.
 template <class Item> struct Once { using type = List<Item>; };
 template <Pass P, class... Steps> struct Once<In<P, Steps...>> { using type = List<>; };
+template <class P> struct Once<Bare<P>> { using type = List<>; };
+
+// The part type one item of an entry lets be spawned bare.
+template <class Item> struct BarePart { using type = List<>; };
+template <class P> struct BarePart<Bare<P>> { using type = List<P>; };
 
 template <Pass P, class W> struct WidgetInPass;
 template <Pass P, class... Items> struct WidgetInPass<P, Widget<Items...>> {
     using type = typename Concat<typename InPass<P, Items>::type...>::type;
 };
-template <class W> struct WidgetOnce;
-template <class... Items> struct WidgetOnce<Widget<Items...>> {
-    using type = typename Concat<typename Once<Items>::type...>::type;
+// What `Pick` takes from each item of an entry, and of a kit's entries, in the list's order.
+template <template <class> class Pick, class W> struct WidgetPicks;
+template <template <class> class Pick, class... Items> struct WidgetPicks<Pick, Widget<Items...>> {
+    using type = typename Concat<typename Pick<Items>::type...>::type;
 };
 
 template <Pass P, class K> struct KitInPass;
 template <Pass P, class... Ws> struct KitInPass<P, Kit<Ws...>> {
     using type = typename Concat<typename WidgetInPass<P, Ws>::type...>::type;
 };
-template <class K> struct KitOnce;
-template <class... Ws> struct KitOnce<Kit<Ws...>> {
-    using type = typename Concat<typename WidgetOnce<Ws>::type...>::type;
+template <template <class> class Pick, class K> struct KitPicks;
+template <template <class> class Pick, class... Ws> struct KitPicks<Pick, Kit<Ws...>> {
+    using type = typename Concat<typename WidgetPicks<Pick, Ws>::type...>::type;
 };
 
 } // namespace steps
@@ -82,6 +93,9 @@ using FrameSteps = typename steps::Concat<typename steps::KitInPass<Pass::Arrang
                                           typename steps::KitInPass<Pass::Lift, K>::type>::type;
 
 // Every once-only item of kit K, in the list's order.
-template <class K> using OnceItems = typename steps::KitOnce<K>::type;
+template <class K> using OnceItems = typename steps::KitPicks<steps::Once, K>::type;
+
+// Every part type of kit K that may be spawned bare, in the list's order.
+template <class K> using BareParts = typename steps::KitPicks<steps::BarePart, K>::type;
 
 } // namespace velmor_client::glass

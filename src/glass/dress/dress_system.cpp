@@ -1,10 +1,8 @@
 #include "glass/dress/dress_system.hpp"
 
-#include "glass/card/look.hpp"
 #include "glass/dress/ease.hpp"
 #include "glass/dress/parts.hpp"
 #include "glass/dress/timing.hpp"
-#include "glass/plate/look.hpp"
 
 #include <engine/app/time.hpp>
 #include <engine/ecs.hpp>
@@ -144,13 +142,14 @@ template <class... Ps> std::span<const DressSystem> systems_of(PartList<Ps...>) 
 
 std::span<const DressSystem> dress_systems() { return systems_of(AllParts{}); }
 
-void require_part_components(World& world) {
-    world.require<plate::Plate, paint::Surface>();
-    world.require<plate::Plate, Spring>();
-    world.require<plate::Plate, ui::NodeTransform>();
-    world.require<card::Card, paint::Surface>();
-    world.require<card::Card, Spring>();
-    world.require<card::Card, ui::NodeTransform>();
+namespace {
+
+template <class... Ps> void require_for(World& world, steps::List<Ps...>) {
+    ((world.require<Ps, paint::Surface>(), world.require<Ps, Spring>(), world.require<Ps, ui::NodeTransform>()), ...);
 }
+
+} // namespace
+
+void require_part_components(World& world) { require_for(world, BareParts<Widgets>{}); }
 
 } // namespace velmor_client::glass::dress

@@ -37,7 +37,8 @@ struct DressSystem {
 // its type.
 std::span<const DressSystem> dress_systems();
 
-// Plates and cards get their Surface, Spring and node transform when a bare one is spawned.
+// The part types the kit's list marks `Bare` (plates, cards) get their Surface, Spring and node
+// transform when a bare one is spawned.
 void require_part_components(engine::World& world);
 
 } // namespace velmor_client::glass::dress
