@@ -24,6 +24,8 @@ std::optional<LayerProgram> program_for(const Quad& quad) {
                 if (quad.under.w > 0)
                     return clear && !(quad.under_tint.a > 0) ? std::nullopt
                                                              : std::optional(LayerProgram{Kind::Frost, true});
+                // An opaque tint hides the backdrop whole: the record paints its tint, as a fill.
+                if (!(quad.color.a < 1)) return LayerProgram{Kind::Fill};
                 return LayerProgram{quad.optics.x > 0 ? Kind::Glass : Kind::Frost};
             } else if constexpr (std::is_same_v<L, Ring>) {
                 const bool lit = quad.p.z > 0 && (quad.q.x > 0 || quad.q.y > 0);

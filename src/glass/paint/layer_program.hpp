@@ -9,8 +9,8 @@
 namespace velmor_client::glass::paint {
 
 // The program that paints a record: its kind's own, except that Frost and Glass inside glass are
-// painted from the glass below's tint by one program of their own (in_glass, kind Frost), and
-// Glass that bends nothing as Frost.
+// painted from the glass below's tint by one program of their own (in_glass, kind Frost), Glass
+// that bends nothing as Frost, and Frost or Glass of an opaque tint as a Fill.
 struct LayerProgram {
     Kind kind = Kind::Fill;
     bool in_glass = false;

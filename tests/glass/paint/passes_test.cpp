@@ -455,6 +455,20 @@ TEST_F(GlassPassesTest, RecordsThatPartlyChangePaintWhatFreshOnesDo) {
     renderer->on_stage({});
 }
 
+// Frost and Glass of an opaque tint show their tint alone, over the red and over the blue, bent
+// rim and shine included.
+TEST_F(GlassPassesTest, AnOpaqueTintHidesTheBackdrop) {
+    const Color tint{0.25f, 0.5f, 0.75f, 1};
+    const Geometry g = box(20, 20, 140, 100, 12);
+    for (const Layer& layer :
+         {Layer{Frost{.blur = 6, .saturation = 1.5f, .tint = tint}},
+          Layer{Glass{.amount = 1, .index = 1.5f, .dispersion = 0.2f, .shine = 1, .blur = 4, .tint = tint}}}) {
+        const auto p = paint({quad(layer, g)});
+        for (auto [x, y] : {std::pair{80, 60}, {80, 30}, {80, 90}, {22, 58}, {138, 62}})
+            expect_rgb(p, x, y, 64, 128, 191, 1, "inside");
+    }
+}
+
 // Nothing at opacity 0 shows; the region around nothing is nothing.
 TEST_F(GlassPassesTest, OpacityZeroPaintsNothing) {
     const Geometry g = box(40, 20, 120, 100);

@@ -173,7 +173,7 @@ TEST(GlassPrograms, OneProgramPerKindOfRecord) {
     const Geometry g = box(0, 0, 40, 40);
     const Under under{true, {10, 1, 1, 1}, {1, 1, 1, 0.5f}};
     const Under clear_under{true, {10, 1, 1, 1}, {1, 1, 1, 0}};
-    const Color ink{0.2f, 0.3f, 0.4f, 0.5f};
+    const Color ink{0.2f, 0.3f, 0.4f, 0.5f}, opaque{0.2f, 0.3f, 0.4f, 1};
     struct Case {
         const char* what;
         Quad quad;
@@ -190,6 +190,12 @@ TEST(GlassPrograms, OneProgramPerKindOfRecord) {
         {"frost", layer_quad(Frost{.blur = 4}, g, {}, 1, 1), own(Kind::Frost)},
         {"glass", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, {}, 1, 1), own(Kind::Glass)},
         {"glass that bends nothing", layer_quad(Glass{.amount = 0, .shine = 1}, g, {}, 1, 1), own(Kind::Frost)},
+        // An opaque tint shows none of the backdrop.
+        {"frost of an opaque tint", layer_quad(Frost{.blur = 4, .tint = opaque}, g, {}, 1, 1), own(Kind::Fill)},
+        {"glass of an opaque tint", layer_quad(Glass{.amount = 0.5f, .index = 1.5f, .tint = opaque}, g, {}, 1, 1),
+         own(Kind::Fill)},
+        {"frost of a nearly opaque tint", layer_quad(Frost{.blur = 4, .tint = {1, 1, 1, 0.99f}}, g, {}, 1, 1),
+         own(Kind::Frost)},
         {"frost in frost", layer_quad(Frost{}, g, under, 1, 1), in_glass},
         {"glass in frost", layer_quad(Glass{.amount = 0.5f, .index = 1.5f}, g, under, 1, 1), in_glass},
         {"fill", layer_quad(Fill{ink}, g, under, 1, 1), own(Kind::Fill)},
