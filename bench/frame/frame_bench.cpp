@@ -15,8 +15,7 @@
 // - typing = 1: one key is typed before each frame; key_ms is from the key to the end of the
 //   frame that presents its letter.
 // - moving: what changes the glass records every frame. 0 nothing (the records stay, the sea
-//   moves behind them); 1 the pointer moving down and up the sidebar's rows (hover fades);
-//   2 the timeline scrolled a little every frame, back and forth.
+//   moves behind them); 1 the pointer moving down and up the sidebar's rows (hover fades).
 // Paced, as the program runs (its own frame loop and its limits):
 // - Typing: a key at a random moment in each 60th of a second; key_ms from the key to the end of
 //   the frame whose composer first holds its letter, waiting for the frame in flight (and for the
@@ -226,25 +225,12 @@ void point_at(int x, int y) {
     SDL_PushEvent(&moved);
 }
 
-// The wheel turned by `by` notches (down is negative).
-void wheel(float by) {
-    SDL_Event turned{};
-    turned.type = SDL_MOUSEWHEEL;
-    turned.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    turned.wheel.preciseY = by;
-    turned.wheel.y = by > 0 ? 1 : -1;
-    SDL_PushEvent(&turned);
-}
-
 // What moves before frame i (see `moving` above): the sidebar's rows lie between y 175 and 290
-// at x 200, the timeline around (800, 420).
+// at x 200.
 void move_for_frame(int moving, int i) {
     if (moving == 1) {
         const int step = i % 48;
         point_at(200, 175 + 5 * (step < 24 ? step : 47 - step));
-    } else if (moving == 2) {
-        if (i == 0) point_at(800, 420);
-        wheel((i / 20) % 2 ? 0.25f : -0.25f);
     }
 }
 
@@ -328,8 +314,6 @@ BENCHMARK(Frames)
     ->Args({1, 1, 0})
     ->Args({0, 0, 1})
     ->Args({1, 0, 1})
-    ->Args({0, 0, 2})
-    ->Args({1, 0, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
