@@ -1,5 +1,6 @@
 #include <engine/render/renderer.hpp>
 
+#include <engine/render/instances.hpp>
 #include <engine/render/program.hpp>
 #include "shaders.hpp"
 
@@ -242,6 +243,56 @@ struct KeptOverlay {
 // Overlays of targets not drawn for this many frames are let go.
 constexpr int overlay_idle_frames = 3;
 
+// Where this frame's drawings on an overlay reached, in squares of the target: the window is
+// written from the overlay only in the squares they touched.
+struct OverlayReach {
+    static constexpr int side = 16; // pixels
+    int columns = 0, rows = 0;
+    bool everywhere = false;
+    std::vector<std::uint8_t> touched; // row by row from the top
+
+    void clear(int width, int height) {
+        columns = (width + side - 1) / side;
+        rows = (height + side - 1) / side;
+        everywhere = false;
+        touched.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    }
+    void add(const Viewport& box) {
+        if (box.width <= 0 || box.height <= 0) return;
+        const int c0 = std::clamp(box.x / side, 0, columns), c1 = std::clamp((box.x + box.width - 1) / side + 1, 0, columns);
+        const int r0 = std::clamp(box.y / side, 0, rows), r1 = std::clamp((box.y + box.height - 1) / side + 1, 0, rows);
+        for (int r = r0; r < r1; ++r)
+            std::fill_n(touched.begin() + static_cast<std::ptrdiff_t>(r * columns + c0), c1 - c0, std::uint8_t{1});
+    }
+    // The target as rectangles (x0, y0, x1, y1, GL's rows from the bottom), runs of squares along
+    // each row: those the overlay reached first, then the others; returns how many reached.
+    std::size_t rectangles(int width, int height, std::vector<glm::vec4>& out) const {
+        out.clear();
+        if (everywhere) {
+            out.emplace_back(0, 0, width, height);
+            return 1;
+        }
+        runs(1, width, height, out);
+        const std::size_t reached = out.size();
+        runs(0, width, height, out);
+        return reached;
+    }
+    void runs(std::uint8_t wanted, int width, int height, std::vector<glm::vec4>& out) const {
+        for (int r = 0; r < rows; ++r) {
+            const float y1 = float(height - r * side), y0 = float(std::max(height - (r + 1) * side, 0));
+            for (int c = 0; c < columns;) {
+                if (touched[static_cast<std::size_t>(r * columns + c)] != wanted) {
+                    ++c;
+                    continue;
+                }
+                const int start = c;
+                while (c < columns && touched[static_cast<std::size_t>(r * columns + c)] == wanted) ++c;
+                out.emplace_back(float(start * side), y0, float(std::min(c * side, width)), y1);
+            }
+        }
+    }
+};
+
 } // namespace
 
 struct ViewContext::State {
@@ -265,6 +316,9 @@ struct ViewContext::State {
     KeptOverlay* overlay = nullptr; // the target's
     bool overlaid = false;          // the overlay holds this frame's drawing
     bool overlay_started = false;   // it did at some time this frame
+    OverlayReach reach;             // of this frame's drawings on the overlay
+    bool reach_open = false;        // a named drawing was just bound: overlay_reach() may narrow it
+    bool reach_before = false;      // whether the drawings before it reached everywhere
     std::uint64_t* drawings = nullptr; // the last number a drawing over the picture was given
 
     CachedTexture& picture(int which) {
@@ -324,6 +378,9 @@ struct ViewContext::State {
         // Drawn on by a pass that did not name its drawing, or by a second one: it no longer holds
         // one named drawing alone (draw_overlay() names a drawing started on it afresh).
         overlay->drawing = 0;
+        reach_open = false;
+        if (!overlaid) reach.clear(width, height);
+        reach.everywhere = true;
         if (!overlaid) {
             overlay_started = true;
             const KeptGlState kept;
@@ -361,6 +418,7 @@ std::uint64_t ViewContext::new_overlay_drawing() { return ++*state_->drawings; }
 
 std::uint64_t ViewContext::draw_overlay(std::uint64_t drawing) {
     State& s = *state_;
+    s.reach_open = false;
     if (!s.deferred()) {
         s.bind_unsettled();
         return 0;
@@ -374,12 +432,27 @@ std::uint64_t ViewContext::draw_overlay(std::uint64_t drawing) {
         s.overlaid = true;
         s.overlay_started = true;
         kept.drawing = drawing;
+        s.reach.clear(s.width, s.height);
+        s.reach.everywhere = true;
+        s.reach_before = false;
+        s.reach_open = true;
         return held;
     }
     const bool afresh = !s.overlaid;
+    const bool before = s.overlaid && s.reach.everywhere;
     s.bind_overlay();
     if (afresh) kept.drawing = drawing;
+    s.reach_before = before;
+    s.reach_open = true;
     return 0;
+}
+
+void ViewContext::overlay_reach(std::span<const Viewport> boxes) {
+    State& s = *state_;
+    if (!s.reach_open || !s.overlaid) return;
+    s.reach_open = false;
+    s.reach.everywhere = s.reach_before;
+    for (const Viewport& box : boxes) s.reach.add(box);
 }
 
 PostProcessWrite ViewContext::post_process_write() {
@@ -516,9 +589,12 @@ struct Renderer::Parts {
     // the picture.
     struct Output {
         Program program;
-        GLint overlaid = -1, target_size = -1, origin = -1;
+        GLint target_size = -1, origin = -1;
     };
-    Output output, output_gamma, from_gamma;
+    // The output from the picture and from gamma values, each with the overlay over it and without.
+    Output output, output_over, output_gamma, output_gamma_over, from_gamma;
+    std::optional<InstancedQuads> output_rectangles;
+    std::vector<glm::vec4> rectangles;
     Program copy;
     GlObject empty_vertex_array;
     StageDone stage_done;
@@ -567,18 +643,23 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
     const Program* shared = p.fullscreen_vertex ? &*p.fullscreen_vertex : nullptr;
     for (auto [into, body, define, label] :
          {std::tuple{&p.output, shaders::output_fragment, "", "output"},
+          std::tuple{&p.output_over, shaders::output_fragment, "#define OVERLAID\n", "output_over"},
           std::tuple{&p.output_gamma, shaders::output_fragment, "#define FROM_GAMMA\n", "output_gamma"},
+          std::tuple{&p.output_gamma_over, shaders::output_fragment, "#define FROM_GAMMA\n#define OVERLAID\n",
+                     "output_gamma_over"},
           std::tuple{&p.from_gamma, shaders::from_gamma_fragment, "", "from_gamma"}}) {
         const std::string fragment = std::string("#version 330 core\n") + define + shaders::curves + body;
-        auto made = compile_program(fullscreen_vertex_shader, fragment, label, shared, cache);
+        const bool output = into != &p.from_gamma;
+        auto made = output ? compile_program(shaders::rectangles_vertex, fragment, label, nullptr, cache)
+                           : compile_program(fullscreen_vertex_shader, fragment, label, shared, cache);
         if (!made) return unexpected(made.error());
         into->program = std::move(*made);
         into->program.bind_sampler("source", 0);
         into->program.bind_sampler("overlay", 1);
-        into->overlaid = into->program.uniform("overlaid");
         into->target_size = into->program.uniform("target_size");
         into->origin = into->program.uniform("origin");
     }
+    p.output_rectangles.emplace(static_cast<GLsizei>(sizeof(glm::vec4)), std::vector<InstanceAttribute>{{0, 4, 0}});
     auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy", shared, cache);
     if (!copy) return unexpected(copy.error());
     p.copy = std::move(*copy);
@@ -1064,34 +1145,48 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, state.overlaid ? state.overlay->texture.id() : 0);
     glActiveTexture(GL_TEXTURE0);
-    const auto draw = [&](const Output& with, GLuint source, int origin_x, int origin_y) {
-        with.program.use();
-        glUniform1i(with.overlaid, state.overlaid ? 1 : 0);
-        glUniform2f(with.target_size, float(state.width), float(state.height));
-        glUniform2i(with.origin, origin_x, origin_y);
+    // The target in rectangles: first those the overlay's drawings reached, then the rest, which
+    // is written without reading the overlay.
+    std::size_t reached = 0;
+    if (state.overlaid) {
+        reached = state.reach.rectangles(state.width, state.height, rectangles);
+    } else {
+        rectangles.assign(1, glm::vec4(0, 0, state.width, state.height));
+    }
+    output_rectangles->write(rectangles.data(), rectangles.size() * sizeof(glm::vec4));
+    const auto draw = [&](const Output& plain, const Output& over, GLuint source, int origin_x, int origin_y) {
         glBindTexture(GL_TEXTURE_2D, source);
-        draw_fullscreen_triangle();
+        for (const auto& [with, first, count] :
+             {std::tuple{&over, std::size_t{0}, reached}, std::tuple{&plain, reached, rectangles.size() - reached}}) {
+            if (count == 0) continue;
+            with->program.use();
+            glUniform2f(with->target_size, float(state.width), float(state.height));
+            glUniform2i(with->origin, origin_x, origin_y);
+            output_rectangles->draw(static_cast<GLsizei>(first), static_cast<GLsizei>(count));
+        }
     };
     const GLuint picture = state.picture(state.current).texture.id();
+    glEnable(GL_SCISSOR_TEST);
     if (const auto& gamma = state.gamma) {
         // The held part from its gamma values, the rest (the bands above, below and beside it)
         // from the picture.
         const Viewport b = gamma->box;
-        glEnable(GL_SCISSOR_TEST);
         gl_scissor(b, state.height);
-        draw(output_gamma, gamma->texture, gamma->origin_x, gamma->origin_y);
+        draw(output_gamma, output_gamma_over, gamma->texture, gamma->origin_x, gamma->origin_y);
         for (const Viewport& band : {Viewport{0, 0, state.width, b.y}, Viewport{0, b.y + b.height, state.width,
                                                                                state.height - (b.y + b.height)},
                                      Viewport{0, b.y, b.x, b.height},
                                      Viewport{b.x + b.width, b.y, state.width - (b.x + b.width), b.height}})
             if (band.width > 0 && band.height > 0) {
                 gl_scissor(band, state.height);
-                draw(output, picture, 0, 0);
+                draw(output, output_over, picture, 0, 0);
             }
-        glDisable(GL_SCISSOR_TEST);
     } else {
-        draw(output, picture, 0, 0);
+        gl_scissor({0, 0, state.width, state.height}, state.height);
+        draw(output, output_over, picture, 0, 0);
     }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(empty_vertex_array.id());
     state.gamma.reset();
     state.overlaid = false;
     glActiveTexture(GL_TEXTURE1);

@@ -56,34 +56,54 @@ vec3 to_linear(vec3 c) {
 }
 )";
 
+// The output draws rectangles of the target (pixels, GL's rows from the bottom: x0, y0, x1, y1),
+// so that where the overlay is clear the window is written without reading it.
+inline constexpr const char* rectangles_vertex = R"(#version 330 core
+layout(location = 0) in vec4 rectangle;
+uniform vec2 target_size;
+out vec2 uv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    uv = mix(rectangle.xy, rectangle.zw, corners[gl_VertexID]) / target_size;
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 // The window's picture from the view's: the linear picture, or the part of it a pass left in
-// sRGB-curve values (FROM_GAMMA), and over either the overlay the UI drew, when there is one.
+// sRGB-curve values (FROM_GAMMA), and over either the overlay the UI drew (OVERLAID).
 // Everything is read texel for texel, which software GL does at a fraction of a filtered read's
 // cost.
 inline constexpr const char* output_fragment = R"(
 in vec2 uv;
 uniform sampler2D source;
 uniform sampler2D overlay;
-uniform bool overlaid;
 uniform vec2 target_size;
 uniform ivec2 origin; // from gamma: the target pixel at the source's texel (0, 0)
 out vec4 color;
 void main() {
     ivec2 at = ivec2(uv * target_size);
-    vec4 over = overlaid ? texelFetch(overlay, at, 0) : vec4(0.0);
 #ifdef FROM_GAMMA
     vec3 gamma = texelFetch(source, at - origin, 0).rgb;
+#ifdef OVERLAID
+    vec4 over = texelFetch(overlay, at, 0);
     // Nothing over it: the values are the window's already.
     if (over == vec4(0.0)) {
         color = vec4(gamma, 1.0);
         return;
     }
-    vec4 linear = vec4(to_linear(gamma), 1.0);
+    vec4 linear = over + (1.0 - over.a) * vec4(to_linear(gamma), 1.0);
+    color = vec4(to_srgb(clamp(linear.rgb, 0.0, 1.0)), clamp(linear.a, 0.0, 1.0));
+#else
+    color = vec4(gamma, 1.0);
+#endif
 #else
     vec4 linear = texelFetch(source, at, 0);
-#endif
+#ifdef OVERLAID
+    vec4 over = texelFetch(overlay, at, 0);
     linear = over + (1.0 - over.a) * linear;
+#endif
     color = vec4(to_srgb(clamp(linear.rgb, 0.0, 1.0)), clamp(linear.a, 0.0, 1.0));
+#endif
 }
 )";
 

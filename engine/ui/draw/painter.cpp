@@ -104,6 +104,7 @@ struct UiPainter::Parts {
     };
     std::unordered_map<std::uint32_t, Painted> painted; // by camera
     std::vector<Viewport> changed;                      // where two drawings differ
+    std::vector<Viewport> reaches;                      // of each quad drawn
 
     void write(const UiDrawList& list, glm::ivec2 target);
     void draw_runs(const UiDrawList& list) const;
@@ -570,6 +571,9 @@ void UiPainter::paint(const UiTree& tree, CameraId camera, ViewContext& view) {
         last.drawing = view.new_overlay_drawing();
     }
     const std::uint64_t held = view.draw_overlay(last.drawing);
+    p.reaches.clear();
+    for (const UiQuad& q : p.scratch.quads) p.reaches.push_back(reach(q, target));
+    view.overlay_reach(p.reaches);
     glViewport(0, 0, target.x, target.y);
     if (held == last.drawing) return; // the overlay holds this drawing already
     // A frame that draws what the last one did but for a few quads (the scene behind moving, a

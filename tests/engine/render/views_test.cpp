@@ -4,6 +4,7 @@
 
 #include <engine/render/transform.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -282,6 +283,64 @@ TEST_F(ViewsTest, TheOverlayIsHandedOverOnlyWhileItHoldsOneDrawingAlone) {
         if (s.other) EXPECT_PIXEL_NEAR(p, 44, 12, 255, 255, 255, 0);
         else if (s.glass) EXPECT_PIXEL_NEAR(p, 44, 12, 0x80, 0x80, 0x80, 0);
         else EXPECT_PIXEL_NEAR(p, 44, 12, 0, 0, 255, 0);
+    }
+}
+
+// The window is written from the overlay only where the drawings on it said they reach, and
+// every pixel of it is written: a target whose sides are no multiple of the squares the output
+// counts in, a held part not at its corner, and UI pixels on the target's edges and corners, none
+// mirrored by another.
+TEST_F(ViewsTest, TheOutputReadsTheOverlayWhereItsDrawingsReachAndWritesEveryPixel) {
+    constexpr int w = 61, h = 77;
+    const Viewport held{5, 3, 50, 70};
+    std::vector<std::uint8_t> bytes(std::size_t(w) * h * 4, 0x80);
+    const GlObject gamma = make_texture_2d(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    // Pixels from the top left, each drawn opaque red on the overlay.
+    const std::vector<Viewport> drawn{{w - 1, 0, 1, 1}, {0, h - 1, 1, 1}, {20, 20, 3, 2},
+                                      {47, 50, 2, 9},   {5, 3, 1, 1},     {54, 40, 1, 1}};
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        view.replace_with_gamma({gamma.id(), 0, 0, held});
+    });
+    std::uint64_t number = 0;
+    renderer->add_view_pass(
+        PassPhase::ui, "ui",
+        [&](ViewContext& view) {
+            if (number == 0) number = view.new_overlay_drawing();
+            if (view.draw_overlay(number) == number) return;
+            view.overlay_reach(drawn);
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(1, 0, 0, 1);
+            for (const Viewport& box : drawn) {
+                glScissor(box.x, h - (box.y + box.height), box.width, box.height);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        },
+        {}, PassTarget::own);
+    const ImageHandle image = renderer->create_image(w, h);
+    for (const char* frame_name : {"drawn", "kept"}) {
+        SCOPED_TRACE(frame_name);
+        Frame f = frame();
+        CameraView camera = ortho(1, 0, image);
+        camera.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
+        f.cameras = {camera};
+        renderer->render(f);
+        const Picture p = *renderer->read_image(image);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto inside = [&](const Viewport& b) {
+                    return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+                };
+                const bool red = std::any_of(drawn.begin(), drawn.end(), inside);
+                const std::uint8_t* px = p.at(x, y);
+                const int r = red ? 255 : inside(held) ? 0x80 : 0, g = red ? 0 : inside(held) ? 0x80 : 0,
+                          b = red ? 0 : inside(held) ? 0x80 : 255;
+                if (px[0] != r || px[1] != g || px[2] != b) {
+                    if (++wrong <= 5) ADD_FAILURE() << "at " << x << "," << y << ": " << int(px[0]) << " " << int(px[1]) << " " << int(px[2]);
+                }
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -143,6 +143,10 @@ public:
     // and returns that drawing's number: the pass makes it its own (redrawing only what differs
     // when it knows that drawing, else clearing it all first).
     std::uint64_t draw_overlay(std::uint64_t drawing);
+    // Says that the drawing draw_overlay() just bound colours nothing outside `boxes` (target
+    // pixels from the top left): the window is written without reading the overlay where no
+    // drawing on it reached. A drawing that says nothing is taken to reach everywhere.
+    void overlay_reach(std::span<const Viewport> boxes);
     // Swaps the view's pair of pictures; see PostProcessWrite.
     PostProcessWrite post_process_write();
     // Copies `region` of the picture into a texture of `levels` levels (at most what halves down to
