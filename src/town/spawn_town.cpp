@@ -1,6 +1,7 @@
 #include "town/fit.hpp"
 #include "town/scene.hpp"
 #include "town/sea.hpp"
+#include "town/sheet.hpp"
 #include "town/systems.hpp"
 #include "town/waves.hpp"
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int island_reach = 5;           // tiles from -5 to 5 each way: 11 × 11
 constexpr int inner_reach = 4;            // the inner 9 × 9 take the inner top
-constexpr float sheet_half = 28;          // the water sheet: 56 × 56 units ...
-constexpr std::uint32_t sheet_cuts = 139; // ... in quads of 0.4 units, so the swell shows
 constexpr float outer_half = 400;         // the outer sea reaches the edge of every view
 
 // Turns a streak's local +Z to the waves' travel direction (0.5523, 0, 0.8336).
@@ -69,6 +68,7 @@ void spawn_town(engine::World& world) {
     auto& meshes = world.resource_mut<engine::Assets<engine::MeshData>>();
     const auto slab = meshes.add(engine::cuboid({1, 0.1f, 1}));
     const auto block = meshes.add(engine::cuboid({1, 0.8f, 1}));
+    // The whole sheet until a window's view cuts it.
     const auto sheet = meshes.add(engine::plane(sheet_half, sheet_cuts));
     const auto outer = meshes.add(engine::plane(outer_half, 0));
     const std::array<WavePart, 3> wave = wave_meshes(meshes, {{
@@ -99,7 +99,7 @@ void spawn_town(engine::World& world) {
 
     // The water after the island, so that the island's pixels are not shaded as sea first.
     world.spawn(engine::Mesh3d{sheet}, engine::CustomMaterial3d{tints.sea},
-                engine::Transform::from_translation({0, -0.47f, 0}));
+                engine::Transform::from_translation({0, sheet_height, 0}));
     world.spawn(engine::Mesh3d{outer}, engine::CustomMaterial3d{tints.sea},
                 engine::Transform::from_translation({0, -0.62f, 0}));
 
@@ -113,6 +113,7 @@ void spawn_town(engine::World& world) {
             world.set_parent(child, streak);
         }
     }
+    world.insert_resource(SeaSheet{sheet});
 }
 
 } // namespace velmor_client::town

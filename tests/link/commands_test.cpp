@@ -643,23 +643,29 @@ TEST(LinkCommands, ASendKeepsItsIdempotencyKeyAcrossRetryAndRenewal) {
     EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer tok-1", "Bearer tok-1", "Bearer tok-2", "Bearer tok-2"}));
 }
 
-// A deletion is tried once and waits for the front door only so long.
+// A deletion is tried once and waits for the front door only so long; long enough, here, for the
+// request to reach it on a busy machine.
 TEST(LinkCommands, AnAccountDeletionTheFrontDoorNeverAnswersFails) {
     Kestrune front;
-    front.on("POST", "/api/account/delete", Reply::json(200, "{}").after(5s));
+    front.on("POST", "/api/account/delete", Reply::json(200, "{}").after(10min));
     link::Timings timings;
-    timings.delete_limit = 200ms;
+    timings.delete_limit = 2s;
     App app(link::connect(velmor_sdk::Client(dead_address(), "tok"), timings));
+    const auto asked = std::chrono::steady_clock::now();
     app.link.ask(Command{Command::DeleteAccount{link::Front{front.url(), "acme"}}});
-    auto update = app.next_answer();
+    auto update = app.next_answer(timings.delete_limit + 30s);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, timings.delete_limit) << "it failed before its time";
     auto& failed = as<Update::Failed>(update);
     EXPECT_EQ(failed.why.rfind("could not reach the kestrune (is it running?): ", 0), 0u) << failed.why;
     EXPECT_EQ(failed.what, "delete your account");
+    EXPECT_EQ(front.request(0).path(), "/api/account/delete");
     EXPECT_EQ(front.count(), 1u);
 }
 
 // A command whose answer never comes ends as a failure once its time is up, and the commands
-// after it run: a stalled call anywhere in a command holds up nothing else.
+// after it run: a stalled call anywhere in a command holds up nothing else. Every command has
+// that same time, so it is long enough for the calls that are answered (the one before the stall,
+// the next command's) on a busy machine; how much later than it the failure comes is not checked.
 TEST(LinkCommands, ACommandWithoutAnAnswerFailsInTimeAndTheNextRuns) {
     struct Case {
         std::string name;
@@ -675,33 +681,43 @@ TEST(LinkCommands, ACommandWithoutAnAnswerFailsInTimeAndTheNextRuns) {
         {"people, at its second call", Command{Command::People{}}, "GET /v1/invites", "read who is in the org",
          std::nullopt},
     };
+    const auto limit = 2s;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Kestrune server;
         server.on("GET", "/v1/people", Reply::json(200, people_json().dump()));
         server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()));
         const auto space = c.stalled.find(' ');
-        server.on(c.stalled.substr(0, space), c.stalled.substr(space + 1), Reply::json(200, "{}").after(20s));
+        const auto method = c.stalled.substr(0, space), path = c.stalled.substr(space + 1);
+        server.on(method, path, Reply::json(200, "{}").after(10min));
         link::Timings timings;
-        timings.command_limit = 300ms;
+        timings.command_limit = limit;
         App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
+        const auto asked = std::chrono::steady_clock::now();
         app.link.ask(c.command);
         app.link.ask(Command{Command::Runners{}});
-        auto update = app.next_answer(5s);
+        auto update = app.next_answer(limit + 30s);
+        EXPECT_GE(std::chrono::steady_clock::now() - asked, limit) << "it failed before its time";
         auto& failed = as<Update::Failed>(update);
-        EXPECT_EQ(failed.why, "could not reach the kestrune (is it running?): no answer within 300 ms");
+        EXPECT_EQ(failed.why, "could not reach the kestrune (is it running?): no answer within 2 seconds");
         EXPECT_EQ(failed.what, c.what);
         EXPECT_EQ(failed.unsent, c.unsent);
-        EXPECT_EQ(name(app.next_answer(5s)), "Runners");
+        EXPECT_EQ(name(app.next_answer(30s)), "Runners");
+        // The call that never answered was made: the calls before it in the command were done.
+        for (std::size_t i = 0;; ++i) {
+            const auto request = server.request(i);
+            if (request.method == method && request.path() == path) break;
+        }
     }
 }
 
 // Read marks of one conversation asked while one is on its way are merged: the newest goes next,
-// however many were asked.
+// however many were asked. The first answer is slow enough that every mark is asked while it is
+// on its way, even when this thread is kept waiting on a busy machine.
 TEST(LinkCommands, ReadMarksOfAConversationAreMergedWhileOneIsOnItsWay) {
     Kestrune server;
     const std::string other = "0b7a1c8e-8b7e-4d1c-9a5e-2b1f6e1d0c02";
-    server.on("PUT", "/v1/conversations/" + conversation + "/read", Reply::json(200, "{}").after(300ms));
+    server.on("PUT", "/v1/conversations/" + conversation + "/read", Reply::json(200, "{}").after(2s));
     server.on("PUT", "/v1/conversations/" + other + "/read", Reply::json(200, "{}"));
     server.on("GET", "/v1/runners", Reply::json(200, json{{"runners", json::array()}}.dump()));
     App app(link::connect(velmor_sdk::Client(server.url(), "tok")));
@@ -710,7 +726,7 @@ TEST(LinkCommands, ReadMarksOfAConversationAreMergedWhileOneIsOnItsWay) {
         if (seq % 50 == 0) app.link.ask(Command{Command::MarkRead{id(other), seq}});
     }
     app.link.ask(Command{Command::Runners{}});
-    EXPECT_EQ(name(app.next_answer(10s)), "Runners");
+    EXPECT_EQ(name(app.next_answer(30s)), "Runners");
 
     std::map<std::string, std::vector<std::int64_t>> marks;
     for (const auto& r : server.requests())

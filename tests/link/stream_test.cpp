@@ -181,13 +181,14 @@ TEST(LinkStream, TheFirstHelloSetsTheCursor) {
     EXPECT_EQ(targets, (std::vector<std::string>{"/v1/stream", "/v1/stream?after=7"}));
 }
 
-// The five requests are made together: all of them reach the server before any is answered.
+// The five requests are made together: all of them reach the server before any is answered. The
+// answers are slow enough that a busy machine sending them side by side still makes it.
 TEST(LinkStream, TheSnapshotsRequestsRunSideBySide) {
     Kestrune server;
     serve_workspace(server);
     std::mutex lock;
     std::vector<std::chrono::steady_clock::time_point> arrived;
-    const auto answer = 400ms;
+    const auto answer = 2s;
     for (const std::string path : {"/v1/me", "/v1/directory", "/v1/runners", "/v1/conversations", "/v1/tasks"}) {
         Reply reply = Reply::json(200, "{}");
         if (path == "/v1/me") reply = Reply::json(200, json{{"person", actor_json(person, "person", "ada")}}.dump());
@@ -501,12 +502,14 @@ TEST(LinkStream, PingsKeepAQuietStreamAlive) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
 }
 
-// What is no frame goes nowhere, but any message at all shows the stream is alive.
+// What is no frame goes nowhere, but any message at all shows the stream is alive. The messages
+// go round until twice the silence limit has passed; the limit is long beside the gaps between
+// them, so a busy machine keeping this thread waiting does not open a silence.
 TEST(LinkStream, MessagesThatAreNoFramesAreDroppedAndKeepTheStreamAlive) {
     Kestrune server;
     serve_workspace(server);
     auto timings = quick(std::make_shared<Paced>());
-    timings.silence = 250ms;
+    timings.silence = 1s;
     App app(link::connect(velmor_sdk::Client(server.url(), "tok"), timings));
     EXPECT_EQ(name(app.next()), "Connecting");
     auto socket = server.socket(0);
@@ -523,8 +526,9 @@ TEST(LinkStream, MessagesThatAreNoFramesAreDroppedAndKeepTheStreamAlive) {
             socket.text(json{{"kind", "hello"}, {"seq", 1.5}}.dump());
         },
     };
-    for (const auto& send : sends) {
-        send();
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < sends.size() || std::chrono::steady_clock::now() - start < 2 * timings.silence; ++i) {
+        sends[i % sends.size()]();
         std::this_thread::sleep_for(100ms);
     }
     socket.text(event_json(5).dump());

@@ -39,9 +39,11 @@ boost::asio::awaitable<std::optional<T>> within(std::chrono::milliseconds limit,
     boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, limit);
     auto first = co_await (detail::kept_throw(std::move(operation), thrown) ||
                            timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
+    // Once the limit has passed, what the cancelled operation throws is the cancellation's
+    // doing: whether it throws at all depends on where it stood, so it is no failure of its own.
+    if (first.index() != 0) co_return std::nullopt;
     if (thrown) std::rethrow_exception(thrown);
-    if (first.index() == 0) co_return std::move(std::get<0>(first));
-    co_return std::nullopt;
+    co_return std::move(std::get<0>(first));
 }
 
 // A limit as said in a sentence: "30 seconds", "1 second", or "250 ms" when not whole seconds.
