@@ -77,6 +77,24 @@ protected:
         ui.get(id).background = bg;
         return id;
     }
+    // "iiii" in a 30 px white face at (10, 10), focused: a red caret, blue selection.
+    NodeId focused_field() {
+        Style s;
+        s.position = Position::Absolute;
+        s.left = Val::px(10);
+        s.top = Val::px(10);
+        s.width = Val::px(140);
+        const NodeId field = ui.spawn(s);
+        Node& n = ui.get(field);
+        n.text = TextBlock{};
+        n.text->font.size = 30;
+        n.text->color = Color{1, 1, 1, 1};
+        n.editable = EditableText{"iiii"};
+        n.cursor = CursorStyle{Color{1, 0, 0, 1}, Color{0, 0, 1, 1}, 3};
+        n.tab_index = 0;
+        set_focus(ui, field, FocusCause::Pointer);
+        return field;
+    }
     struct Rgb {
         int r, g, b;
     };
@@ -290,20 +308,7 @@ TEST_F(Drawing, ColourEmojiInTheirOwnColoursAndABoxForWhatNoFontHas) {
 }
 
 TEST_F(Drawing, CaretAndSelectionOfTheFocusedField) {
-    Style s;
-    s.position = Position::Absolute;
-    s.left = 10_px;
-    s.top = 10_px;
-    s.width = 140_px;
-    const NodeId field = ui.spawn(s);
-    Node& n = ui.get(field);
-    n.text = TextBlock{};
-    n.text->font.size = 30;
-    n.text->color = white;
-    n.editable = EditableText{"iiii"};
-    n.cursor = CursorStyle{red, Color{0, 0, 1, 1}, 3};
-    n.tab_index = 0;
-    set_focus(ui, field, FocusCause::Pointer);
+    const NodeId field = focused_field();
     move_caret(*ui.get(field).editable, 0, false);
     move_caret(*ui.get(field).editable, 2, true); // caret after the second i, anchor at the start
     auto p = shoot();
@@ -345,20 +350,7 @@ TEST_F(Drawing, OverGlassEveryChangeOfTheUiShowsThoughAnUnchangedOneIsKept) {
         view.replace_with_gamma({gamma.id(), 0, 0, {0, 0, W, H}});
     });
     const NodeId box = rect(100, 60, 30, 30, blue);
-    Style s;
-    s.position = Position::Absolute;
-    s.left = 10_px;
-    s.top = 10_px;
-    s.width = 140_px;
-    const NodeId field = ui.spawn(s);
-    Node& n = ui.get(field);
-    n.text = TextBlock{};
-    n.text->font.size = 30;
-    n.text->color = white;
-    n.editable = EditableText{"iiii"};
-    n.cursor = CursorStyle{red, Color{0, 0, 1, 1}, 3};
-    n.tab_index = 0;
-    set_focus(ui, field, FocusCause::Pointer);
+    const NodeId field = focused_field();
     move_caret(*ui.get(field).editable, 2, false);
     const auto caret_x = [&](std::size_t at) {
         const auto c = engine::text::TextSystem::caret_at(*ui.get(field).text_layout, at, 4);
