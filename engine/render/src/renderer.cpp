@@ -554,6 +554,8 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
                            : programs.first                     ? *programs.first
                                                                 : *state_->copy;
     const Program& down = programs.down ? *programs.down : *state_->copy;
+    const bool half_scaled = from_scaled && programs.second_scaled && levels > 1 &&
+                             state_->scaled->desc.width * 2 == width && state_->scaled->desc.height * 2 == height;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
@@ -569,6 +571,11 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
             const GLuint picture = from_scaled ? state_->scaled->texture.id() : main_texture();
             first.use();
             glBindTexture(GL_TEXTURE_2D, picture);
+        } else if (level == 1 && half_scaled) {
+            // The origin is in whole texels of level 1, which are the smaller picture's.
+            glViewport(-out.origin_x / 2, -out.origin_y / 2, width / 2, height / 2);
+            programs.second_scaled->use();
+            glBindTexture(GL_TEXTURE_2D, state_->scaled->texture.id());
         } else {
             glViewport(0, 0, tw >> level, th >> level);
             down.use();
