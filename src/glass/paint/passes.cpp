@@ -140,7 +140,7 @@ struct GlassPasses::Parts {
     // The full-screen programs' shared vertex stage; before them, so that it goes after them.
     std::optional<engine::Program> fullscreen_vertex;
     bool separable = false; // the programs are pipelines of stages alone
-    engine::Program encode, down, blur;
+    engine::Program encode, encode_scaled, down, blur;
     std::optional<engine::ProgramCache> cache;
     GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1;
     // The cover alone, and with the Frost colours of the half-size grid (index 1), drawn on the
@@ -233,9 +233,9 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
                                     : fullscreen_vertex        ? fullscreen_vertex
                                     : parts->fullscreen_vertex ? &*parts->fullscreen_vertex
                                                                : nullptr;
-    const auto fullscreen = [&](const char* define, const char* label,
+    const auto fullscreen = [&](const char* defines, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
-        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label,
+        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_lines(shader, defines), label,
                                             shared, cache);
         if (!made) return made.error();
         into = std::move(*made);
@@ -243,16 +243,18 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
         return std::nullopt;
     };
     for (auto [define, label, into] :
-         {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
-          std::tuple{"PASS_DOWN", "glass_down", &parts->down}, std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
-          std::tuple{"LAYERS_FROST_HALF", "glass_frost_half", &parts->frost_half}})
+         {std::tuple{"#define PASS_ENCODE\n", "glass_encode", &parts->encode},
+          std::tuple{"#define PASS_ENCODE\n#define ENCODE_SCALED\n", "glass_encode_scaled", &parts->encode_scaled},
+          std::tuple{"#define PASS_DOWN\n", "glass_down", &parts->down},
+          std::tuple{"#define PASS_BLUR\n", "glass_blur", &parts->blur},
+          std::tuple{"#define LAYERS_FROST_HALF\n", "glass_frost_half", &parts->frost_half}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     const std::string squares = with_define(shader, "COVER_SQUARES");
     for (auto [define, label, into] :
-         {std::tuple{"LAYERS_COVER", "glass_layers_cover", &parts->covers[0].program},
-          std::tuple{"LAYERS_COVER\n#define COVER_HALF_FROST", "glass_layers_cover_half_frost",
+         {std::tuple{"#define LAYERS_COVER\n", "glass_layers_cover", &parts->covers[0].program},
+          std::tuple{"#define LAYERS_COVER\n#define COVER_HALF_FROST\n", "glass_layers_cover_half_frost",
                      &parts->covers[1].program}}) {
-        auto made = engine::compile_program(squares, with_define(shader, define), label, nullptr, cache);
+        auto made = engine::compile_program(squares, with_lines(shader, define), label, nullptr, cache);
         if (!made) return failed(made.error());
         *into = std::move(*made);
     }
@@ -319,7 +321,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of
     // a step of the picture's eight; its alpha is never read.
     const engine::Backdrop backdrop =
-        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down}, engine::TextureFormat::rgb10_a2);
+        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down, &p.encode_scaled},
+                      engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
     view.stage_done("pyramid");
