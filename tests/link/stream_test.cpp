@@ -378,12 +378,16 @@ TEST(LinkStream, AnswersNestedTooDeepFailWithASentenceAndTheWorkerGoesOn) {
             server.socket(0).text(hello(1));
             auto down = app.next();
             EXPECT_EQ(as<Update::Down>(down).why.rfind(unread, 0), 0u) << as<Update::Down>(down).why;
-            if (!c.why.empty()) EXPECT_EQ(as<Update::Down>(down).why, unread + c.why);
+            if (!c.why.empty()) {
+                EXPECT_EQ(as<Update::Down>(down).why, unread + c.why);
+            }
         } else {
             app.link.ask(link::Command{link::Command::Page{id(conversation), std::nullopt}});
             auto failed = as<Update::Failed>(app.next_answer());
             EXPECT_EQ(failed.why.rfind(unread, 0), 0u) << failed.why;
-            if (!c.why.empty()) EXPECT_EQ(failed.why, unread + c.why);
+            if (!c.why.empty()) {
+                EXPECT_EQ(failed.why, unread + c.why);
+            }
             EXPECT_EQ(failed.what, "read the conversation");
         }
         app.link.ask(link::Command{link::Command::Runners{}});

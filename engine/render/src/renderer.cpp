@@ -189,6 +189,7 @@ struct SettlePrograms {
     const Program* decode = nullptr; // a gamma picture back into the linear one
     GLint decode_origin = -1, decode_target_size = -1;
     const Program* lay_over = nullptr; // a layer over the picture
+    const Program* scale_up = nullptr; // a smaller picture filtered up over the whole of it
 };
 
 // What the GL state a settling of a view's picture changes was, put back when it is done: the
@@ -336,6 +337,10 @@ struct ViewContext::State {
     // Parts of the picture not yet in it (see ViewContext::replace_with_gamma and overlay_framebuffer):
     // the output pass takes them as they are; anything else that reads or draws on the picture first
     // has them put into it.
+    // The first camera's picture when it drew at a fraction of the resolution over the whole target:
+    // what the picture holds under everything else, read filtered up (as compositing it would)
+    // instead of scaled up into the picture, a full-size pass that most frames need nowhere.
+    CachedTexture* scaled = nullptr;
     std::optional<GammaPicture> gamma;
     KeptOverlay* overlay = nullptr; // the target's
     bool overlaid = false;          // the overlay holds this frame's drawing
@@ -365,15 +370,25 @@ struct ViewContext::State {
         if (!depth) depth = &textures->get({width, height, TextureFormat::depth24, 1});
         return bind_current();
     }
-    bool deferred() const { return gamma || overlaid; }
-    // The gamma picture turned back into the linear one, then the overlay laid over it.
+    bool deferred() const { return scaled || gamma || overlaid; }
+    // The smaller picture scaled up, the gamma picture turned back into the linear one, then the
+    // overlay laid over it.
     void settle() {
         if (!deferred()) return;
         const KeptGlState kept;
         bind_unsettled();
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
         glActiveTexture(GL_TEXTURE0);
+        if (scaled) {
+            glDisable(GL_BLEND);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            settling.scale_up->use();
+            glBindTexture(GL_TEXTURE_2D, scaled->texture.id());
+            draw_fullscreen_triangle();
+            scaled = nullptr;
+        }
         if (gamma) {
             glDisable(GL_BLEND);
             glEnable(GL_SCISSOR_TEST);
@@ -556,7 +571,12 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     const int x1 = plan.x1, y1 = plan.y1, tw = plan.width, th = plan.height;
     CachedTexture& pyramid = textures.get({tw, th, format, levels});
     out.texture = &pyramid;
-    const Program& first = programs.first ? *programs.first : *state_->copy;
+    // A picture still held at a fraction of the target's size is read as it is, filtered, by a
+    // program that reads it so; one that knows only the target's own size reads the picture made.
+    const bool from_scaled = state_->scaled && (programs.first_scaled || !programs.first);
+    const Program& first = from_scaled && programs.first_scaled ? *programs.first_scaled
+                           : programs.first                     ? *programs.first
+                                                                : *state_->copy;
     const Program& down = programs.down ? *programs.down : *state_->copy;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -570,8 +590,9 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
         if (level == 0) {
             // The whole target as viewport, moved so that the origin lands on texel (0, 0).
             glViewport(-out.origin_x, -out.origin_y, width, height);
+            const GLuint picture = from_scaled ? state_->scaled->texture.id() : main_texture();
             first.use();
-            glBindTexture(GL_TEXTURE_2D, main_texture());
+            glBindTexture(GL_TEXTURE_2D, picture);
         } else {
             glViewport(0, 0, tw >> level, th >> level);
             down.use();
@@ -582,7 +603,10 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     pyramid.sample_all_levels();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_SCISSOR_TEST);
-    main_framebuffer();
+    // The picture's framebuffer, unless parts of it are held apart: putting them in would cost
+    // what reading them as they are saved.
+    if (state_->deferred()) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else main_framebuffer();
     glViewport(0, 0, width, height);
     return out;
 }
@@ -615,8 +639,9 @@ struct Renderer::Parts {
         Program program;
         GLint target_size = -1, origin = -1;
     };
-    // The output from the picture and from gamma values, each with the overlay over it and without.
-    Output output, output_over, output_gamma, output_gamma_over, from_gamma;
+    // The output from the picture and from gamma values, each with the overlay over it and without;
+    // and from a smaller picture, filtered up (scaled).
+    Output output, output_over, output_gamma, output_gamma_over, output_scaled, output_scaled_over, from_gamma;
     std::optional<InstancedQuads> output_rectangles;
     std::vector<glm::vec4> rectangles;
     Program copy;
@@ -674,6 +699,9 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
           std::tuple{&p.output_gamma, shaders::output_fragment, "#define FROM_GAMMA\n", "output_gamma"},
           std::tuple{&p.output_gamma_over, shaders::output_fragment, "#define FROM_GAMMA\n#define OVERLAID\n",
                      "output_gamma_over"},
+          std::tuple{&p.output_scaled, shaders::output_fragment, "#define SCALED\n", "output_scaled"},
+          std::tuple{&p.output_scaled_over, shaders::output_fragment, "#define SCALED\n#define OVERLAID\n",
+                     "output_scaled_over"},
           std::tuple{&p.from_gamma, shaders::from_gamma_fragment, "", "from_gamma"}}) {
         const std::string fragment = std::string("#version 330 core\n") + define + shaders::curves + body;
         const bool output = into != &p.from_gamma;
@@ -858,7 +886,7 @@ ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int w
     state.picture(0);
     state.copy = &copy;
     state.stage_done = &stage_done;
-    state.settling = {&from_gamma.program, from_gamma.origin, from_gamma.target_size, &copy};
+    state.settling = {&from_gamma.program, from_gamma.origin, from_gamma.target_size, &copy, &copy};
     state.overlay = &overlay_of(target);
     state.drawings = &overlay_drawings;
     return state;
@@ -970,9 +998,15 @@ void Renderer::Parts::draw_camera(const CameraView& camera, const Frame& frame, 
         // The first camera's picture laid over the whole target replaces every pixel of it: a clear
         // first would be a full-size pass for nothing.
         const bool covers = first && v.x == 0 && v.y == 0 && v.width == state.width && v.height == state.height;
-        if (covers) state.cleared = true;
-        else clear_target(state, camera);
-        composite(small, state, v, !first);
+        if (covers) {
+            // Scaled up only when anything needs the picture itself: the glass and the output read
+            // the small one as they would read it scaled up. Its texture stays the frame's.
+            state.cleared = true;
+            state.scaled = small.main[small.current];
+        } else {
+            clear_target(state, camera);
+            composite(small, state, v, !first);
+        }
     } else {
         clear_target(state, camera);
         view.target_width = state.width;
@@ -1250,7 +1284,10 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
             output_rectangles->draw(static_cast<GLsizei>(first), static_cast<GLsizei>(count));
         }
     };
-    const GLuint picture = state.picture(state.current).texture.id();
+    // Under the held part: the picture, or the smaller one it would be scaled up from.
+    const GLuint picture = state.scaled ? state.scaled->texture.id() : state.picture(state.current).texture.id();
+    const Output& under = state.scaled ? output_scaled : output;
+    const Output& under_over = state.scaled ? output_scaled_over : output_over;
     glEnable(GL_SCISSOR_TEST);
     if (const auto& gamma = state.gamma) {
         // The held part from its gamma values, the rest (the bands above, below and beside it)
@@ -1264,14 +1301,15 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
                                      Viewport{b.x + b.width, b.y, state.width - (b.x + b.width), b.height}})
             if (band.width > 0 && band.height > 0) {
                 gl_scissor(band, state.height);
-                draw(output, output_over, picture, 0, 0);
+                draw(under, under_over, picture, 0, 0);
             }
     } else {
         gl_scissor({0, 0, state.width, state.height}, state.height);
-        draw(output, output_over, picture, 0, 0);
+        draw(under, under_over, picture, 0, 0);
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(empty_vertex_array.id());
+    state.scaled = nullptr;
     state.gamma.reset();
     state.overlaid = false;
     glActiveTexture(GL_TEXTURE1);

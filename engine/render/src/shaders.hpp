@@ -70,9 +70,10 @@ void main() {
 )";
 
 // The window's picture from the view's: the linear picture, or the part of it a pass left in
-// sRGB-curve values (FROM_GAMMA), and over either the overlay the UI drew (OVERLAID).
-// Everything is read texel for texel, which software GL does at a fraction of a filtered read's
-// cost.
+// sRGB-curve values (FROM_GAMMA), or a smaller picture the linear one would be scaled up from
+// (SCALED), and over any of them the overlay the UI drew (OVERLAID).
+// Everything but the smaller picture is read texel for texel, which software GL does at a fraction
+// of a filtered read's cost.
 inline constexpr const char* output_fragment = R"(
 in vec2 uv;
 uniform sampler2D source;
@@ -97,7 +98,12 @@ void main() {
     color = vec4(gamma, 1.0);
 #endif
 #else
+#ifdef SCALED
+    // Filtered as scaling it up would filter it.
+    vec4 linear = texture(source, uv);
+#else
     vec4 linear = texelFetch(source, at, 0);
+#endif
 #ifdef OVERLAID
     vec4 over = texelFetch(overlay, at, 0);
     linear = over + (1.0 - over.a) * linear;

@@ -2,8 +2,9 @@
 #extension GL_ARB_separate_shader_objects : enable
 // The glass painter's shader. One file, many programs: the loader puts one stage define and one
 // entry define after the version line.
-//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE, PASS_DOWN (the
-//     blur pyramid's first and further levels), PASS_BLUR
+//   full-screen passes (with the engine's full-screen vertex stage): PASS_ENCODE (with
+//     ENCODE_SCALED for a smaller picture), PASS_DOWN (the blur pyramid's first and further
+//     levels), PASS_BLUR
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
@@ -81,8 +82,14 @@ uniform vec4 to_pyramid;
 
 void main() {
 #if defined(PASS_ENCODE)
-    // Drawn with the view's viewport moved onto the pyramid, so uv is the view's.
-    frag = vec4(to_gamma(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0);
+    // Drawn with the view's viewport moved onto the pyramid, so uv is the view's. The picture is the
+    // view's size, or (ENCODE_SCALED) smaller, the view's picture then being it filtered up.
+#if defined(ENCODE_SCALED)
+    vec3 c = texture(source, uv).rgb;
+#else
+    vec3 c = texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb;
+#endif
+    frag = vec4(to_gamma(clamp(c, 0.0, 1.0)), 1.0);
 #elif defined(PASS_BLUR)
     // What lies behind, blurred by one deviation, on a grid twice as fine as the finer
     // level it reads: the glass samples this once per pixel instead of the pyramid eight times.

@@ -121,7 +121,7 @@ std::string does_not_compile(const std::string& error) {
 struct GlassPasses::Parts {
     // The full-screen programs' shared vertex stage; before them, so that it goes after them.
     std::optional<engine::Program> fullscreen_vertex;
-    engine::Program encode, down, blur;
+    engine::Program encode, encode_scaled, down, blur;
     std::optional<engine::ProgramCache> cache;
     GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1;
     engine::Program cover;
@@ -205,9 +205,9 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
                                     : fullscreen_vertex        ? fullscreen_vertex
                                     : parts->fullscreen_vertex ? &*parts->fullscreen_vertex
                                                                : nullptr;
-    const auto fullscreen = [&](const char* define, const char* label,
+    const auto fullscreen = [&](const char* defines, const char* label,
                                 engine::Program& into) -> std::optional<std::string> {
-        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_define(shader, define), label,
+        auto made = engine::compile_program(engine::fullscreen_vertex_shader, with_lines(shader, defines), label,
                                             shared, cache);
         if (!made) return made.error();
         into = std::move(*made);
@@ -215,9 +215,11 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
         return std::nullopt;
     };
     for (auto [define, label, into] :
-         {std::tuple{"PASS_ENCODE", "glass_encode", &parts->encode},
-          std::tuple{"PASS_DOWN", "glass_down", &parts->down}, std::tuple{"PASS_BLUR", "glass_blur", &parts->blur},
-          std::tuple{"LAYERS_COVER", "glass_layers_cover", &parts->cover}})
+         {std::tuple{"#define PASS_ENCODE\n", "glass_encode", &parts->encode},
+          std::tuple{"#define PASS_ENCODE\n#define ENCODE_SCALED\n", "glass_encode_scaled", &parts->encode_scaled},
+          std::tuple{"#define PASS_DOWN\n", "glass_down", &parts->down},
+          std::tuple{"#define PASS_BLUR\n", "glass_blur", &parts->blur},
+          std::tuple{"#define LAYERS_COVER\n", "glass_layers_cover", &parts->cover}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
     parts->cover.bind_sampler("cover", 0);
     parts->cover_view_size = parts->cover.uniform("view_size");
@@ -272,7 +274,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of
     // a step of the picture's eight; its alpha is never read.
     const engine::Backdrop backdrop =
-        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down}, engine::TextureFormat::rgb10_a2);
+        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down, &p.encode_scaled},
+                      engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
     view.stage_done("pyramid");

@@ -439,6 +439,147 @@ TEST_F(ViewsTest, HalfResolutionCompositedUpMatchesTheFullOneOnASmoothRamp) {
     }
 }
 
+// The first camera's half-resolution picture over the whole target is scaled up only when
+// something needs the target's picture itself; until then the backdrop and the output read the
+// small one. Whatever reads it, draws on it or writes it out sees what scaling it up at once gives.
+TEST_F(ViewsTest, AHalfResolutionPictureLooksTheSameToEveryReaderAsOneScaledUpAtOnce) {
+    auto ramp = renderer->add_material(CustomMaterialDesc{"ramp", ramp_vertex, ramp_fragment, {}, {}});
+    ASSERT_TRUE(ramp) << ramp.error();
+    const MeshHandle sheet = renderer->add_mesh(cuboid({W, H, 1}));
+    // A one-pixel dark line, smeared by the half resolution: nearest reads of the small picture
+    // would not give what filtering it up does.
+    const DrawItem line = box({1, H, 1}, {-10.5f, 0, 1}, Color::linear(0, 0, 0));
+    constexpr RenderLayers later_only = 2;
+    DrawItem later_box = box({8, 8, 1}, {12, 4, 2}, Color::linear(1, 1, 0));
+    later_box.layers = later_only;
+    // Level 0 of a backdrop as the glass makes it, in a curve's values: the picture texel for texel,
+    // or the smaller picture filtered.
+    const Program encode = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(sqrt(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0); }
+)");
+    const Program encode_scaled = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(sqrt(clamp(texture(source, uv).rgb, 0.0, 1.0)), 1.0); }
+)");
+    const Program invert = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
+)");
+    const Program half_white = program(R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(0.5); }
+)");
+    enum class Backdrops { none, both, full_size_only, plain_copy };
+    struct Case {
+        const char* name;
+        Backdrops backdrop; // the glass takes a backdrop and leaves its level 0 as the picture there
+        bool ui;            // the UI draws half-transparent white over a box
+        bool later_meshes;  // a later camera draws a box over it
+        bool later_half;    // a later camera at half resolution is laid over its left half
+        bool later_reads;   // a later camera's post-processing inverts it
+    };
+    const Case cases[] = {
+        {"written out as it is", Backdrops::none, false, false, false, false},
+        {"under the UI", Backdrops::none, true, false, false, false},
+        {"read by the backdrop's program for it", Backdrops::both, true, false, false, false},
+        {"read by a backdrop program for the full picture alone", Backdrops::full_size_only, false, false, false, false},
+        {"read by the plain backdrop copy", Backdrops::plain_copy, false, false, false, false},
+        {"drawn over by a later camera's meshes", Backdrops::both, true, true, false, false},
+        {"under a later half-resolution camera", Backdrops::none, false, false, true, false},
+        {"read by a later camera's post-processing", Backdrops::both, false, false, false, true},
+    };
+    const Case* now = nullptr;
+    bool at_once = false; // the reference: the glass asks for the picture first, which scales it up
+    renderer->add_view_pass(PassPhase::post_process, "invert", [&](ViewContext& view) {
+        if (view.camera.id != 2 || !now->later_reads) return;
+        const PostProcessWrite write = view.post_process_write();
+        glBindFramebuffer(GL_FRAMEBUFFER, write.destination_framebuffer);
+        invert.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, write.source);
+        draw_fullscreen_triangle();
+    });
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        if (view.camera.id != 1) return;
+        if (at_once) view.main_texture();
+        if (now->backdrop == Backdrops::none) return;
+        BackdropPrograms programs;
+        if (now->backdrop != Backdrops::plain_copy) programs.first = &encode;
+        if (now->backdrop == Backdrops::both) programs.first_scaled = &encode_scaled;
+        const Viewport region{8, 8, 40, 24};
+        const Backdrop seen = view.backdrop(region, 2, programs, TextureFormat::rgb10_a2);
+        view.replace_with_gamma({seen.texture->texture.id(), seen.origin_x, seen.origin_y, region});
+    });
+    renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
+        if (view.camera.id != 1 || !now->ui) return;
+        view.overlay_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(16, H - 40, 40, 12);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        half_white.use();
+        draw_fullscreen_triangle();
+        glDisable(GL_SCISSOR_TEST);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        Picture shown[2];
+        for (const bool once : {true, false}) {
+            at_once = once;
+            const ImageHandle image = renderer->create_image(W, H);
+            Frame f = frame();
+            CameraView half = ortho(1, 0, image);
+            half.resolution = 0.5f;
+            half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
+            f.cameras.push_back(half);
+            if (c.later_meshes || c.later_half || c.later_reads) {
+                CameraView later = ortho(2, 1, image);
+                later.layers = later_only;
+                if (c.later_half) {
+                    later.resolution = 0.5f;
+                    later.viewport = Viewport{0, 0, W / 2, H};
+                }
+                f.cameras.push_back(later);
+            }
+            f.items.push_back(DrawItem{sheet, *ramp, glm::mat4(1)});
+            f.items.push_back(line);
+            if (c.later_meshes || c.later_half) f.items.push_back(later_box);
+            renderer->render(f);
+            shown[once ? 0 : 1] = *renderer->read_image(image);
+            renderer->remove_image(image);
+        }
+        const Picture& a = shown[0];
+        const Picture& b = shown[1];
+        int worst = 0, worst_x = 0, worst_y = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int k = 0; k < 4; ++k)
+                    if (const int d = std::abs(a.at(x, y)[k] - b.at(x, y)[k]); d > worst) {
+                        worst = d;
+                        worst_x = x;
+                        worst_y = y;
+                    }
+        EXPECT_LE(worst, 1) << "worst at " << worst_x << "," << worst_y;
+        // What is compared shows the picture: the line smeared, the ramp across the view.
+        if (!c.later_reads) {
+            EXPECT_GT(b.at(21, 40)[0], 30);
+            EXPECT_LT(b.at(21, 40)[0], 200);
+            EXPECT_GT(b.at(W - 2, 40)[0] - b.at(1, 40)[0], 100);
+        }
+        // The later camera's box (its own viewport's projection when it draws the left half).
+        if (c.later_meshes) EXPECT_PIXEL_NEAR(b, 44, 20, 255, 255, 0, 1);
+        if (c.later_half) EXPECT_PIXEL_NEAR(b, 28, 20, 255, 255, 0, 1);
+    }
+}
+
 TEST_F(ViewsTest, AnImageACameraDrewIsSampledByALaterCamerasPass) {
     const ImageHandle first = renderer->create_image(16, 16), second = renderer->create_image(W, H);
     Frame f = frame();

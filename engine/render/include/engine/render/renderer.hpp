@@ -4,7 +4,9 @@
 //   1. the 3D pass (items sharing a layer with the camera, depth tested) into the view's linear
 //      RGBA16F picture, which all cameras on one target share; only the first camera on a target
 //      in a frame clears it; a camera at a fraction of the resolution draws into a smaller picture
-//      of its own, composited up onto the target's;
+//      of its own, composited up onto the target's (for the first camera over the whole target,
+//      only once anything needs the target's picture itself: the glass's backdrop and the output
+//      read the smaller one filtered, as compositing it would);
 //   2. the view passes of phase post_process (they read and replace the 3D picture);
 //   3. the view passes of phase glass (they may sample a blurred copy of what the target holds);
 //   4. the view passes of phase ui (drawn over the picture).
@@ -79,6 +81,10 @@ struct PostProcessWrite {
 struct BackdropPrograms {
     const Program* first = nullptr; // level 0, reading the view's picture
     const Program* down = nullptr;  // level i, reading level i − 1 (seen as its level 0)
+    // Level 0 while the view's picture is still the first camera's drawn at a fraction of the
+    // resolution: reading that smaller picture filtered at `uv`, as scaling it up would. Null with
+    // `first` given: the picture is scaled up first and `first` reads it.
+    const Program* first_scaled = nullptr;
 };
 
 // A copy of what a target holds, with mip levels each half the size of the one before: what the
@@ -152,7 +158,8 @@ public:
     // Copies `region` of the picture into a texture of `levels` levels (at most what halves down to
     // one pixel), each made from the one before; see Backdrop. The first program draws level 0 with
     // the target's own viewport (its `uv` runs over the whole target, its gl_FragCoord is the
-    // texture's). Leaves the view's framebuffer bound
+    // texture's). Leaves the view's framebuffer bound (or, while parts of the picture are held
+    // apart, none of the view's: a pass drawing on the picture asks main_framebuffer())
     // with the whole target as viewport, blending and scissor off.
     Backdrop backdrop(Viewport region, int levels, BackdropPrograms programs = {},
                       TextureFormat format = TextureFormat::rgba16f);
