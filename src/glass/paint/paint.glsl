@@ -8,7 +8,9 @@
 //   quads: QUAD_VERTEX for the vertex stage; for the fragment stage one of LAYER_FROST,
 //     LAYER_GLASS, LAYER_UNDER, LAYER_FILL, LAYER_SHADOW, LAYER_INSET, LAYER_RING,
 //     LAYER_GRADIENT, LAYER_GLINT, LAYER_ARC, LAYER_DASHES
-//   the layer cache laid over the picture (with the full-screen vertex stage): LAYERS_COVER
+//   the layer cache laid over the picture: COVER_SQUARES for the vertex stage, LAYERS_COVER for the
+//     fragment stage, with COVER_HALF_FROST also the Frost colours shaded at half size by
+//     LAYERS_FROST_HALF (with the full-screen vertex stage)
 // A program per layer kind keeps every pixel's work free of branches over kinds. The loader also
 // defines each kind's value in the records (KIND_FROST, KIND_SHADOW …) from the painter's list.
 //
@@ -37,6 +39,19 @@ vec3 to_gamma(vec3 c) {
     vec3 s3 = sqrt(s2);
     vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
     return mix(curve, 12.92 * c, vec3(lessThanEqual(c, vec3(0.0031308))));
+}
+
+// A backdrop record's filter, saturation then brightness, before its clamp: a linear function of
+// the colour, so that a filtered read of it on a grid is what it gives of the read colour.
+vec3 unclamped_filter(vec3 c, float saturation, float brightness) {
+    float grey = dot(c, vec3(0.213, 0.715, 0.072));
+    return mix(vec3(grey), c, saturation) * brightness;
+}
+
+// The filter: the saturated colour within 0..1 times the brightness, within 0..1.
+float filter_top(float brightness) { return clamp(brightness, 0.0, 1.0); }
+vec3 filtered(vec3 c, float saturation, float brightness) {
+    return clamp(unclamped_filter(c, saturation, brightness), 0.0, filter_top(brightness));
 }
 
 // Reading the blur pyramid (bound whole in the blur pass).
@@ -109,6 +124,42 @@ void main() {
 #endif
 }
 
+#elif defined(LAYERS_FROST_HALF)
+
+out vec4 frag;
+// A Frost record's colour alone, on the half-size grid over the drawn box, within the texels its
+// pixels read (the scissor): its coverage and what shows of it are the cache's, and so is its
+// tint's share. What the backdrop gives (see `from_backdrop`) is kept before the filter's clamp, its
+// limit in alpha: so the cover's filtered read of it clamps what the pixel's own filter would.
+uniform sampler2D blurred_backdrop;
+// The view's size in pixels, and the view pixel (y up) at the grid's texel (0, 0) corner.
+uniform vec2 view_size;
+uniform vec2 grid_origin;
+uniform vec4 tint;
+// Saturation, brightness.
+uniform vec2 filter_by;
+
+void main() {
+    // Texel centres fall on the corners between view pixels, and on the blurred backdrops' texel
+    // centres when those are half the view's size.
+    vec2 on_view = grid_origin + 2.0 * gl_FragCoord.xy;
+    vec3 c = unclamped_filter(textureLod(blurred_backdrop, on_view / view_size, 0.0).rgb, filter_by.x, filter_by.y);
+    frag = vec4(c, filter_top(filter_by.y)) * (1.0 - tint.a);
+}
+
+#elif defined(COVER_SQUARES)
+
+// The squares the cover is laid on (see cover_squares.hpp): x0, y0, x1, y1, view pixels, y up.
+layout(location = 0) in vec4 rectangle;
+uniform vec2 view_size;
+out vec2 uv;
+
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    uv = mix(rectangle.xy, rectangle.zw, corners[gl_VertexID]) / view_size;
+    gl_Position = vec4(uv * 2.0 - 1.0, 0.0, 1.0);
+}
+
 #elif defined(LAYERS_COVER)
 
 in vec2 uv;
@@ -119,9 +170,24 @@ uniform sampler2D cover;
 // The view's size in pixels, and the view pixel (y up) at the cache's texel (0, 0).
 uniform vec2 view_size;
 uniform vec2 cache_origin;
+#if defined(COVER_HALF_FROST)
+// The cache's `through`, and the Frost colours on the half-size grid (see LAYERS_FROST_HALF), nothing
+// where no Frost on it shows; the view pixel (y up) at the grid's texel (0, 0) corner.
+uniform sampler2D cached_through;
+uniform sampler2D half_frost;
+uniform vec2 grid_origin;
+#endif
 
 void main() {
-    frag = texelFetch(cover, ivec2(uv * view_size - cache_origin), 0);
+    vec2 on_view = uv * view_size;
+    ivec2 texel = ivec2(on_view - cache_origin);
+    frag = texelFetch(cover, texel, 0);
+#if defined(COVER_HALF_FROST)
+    float shows = texelFetch(cached_through, texel, 0).r;
+    vec2 at = (on_view - grid_origin) * 0.5 / vec2(textureSize(half_frost, 0));
+    vec4 frost = textureLod(half_frost, at, 0.0);
+    frag.rgb += shows * clamp(frost.rgb, 0.0, frost.a);
+#endif
 }
 
 #elif defined(QUAD_VERTEX)
@@ -281,8 +347,8 @@ uniform vec2 canvas_origin;
 // records' colours follow the backdrop: so a view whose records stay as they were keeps the rest
 // in a cache and lays it over the picture, and paints the backdrop records alone on top. How the
 // records are painted: 0 straight onto the picture; 1 into the cache, the backdrop records with
-// their colour left out and counted in `through` instead; 2 the backdrop records alone, their
-// colour times what the cache says shows of it.
+// their colour but for the tint's share left out and counted in `through` instead; 2 the backdrop
+// records alone, that colour times what the cache says shows of it.
 uniform int mode;
 // In mode 2: the cache's `through`, and the view pixel (y up) at its texel (0, 0).
 uniform sampler2D cached_through;
@@ -378,18 +444,11 @@ vec3 backdrop(vec2 at) {
 
 #endif
 
-vec3 filtered(vec3 c, float saturation, float brightness) {
-    float grey = dot(c, vec3(0.213, 0.715, 0.072));
-    vec3 vivid = clamp(mix(vec3(grey), c, saturation), 0.0, 1.0);
-    return clamp(vivid * brightness, 0.0, 1.0);
-}
-
-
 #if defined(LAYER_FROST) || defined(LAYER_GLASS)
 
-// The backdrop record's own colour at the pixel, straight: what lies behind (bent by Glass near its
-// rim), filtered and tinted. `o` and `d`: the pixel from the node's centre, and its distance.
-vec3 seen_through(vec2 at, vec2 o, float d) {
+// What the backdrop gives the record's colour at the pixel: what lies behind (bent by Glass near its
+// rim), filtered. `o` and `d`: the pixel from the node's centre, and its distance.
+vec3 from_backdrop(vec2 at, vec2 o, float d) {
     vec2 half_size = v_rect.zw;
 #if defined(LAYER_GLASS)
     float least = min(half_size.x, half_size.y);
@@ -411,9 +470,11 @@ vec3 seen_through(vec2 at, vec2 o, float d) {
 #else
     vec3 c = backdrop(at);
 #endif
-    c = filtered(c, v_p.z, v_p.w);
-    return mix(c, v_color.rgb, v_color.a);
+    return filtered(c, v_p.z, v_p.w);
 }
+
+// The backdrop record's own colour at the pixel, straight: the backdrop's, tinted.
+vec3 seen_through(vec2 at, vec2 o, float d) { return mix(from_backdrop(at, o, d), v_color.rgb, v_color.a); }
 
 #endif
 
@@ -515,11 +576,11 @@ void main() {
 #if defined(LAYER_FROST) || defined(LAYER_GLASS)
     if (mode == 2) {
         // The cache holds how much shows, its own coverage and opacity included; what lay under it
-        // is in the cache's cover, which is already on the picture.
+        // and the tint's share are in the cache's cover, which is already on the picture.
         float shows = texelFetch(cached_through, ivec2(on_view - cache_origin), 0).r;
         if (shows <= 0.0) discard;
         vec2 o = at - v_rect.xy;
-        frag = vec4(seen_through(at, o, sd_box(o, v_rect.zw, v_radii)) * shows, 0.0);
+        frag = vec4(from_backdrop(at, o, sd_box(o, v_rect.zw, v_radii)) * ((1.0 - v_color.a) * shows), 0.0);
         through = vec4(0.0);
         return;
     }
@@ -528,7 +589,8 @@ void main() {
     through = vec4(0.0, 0.0, 0.0, frag.a);
 #if defined(LAYER_FROST) || defined(LAYER_GLASS)
     through.r = frag.a;
-    if (mode == 1) frag.rgb = vec3(0.0);
+    // Into the cache, the tint's share alone, which follows no backdrop.
+    if (mode == 1) frag.rgb = v_color.rgb * (v_color.a * frag.a);
 #endif
     if (never) frag = v_unused + v_rect + v_radii + v_clip + v_color + v_p + v_q + v_under + v_under_tint + v_optics;
 }

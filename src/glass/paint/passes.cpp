@@ -1,5 +1,7 @@
 #include "glass/paint/passes.hpp"
 
+#include "glass/paint/cover_squares.hpp"
+#include "glass/paint/half_frost.hpp"
 #include "glass/paint/layer_cache.hpp"
 #include "glass/paint/layer_program.hpp"
 
@@ -65,6 +67,9 @@ struct ViewCache {
     LayerCacheState state;
     int width = 0, height = 0;
     engine::GlObject cover, through, framebuffer;
+    // The Frost colours on the half-size grid (see half_frost.hpp), made anew every frame.
+    HalfGrid grid;
+    engine::GlObject half_frost, half_framebuffer;
     int idle_frames = 0;
 
     // Textures of the size, made anew when it changed.
@@ -82,6 +87,19 @@ struct ViewCache {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, through.id(), 0);
         const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(2, both);
+    }
+
+    // The grid's texture, of the grid's size; bound as the framebuffer.
+    void bind_grid(const HalfGrid& g) {
+        if (!(g.width == grid.width && g.height == grid.height && half_framebuffer)) {
+            // Half floats: the colours are kept before the filter's clamp, beyond 0..1.
+            half_frost = engine::make_texture_2d(GL_RGBA16F, g.width, g.height, GL_RGBA, GL_HALF_FLOAT, nullptr);
+            half_framebuffer = engine::make_gl(engine::GlKind::framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, half_framebuffer.id());
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, half_frost.id(), 0);
+        }
+        grid = g;
+        glBindFramebuffer(GL_FRAMEBUFFER, half_framebuffer.id());
     }
 };
 
@@ -121,11 +139,20 @@ std::string does_not_compile(const std::string& error) {
 struct GlassPasses::Parts {
     // The full-screen programs' shared vertex stage; before them, so that it goes after them.
     std::optional<engine::Program> fullscreen_vertex;
+    bool separable = false; // the programs are pipelines of stages alone
     engine::Program encode, encode_scaled, down, blur;
     std::optional<engine::ProgramCache> cache;
     GLint blur_levels = -1, blur_share = -1, blur_to_pyramid = -1;
-    engine::Program cover;
-    GLint cover_view_size = -1, cover_cache_origin = -1;
+    // The cover alone, and with the Frost colours of the half-size grid (index 1), drawn on the
+    // squares where the cache holds anything.
+    struct Cover {
+        engine::Program program;
+        GLint view_size = -1, cache_origin = -1, grid_origin = -1;
+    };
+    std::array<Cover, 2> covers;
+    engine::InstancedQuads cover_squares{sizeof(glm::vec4), {{0, 4, 0}}};
+    engine::Program frost_half;
+    GLint frost_half_view_size = -1, frost_half_grid_origin = -1, frost_half_tint = -1, frost_half_filter = -1;
     std::vector<ViewCache> view_caches;
     // A layer kind's program is compiled when a quad of that kind is first painted: a screen uses
     // a few of the kinds, and every program costs the driver megabytes and milliseconds.
@@ -200,6 +227,7 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
     const auto failed = [](const std::string& error) { return engine::unexpected(does_not_compile(error)); };
     auto parts = std::make_unique<Parts>();
     if (cache) parts->cache = *cache;
+    parts->separable = separable;
     if (separable && !fullscreen_vertex) parts->fullscreen_vertex = engine::fullscreen_vertex_stage(cache);
     const engine::Program* shared = !separable                 ? nullptr
                                     : fullscreen_vertex        ? fullscreen_vertex
@@ -219,11 +247,30 @@ GlassPasses::create(std::string_view shader, bool separable, const engine::Progr
           std::tuple{"#define PASS_ENCODE\n#define ENCODE_SCALED\n", "glass_encode_scaled", &parts->encode_scaled},
           std::tuple{"#define PASS_DOWN\n", "glass_down", &parts->down},
           std::tuple{"#define PASS_BLUR\n", "glass_blur", &parts->blur},
-          std::tuple{"#define LAYERS_COVER\n", "glass_layers_cover", &parts->cover}})
+          std::tuple{"#define LAYERS_FROST_HALF\n", "glass_frost_half", &parts->frost_half}})
         if (auto error = fullscreen(define, label, *into)) return failed(*error);
-    parts->cover.bind_sampler("cover", 0);
-    parts->cover_view_size = parts->cover.uniform("view_size");
-    parts->cover_cache_origin = parts->cover.uniform("cache_origin");
+    const std::string squares = with_define(shader, "COVER_SQUARES");
+    for (auto [define, label, into] :
+         {std::tuple{"#define LAYERS_COVER\n", "glass_layers_cover", &parts->covers[0].program},
+          std::tuple{"#define LAYERS_COVER\n#define COVER_HALF_FROST\n", "glass_layers_cover_half_frost",
+                     &parts->covers[1].program}}) {
+        auto made = engine::compile_program(squares, with_lines(shader, define), label, nullptr, cache);
+        if (!made) return failed(made.error());
+        *into = std::move(*made);
+    }
+    for (Parts::Cover& cover : parts->covers) {
+        cover.program.bind_sampler("cover", 0);
+        cover.view_size = cover.program.uniform("view_size");
+        cover.cache_origin = cover.program.uniform("cache_origin");
+    }
+    parts->covers[1].program.bind_sampler("half_frost", 1);
+    parts->covers[1].program.bind_sampler("cached_through", 2);
+    parts->covers[1].grid_origin = parts->covers[1].program.uniform("grid_origin");
+    parts->frost_half.bind_sampler("blurred_backdrop", 1);
+    parts->frost_half_view_size = parts->frost_half.uniform("view_size");
+    parts->frost_half_grid_origin = parts->frost_half.uniform("grid_origin");
+    parts->frost_half_tint = parts->frost_half.uniform("tint");
+    parts->frost_half_filter = parts->frost_half.uniform("filter_by");
     parts->blur_levels = parts->blur.uniform("levels_mixed");
     parts->blur_share = parts->blur.uniform("coarser_share");
     parts->blur_to_pyramid = parts->blur.uniform("to_pyramid");
@@ -323,7 +370,9 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         const BlurGroup* blur = nullptr;
         bool operator==(const Run&) const = default;
     };
-    const auto paint_runs = [&](LayerMode mode, glm::vec2 origin, glm::vec2 cache_origin) {
+    // `on_grid`: per record, the texels it was shaded on at half size (empty: painted here).
+    const auto paint_runs = [&](LayerMode mode, glm::vec2 origin, glm::vec2 cache_origin,
+                                std::span<const PixelBox> on_grid) {
         std::size_t run_start = mine.first;
         Run run;
         const auto flush = [&](std::size_t end) {
@@ -347,7 +396,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
             view.stage_done(p.stage_names[run.program->index()]);
         };
         for (std::size_t i = mine.first; i < mine.end; ++i) {
-            const Run next{program_for(all[i]), region.blur_of(all[i])};
+            const bool elsewhere = !on_grid.empty() && !on_grid[i - mine.first].empty();
+            const Run next = elsewhere ? Run{} : Run{program_for(all[i]), region.blur_of(all[i])};
             if (next == run) continue;
             flush(i);
             run = next;
@@ -357,7 +407,8 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     };
 
     ViewCache& kept = p.cache_of(view.camera.id);
-    const CacheStep step = kept.state.next(all.subspan(mine.first, mine.end - mine.first), drawn, width, height);
+    const std::span<const Quad> records = all.subspan(mine.first, mine.end - mine.first);
+    const CacheStep step = kept.state.next(records, drawn, width, height);
     const CacheUse use = step.use;
     // The cache covers the drawn box; its texel (0, 0) is the box's bottom left.
     const glm::vec2 cache_origin(drawn.min_x, height - drawn.max_y);
@@ -370,36 +421,82 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glScissor(fill.min_x - drawn.min_x, drawn.max_y - fill.max_y, fill.max_x - fill.min_x, fill.max_y - fill.min_y);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        paint_runs(LayerMode::IntoCache, cache_origin, cache_origin);
+        paint_runs(LayerMode::IntoCache, cache_origin, cache_origin, {});
     }
 
+    // Over the cache, the Frost records' colours, a smooth field, shaded at half size where the
+    // grid can hold them.
+    const std::vector<PixelBox> on_grid =
+        use == CacheUse::Paint ? std::vector<PixelBox>{} : half_frost_texels(records, region, width, height);
+    const bool half = std::any_of(on_grid.begin(), on_grid.end(), [](const PixelBox& b) { return !b.empty(); });
+    if (half) {
+        kept.bind_grid(half_grid(drawn, height));
+        glViewport(0, 0, kept.grid.width, kept.grid.height);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glBindVertexArray(p.empty_vertex_array.id());
+        p.frost_half.use();
+        glUniform2f(p.frost_half_view_size, float(width), float(height));
+        glUniform2f(p.frost_half_grid_origin, float(kept.grid.origin_x), float(kept.grid.origin_y));
+        glActiveTexture(GL_TEXTURE1);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const PixelBox& texels = on_grid[i];
+            if (texels.empty()) continue;
+            const Quad& q = records[i];
+            const BlurGroup* blur = region.blur_of(q);
+            glBindTexture(GL_TEXTURE_2D, blurred[static_cast<std::size_t>(blur - region.blurs.data())]->texture.id());
+            glScissor(texels.min_x, texels.min_y, texels.max_x - texels.min_x, texels.max_y - texels.min_y);
+            glUniform4f(p.frost_half_tint, q.color.r, q.color.g, q.color.b, q.color.a);
+            glUniform2f(p.frost_half_filter, q.p.z, q.p.w);
+            engine::draw_fullscreen_triangle();
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        view.stage_done("layer_frost_half");
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
     glViewport(-backdrop.origin_x, -backdrop.origin_y, width, height);
     glScissor(drawn.min_x - backdrop.origin_x, height - drawn.max_y - backdrop.origin_y, drawn.max_x - drawn.min_x,
               drawn.max_y - drawn.min_y);
     const glm::vec2 canvas_origin(backdrop.origin_x, backdrop.origin_y);
     if (use == CacheUse::Paint) {
-        paint_runs(LayerMode::Straight, canvas_origin, cache_origin);
+        paint_runs(LayerMode::Straight, canvas_origin, cache_origin, {});
     } else {
-        // The cover over the picture, hiding what the records hide, then the backdrop records'
-        // colours added where they show.
-        glBindVertexArray(p.empty_vertex_array.id());
-        glBindTexture(GL_TEXTURE_2D, kept.cover.id());
-        p.cover.use();
-        glUniform2f(p.cover_view_size, float(width), float(height));
-        glUniform2f(p.cover_cache_origin, cache_origin.x, cache_origin.y);
-        engine::draw_fullscreen_triangle();
-        glBindTexture(GL_TEXTURE_2D, 0);
-        view.stage_done("layer_cover");
+        // The cover over the picture, hiding what the records hide, with the colours of the Frost
+        // on the grid added where they show; then the other backdrop records' colours added where
+        // they show.
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, kept.through.id());
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, half ? kept.half_frost.id() : 0);
         glActiveTexture(GL_TEXTURE0);
-        paint_runs(LayerMode::OverCache, canvas_origin, cache_origin);
+        glBindTexture(GL_TEXTURE_2D, kept.cover.id());
+        const CoverSquares squares = cover_squares(records, on_grid, drawn, width, height);
+        p.cover_squares.write(squares.rectangles.data(), squares.rectangles.size() * sizeof(glm::vec4));
+        for (const auto [program, first, count] :
+             {std::tuple{&p.covers[1], std::size_t{0}, squares.on_grid},
+              std::tuple{&p.covers[0], squares.on_grid, squares.rectangles.size() - squares.on_grid}}) {
+            if (count == 0) continue;
+            program->program.use();
+            glUniform2f(program->view_size, float(width), float(height));
+            glUniform2f(program->cache_origin, cache_origin.x, cache_origin.y);
+            if (program == &p.covers[1])
+                glUniform2f(program->grid_origin, float(kept.grid.origin_x), float(kept.grid.origin_y));
+            p.cover_squares.draw(static_cast<GLsizei>(first), static_cast<GLsizei>(count));
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        view.stage_done("layer_cover");
+        paint_runs(LayerMode::OverCache, canvas_origin, cache_origin, on_grid);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
     }
-    if (p.quad_vertex) glBindProgramPipeline(0);
+    // Nothing of the passes' left in use: the cover is a program of its own, the others pipelines.
+    glUseProgram(0);
+    if (p.separable) glBindProgramPipeline(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -455,6 +455,57 @@ TEST_F(GlassPassesTest, RecordsThatPartlyChangePaintWhatFreshOnesDo) {
     renderer->on_stage({});
 }
 
+// Frost over a kept picture has its colour shaded on a grid of half the view's size and laid on with
+// the kept picture: at its edge beside the scene, its rounded corners and its clip, at the view's
+// edge, beside backdrop records of other colours, the picture is what painting it afresh at full
+// size gives, as the kept picture is filled and read, and over a backdrop that moved.
+TEST_F(GlassPassesTest, FrostShadedAtHalfSizePaintsWhatFreshFrostDoes) {
+    const Frost frost{.blur = 6, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.25f}};
+    Frost blurrier = frost, duller = frost, redder = frost;
+    blurrier.blur = 14;
+    duller.saturation = 0.4f;
+    duller.tint = {0, 1, 0, 0.6f};
+    redder.tint = {1, 0, 0, 0.25f};
+    // Odd edges, cut at an odd column.
+    Geometry clipped = box(21, 13, 99, edge + 27, 11);
+    clipped.clip = {0, 0, 77, 200};
+    // Nodes two pixels apart, the closest that share a kept picture.
+    const Geometry left = box(20, 20, 79, 100, 6), right = box(81, 20, 140, 100, 6);
+    struct Case {
+        const char* what;
+        std::vector<Quad> records;
+        bool on_grid; // the grid is used at all
+    };
+    const Case cases[] = {
+        {"alone, rounded and clipped", {quad(frost, clipped)}, true},
+        {"blurred more", {quad(blurrier, clipped)}, true},
+        {"at the view's corner", {quad(frost, box(0, 0, 61, edge + 9, 7))}, true},
+        {"at half opacity under a fill", {quad(frost, left, 0.5f), quad(Fill{{0, 0, 1, 0.5f}}, box(30, 30, 50, 110))},
+         true},
+        {"beside Frost of another tint colour", {quad(frost, left), quad(redder, right)}, true},
+        {"beside Frost of another filter", {quad(frost, left), quad(duller, right)}, false},
+        {"beside Glass",
+         {quad(frost, left), quad(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 6}, right)},
+         false},
+    };
+    bool halved = false;
+    renderer->on_stage([&](std::string_view stage) { halved = halved || stage == "layer_frost_half"; });
+    for (const auto& c : cases) {
+        new_passes();
+        turned = false;
+        const engine::Picture fresh = paint(c.records);
+        halved = false;
+        for (const char* frame : {"filling the kept picture", "from the kept picture"})
+            EXPECT_LE(largest_difference(paint(c.records), fresh), 2) << c.what << ", " << frame;
+        EXPECT_EQ(halved, c.on_grid) << c.what;
+        turned = true;
+        const engine::Picture moved = paint(c.records);
+        new_passes();
+        EXPECT_LE(largest_difference(moved, paint(c.records)), 2) << c.what << ", the backdrop moved";
+    }
+    renderer->on_stage({});
+}
+
 // Frost and Glass of an opaque tint show their tint alone, over the red and over the blue, bent
 // rim and shine included.
 TEST_F(GlassPassesTest, AnOpaqueTintHidesTheBackdrop) {
