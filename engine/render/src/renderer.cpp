@@ -184,6 +184,69 @@ Picture read_framebuffer(GLuint framebuffer, int width, int height) {
 
 namespace {
 
+// An output or settling program and where its uniforms are.
+struct OutputProgram {
+    Program program;
+    GLint target_size = -1, origin = -1;
+};
+
+// One of them: `define`s and `function` (see HeldPart) go between the curves and `body`.
+expected<OutputProgram, std::string> make_output_program(std::string_view vertex, std::string_view define,
+                                                         std::string_view function, const char* body,
+                                                         std::string_view label, const Program* shared,
+                                                         const ProgramCache* cache) {
+    std::string fragment("#version 330 core\n");
+    fragment.append(define).append(shaders::curves).append(function).append(body);
+    auto made = compile_program(vertex, fragment, label, shared, cache);
+    if (!made) return unexpected(made.error());
+    OutputProgram out;
+    out.program = std::move(*made);
+    out.program.bind_sampler("source", 0);
+    out.program.bind_sampler("overlay", 1);
+    out.target_size = out.program.uniform("target_size");
+    out.origin = out.program.uniform("origin");
+    return out;
+}
+
+// The programs of one held part's function: the output with it over the picture (index 0) or the
+// smaller picture (1), without and with the overlay; and its settling from a copy of the picture
+// (0) or from the smaller one (1).
+struct HeldPrograms {
+    std::string function;
+    bool made = false; // they all compiled
+    OutputProgram output[2][2];
+    OutputProgram settle[2];
+};
+
+// Every held function's programs, kept while the renderer lives (a pass holds one or two).
+struct HeldStore {
+    const ProgramCache* cache = nullptr;
+    const Program* fullscreen = nullptr; // the shared full-screen vertex stage, if any
+    std::vector<std::unique_ptr<HeldPrograms>> kept;
+
+    const HeldPrograms& of(std::string_view function) {
+        for (const auto& held : kept)
+            if (held->function == function) return *held;
+        HeldPrograms& held = *kept.emplace_back(std::make_unique<HeldPrograms>());
+        held.function = std::string(function);
+        held.made = true;
+        for (int scaled = 0; scaled < 2; ++scaled) {
+            const std::string define = scaled ? "#define HELD\n#define SCALED\n" : "#define HELD\n";
+            for (int over = 0; over < 2; ++over) {
+                auto made = make_output_program(shaders::rectangles_vertex, over ? define + "#define OVERLAID\n" : define,
+                                                held.function, shaders::output_fragment, "output_held", nullptr, cache);
+                held.made = held.made && made.has_value();
+                if (made) held.output[scaled][over] = std::move(*made);
+            }
+            auto made = make_output_program(fullscreen_vertex_shader, scaled ? "#define SCALED\n" : "", held.function,
+                                            shaders::held_settle_fragment, "settle_held", fullscreen, cache);
+            held.made = held.made && made.has_value();
+            if (made) held.settle[scaled] = std::move(*made);
+        }
+        return held;
+    }
+};
+
 // The programs that turn a view's deferred parts into its picture.
 struct SettlePrograms {
     const Program* decode = nullptr; // a gamma picture back into the linear one
@@ -342,6 +405,9 @@ struct ViewContext::State {
     // instead of scaled up into the picture, a full-size pass that most frames need nowhere.
     CachedTexture* scaled = nullptr;
     std::optional<GammaPicture> gamma;
+    std::optional<HeldPart> held;
+    const HeldPrograms* held_programs = nullptr; // held's
+    HeldStore* held_store = nullptr;
     KeptOverlay* overlay = nullptr; // the target's
     bool overlaid = false;          // the overlay holds this frame's drawing
     bool overlay_started = false;   // it did at some time this frame
@@ -370,9 +436,9 @@ struct ViewContext::State {
         if (!depth) depth = &textures->get({width, height, TextureFormat::depth24, 1});
         return bind_current();
     }
-    bool deferred() const { return scaled || gamma || overlaid; }
-    // The smaller picture scaled up, the gamma picture turned back into the linear one, then the
-    // overlay laid over it.
+    bool deferred() const { return scaled || gamma || held || overlaid; }
+    // The smaller picture scaled up, the gamma picture turned back into the linear one (or the held
+    // part computed into it), then the overlay laid over it.
     void settle() {
         if (!deferred()) return;
         const KeptGlState kept;
@@ -381,6 +447,7 @@ struct ViewContext::State {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_SCISSOR_TEST);
         glActiveTexture(GL_TEXTURE0);
+        CachedTexture* const smaller = scaled;
         if (scaled) {
             glDisable(GL_BLEND);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -388,6 +455,36 @@ struct ViewContext::State {
             glBindTexture(GL_TEXTURE_2D, scaled->texture.id());
             draw_fullscreen_triangle();
             scaled = nullptr;
+        }
+        if (held) {
+            glDisable(GL_BLEND);
+            const Viewport& b = held->box;
+            // What lies under it: the smaller picture, or a copy of the picture's part (the
+            // settling draws where it would read).
+            GLuint under = 0;
+            if (smaller) {
+                under = smaller->texture.id();
+            } else {
+                CachedTexture& copy = textures->get({width, height, TextureFormat::rgba16f, 1});
+                const int y0 = height - (b.y + b.height);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, picture(current).framebuffer(0));
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer(0));
+                glBlitFramebuffer(b.x, y0, b.x + b.width, y0 + b.height, b.x, y0, b.x + b.width, y0 + b.height,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                bind_unsettled();
+                under = copy.texture.id();
+            }
+            glEnable(GL_SCISSOR_TEST);
+            gl_scissor(b, height);
+            const OutputProgram& settle_held = held_programs->settle[smaller ? 1 : 0];
+            settle_held.program.use();
+            glUniform2f(settle_held.target_size, float(width), float(height));
+            held->bind(settle_held.program);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, under);
+            draw_fullscreen_triangle();
+            glDisable(GL_SCISSOR_TEST);
+            held.reset();
         }
         if (gamma) {
             glDisable(GL_BLEND);
@@ -444,9 +541,21 @@ GLuint ViewContext::main_texture() const {
 GLuint ViewContext::main_framebuffer() const { return state_->bind_current(); }
 
 void ViewContext::replace_with_gamma(const GammaPicture& picture) {
-    // What the overlay holds lies over what the picture held before.
-    if (state_->overlaid) state_->settle();
+    // What the overlay holds lies over what the picture held before; and so does the new part
+    // over a held one.
+    if (state_->overlaid || state_->held) state_->settle();
     state_->gamma = picture;
+}
+
+bool ViewContext::can_hold(std::string_view function) { return state_->held_store->of(function).made; }
+
+void ViewContext::replace_with_held(HeldPart part) {
+    const HeldPrograms& programs = state_->held_store->of(part.function);
+    if (!programs.made) return;
+    // The function reads what the picture holds under it: all that lies there goes in first.
+    if (state_->overlaid || state_->gamma || state_->held) state_->settle();
+    state_->held = std::move(part);
+    state_->held_programs = &programs;
 }
 
 GLuint ViewContext::overlay_framebuffer() {
@@ -575,7 +684,8 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     // as it is, filtered, by a program that reads it so; one that knows only the target's own size,
     // or a picture with more held apart over it (an earlier camera's glass or UI), is read made.
     const State& s = *state_;
-    const bool from_scaled = s.scaled && !s.gamma && !s.overlaid && (programs.first_scaled || !programs.first);
+    const bool from_scaled =
+        s.scaled && !s.gamma && !s.held && !s.overlaid && (programs.first_scaled || !programs.first);
     const Program& first = from_scaled && programs.first_scaled ? *programs.first_scaled
                            : programs.first                     ? *programs.first
                                                                 : *state_->copy;
@@ -587,6 +697,10 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     for (int level = 0; level < levels && out.region.width > 0; ++level) {
+        if (level == 0 && programs.first_unread && half_scaled) {
+            out.first_drawn = false;
+            continue;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(level));
         const int texel = 1 << level;
         // The drawn part of this level, in its own texels.
@@ -644,13 +758,11 @@ struct Renderer::Parts {
     std::optional<Program> fullscreen_vertex;
     // The output from the picture and from a part of it in gamma values, and that part back into
     // the picture.
-    struct Output {
-        Program program;
-        GLint target_size = -1, origin = -1;
-    };
+    using Output = OutputProgram;
     // The output from the picture and from gamma values, each with the overlay over it and without;
     // and from a smaller picture, filtered up (scaled).
     Output output, output_over, output_gamma, output_gamma_over, output_scaled, output_scaled_over, from_gamma;
+    HeldStore held;
     std::optional<InstancedQuads> output_rectangles;
     std::vector<glm::vec4> rectangles;
     Program copy;
@@ -712,17 +824,14 @@ expected<std::unique_ptr<Renderer>, std::string> Renderer::create(RenderSettings
           std::tuple{&p.output_scaled_over, shaders::output_fragment, "#define SCALED\n#define OVERLAID\n",
                      "output_scaled_over"},
           std::tuple{&p.from_gamma, shaders::from_gamma_fragment, "", "from_gamma"}}) {
-        const std::string fragment = std::string("#version 330 core\n") + define + shaders::curves + body;
         const bool output = into != &p.from_gamma;
-        auto made = output ? compile_program(shaders::rectangles_vertex, fragment, label, nullptr, cache)
-                           : compile_program(fullscreen_vertex_shader, fragment, label, shared, cache);
+        auto made = output ? make_output_program(shaders::rectangles_vertex, define, "", body, label, nullptr, cache)
+                           : make_output_program(fullscreen_vertex_shader, define, "", body, label, shared, cache);
         if (!made) return unexpected(made.error());
-        into->program = std::move(*made);
-        into->program.bind_sampler("source", 0);
-        into->program.bind_sampler("overlay", 1);
-        into->target_size = into->program.uniform("target_size");
-        into->origin = into->program.uniform("origin");
+        *into = std::move(*made);
     }
+    p.held.cache = cache;
+    p.held.fullscreen = shared;
     p.output_rectangles.emplace(static_cast<GLsizei>(sizeof(glm::vec4)), std::vector<InstanceAttribute>{{0, 4, 0}});
     auto copy = compile_program(fullscreen_vertex_shader, shaders::copy_fragment, "copy", shared, cache);
     if (!copy) return unexpected(copy.error());
@@ -898,6 +1007,7 @@ ViewContext::State Renderer::Parts::make_state(const RenderTarget& target, int w
     state.settling = {&from_gamma.program, from_gamma.origin, from_gamma.target_size, &copy, &copy};
     state.overlay = &overlay_of(target);
     state.drawings = &overlay_drawings;
+    state.held_store = &held;
     return state;
 }
 
@@ -1282,12 +1392,15 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
         rectangles.assign(1, glm::vec4(0, 0, state.width, state.height));
     }
     output_rectangles->write(rectangles.data(), rectangles.size() * sizeof(glm::vec4));
-    const auto draw = [&](const Output& plain, const Output& over, GLuint source, int origin_x, int origin_y) {
-        glBindTexture(GL_TEXTURE_2D, source);
+    const auto draw = [&](const Output& plain, const Output& over, GLuint source, int origin_x, int origin_y,
+                          const HeldPart* held = nullptr) {
         for (const auto& [with, first, count] :
              {std::tuple{&over, std::size_t{0}, reached}, std::tuple{&plain, reached, rectangles.size() - reached}}) {
             if (count == 0) continue;
             with->program.use();
+            if (held) held->bind(with->program);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, source);
             glUniform2f(with->target_size, float(state.width), float(state.height));
             glUniform2i(with->origin, origin_x, origin_y);
             output_rectangles->draw(static_cast<GLsizei>(first), static_cast<GLsizei>(count));
@@ -1298,12 +1411,17 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
     const Output& under = state.scaled ? output_scaled : output;
     const Output& under_over = state.scaled ? output_scaled_over : output_over;
     glEnable(GL_SCISSOR_TEST);
-    if (const auto& gamma = state.gamma) {
-        // The held part from its gamma values, the rest (the bands above, below and beside it)
-        // from the picture.
-        const Viewport b = gamma->box;
+    if (state.gamma || state.held) {
+        // The held part from its gamma values or its function, the rest (the bands above, below
+        // and beside it) from the picture.
+        const Viewport b = state.gamma ? state.gamma->box : state.held->box;
         gl_scissor(b, state.height);
-        draw(output_gamma, output_gamma_over, gamma->texture, gamma->origin_x, gamma->origin_y);
+        if (const auto& gamma = state.gamma) {
+            draw(output_gamma, output_gamma_over, gamma->texture, gamma->origin_x, gamma->origin_y);
+        } else {
+            const auto& held = state.held_programs->output[state.scaled ? 1 : 0];
+            draw(held[0], held[1], picture, 0, 0, &*state.held);
+        }
         for (const Viewport& band : {Viewport{0, 0, state.width, b.y}, Viewport{0, b.y + b.height, state.width,
                                                                                state.height - (b.y + b.height)},
                                      Viewport{0, b.y, b.x, b.height},
@@ -1320,6 +1438,7 @@ void Renderer::Parts::write_output(ViewContext::State& state) {
     glBindVertexArray(empty_vertex_array.id());
     state.scaled = nullptr;
     state.gamma.reset();
+    state.held.reset();
     state.overlaid = false;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -70,8 +70,9 @@ void main() {
 )";
 
 // The window's picture from the view's: the linear picture, or the part of it a pass left in
-// sRGB-curve values (FROM_GAMMA), or a smaller picture the linear one would be scaled up from
-// (SCALED), and over any of them the overlay the UI drew (OVERLAID).
+// sRGB-curve values (FROM_GAMMA) or as a function of the picture under it (HELD, the function
+// before this), or a smaller picture the linear one would be scaled up from (SCALED), and over any
+// of them the overlay the UI drew (OVERLAID).
 // Everything but the smaller picture is read texel for texel, which software GL does at a fraction
 // of a filtered read's cost.
 inline constexpr const char* output_fragment = R"(
@@ -83,8 +84,14 @@ uniform ivec2 origin; // from gamma: the target pixel at the source's texel (0, 
 out vec4 color;
 void main() {
     ivec2 at = ivec2(uv * target_size);
-#ifdef FROM_GAMMA
+#if defined(FROM_GAMMA) || defined(HELD)
+#if defined(HELD) && defined(SCALED)
+    vec3 gamma = held(texture(source, uv).rgb, at);
+#elif defined(HELD)
+    vec3 gamma = held(texelFetch(source, at, 0).rgb, at);
+#else
     vec3 gamma = texelFetch(source, at - origin, 0).rgb;
+#endif
 #ifdef OVERLAID
     vec4 over = texelFetch(overlay, at, 0);
     // Nothing over it: the values are the window's already.
@@ -123,6 +130,24 @@ uniform ivec2 origin;
 out vec4 color;
 void main() {
     color = vec4(to_linear(texelFetch(source, ivec2(uv * target_size) - origin, 0).rgb), 1.0);
+}
+)";
+
+// A part of the picture held as a function of what is under it put into the linear picture: `source`
+// is what was under it, the smaller picture filtered up (SCALED) or a copy of the picture.
+inline constexpr const char* held_settle_fragment = R"(
+in vec2 uv;
+uniform sampler2D source;
+uniform vec2 target_size;
+out vec4 color;
+void main() {
+    ivec2 at = ivec2(uv * target_size);
+#ifdef SCALED
+    vec3 under = texture(source, uv).rgb;
+#else
+    vec3 under = texelFetch(source, at, 0).rgb;
+#endif
+    color = vec4(to_linear(held(under, at)), 1.0);
 }
 )";
 

@@ -2,6 +2,7 @@
 
 #include "glass/paint/cover_squares.hpp"
 #include "glass/paint/half_frost.hpp"
+#include "glass/paint/held_cover.hpp"
 #include "glass/paint/layer_cache.hpp"
 #include "glass/paint/layer_program.hpp"
 
@@ -317,13 +318,40 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // leaves the picture as it is.
     if (!p.layers_for(all.subspan(mine.first, mine.end - mine.first))) return;
 
+    // The layer cache's step, and where Frost is shaded on the half-size grid over it.
+    const PixelBox& drawn = region.drawn;
+    ViewCache& kept = p.cache_of(view.camera.id);
+    const std::span<const Quad> records = all.subspan(mine.first, mine.end - mine.first);
+    const CacheStep step = kept.state.next(records, drawn, width, height);
+    const CacheUse use = step.use;
+    const std::vector<PixelBox> on_grid =
+        use == CacheUse::Paint ? std::vector<PixelBox>{} : half_frost_texels(records, region, width, height);
+    const bool half = std::any_of(on_grid.begin(), on_grid.end(), [](const PixelBox& b) { return !b.empty(); });
+
+    // With the cache in use, nothing but its cover reads level 0 unless a backdrop record is painted
+    // over the cache full size or a blur reads it: then the cover is left to the window's output
+    // (see held_cover.hpp), and level 0 is not drawn when level 1 is made without it.
+    const int levels = std::clamp(region.top_level + 1, 1, engine::mip_levels_for(width, height, 16));
+    const auto painted_over = [&](std::size_t i) {
+        const auto which = program_for(records[i]);
+        return on_grid[i].empty() && which && which->reads_backdrop();
+    };
+    const auto reads_first = [&](const BlurGroup& group) {
+        const LevelMix mix = level_mix(group.sigma, levels);
+        return mix.finer == 0 || (mix.coarser == 0 && mix.coarser_share > 0);
+    };
+    bool fold = use != CacheUse::Paint && std::none_of(region.blurs.begin(), region.blurs.end(), reads_first);
+    for (std::size_t i = 0; fold && i < records.size(); ++i) fold = !painted_over(i);
+    fold = fold && view.can_hold(held_cover_function);
+
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
     // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of
     // a step of the picture's eight; its alpha is never read. While the view's picture is still the
     // half-size one it is filtered up from, level 1 is that picture's texels encoded.
+    engine::BackdropPrograms programs{&p.encode, &p.down, &p.encode_scaled, &p.encode};
+    programs.first_unread = fold;
     const engine::Backdrop backdrop =
-        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down, &p.encode_scaled, &p.encode},
-                      engine::TextureFormat::rgb10_a2);
+        view.backdrop(read_box(region), region.top_level + 1, programs, engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");
     view.stage_done("pyramid");
@@ -360,7 +388,6 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // The layers, painted on the pyramid's level 0 (nothing reads it any more), which the
     // programs never sample. The view's viewport is moved onto it, so the quads keep view pixels.
     glBindTexture(GL_TEXTURE_2D, 0);
-    const PixelBox& drawn = region.drawn;
     const glm::vec4 box(drawn.min_x, drawn.min_y, drawn.max_x, drawn.max_y);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -407,10 +434,6 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         flush(mine.end);
     };
 
-    ViewCache& kept = p.cache_of(view.camera.id);
-    const std::span<const Quad> records = all.subspan(mine.first, mine.end - mine.first);
-    const CacheStep step = kept.state.next(records, drawn, width, height);
-    const CacheUse use = step.use;
     // The cache covers the drawn box; its texel (0, 0) is the box's bottom left.
     const glm::vec2 cache_origin(drawn.min_x, height - drawn.max_y);
     if (use == CacheUse::Build || use == CacheUse::Mend) {
@@ -427,9 +450,6 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
 
     // Over the cache, the Frost records' colours, a smooth field, shaded at half size where the
     // grid can hold them.
-    const std::vector<PixelBox> on_grid =
-        use == CacheUse::Paint ? std::vector<PixelBox>{} : half_frost_texels(records, region, width, height);
-    const bool half = std::any_of(on_grid.begin(), on_grid.end(), [](const PixelBox& b) { return !b.empty(); });
     if (half) {
         kept.bind_grid(half_grid(drawn, height));
         glViewport(0, 0, kept.grid.width, kept.grid.height);
@@ -457,6 +477,37 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_BLEND);
         view.stage_done("layer_frost_half");
+    }
+    const engine::Viewport drawn_box{drawn.min_x, drawn.min_y, drawn.max_x - drawn.min_x, drawn.max_y - drawn.min_y};
+    if (fold) {
+        glUseProgram(0);
+        if (p.separable) glBindProgramPipeline(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(p.empty_vertex_array.id());
+        p.done("layers");
+        view.stage_done("layers");
+        // Names, not the cache: another view's cache made later this frame may move it.
+        const GLuint cover = kept.cover.id(), through = kept.through.id(), frost = half ? kept.half_frost.id() : 0;
+        const glm::vec2 grid_origin(kept.grid.origin_x, kept.grid.origin_y);
+        view.replace_with_held({held_cover_function,
+                                [=](const engine::Program& program) {
+                                    for (const auto [name, unit, texture] :
+                                         {std::tuple{"held_cover", 2, cover}, std::tuple{"held_through", 3, through},
+                                          std::tuple{"held_frost", 4, frost}}) {
+                                        glUniform1i(program.uniform(name), unit);
+                                        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+                                        glBindTexture(GL_TEXTURE_2D, texture);
+                                    }
+                                    glUniform2f(program.uniform("held_cache_origin"), cache_origin.x, cache_origin.y);
+                                    glUniform2f(program.uniform("held_grid_origin"), grid_origin.x, grid_origin.y);
+                                    glActiveTexture(GL_TEXTURE0);
+                                },
+                                drawn_box});
+        return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, pyramid.framebuffer(0));
     glViewport(-backdrop.origin_x, -backdrop.origin_y, width, height);
@@ -510,8 +561,7 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
     // is written from it as it is, and the linear picture made from it only if anything else
     // needs it.
     glDisable(GL_SCISSOR_TEST);
-    view.replace_with_gamma({pyramid.texture.id(), backdrop.origin_x, backdrop.origin_y,
-                             {drawn.min_x, drawn.min_y, drawn.max_x - drawn.min_x, drawn.max_y - drawn.min_y}});
+    view.replace_with_gamma({pyramid.texture.id(), backdrop.origin_x, backdrop.origin_y, drawn_box});
 }
 
 } // namespace velmor_client::glass::paint

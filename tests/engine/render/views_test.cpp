@@ -586,6 +586,170 @@ void main() { color = vec4(0.5); }
     }
 }
 
+// A part held as a function of the picture under it looks, written out and to every later reader,
+// as the same part computed into a backdrop's level 0 and handed over in gamma values does; and the
+// backdrop's level 0 is left undrawn only when level 1 is made without it.
+TEST_F(ViewsTest, APartHeldAsAFunctionLooksTheSameToEveryReaderAsItsValuesHandedOver) {
+    auto ramp = renderer->add_material(CustomMaterialDesc{"ramp", ramp_vertex, ramp_fragment, {}, {}});
+    ASSERT_TRUE(ramp) << ramp.error();
+    const MeshHandle sheet = renderer->add_mesh(cuboid({W, H, 1}));
+    const DrawItem line = box({1, H, 1}, {-10.5f, 0, 1}, Color::linear(0, 0, 0));
+    // A premultiplied tint over the view, its alpha and colour varying across it.
+    std::vector<std::uint8_t> bytes(std::size_t(W) * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::uint8_t* t = &bytes[std::size_t(y * W + x) * 4];
+            t[3] = static_cast<std::uint8_t>(40 + 3 * x);
+            t[0] = static_cast<std::uint8_t>(t[3] / 2);
+            t[1] = static_cast<std::uint8_t>(y * t[3] / H);
+            t[2] = 0;
+        }
+    const GlObject tint = make_texture_2d(GL_RGBA8, W, H, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    // The curve is a square root here, in both forms.
+    const std::string function = R"(
+uniform sampler2D tint;
+vec3 held(vec3 under, ivec2 at) {
+    vec4 t = texelFetch(tint, at, 0);
+    return sqrt(clamp(under, 0.0, 1.0)) * (1.0 - t.a) + t.rgb;
+}
+)";
+    const Program encode = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(sqrt(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0); }
+)");
+    const Program encode_scaled = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(sqrt(clamp(texture(source, uv).rgb, 0.0, 1.0)), 1.0); }
+)");
+    const Program lay_tint = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0); }
+)");
+    const Program invert = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
+)");
+    const Program half_white = program(R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(0.5); }
+)");
+    struct Case {
+        const char* name;
+        bool ui;           // the UI draws half-transparent white over a box
+        bool later_reads;  // a later camera's post-processing inverts the first's picture
+        bool later_glass;  // a later camera's glass holds a part too, over the picture made
+        bool last_reads;   // and a last camera's post-processing inverts that
+    };
+    const Case cases[] = {
+        {"written out", false, false, false, false},
+        {"under the UI", true, false, false, false},
+        {"read by a later camera's post-processing", true, true, false, false},
+        {"under a later camera's held part", true, false, true, false},
+        {"the later part read by a last camera", true, false, true, true},
+    };
+    const Case* now = nullptr;
+    bool hold = false;
+    bool first_drawn = true;
+    renderer->add_view_pass(PassPhase::post_process, "invert", [&](ViewContext& view) {
+        if (!(view.camera.id == 2 && now->later_reads) && view.camera.id != 3) return;
+        const PostProcessWrite write = view.post_process_write();
+        glBindFramebuffer(GL_FRAMEBUFFER, write.destination_framebuffer);
+        invert.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, write.source);
+        draw_fullscreen_triangle();
+    });
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        if (view.camera.id == 3 || (view.camera.id == 2 && !now->later_glass)) return;
+        const Viewport region = view.camera.id == 1 ? Viewport{8, 8, 40, 24} : Viewport{24, 20, 32, 24};
+        BackdropPrograms programs{&encode, &encode, &encode_scaled, &encode};
+        programs.first_unread = hold;
+        const Backdrop seen = view.backdrop(region, 2, programs, TextureFormat::rgb10_a2);
+        if (view.camera.id == 1) first_drawn = seen.first_drawn;
+        if (hold) {
+            ASSERT_TRUE(view.can_hold(function));
+            view.replace_with_held({function,
+                                    [&](const Program& held) {
+                                        glUniform1i(held.uniform("tint"), 2);
+                                        glActiveTexture(GL_TEXTURE2);
+                                        glBindTexture(GL_TEXTURE_2D, tint.id());
+                                    },
+                                    region});
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, seen.texture->framebuffer(0));
+        glViewport(-seen.origin_x, -seen.origin_y, W, H);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x - seen.origin_x, H - (region.y + region.height) - seen.origin_y, region.width,
+                  region.height);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        lay_tint.use();
+        glBindTexture(GL_TEXTURE_2D, tint.id());
+        draw_fullscreen_triangle();
+        view.replace_with_gamma({seen.texture->texture.id(), seen.origin_x, seen.origin_y, region});
+    });
+    renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
+        if (view.camera.id != 1 || !now->ui) return;
+        view.overlay_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(16, H - 40, 40, 12);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        half_white.use();
+        draw_fullscreen_triangle();
+        glDisable(GL_SCISSOR_TEST);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        Picture shown[2];
+        for (const bool held : {false, true}) {
+            hold = held;
+            const ImageHandle image = renderer->create_image(W, H);
+            Frame f = frame();
+            CameraView half = ortho(1, 0, image);
+            half.resolution = 0.5f;
+            half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
+            f.cameras.push_back(half);
+            for (std::uint64_t later = 2; later <= (c.last_reads ? 3 : 2); ++later)
+                if (later == 3 || c.later_reads || c.later_glass) {
+                    CameraView camera = ortho(later, int(later), image);
+                    camera.layers = 0;
+                    f.cameras.push_back(camera);
+                }
+            f.items = {DrawItem{sheet, *ramp, glm::mat4(1)}, line};
+            renderer->render(f);
+            shown[held ? 1 : 0] = *renderer->read_image(image);
+            renderer->remove_image(image);
+            EXPECT_EQ(first_drawn, !held);
+        }
+        const Picture& a = shown[0];
+        const Picture& b = shown[1];
+        int worst = 0, worst_x = 0, worst_y = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int k = 0; k < 4; ++k)
+                    if (const int d = std::abs(a.at(x, y)[k] - b.at(x, y)[k]); d > worst) {
+                        worst = d;
+                        worst_x = x;
+                        worst_y = y;
+                    }
+        EXPECT_LE(worst, 1) << "worst at " << worst_x << "," << worst_y;
+        // What is compared shows the tint over the ramp, and the ramp beside it.
+        EXPECT_GT(std::abs(b.at(44, 12)[0] - b.at(44, 44)[0]), 20);
+        EXPECT_GT(std::abs(b.at(W - 2, 40)[0] - b.at(1, 40)[0]), 100);
+    }
+}
+
 // A backdrop's level 1 is made straight from a half-size picture when it has that level's texels:
 // each texel the small picture's own, lined up with the level's, not smeared by halving level 0;
 // made from level 0 otherwise.

@@ -506,6 +506,42 @@ TEST_F(GlassPassesTest, FrostShadedAtHalfSizePaintsWhatFreshFrostDoes) {
     renderer->on_stage({});
 }
 
+// Frost over a kept picture, with nothing that reads the backdrop's full-size level, is left to the
+// window's output to lay over the scene (no cover pass): the window, with a UI drawn over the glass,
+// is what painting the records afresh gives.
+TEST_F(GlassPassesTest, FrostLeftToTheOutputPaintsWhatFreshFrostDoes) {
+    const Frost frost{.blur = 6, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.25f}};
+    const Shadow shadow{{0, 0, 0, 0.8f}, 2, 2, 4, 0};
+    const std::vector<Quad> records = {quad(shadow, box(20, 20, 79, 100, 6)), quad(frost, box(20, 20, 79, 100, 6)),
+                                       quad(Fill{{0, 0, 1, 0.5f}}, box(30, 30, 50, 110)),
+                                       quad(frost, box(81, 20, 140, 100, 6), 0.5f)};
+    // Half-transparent white across both nodes and the scene beside them.
+    renderer->add_view_pass(engine::PassPhase::ui, "ui", [](engine::ViewContext& view) {
+        view.overlay_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(10, H - 70, W - 20, 20);
+        glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    bool laid_over = false;
+    renderer->on_stage([&](std::string_view stage) { laid_over = laid_over || stage == "layer_cover"; });
+    for (const bool moved : {false, true}) {
+        new_passes();
+        turned = moved;
+        const engine::Picture fresh = paint(records);
+        for (const char* frame : {"filling the kept picture", "from the kept picture"}) {
+            laid_over = false;
+            EXPECT_LE(largest_difference(paint(records), fresh), 2) << frame << (moved ? ", turned" : "");
+            EXPECT_FALSE(laid_over) << frame;
+        }
+        // What is compared: the frost over both halves, the UI over it.
+        EXPECT_GT(std::abs(red(fresh, 50, 30) - red(fresh, 50, 90)), 40);
+        EXPECT_GT(std::abs(red(fresh, 100, 60) - red(fresh, 100, 40)), 10);
+    }
+    renderer->on_stage({});
+}
+
 // Frost and Glass of an opaque tint show their tint alone, over the red and over the blue, bent
 // rim and shine included.
 TEST_F(GlassPassesTest, AnOpaqueTintHidesTheBackdrop) {

@@ -89,6 +89,9 @@ struct BackdropPrograms {
     // texels are level 1's): reading it at `uv`, drawn as level 0 is but with a viewport of half the
     // target's size. Null: level 1 is made from level 0 as the further levels are.
     const Program* second_scaled = nullptr;
+    // Level 0 is not read by the caller: it is drawn only when a further level is made from it
+    // (see Backdrop::first_drawn).
+    bool first_unread = false;
 };
 
 // A copy of what a target holds, with mip levels each half the size of the one before: what the
@@ -102,6 +105,7 @@ struct Backdrop {
     int levels = 0;
     Viewport region;                // target pixels from the top left, whole texels of the smallest level
     int origin_x = 0, origin_y = 0; // whole texels of the smallest level
+    bool first_drawn = true;        // level 0 holds the picture (see BackdropPrograms::first_unread)
 
     // Texture coordinates from the target's (0..1 over the whole target, y up): uv · xy + zw.
     glm::vec4 from_target(int target_width, int target_height) const;
@@ -114,6 +118,25 @@ struct Backdrop {
 struct GammaPicture {
     GLuint texture = 0;
     int origin_x = 0, origin_y = 0;
+    Viewport box;
+};
+
+// A part of a view's picture a pass leaves as a function of what the picture held there before it,
+// instead of drawing it: the output pass computes it at each pixel of `box` (target pixels from the
+// top left) as it writes the window, and a settling pass puts it into the picture only when
+// anything else reads or draws on the picture first.
+struct HeldPart {
+    // GLSL 330 defining `vec3 held(vec3 under, ivec2 at)`: the colour in sRGB-curve values (as the
+    // window holds them, alpha taken as 1) at target pixel `at` (GL's, from the bottom left) given
+    // the linear colour `under` the picture held there (unclamped; filtered up from a smaller
+    // picture when the view's is one). It may call the renderer's `to_srgb` and `to_linear`, and
+    // must not use the names `source`, `overlay`, `target_size`, `origin`, `uv` and `color`.
+    // The renderer builds its programs once per distinct text (see ViewContext::can_hold).
+    std::string_view function;
+    // With one of those programs in use: binds the function's textures on units 2 and up (units 0
+    // and 1 are the renderer's) and sets its uniforms. The textures must stay as they are until
+    // the frame ends.
+    std::function<void(const Program&)> bind;
     Viewport box;
 };
 
@@ -138,6 +161,12 @@ public:
     // the window is written from it directly, and the picture is made from it only when anything
     // reads or draws on the picture first. The texture must stay as it is until the frame ends.
     void replace_with_gamma(const GammaPicture& picture);
+    // Whether the renderer has programs for a HeldPart with this function (built on the first
+    // ask; false when they do not compile).
+    bool can_hold(std::string_view function);
+    // Hands over the part of the picture inside `part.box` as the function computes it, like
+    // replace_with_gamma(); its function must be one can_hold() took.
+    void replace_with_held(HeldPart part);
     // Binds the framebuffer that draws over the picture (premultiplied alpha, blended over it):
     // the picture's own, or, while part of it is held in gamma values, a layer laid over it when
     // the window is written (or when anything reads or draws on the picture first). The UI
