@@ -572,13 +572,17 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     const int x1 = plan.x1, y1 = plan.y1, tw = plan.width, th = plan.height;
     CachedTexture& pyramid = textures.get({tw, th, format, levels});
     out.texture = &pyramid;
-    // A picture still held at a fraction of the target's size is read as it is, filtered, by a
-    // program that reads it so; one that knows only the target's own size reads the picture made.
-    const bool from_scaled = state_->scaled && (programs.first_scaled || !programs.first);
+    // A picture still held at a fraction of the target's size, with nothing yet over it, is read
+    // as it is, filtered, by a program that reads it so; one that knows only the target's own size,
+    // or a picture with more held apart over it (an earlier camera's glass or UI), is read made.
+    const State& s = *state_;
+    const bool from_scaled = s.scaled && !s.gamma && !s.overlaid && (programs.first_scaled || !programs.first);
     const Program& first = from_scaled && programs.first_scaled ? *programs.first_scaled
                            : programs.first                     ? *programs.first
                                                                 : *state_->copy;
     const Program& down = programs.down ? *programs.down : *state_->copy;
+    const bool half_scaled = from_scaled && programs.second_scaled && levels > 1 &&
+                             state_->scaled->desc.width * 2 == width && state_->scaled->desc.height * 2 == height;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
@@ -594,6 +598,11 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
             const GLuint picture = from_scaled ? state_->scaled->texture.id() : main_texture();
             first.use();
             glBindTexture(GL_TEXTURE_2D, picture);
+        } else if (level == 1 && half_scaled) {
+            // The origin is in whole texels of level 1, which are the smaller picture's.
+            glViewport(-out.origin_x / 2, -out.origin_y / 2, width / 2, height / 2);
+            programs.second_scaled->use();
+            glBindTexture(GL_TEXTURE_2D, state_->scaled->texture.id());
         } else {
             glViewport(0, 0, tw >> level, th >> level);
             down.use();
