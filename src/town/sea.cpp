@@ -21,7 +21,8 @@ engine::CustomMaterialDesc sea_material(const Sea& sea) {
             {bytes.begin(), bytes.end()},
             {{"lattice", std::make_shared<const engine::MaterialTable>(sea_lattice())},
              {"turns", std::make_shared<const engine::MaterialTable>(sea_turns())}},
-            /*per_pixel=*/true};
+            /*per_pixel=*/true,
+            /*traced=*/true};
 }
 
 std::optional<Sea> read_sea(const engine::CustomMaterialDesc& material) {

@@ -3,7 +3,9 @@
 // foot, the sun's or the moon's picture with a path of light toward the viewer, and glints.
 // Both stages live here: the program is built with SEA_VERTEX defined for the vertex stage and
 // without it for the fragment stage, after a "#version 330 core" line. The water is shaded once per
-// pixel: the fragment stage runs over the view and asks the renderer for the point it shows.
+// pixel, and each pixel finds the point of the water it shows along its line of sight (the
+// renderer's traced materials): the mesh drawn is only a flat sheet at the swell's highest, which
+// the island's pixels in front of it never reach.
 
 layout(std140) uniform Material {
     vec4 deep;    // rgb: deep water
@@ -29,22 +31,50 @@ float swell(vec2 p, float t) {
     float c = sin(dot(p, vec2(0.2, -0.98)) * 3.4 - 1.7 * t + 4.1);
     return (0.06 * a + 0.028 * b + 0.014 * c) * near;
 }
+// The most the swell lifts or lowers the water: its three waves' heights added up.
+const float REACH = 0.06 + 0.028 + 0.014;
+
+// The water rests at REST over a square 2 × EDGE units wide around the island; around that square
+// lies the outer sea, lower, out to every edge of the view.
+const float REST = -0.47;
+const float EDGE = 28.0;
+const float OUTER = -0.62;
 
 #ifdef SEA_VERTEX
 
 layout(location = 0) in vec3 position;
 uniform mat4 engine_model;
 uniform mat4 engine_view_proj;
-out vec3 world;
 
 void main() {
     vec4 placed = engine_model * vec4(position, 1.0);
-    placed.y += swell(placed.xz, engine_time);
-    world = placed.xyz;
+    placed.y = REST + REACH;
     gl_Position = engine_view_proj * placed;
 }
 
 #else
+
+// The point of the water the pixel shows, with the swell there; the pixel stops where the island
+// is in front of it.
+vec3 water(float t, out float lift) {
+    vec3 from, to_far;
+    engine_sight(from, to_far);
+    // From the water at rest, each step goes to where the line of sight is as high as the swell
+    // under the step before. The town's camera looks down at 33°, whose tangent is more than three
+    // times the swell's steepest slope (0.18): each step leaves less than a third of the height
+    // still wrong, three steps less than a fiftieth of the swell's reach.
+    vec3 p = from + to_far * ((REST - from.y) / to_far.y);
+    for (int i = 0; i < 3; ++i) {
+        lift = swell(p.xz, t);
+        p = from + to_far * ((REST + lift - from.y) / to_far.y);
+    }
+    if (max(abs(p.x), abs(p.z)) > EDGE) {
+        p = from + to_far * ((OUTER - from.y) / to_far.y);
+        lift = 0.0;
+    }
+    engine_show(p);
+    return p;
+}
 
 out vec4 colour;
 
@@ -119,8 +149,9 @@ float glints(vec2 s, float t, float many) {
 }
 
 void main() {
-    vec2 p = engine_point().xz;
     float t = engine_time;
+    float lift;
+    vec2 p = water(t, lift).xz;
 
     // Shallows near the land, deep water further out.
     float off = shore(p);
@@ -133,7 +164,7 @@ void main() {
     c = mix(c, mix(shallow.rgb, foam.rgb, 0.4), 0.6 * shelf);
 
     // Lighter on a swell's back, darker in its trough.
-    c *= 1.0 + 1.4 * swell(p, t);
+    c *= 1.0 + 1.4 * lift;
 
     // The web of light.
     vec2 warp = vec2(noise(0.6 * p + 0.07 * t), noise(0.6 * p - 0.06 * t + 31.0)) - 0.5;

@@ -1,7 +1,6 @@
 #include "town/fit.hpp"
 #include "town/scene.hpp"
 #include "town/sea.hpp"
-#include "town/sheet.hpp"
 #include "town/systems.hpp"
 #include "town/waves.hpp"
 
@@ -16,7 +15,7 @@ namespace {
 
 constexpr int island_reach = 5;           // tiles from -5 to 5 each way: 11 × 11
 constexpr int inner_reach = 4;            // the inner 9 × 9 take the inner top
-constexpr float outer_half = 400;         // the outer sea reaches the edge of every view
+constexpr float sea_half = 400;           // the sea reaches the edge of every view
 
 // Turns a streak's local +Z to the waves' travel direction (0.5523, 0, 0.8336).
 const glm::quat wave_turn(0.95750499f, 0, 0.28841671f, 0);
@@ -68,9 +67,6 @@ void spawn_town(engine::World& world) {
     auto& meshes = world.resource_mut<engine::Assets<engine::MeshData>>();
     const auto slab = meshes.add(engine::cuboid({1, 0.1f, 1}));
     const auto block = meshes.add(engine::cuboid({1, 0.8f, 1}));
-    // The whole sheet until a window's view cuts it.
-    const auto sheet = meshes.add(engine::plane(sheet_half, sheet_cuts));
-    const auto outer = meshes.add(engine::plane(outer_half, 0));
     const std::array<WavePart, 3> wave = wave_meshes(meshes, {{
                                                                  {{0, 2}, material(TownMaterial::wave_back)},
                                                                  {{2, 3}, material(TownMaterial::wave_crest)},
@@ -97,11 +93,10 @@ void spawn_town(engine::World& world) {
                     engine::Transform::from_translation(at + glm::vec3(0, -0.5f, 0)));
     });
 
-    // The water after the island, so that the island's pixels are not shaded as sea first.
-    world.spawn(engine::Mesh3d{sheet}, engine::CustomMaterial3d{tints.sea},
-                engine::Transform::from_translation({0, sheet_height, 0}));
-    world.spawn(engine::Mesh3d{outer}, engine::CustomMaterial3d{tints.sea},
-                engine::Transform::from_translation({0, -0.62f, 0}));
+    // The water: one flat sheet, which its shader lays at the swell's highest and under which it
+    // finds the swelling surface pixel by pixel.
+    world.spawn(engine::Mesh3d{meshes.add(engine::plane(sea_half, 0))}, engine::CustomMaterial3d{tints.sea},
+                engine::Transform{});
 
     for (std::uint32_t seed = 0; seed < wave_count; ++seed) {
         engine::Transform transform;
@@ -113,7 +108,6 @@ void spawn_town(engine::World& world) {
             world.set_parent(child, streak);
         }
     }
-    world.insert_resource(SeaSheet{sheet});
 }
 
 } // namespace velmor_client::town

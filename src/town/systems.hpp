@@ -8,7 +8,6 @@ inline constexpr const char* spawn_town_system = "town::spawn_town";
 inline constexpr const char* roll_waves_system = "town::roll_waves";
 inline constexpr const char* tint_town_system = "town::tint_town";
 inline constexpr const char* fit_eye_system = "town::fit_eye";
-inline constexpr const char* cut_sheet_system = "town::cut_sheet";
 
 // Builds the scene once: materials, camera, tiles, water and waves (see the plugin).
 void spawn_town(engine::World& world);
@@ -18,7 +17,5 @@ void roll_waves(engine::World& world);
 void tint_town(engine::World& world);
 // Fits the town camera to the part of the primary window that Clear leaves.
 void fit_eye(engine::World& world);
-// Keeps of the water sheet only the quads the town camera can see, whenever its view changed.
-void cut_sheet(engine::World& world);
 
 } // namespace velmor_client::town

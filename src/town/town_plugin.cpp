@@ -20,7 +20,6 @@ void TownPlugin::build(engine::App& app) {
     // Before the transforms are propagated, so that the camera's first frame is already fitted.
     app.add_systems(engine::Schedule::PostUpdate,
                     engine::system(fit_eye_system, fit_eye).before(engine::transform_propagate_set));
-    app.add_systems(engine::Schedule::PostUpdate, engine::system(cut_sheet_system, cut_sheet).after(fit_eye_system));
 }
 
 } // namespace velmor_client::town

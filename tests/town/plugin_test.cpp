@@ -4,21 +4,18 @@
 #include "town/fit.hpp"
 #include "town/scene.hpp"
 #include "town/sea.hpp"
-#include "town/sheet.hpp"
 #include "town/town_plugin.hpp"
 #include "town/waves.hpp"
 
 #include "theme/dark.hpp"
 
 #include <engine/render_plugin/render_plugin.hpp>
-#include <engine/render/projection.hpp>
 #include <engine/render/transform.hpp>
 #include <engine/render_plugin/window_plugin.hpp>
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
-#include <glm/matrix.hpp>
 
 #include <cmath>
 #include <map>
@@ -66,7 +63,7 @@ TEST_F(TownApp, StartsWithNothingCoveringTheWindow) {
 
 TEST_F(TownApp, BuildsTheIslandTheWaterAndTheWavesFromSharedMeshesAndMaterials) {
     ASSERT_TRUE(app.startup());
-    EXPECT_EQ(world().resource<engine::Assets<engine::MeshData>>().size(), 7u);
+    EXPECT_EQ(world().resource<engine::Assets<engine::MeshData>>().size(), 6u);
     EXPECT_EQ(world().resource<engine::Assets<engine::StandardMaterial>>().size(), 6u);
     EXPECT_EQ(world().resource<engine::Assets<engine::CustomMaterialDesc>>().size(), 1u);
 
@@ -93,7 +90,7 @@ TEST_F(TownApp, BuildsTheIslandTheWaterAndTheWavesFromSharedMeshesAndMaterials) 
         });
     EXPECT_EQ(slabs.size(), 121u);
     EXPECT_EQ(blocks, 121);
-    EXPECT_EQ(water, 2);
+    EXPECT_EQ(water, 1);
     const auto inner = tints().materials[static_cast<std::size_t>(TownMaterial::inner_top)].material;
     const auto ring = tints().materials[static_cast<std::size_t>(TownMaterial::ring_top)].material;
     const struct {
@@ -226,81 +223,6 @@ TEST_F(TownApp, TheCameraFitsTheClearPartOfTheWindowBeforeItsFirstFrame) {
         EXPECT_NEAR(glm::length(t.translation - eye_home), std::abs(c.moved_right), 1e-3);
         // It still looks at the island.
         EXPECT_NEAR(glm::dot(glm::normalize(-eye_home), t.forward()), 1, 1e-5);
-    }
-}
-
-struct SheetCase {
-    const char* name;
-    engine::PhysicalSize window;
-    Clear clear;
-    float most_kept; // the share of the sheet's quads kept at most
-};
-
-// Every place the camera's view shows the sheet at, at any height the swell gives it, out to the
-// view's very edges, lies on a quad that is kept, and each kept quad is the whole sheet's own.
-TEST_F(TownApp, TheWaterSheetKeepsEveryQuadTheViewCanShow) {
-    const SheetCase cases[] = {
-        {"workspace", {1180, 780}, {.left = 304, .top = 76, .bottom = 76}, 0.3f},
-        {"nothing covering", {1180, 780}, {}, 0.3f},
-        {"tall", {600, 1100}, {}, 1},
-        {"wide and mostly covered", {3000, 700}, {.left = 2200}, 1},
-    };
-    const engine::MeshData whole = engine::plane(sheet_half, sheet_cuts);
-    const float quad = 2 * sheet_half / float(sheet_cuts + 1);
-    const int quads = int(sheet_cuts) + 1;
-    for (const SheetCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::App fresh;
-        fresh.add_plugin(engine::RenderPlugin{});
-        fresh.add_plugin(TownPlugin{});
-        fresh.insert_resource(theme::ThemeChoice{});
-        fresh.insert_resource(engine::PrimaryWindow{nullptr, c.window, 1, true});
-        fresh.world().set_resource(c.clear);
-        ASSERT_TRUE(fresh.update_by(0));
-        const auto& meshes = fresh.world().resource<engine::Assets<engine::MeshData>>();
-        const engine::MeshData& sheet = **meshes.get(fresh.world().resource<SeaSheet>().mesh);
-
-        // The kept quads by their lowest corner, each checked against the whole sheet's.
-        std::set<std::pair<int, int>> kept;
-        ASSERT_EQ(sheet.indices.size() % 6, 0u);
-        for (std::size_t i = 0; i < sheet.indices.size(); i += 6) {
-            glm::vec3 low(1e9f);
-            for (std::size_t k = 0; k < 6; ++k) low = glm::min(low, sheet.positions[sheet.indices[i + k]]);
-            const int x = int(std::lround((low.x + sheet_half) / quad)), z = int(std::lround((low.z + sheet_half) / quad));
-            const std::size_t first = std::size_t(z * quads + x) * 6;
-            for (std::size_t k = 0; k < 6; ++k)
-                ASSERT_EQ(sheet.positions[sheet.indices[i + k]], whole.positions[whole.indices[first + k]]);
-            kept.insert({x, z});
-        }
-        EXPECT_LE(float(kept.size()), c.most_kept * float(quads * quads));
-
-        engine::Entity camera;
-        fresh.world().query<const Eye>().each([&](engine::Entity e, const Eye&) { camera = e; });
-        const glm::mat4 to_world = glm::inverse(
-            engine::projection_matrix(fresh.world().get<engine::Camera>(camera)->projection,
-                                      glm::vec2(c.window.width, c.window.height)) *
-            glm::inverse(fresh.world().get<engine::Transform>(camera)->matrix()));
-        // Where the line of sight through a point of the view meets the water at a height.
-        const auto meets = [&](glm::vec2 at, float height) {
-            const glm::vec4 near = to_world * glm::vec4(at, -1, 1), far = to_world * glm::vec4(at, 1, 1);
-            const glm::vec3 a = glm::vec3(near) / near.w, b = glm::vec3(far) / far.w;
-            return a + (b - a) * ((height - a.y) / (b.y - a.y));
-        };
-        int missing = 0, seen = 0;
-        for (int i = 0; i <= 400; ++i)
-            for (const glm::vec2 at : {glm::vec2(-1 + i / 200.0f, -1), glm::vec2(-1 + i / 200.0f, 1),
-                                       glm::vec2(-1, -1 + i / 200.0f), glm::vec2(1, -1 + i / 200.0f),
-                                       glm::vec2(-1 + (i % 21) / 10.0f, -1 + (i / 21) / 10.0f)})
-                for (const float lift : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
-                    const glm::vec3 p = meets(at, sheet_height + lift * swell_reach);
-                    const int x = int(std::floor((p.x + sheet_half) / quad)), z = int(std::floor((p.z + sheet_half) / quad));
-                    if (x < 0 || z < 0 || x >= quads || z >= quads) continue;
-                    ++seen;
-                    if (!kept.contains({x, z}) && ++missing <= 5)
-                        ADD_FAILURE() << "a hole at (" << at.x << ", " << at.y << "): quad " << x << ", " << z;
-                }
-        EXPECT_GT(seen, 1000);
-        EXPECT_EQ(missing, 0);
     }
 }
 

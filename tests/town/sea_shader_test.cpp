@@ -4,11 +4,17 @@
 #include "town/sea_shader.hpp"
 #include "town/tint.hpp"
 
+#include "town/fit.hpp"
+
+#include <engine/render/projection.hpp>
 #include <engine/render/renderer.hpp>
 #include <engine/render/transform.hpp>
 #include <engine/window/window.hpp>
 
 #include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -185,6 +191,68 @@ TEST_F(SeaShader, AgreesWithTheFormulasAlmostEverywhere) {
             off += distance(picture.at(x, y), testing::reference_sea(sea, wide.world_at(x, y), moment).colour) > 3;
     // What differs lies on the thinnest lines, where the last bit of a position decides.
     EXPECT_LT(off, side * side / 100);
+}
+
+// Seen as the town's camera sees it, the water meets the island's wall at the swell's height
+// there: the wall shows above that line and the water below it, never the water's colour on the
+// wall nor the wall through the water.
+TEST_F(SeaShader, MeetsTheIslandsWallAtTheSwellsHeight) {
+    constexpr int size = 192;
+    constexpr float rest = -0.47f, half_land = 5.5f;
+    Sea sea;
+    tint_sea(sea, false);
+    auto material = renderer->add_material(sea_material(sea));
+    ASSERT_TRUE(material) << material.error();
+    const engine::MaterialHandle wall = renderer->add_material(engine::StandardMaterial{engine::Color::linear(1, 0, 1)});
+    const engine::ImageHandle image = renderer->create_image(size, size);
+    engine::Frame frame{32, 32, moment, {}, {}};
+    engine::CameraView camera;
+    camera.target = engine::RenderTarget::to_image(image);
+    camera.projection = engine::Orthographic{.near = 1, .far = 300, .scaling_mode = engine::scaling::Fixed{4, 4}};
+    // Looking at the island's +X wall from where the town's camera looks.
+    const glm::vec3 looked_at(half_land, rest, 1.5f);
+    camera.world = engine::Transform::from_translation(looked_at + 150.0f * glm::normalize(eye_home))
+                       .looking_at(looked_at, {0, 1, 0})
+                       .matrix();
+    frame.cameras.push_back(camera);
+    // The island as one block 11 units wide, its top at 0 and its foot far under the water.
+    frame.items.push_back(engine::DrawItem{renderer->add_mesh(engine::cuboid({2 * half_land, 2, 2 * half_land})), wall,
+                                           engine::Transform::from_translation({0, -1, 0}).matrix()});
+    frame.items.push_back(engine::DrawItem{renderer->add_mesh(engine::plane(400, 0)), *material, glm::mat4(1)});
+    renderer->render(frame);
+    const engine::Picture picture = *renderer->read_image(image);
+    ASSERT_EQ(picture.width, size);
+
+    const glm::mat4 to_world = glm::inverse(
+        engine::projection_matrix(camera.projection, glm::vec2(size)) * glm::inverse(camera.world));
+    int wall_above = 0, water_over = 0, lifted = 0, lowered = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Where the pixel's line of sight meets the wall's plane.
+            const glm::vec2 at((x + 0.5f) / size * 2 - 1, 1 - (y + 0.5f) / size * 2);
+            const glm::vec4 near = to_world * glm::vec4(at, -1, 1), far = to_world * glm::vec4(at, 1, 1);
+            const glm::vec3 a = glm::vec3(near) / near.w, b = glm::vec3(far) / far.w;
+            const glm::vec3 w = a + (b - a) * ((half_land - a.x) / (b.x - a.x));
+            if (w.y >= 0 || std::abs(w.z) >= half_land) continue;
+            const float water = rest + testing::reference_swell(sea, {w.x, w.z}, moment);
+            // A hundredth of a unit either way is left to the rasteriser's rounding.
+            if (std::abs(w.y - water) < 0.01f) continue;
+            const bool shows_wall = distance(picture.at(x, y), {1, 0, 1}) <= 2;
+            if (w.y > water) {
+                ++wall_above;
+                lowered += w.y < rest;
+                EXPECT_TRUE(shows_wall) << "water on the wall at pixel " << x << "," << y;
+            } else {
+                ++water_over;
+                lifted += w.y > rest;
+                EXPECT_FALSE(shows_wall) << "the wall through the water at pixel " << x << "," << y;
+            }
+        }
+    EXPECT_GT(wall_above, 1000);
+    EXPECT_GT(water_over, 1000);
+    // The line is the swell's: above the water's rest in places, below it in others.
+    EXPECT_GT(lifted, 20);
+    EXPECT_GT(lowered, 20);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ struct CustomMaterial {
     // component (the material's index plus one) in both programs.
     std::optional<Program> shade;
     GLint shade_time = -1, shade_surface = -1, points_surface = -1;
+    // Traced: `program` draws its meshes with the fragment stage that finds its own points.
+    bool traced = false;
+    GLint to_world = -1, viewport = -1;
 };
 
 // What a per-pixel material's meshes leave in the picture of points: where they are, and whose.
@@ -48,12 +51,33 @@ vec3 engine_point() {
 }
 )";
 
-std::string with_per_pixel_prelude(std::string_view fragment) {
+// Put after a traced fragment stage's version line. The depth is the window's depth of what was
+// drawn before (0 near to 1 far, the default depth range).
+constexpr const char* traced_prelude = R"(#define ENGINE_PER_PIXEL 1
+#define ENGINE_TRACED 1
+uniform sampler2D engine_depth;
+uniform mat4 engine_view_proj;
+uniform mat4 engine_clip_to_world;
+uniform vec4 engine_viewport;
+void engine_sight(out vec3 from, out vec3 to_far) {
+    vec2 at = (gl_FragCoord.xy - engine_viewport.xy) / engine_viewport.zw * 2.0 - 1.0;
+    vec4 near = engine_clip_to_world * vec4(at, -1.0, 1.0);
+    vec4 far = engine_clip_to_world * vec4(at, 1.0, 1.0);
+    from = near.xyz / near.w;
+    to_far = far.xyz / far.w - from;
+}
+void engine_show(vec3 point) {
+    vec4 clip = engine_view_proj * vec4(point, 1.0);
+    if (0.5 * clip.z / clip.w + 0.5 >= texelFetch(engine_depth, ivec2(gl_FragCoord.xy), 0).r) discard;
+}
+)";
+
+std::string with_prelude(std::string_view fragment, const char* prelude) {
     const bool versioned = fragment.starts_with("#version");
     const std::size_t after = versioned ? std::min(fragment.find('\n'), fragment.size()) : 0;
     std::string out(fragment.substr(0, after));
     if (versioned) out += '\n';
-    out += per_pixel_prelude;
+    out += prelude;
     out += fragment.substr(std::min(after + (versioned ? 1 : 0), fragment.size()));
     return out;
 }
@@ -554,6 +578,8 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
                            : programs.first                     ? *programs.first
                                                                 : *state_->copy;
     const Program& down = programs.down ? *programs.down : *state_->copy;
+    const bool half_scaled = from_scaled && programs.second_scaled && levels > 1 &&
+                             state_->scaled->desc.width * 2 == width && state_->scaled->desc.height * 2 == height;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
@@ -569,6 +595,11 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
             const GLuint picture = from_scaled ? state_->scaled->texture.id() : main_texture();
             first.use();
             glBindTexture(GL_TEXTURE_2D, picture);
+        } else if (level == 1 && half_scaled) {
+            // The origin is in whole texels of level 1, which are the smaller picture's.
+            glViewport(-out.origin_x / 2, -out.origin_y / 2, width / 2, height / 2);
+            programs.second_scaled->use();
+            glBindTexture(GL_TEXTURE_2D, state_->scaled->texture.id());
         } else {
             glViewport(0, 0, tw >> level, th >> level);
             down.use();
@@ -622,6 +653,7 @@ struct Renderer::Parts {
     std::vector<glm::vec4> rectangles;
     Program copy;
     GlObject empty_vertex_array;
+    GlObject depth_copy; // a framebuffer for copying a view's depth
     StageDone stage_done;
 
     void stage(std::string_view name) const {
@@ -634,8 +666,10 @@ struct Renderer::Parts {
     static void bind_tables(const CustomMaterial& custom, bool bound);
     // One item's mesh with its custom material's program (for one shaded per pixel: its points).
     void draw_custom(const CustomMaterial& custom, const DrawItem& item, const float* view_projection, float seconds);
-    // The items of `per_pixel`: their points, then their materials' colours (see CustomMaterialDesc).
-    void shade_per_pixel(ViewContext::State& state, const float* view_projection, float seconds);
+    // The items of `per_pixel`: their points, then their materials' colours, the traced ones last
+    // (see CustomMaterialDesc).
+    void shade_per_pixel(ViewContext::State& state, const glm::mat4& view_projection, const Viewport& v,
+                         float seconds);
     void write_instance_models(); // `models`, into `instance_models`
     void prepare_passes(ViewContext& view);
     void run_passes(PassPhase phase, ViewContext& view, ViewContext::State& state);
@@ -728,15 +762,23 @@ MaterialHandle Renderer::add_material(StandardMaterial material) {
 }
 
 expected<MaterialHandle, std::string> Renderer::add_material(const CustomMaterialDesc& desc) {
-    auto program = compile_program(desc.vertex, desc.per_pixel ? points_fragment : desc.fragment, desc.label, nullptr,
-                                   program_cache());
-    if (!program) return unexpected(program.error());
     CustomMaterial material;
+    material.traced = desc.per_pixel && desc.traced;
+    const std::string traced_fragment = material.traced ? with_prelude(desc.fragment, traced_prelude) : "";
+    auto program = compile_program(desc.vertex,
+                                   material.traced ? traced_fragment : desc.per_pixel ? points_fragment : desc.fragment,
+                                   desc.label, nullptr, program_cache());
+    if (!program) return unexpected(program.error());
     material.program = std::move(*program);
     const float surface = static_cast<float>(parts_->materials.size() + 1);
-    if (desc.per_pixel) {
-        auto shade = compile_program(fullscreen_vertex_shader, with_per_pixel_prelude(desc.fragment), desc.label,
-                                     fullscreen_vertex(), program_cache());
+    if (material.traced) {
+        // The depth of what was drawn before on the unit after the tables.
+        material.program.bind_sampler("engine_depth", static_cast<GLint>(desc.tables.size()));
+        material.to_world = material.program.uniform("engine_clip_to_world");
+        material.viewport = material.program.uniform("engine_viewport");
+    } else if (desc.per_pixel) {
+        auto shade = compile_program(fullscreen_vertex_shader, with_prelude(desc.fragment, per_pixel_prelude),
+                                     desc.label, fullscreen_vertex(), program_cache());
         if (!shade) return unexpected(shade.error());
         material.shade = std::move(*shade);
         material.shade->bind_block("Material", material_block_binding);
@@ -1051,12 +1093,12 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
             mesh.draw_instanced(instance_models.id(), model, static_cast<GLsizei>(end - i));
             model += end - i;
         } else if (const auto* custom = std::get_if<CustomMaterial>(&material)) {
-            if (custom->shade) per_pixel.push_back(&item);
+            if (custom->shade || custom->traced) per_pixel.push_back(&item);
             else draw_custom(*custom, item, view_projection, frame.time);
         }
         i = end;
     }
-    if (!per_pixel.empty()) shade_per_pixel(state, view_projection, frame.time);
+    if (!per_pixel.empty()) shade_per_pixel(state, view.view_projection, v, frame.time);
     glBindVertexArray(empty_vertex_array.id());
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -1081,39 +1123,89 @@ void Renderer::Parts::draw_custom(const CustomMaterial& custom, const DrawItem& 
     bind_tables(custom, false);
 }
 
-void Renderer::Parts::shade_per_pixel(ViewContext::State& state, const float* view_projection, float seconds) {
-    // The points, depth tested against everything drawn so far, into a picture of their own that
-    // shares the view's depth; the rest of it holds no material's points.
-    CachedTexture& points = textures.get({state.width, state.height, TextureFormat::rgba32f, 1});
-    glBindFramebuffer(GL_FRAMEBUFFER, points.framebuffer(0));
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, state.depth->texture.id(), 0);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (const DrawItem* item : per_pixel)
-        draw_custom(std::get<CustomMaterial>(materials[item->material.index]), *item, view_projection, seconds);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+void Renderer::Parts::shade_per_pixel(ViewContext::State& state, const glm::mat4& view_projection, const Viewport& v,
+                                      float seconds) {
+    const auto custom_of = [&](const DrawItem* item) -> const CustomMaterial& {
+        return std::get<CustomMaterial>(materials[item->material.index]);
+    };
+    const auto traced = [&](const DrawItem* item) { return custom_of(item).traced; };
+    const float* to_clip = glm::value_ptr(view_projection);
 
-    // Then each material's colour over the pixels that show it, once per pixel.
-    state.bind_current();
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(empty_vertex_array.id());
-    for (std::size_t i = 0; i < per_pixel.size(); ++i) {
-        const MaterialHandle material = per_pixel[i]->material;
-        if (std::any_of(per_pixel.begin(), per_pixel.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const DrawItem* before) { return before->material == material; }))
-            continue;
-        const auto& custom = std::get<CustomMaterial>(materials[material.index]);
-        const auto points_unit = GL_TEXTURE0 + static_cast<GLenum>(custom.tables.size());
-        custom.shade->use();
-        glUniform1f(custom.shade_time, seconds);
-        bind_tables(custom, true);
-        glActiveTexture(points_unit);
-        glBindTexture(GL_TEXTURE_2D, points.texture.id());
-        draw_fullscreen_triangle();
-        glBindTexture(GL_TEXTURE_2D, 0);
-        bind_tables(custom, false);
+    if (!std::all_of(per_pixel.begin(), per_pixel.end(), traced)) {
+        // The points, depth tested against everything drawn so far, into a picture of their own
+        // that shares the view's depth; the rest of it holds no material's points.
+        CachedTexture& points = textures.get({state.width, state.height, TextureFormat::rgba32f, 1});
+        glBindFramebuffer(GL_FRAMEBUFFER, points.framebuffer(0));
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, state.depth->texture.id(), 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const DrawItem* item : per_pixel)
+            if (!traced(item)) draw_custom(custom_of(item), *item, to_clip, seconds);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+
+        // Then each material's colour over the pixels that show it, once per pixel.
+        state.bind_current();
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(empty_vertex_array.id());
+        for (std::size_t i = 0; i < per_pixel.size(); ++i) {
+            const MaterialHandle material = per_pixel[i]->material;
+            if (traced(per_pixel[i]) ||
+                std::any_of(per_pixel.begin(), per_pixel.begin() + static_cast<std::ptrdiff_t>(i),
+                            [&](const DrawItem* before) { return before->material == material; }))
+                continue;
+            const CustomMaterial& custom = custom_of(per_pixel[i]);
+            const auto points_unit = GL_TEXTURE0 + static_cast<GLenum>(custom.tables.size());
+            custom.shade->use();
+            glUniform1f(custom.shade_time, seconds);
+            bind_tables(custom, true);
+            glActiveTexture(points_unit);
+            glBindTexture(GL_TEXTURE_2D, points.texture.id());
+            draw_fullscreen_triangle();
+            glBindTexture(GL_TEXTURE_2D, 0);
+            bind_tables(custom, false);
+        }
+        glActiveTexture(GL_TEXTURE0);
     }
-    glActiveTexture(GL_TEXTURE0);
+
+    if (std::any_of(per_pixel.begin(), per_pixel.end(), traced)) {
+        // The traced materials last, as their meshes are depth tested against everything drawn so
+        // far, the other materials' points too, and write no depth: where what was drawn before is
+        // in front of a mesh, its pixels are not shaded at all. Their programs read a copy of the
+        // depth: reading the depth being tested is a feedback loop, whose result GL leaves undefined.
+        CachedTexture& seen = textures.get({state.width, state.height, TextureFormat::depth24, 1});
+        state.bind_current();
+        if (!depth_copy) {
+            depth_copy = make_gl(GlKind::framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depth_copy.id());
+            glDrawBuffer(GL_NONE); // no colour: complete with the depth alone
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depth_copy.id());
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, seen.texture.id(), 0);
+        // The scissor keeps the copy to the view.
+        glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, state.width, state.height, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        state.bind_current();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+        const glm::mat4 to_world = glm::inverse(view_projection);
+        for (const DrawItem* item : per_pixel) {
+            if (!traced(item)) continue;
+            const CustomMaterial& custom = custom_of(item);
+            custom.program.use();
+            glUniformMatrix4fv(custom.to_world, 1, GL_FALSE, glm::value_ptr(to_world));
+            glUniform4f(custom.viewport, float(v.x), float(state.height - (v.y + v.height)), float(v.width),
+                        float(v.height));
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(custom.tables.size()));
+            glBindTexture(GL_TEXTURE_2D, seen.texture.id());
+            draw_custom(custom, *item, to_clip, seconds);
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(custom.tables.size()));
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glDepthMask(GL_TRUE);
+    }
     per_pixel.clear();
 }
 

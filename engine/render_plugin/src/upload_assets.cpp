@@ -55,7 +55,8 @@ void upload_assets(World& world, Renderer& renderer, GpuAssets& gpu) {
         [&](std::uint32_t index, const CustomMaterialDesc& material, std::optional<MaterialHandle>& copy,
             bool same_asset) {
             if (gpu.custom_sources.size() <= index) gpu.custom_sources.resize(index + 1);
-            GpuAssets::CustomSource source{material.vertex + '\0' + material.fragment + (material.per_pixel ? '\1' : '\0'),
+            GpuAssets::CustomSource source{material.vertex + '\0' + material.fragment + (material.per_pixel ? '\1' : '\0') +
+                                                (material.traced ? '\1' : '\0'),
                                             material.tables};
             // The same program and tables with new uniform bytes (a tint, a time) is only a buffer write.
             if (copy && same_asset && gpu.custom_sources[index] == source) {

@@ -98,7 +98,12 @@ uniform vec4 to_pyramid;
 void main() {
 #if defined(PASS_ENCODE)
     // Drawn with the view's viewport moved onto the pyramid, so uv is the view's. The picture is the
-    // view's size, or (ENCODE_SCALED) smaller, the view's picture then being it filtered up.
+    // view's size, or (ENCODE_SCALED) smaller, the view's picture then being it filtered up. Without
+    // ENCODE_SCALED it also makes level 1 straight from a smaller picture of that level's size,
+    // texel for texel, instead of the view's picture encoded and halved: one read a texel where
+    // halving takes five filtered ones. The level is then a little sharper than halving makes it
+    // (by 1.5 pixels² of variance a side, of the 2.1 level_mix() counts it at), which changes the
+    // blurs read from it by a few 8-bit steps at most.
 #if defined(ENCODE_SCALED)
     vec3 c = texture(source, uv).rgb;
 #else

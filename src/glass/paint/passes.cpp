@@ -319,9 +319,10 @@ void GlassPasses::draw(engine::ViewContext& view, std::span<const Quad> all, con
 
     // The pyramid of what the view holds, in gamma space, as far as the quads read it and as deep
     // as their largest blur. Ten bits a channel keep the layers' blending on it within a fraction of
-    // a step of the picture's eight; its alpha is never read.
+    // a step of the picture's eight; its alpha is never read. While the view's picture is still the
+    // half-size one it is filtered up from, level 1 is that picture's texels encoded.
     const engine::Backdrop backdrop =
-        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down, &p.encode_scaled},
+        view.backdrop(read_box(region), region.top_level + 1, {&p.encode, &p.down, &p.encode_scaled, &p.encode},
                       engine::TextureFormat::rgb10_a2);
     engine::CachedTexture& pyramid = *backdrop.texture;
     p.done("pyramid");

@@ -165,6 +165,49 @@ TEST_F(MaterialTest, PerPixelMaterialsShadeOnlyThePixelsWhereTheirOwnSurfaceIsIn
     EXPECT_PIXEL_NEAR(p, 12, 12, 0, low, 255, 2);     // the blue over the grey behind it
 }
 
+// Traced: the surface z = x / 2, found along each pixel's line of sight; red, with green following
+// the height of the point found. Its mesh is drawn in front of that surface.
+const char* const traced_fragment = R"(#version 330 core
+layout(std140) uniform Material { vec4 tint; vec4 extra; };
+out vec4 color;
+void main() {
+    vec3 from, to_far;
+    engine_sight(from, to_far);
+    vec3 p = from + to_far * ((0.5 * from.x - from.z) / (to_far.z - 0.5 * to_far.x));
+    engine_show(p);
+    color = vec4(tint.r, 0.5 + 0.4 * p.z, tint.b, 1.0);
+}
+)";
+
+TEST_F(MaterialTest, TracedMaterialsShadeTheirOwnPointsWhereNothingDrawnBeforeIsInFront) {
+    auto red = renderer->add_material(
+        CustomMaterialDesc{"traced", tinted_vertex, traced_fragment, block({1, 0, 0, 1}, {}), {}, true, true});
+    ASSERT_TRUE(red) << red.error();
+    const MaterialHandle grey = renderer->add_material(StandardMaterial{Color::srgb_hex(0x3D5F63)});
+
+    const ImageHandle image = renderer->create_image(16, 16);
+    Frame f = frame();
+    CameraView camera;
+    camera.target = RenderTarget::to_image(image);
+    camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
+    camera.world = Transform::from_translation({0, 0, 5}).matrix();
+    f.cameras.push_back(camera);
+    const auto at = [](float x, float y, float z) { return Transform::from_translation({x, y, z}).matrix(); };
+    // Grey over the whole upper half in front of the traced mesh, and over the lower half at z = 0:
+    // in front of the surface on the left (z < 0 there), behind it on the right.
+    f.items.push_back(DrawItem{renderer->add_mesh(cuboid({2, 1, 0.1f})), grey, at(0, 0.5f, 2)});
+    f.items.push_back(DrawItem{renderer->add_mesh(cuboid({2, 2, 0.1f})), *red, at(0, 0, 1)});
+    f.items.push_back(DrawItem{renderer->add_mesh(cuboid({2, 1, 0.1f})), grey, at(0, -0.5f, 0)});
+    renderer->render(f);
+    const Picture p = *renderer->read_image(image);
+
+    // Pixel columns from the left: column 13's middle is 0.6875 units right of the middle, where
+    // the surface lies at z = 0.34375.
+    EXPECT_PIXEL_NEAR(p, 12, 3, 0x3D, 0x5F, 0x63, 1);                           // grey before the mesh
+    EXPECT_PIXEL_NEAR(p, 2, 12, 0x3D, 0x5F, 0x63, 1);                           // grey before the surface
+    EXPECT_PIXEL_NEAR(p, 13, 12, 255, srgb_byte(0.5f + 0.4f * 0.34375f), 0, 2); // the surface before the grey
+}
+
 TEST_F(MaterialTest, ShaderThatDoesNotCompileIsASentenceNamingIt) {
     auto material = renderer->add_material(
         CustomMaterialDesc{"broken", tinted_vertex, "#version 330 core\nvoid main() { nonsense; }\n", {}, {}});

@@ -580,6 +580,73 @@ void main() { color = vec4(0.5); }
     }
 }
 
+// A backdrop's level 1 is made straight from a half-size picture when it has that level's texels:
+// each texel the small picture's own, lined up with the level's, not smeared by halving level 0;
+// made from level 0 otherwise.
+TEST_F(ViewsTest, ABackdropsSecondLevelIsTheHalfSizePictureTexelForTexel) {
+    // Target pixels 32..47 across (small texels 16..23), on a black clear.
+    const DrawItem bright = box({16, H, 1}, {8, 0, 0}, Color::linear(1, 1, 1));
+    const Program encode = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 1.0); }
+)");
+    const Program encode_scaled = program(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(texture(source, uv).rgb, 1.0); }
+)");
+    struct Case {
+        const char* name;
+        int width;         // of the target: odd, the small picture is not half of it
+        bool second;       // the pass gives a program for level 1
+        bool straight;     // so level 1 is the small picture's texels
+    };
+    const Case cases[] = {{"from the small picture", W, true, true},
+                          {"no program for it", W, false, false},
+                          {"a small picture not half the target", W - 1, true, false}};
+    std::vector<float> level1;
+    int level1_width = 0, origin_x = 0;
+    const Case* now = nullptr;
+    renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
+        BackdropPrograms programs{&encode, nullptr, &encode_scaled, now->second ? &encode : nullptr};
+        const Backdrop seen = view.backdrop({6, 8, 50, 30}, 3, programs);
+        origin_x = seen.origin_x;
+        level1_width = seen.texture->desc.width / 2;
+        level1.assign(std::size_t(level1_width) * std::size_t(seen.texture->desc.height / 2) * 4, 0);
+        glBindTexture(GL_TEXTURE_2D, seen.texture->texture.id());
+        glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_FLOAT, level1.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = &c;
+        const ImageHandle image = renderer->create_image(c.width, H);
+        Frame f = frame();
+        CameraView half = ortho(1, 0, image);
+        half.resolution = 0.5f;
+        half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 0));
+        f.cameras = {half};
+        f.items = {bright};
+        renderer->render(f);
+        renderer->remove_image(image);
+        ASSERT_EQ(origin_x, 4);
+        // Level 1's texels 13..15 across, target pixels 30..35: by the bright part's left edge.
+        const auto red = [&](int texel) { return level1[std::size_t(10 * level1_width + texel) * 4]; };
+        if (c.straight) {
+            EXPECT_NEAR(red(13), 0, 0.002);
+            EXPECT_NEAR(red(14), 1, 0.002);
+            EXPECT_NEAR(red(15), 1, 0.002);
+        } else {
+            // Halving level 0 smears the edge onto the dark texel beside it.
+            EXPECT_GT(red(13), 0.02);
+            EXPECT_LT(red(13), 0.9);
+        }
+    }
+}
+
 TEST_F(ViewsTest, AnImageACameraDrewIsSampledByALaterCamerasPass) {
     const ImageHandle first = renderer->create_image(16, 16), second = renderer->create_image(W, H);
     Frame f = frame();

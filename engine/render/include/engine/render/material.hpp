@@ -44,6 +44,16 @@ struct MaterialTableUse {
 // (the point in the world), and then its fragment stage runs over the camera's view as one
 // full-screen pass. There the fragment stage calls `vec3 engine_point()` before anything else: it
 // gives the point the pixel shows, and stops the pixels where something else is in front.
+//
+// A `traced` per-pixel material finds that point itself, for a surface whose shape it knows (a
+// mesh cut finely enough to follow it costs software GL more than the sums): after the other
+// per-pixel materials its meshes are drawn with its own fragment stage, depth tested against
+// everything drawn before and writing no depth, so that nothing is shaded where something drawn
+// before is in front of them. Its meshes are to lie nowhere behind the surface it finds and not
+// over one another. There `void engine_sight(out vec3 from, out vec3 to_far)` gives the pixel's
+// line of sight in the world (where it leaves the near plane, and the step from there to the far
+// plane), and `void engine_show(vec3 point)` stops the pixel when what was drawn before lies at or
+// in front of that point.
 struct CustomMaterialDesc {
     std::string label;
     std::string vertex;
@@ -51,6 +61,7 @@ struct CustomMaterialDesc {
     std::vector<std::byte> uniforms; // the contents of the `Material` block
     std::vector<MaterialTableUse> tables;
     bool per_pixel = false;
+    bool traced = false; // with per_pixel
 };
 
 } // namespace engine

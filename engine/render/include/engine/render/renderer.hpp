@@ -85,6 +85,10 @@ struct BackdropPrograms {
     // resolution: reading that smaller picture filtered at `uv`, as scaling it up would. Null with
     // `first` given: the picture is scaled up first and `first` reads it.
     const Program* first_scaled = nullptr;
+    // Level 1 in that case, when the smaller picture is half the target's size on both sides (its
+    // texels are level 1's): reading it at `uv`, drawn as level 0 is but with a viewport of half the
+    // target's size. Null: level 1 is made from level 0 as the further levels are.
+    const Program* second_scaled = nullptr;
 };
 
 // A copy of what a target holds, with mip levels each half the size of the one before: what the
