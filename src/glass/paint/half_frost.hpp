@@ -27,10 +27,10 @@ PixelBox texels_read(const HalfGrid& grid, const PixelBox& pixels, int view_heig
 
 // Per record of a view (in its order), the texels its colour is shaded on: those its pixels read.
 // Empty for a record painted at full size: any but Frost over the real backdrop; Frost whose
-// blurred backdrop is finer than a quarter of the view (its texels' centres fall between the grid's);
-// and Frost that
-// would share a texel with another backdrop record, whose pixels would then read a mixture of the
-// two (Frost of one blur, filter and tint opacity put the same colours there, and share freely).
+// blurred backdrop is finer than a quarter of the view (its texels' centres fall between the
+// grid's); and Frost that would share a texel with another backdrop record, whose pixels would then
+// read a mixture of the two (Frost of one blur, filter and tint opacity put the same colours there,
+// and share freely).
 std::vector<PixelBox> half_frost_texels(std::span<const Quad> quads, const GlassRegion& region, int width,
                                         int height);
 
