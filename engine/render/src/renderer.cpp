@@ -571,9 +571,11 @@ Backdrop ViewContext::backdrop(Viewport region, int levels, BackdropPrograms pro
     const int x1 = plan.x1, y1 = plan.y1, tw = plan.width, th = plan.height;
     CachedTexture& pyramid = textures.get({tw, th, format, levels});
     out.texture = &pyramid;
-    // A picture still held at a fraction of the target's size is read as it is, filtered, by a
-    // program that reads it so; one that knows only the target's own size reads the picture made.
-    const bool from_scaled = state_->scaled && (programs.first_scaled || !programs.first);
+    // A picture still held at a fraction of the target's size, with nothing yet over it, is read
+    // as it is, filtered, by a program that reads it so; one that knows only the target's own size,
+    // or a picture with more held apart over it (an earlier camera's glass or UI), is read made.
+    const State& s = *state_;
+    const bool from_scaled = s.scaled && !s.gamma && !s.overlaid && (programs.first_scaled || !programs.first);
     const Program& first = from_scaled && programs.first_scaled ? *programs.first_scaled
                            : programs.first                     ? *programs.first
                                                                 : *state_->copy;

@@ -484,16 +484,20 @@ void main() { color = vec4(0.5); }
         bool later_meshes;  // a later camera draws a box over it
         bool later_half;    // a later camera at half resolution is laid over its left half
         bool later_reads;   // a later camera's post-processing inverts it
+        bool later_glass;   // a later camera's glass takes a backdrop of it, with the first's UI on it
     };
     const Case cases[] = {
-        {"written out as it is", Backdrops::none, false, false, false, false},
-        {"under the UI", Backdrops::none, true, false, false, false},
-        {"read by the backdrop's program for it", Backdrops::both, true, false, false, false},
-        {"read by a backdrop program for the full picture alone", Backdrops::full_size_only, false, false, false, false},
-        {"read by the plain backdrop copy", Backdrops::plain_copy, false, false, false, false},
-        {"drawn over by a later camera's meshes", Backdrops::both, true, true, false, false},
-        {"under a later half-resolution camera", Backdrops::none, false, false, true, false},
-        {"read by a later camera's post-processing", Backdrops::both, false, false, false, true},
+        {"written out as it is", Backdrops::none, false, false, false, false, false},
+        {"under the UI", Backdrops::none, true, false, false, false, false},
+        {"read by the backdrop's program for it", Backdrops::both, true, false, false, false, false},
+        {"read by a backdrop program for the full picture alone", Backdrops::full_size_only, false, false, false, false,
+         false},
+        {"read by the plain backdrop copy", Backdrops::plain_copy, false, false, false, false, false},
+        {"drawn over by a later camera's meshes", Backdrops::both, true, true, false, false, false},
+        {"under a later half-resolution camera", Backdrops::none, false, false, true, false, false},
+        {"read by a later camera's post-processing", Backdrops::both, false, false, false, true, false},
+        {"under the UI, read by a later camera's glass", Backdrops::none, true, false, false, false, true},
+        {"with glass and UI, read by a later camera's glass", Backdrops::both, true, false, false, false, true},
     };
     const Case* now = nullptr;
     bool at_once = false; // the reference: the glass asks for the picture first, which scales it up
@@ -507,13 +511,15 @@ void main() { color = vec4(0.5); }
         draw_fullscreen_triangle();
     });
     renderer->add_view_pass(PassPhase::glass, "glass", [&](ViewContext& view) {
-        if (view.camera.id != 1) return;
-        if (at_once) view.main_texture();
-        if (now->backdrop == Backdrops::none) return;
+        if (view.camera.id == 1 && at_once) view.main_texture();
+        const Backdrops backdrop = view.camera.id == 1 ? now->backdrop
+                                   : now->later_glass  ? Backdrops::both
+                                                       : Backdrops::none;
+        if (backdrop == Backdrops::none) return;
         BackdropPrograms programs;
-        if (now->backdrop != Backdrops::plain_copy) programs.first = &encode;
-        if (now->backdrop == Backdrops::both) programs.first_scaled = &encode_scaled;
-        const Viewport region{8, 8, 40, 24};
+        if (backdrop != Backdrops::plain_copy) programs.first = &encode;
+        if (backdrop == Backdrops::both) programs.first_scaled = &encode_scaled;
+        const Viewport region = view.camera.id == 1 ? Viewport{8, 8, 40, 24} : Viewport{24, 28, 32, 16};
         const Backdrop seen = view.backdrop(region, 2, programs, TextureFormat::rgb10_a2);
         view.replace_with_gamma({seen.texture->texture.id(), seen.origin_x, seen.origin_y, region});
     });
@@ -540,7 +546,7 @@ void main() { color = vec4(0.5); }
             half.resolution = 0.5f;
             half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
             f.cameras.push_back(half);
-            if (c.later_meshes || c.later_half || c.later_reads) {
+            if (c.later_meshes || c.later_half || c.later_reads || c.later_glass) {
                 CameraView later = ortho(2, 1, image);
                 later.layers = later_only;
                 if (c.later_half) {
