@@ -5,6 +5,7 @@
 #include "shaders.hpp"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -1196,13 +1197,22 @@ void Renderer::Parts::draw_items(const ViewContext& view, const Frame& frame, Vi
         auto& material = materials[item.material.index];
         std::size_t end = i + 1;
         if (const auto* standard_material = std::get_if<StandardMaterial>(&material)) {
-            while (end < drawn.size() && drawn[end]->mesh == item.mesh && drawn[end]->material == item.material) ++end;
+            // Front faces only (see StandardMaterial): software GL sets up every triangle, the ones
+            // turned away too. A mirroring transform turns the winding round: such items make runs
+            // of their own, drawn whole.
+            const auto mirrors = [](const DrawItem* d) { return glm::determinant(glm::mat3(d->world)) < 0; };
+            const bool mirrored = mirrors(&item);
+            while (end < drawn.size() && drawn[end]->mesh == item.mesh && drawn[end]->material == item.material &&
+                   mirrors(drawn[end]) == mirrored)
+                ++end;
             glUseProgram(standard.id());
             glUniformMatrix4fv(standard_view_projection, 1, GL_FALSE, view_projection);
             const Color c = standard_material->base_color;
             glUniform4f(standard_color, c.r, c.g, c.b, c.a);
             glUniform3f(standard_ambient, settings.ambient.r, settings.ambient.g, settings.ambient.b);
+            if (!mirrored) glEnable(GL_CULL_FACE);
             mesh.draw_instanced(instance_models.id(), model, static_cast<GLsizei>(end - i));
+            glDisable(GL_CULL_FACE);
             model += end - i;
         } else if (const auto* custom = std::get_if<CustomMaterial>(&material)) {
             if (custom->shade || custom->traced) per_pixel.push_back(&item);

@@ -33,9 +33,9 @@ bool same_on_grid(const Quad& a, const Quad& b) {
 
 HalfGrid half_grid(const PixelBox& drawn, int view_height) {
     HalfGrid grid;
-    // A texel short of the box's first pixel: that pixel's read reaches a texel back.
-    grid.origin_x = floor_even(drawn.min_x) - 2;
-    grid.origin_y = floor_even(view_height - drawn.max_y) - 2;
+    // The box's first pixel is read from the texel centred at or before its left corner.
+    grid.origin_x = floor_even(drawn.min_x) - 1;
+    grid.origin_y = floor_even(view_height - drawn.max_y) - 1;
     const PixelBox read = texels_read(grid, drawn, view_height);
     grid.width = read.max_x;
     grid.height = read.max_y;
@@ -60,7 +60,7 @@ std::vector<PixelBox> half_frost_texels(std::span<const Quad> quads, const Glass
         if (!reads_backdrop(q)) continue;
         reads[i] = texels_read(grid, painted_box(q, width, height), height);
         const BlurGroup* blur = region.blur_of(q);
-        half[i] = !reads[i].empty() && program_for(q) == LayerProgram{Kind::Frost} && blur && blur->level >= 1;
+        half[i] = !reads[i].empty() && program_for(q) == LayerProgram{Kind::Frost} && blur && blur->level >= 2;
     }
     // A record taken off the grid leaves its texels to be read as nothing, so its neighbours on the
     // grid are looked at again.

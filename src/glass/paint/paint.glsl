@@ -145,8 +145,8 @@ uniform vec4 tint;
 uniform vec2 filter_by;
 
 void main() {
-    // Texel centres fall on the corners between view pixels, and on the blurred backdrops' texel
-    // centres when those are half the view's size.
+    // Texel centres fall on the corners of even view pixels, as do the centres of the blurred
+    // backdrops' texels (see half_frost.hpp).
     vec2 on_view = grid_origin + 2.0 * gl_FragCoord.xy;
     vec3 c = unclamped_filter(textureLod(blurred_backdrop, on_view / view_size, 0.0).rgb, filter_by.x, filter_by.y);
     frag = vec4(c, filter_top(filter_by.y)) * (1.0 - tint.a);

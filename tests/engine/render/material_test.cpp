@@ -165,6 +165,33 @@ TEST_F(MaterialTest, PerPixelMaterialsShadeOnlyThePixelsWhereTheirOwnSurfaceIsIn
     EXPECT_PIXEL_NEAR(p, 12, 12, 0, low, 255, 2);     // the blue over the grey behind it
 }
 
+// Seen from above, three squares of the standard material: facing up, turned over, and mirrored
+// (x scaled by -1, which winds its corners the other way round) but still facing up.
+TEST_F(MaterialTest, StandardMaterialsDrawTheFrontOfTheirTrianglesAloneMirroredOrNot) {
+    const MaterialHandle grey = renderer->add_material(StandardMaterial{Color::srgb_hex(0x3D5F63)});
+    const ImageHandle image = renderer->create_image(24, 8);
+    Frame f = frame();
+    CameraView camera;
+    camera.target = RenderTarget::to_image(image);
+    camera.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 0, 1));
+    camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{3, 1}};
+    camera.world = Transform::from_translation({0, 5, 0}).looking_at({0, 0, 0}, {0, 0, -1}).matrix();
+    f.cameras.push_back(camera);
+    const MeshHandle square = renderer->add_mesh(plane(0.4f, 0));
+    Transform up = Transform::from_translation({-1, 0, 0});
+    Transform over = Transform::from_translation({0, 0, 0});
+    over.rotation = glm::quat(0, 1, 0, 0); // half a turn about +X
+    Transform mirrored = Transform::from_translation({1, 0, 0});
+    mirrored.scale = {-1, 1, 1};
+    for (const Transform& t : {up, over, mirrored}) f.items.push_back(DrawItem{square, grey, t.matrix()});
+    renderer->render(f);
+    const Picture p = *renderer->read_image(image);
+
+    EXPECT_PIXEL_NEAR(p, 4, 4, 0x3D, 0x5F, 0x63, 1);  // facing up
+    EXPECT_PIXEL_NEAR(p, 12, 4, 0, 0, 0, 1);          // its back: not drawn
+    EXPECT_PIXEL_NEAR(p, 20, 4, 0x3D, 0x5F, 0x63, 1); // mirrored, facing up
+}
+
 // Traced: the surface z = x / 2, found along each pixel's line of sight; red, with green following
 // the height of the point found. Its mesh is drawn in front of that surface.
 const char* const traced_fragment = R"(#version 330 core

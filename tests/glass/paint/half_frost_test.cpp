@@ -47,6 +47,7 @@ TEST(HalfFrost, WhichFrostIsShadedOnTheGrid) {
     const Case cases[] = {
         {"alone", {frost(left)}, {true}},
         {"too sharp for the grid", {frost(left, 2)}, {false}},
+        {"blurred on a grid of half the view", {frost(left, 5)}, {false}},
         {"clipped away", {frost(clipped_away), frost(far)}, {false, true}},
         {"over a fill", {layer_quad(Fill{{1, 0, 0, 1}}, left, {}, 1, 1), frost(left)}, {false, true}},
         {"beside Frost of another filter", {frost(left), frost(beside, 8, 1.2f)}, {false, false}},
@@ -62,14 +63,14 @@ TEST(HalfFrost, WhichFrostIsShadedOnTheGrid) {
     for (const auto& c : cases) EXPECT_EQ(on_grid(c.quads), c.half) << c.what;
 }
 
-// Every pixel of the drawn box is read from texels of the grid, the grid starts on an even view
-// pixel, and a record is shaded on the texels its pixels read.
+// Every pixel of the drawn box is read from texels of the grid, whose texels are centred on even
+// view pixels' corners, and a record is shaded on the texels its pixels read.
 TEST(HalfFrost, TheGridHoldsEveryRead) {
     for (const PixelBox drawn : {PixelBox{0, 0, W, H}, PixelBox{19, 19, 101, 81}, PixelBox{20, 21, 22, 24},
                                  PixelBox{1, 0, W - 1, 1}}) {
         const HalfGrid grid = half_grid(drawn, H);
-        EXPECT_EQ(grid.origin_x % 2, 0);
-        EXPECT_EQ(grid.origin_y % 2, 0);
+        EXPECT_NE(grid.origin_x % 2, 0);
+        EXPECT_NE(grid.origin_y % 2, 0);
         for (int y = H - drawn.max_y; y < H - drawn.min_y; ++y)
             for (int x = drawn.min_x; x < drawn.max_x; ++x) {
                 // The two texels either side of the pixel's centre on each axis.
@@ -80,12 +81,12 @@ TEST(HalfFrost, TheGridHoldsEveryRead) {
             }
     }
     // A node from 20 to 100 across and 20 to 80 down paints pixels 19..100 and 19..80, rows 219..280
-    // from the bottom; the grid starts at the even pixels 16 and 216 below them. Pixel 19's centre
-    // (19.5) is read from the texels centred on 19 and 21, pixel 100's from those on 99 and 101.
+    // from the bottom; the grid starts at the odd pixels 17 and 217 below them. Pixel 19's centre
+    // (19.5) is read from the texels centred on 18 and 20, pixel 100's from those on 100 and 102.
     const std::vector<Quad> alone{frost(node(20, 20, 100, 80))};
     const GlassRegion region = *glass_region(alone, W, H);
-    EXPECT_EQ(half_grid(region.drawn, H), (HalfGrid{16, 216, 43, 33}));
-    EXPECT_EQ(half_frost_texels(alone, region, W, H), (std::vector{PixelBox{1, 1, 43, 33}}));
+    EXPECT_EQ(half_grid(region.drawn, H), (HalfGrid{17, 217, 43, 33}));
+    EXPECT_EQ(half_frost_texels(alone, region, W, H), (std::vector{PixelBox{0, 0, 43, 33}}));
 }
 
 } // namespace

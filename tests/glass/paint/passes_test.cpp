@@ -460,7 +460,7 @@ TEST_F(GlassPassesTest, RecordsThatPartlyChangePaintWhatFreshOnesDo) {
 // edge, beside backdrop records of other colours, the picture is what painting it afresh at full
 // size gives, as the kept picture is filled and read, and over a backdrop that moved.
 TEST_F(GlassPassesTest, FrostShadedAtHalfSizePaintsWhatFreshFrostDoes) {
-    const Frost frost{.blur = 6, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.25f}};
+    const Frost frost{.blur = 8, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.25f}};
     Frost blurrier = frost, duller = frost, redder = frost;
     blurrier.blur = 14;
     duller.saturation = 0.4f;
@@ -485,7 +485,7 @@ TEST_F(GlassPassesTest, FrostShadedAtHalfSizePaintsWhatFreshFrostDoes) {
         {"beside Frost of another tint colour", {quad(frost, left), quad(redder, right)}, true},
         {"beside Frost of another filter", {quad(frost, left), quad(duller, right)}, false},
         {"beside Glass",
-         {quad(frost, left), quad(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 6}, right)},
+         {quad(frost, left), quad(Glass{.amount = 1, .index = 1.5f, .shine = 0.5f, .blur = 8}, right)},
          false},
     };
     bool halved = false;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+// Its meshes are drawn from the front alone, as closed shapes and surfaces seen from one side are:
+// a triangle whose corners wind clockwise as seen from the eye is not drawn.
 struct StandardMaterial {
     Color base_color = Color::linear(1, 1, 1, 1); // Color::srgb / srgb_hex take sRGB values
 };
