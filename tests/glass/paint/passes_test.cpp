@@ -510,7 +510,7 @@ TEST_F(GlassPassesTest, FrostShadedAtHalfSizePaintsWhatFreshFrostDoes) {
 // window's output to lay over the scene (no cover pass): the window, with a UI drawn over the glass,
 // is what painting the records afresh gives.
 TEST_F(GlassPassesTest, FrostLeftToTheOutputPaintsWhatFreshFrostDoes) {
-    const Frost frost{.blur = 6, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.25f}};
+    const Frost frost{.blur = 8, .saturation = 1.8f, .brightness = 1.1f, .tint = {1, 1, 1, 0.25f}};
     const Shadow shadow{{0, 0, 0, 0.8f}, 2, 2, 4, 0};
     const std::vector<Quad> records = {quad(shadow, box(20, 20, 79, 100, 6)), quad(frost, box(20, 20, 79, 100, 6)),
                                        quad(Fill{{0, 0, 1, 0.5f}}, box(30, 30, 50, 110)),
