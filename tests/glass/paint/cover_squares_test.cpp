@@ -1,4 +1,5 @@
 // The squares a view's kept layers are laid on, and those among them that read the half-size grid.
+#include "box.hpp"
 #include "glass/paint/cover_squares.hpp"
 #include "glass/paint/layer_quad.hpp"
 
@@ -12,12 +13,7 @@ using namespace velmor_client::glass::paint;
 
 constexpr int W = 400, H = 300;
 
-Geometry node(float x0, float y0, float x1, float y1) {
-    Geometry g;
-    g.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
-    g.half = {(x1 - x0) / 2, (y1 - y0) / 2};
-    return g;
-}
+using paint_test::box;
 
 Quad of(const Layer& layer, const Geometry& g, float opacity = 1) { return layer_quad(layer, g, {}, 1, opacity); }
 
@@ -35,10 +31,10 @@ bool covered(const std::vector<glm::vec4>& rectangles, int x, int y, std::size_t
 TEST(CoverSquares, EveryPaintedPixelAndNotTheSceneBetween) {
     // A panel down the left with a shadow, a card at the bottom right, and between them a record
     // that shows nothing.
-    const Quad panel = of(Frost{.blur = 20, .tint = {1, 1, 1, 0.3f}}, node(10, 10, 110, 290));
-    const Quad shadow = of(Shadow{{0, 0, 0, 0.3f}, 0, 8, 24, 0}, node(10, 10, 110, 290));
-    const Quad card = of(Fill{{1, 1, 1, 1}}, node(301, 251, 383, 289));
-    const Quad unseen = of(Fill{{1, 1, 1, 1}}, node(180, 100, 260, 200), 0);
+    const Quad panel = of(Frost{.blur = 20, .tint = {1, 1, 1, 0.3f}}, box(10, 10, 110, 290));
+    const Quad shadow = of(Shadow{{0, 0, 0, 0.3f}, 0, 8, 24, 0}, box(10, 10, 110, 290));
+    const Quad card = of(Fill{{1, 1, 1, 1}}, box(301, 251, 383, 289));
+    const Quad unseen = of(Fill{{1, 1, 1, 1}}, box(180, 100, 260, 200), 0);
     const std::vector<Quad> quads{shadow, panel, card, unseen};
     const PixelBox drawn = glass_region(quads, W, H)->drawn;
     // The panel's colour is on the grid.

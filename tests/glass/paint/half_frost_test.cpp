@@ -1,4 +1,5 @@
 // Which Frost records have their colour shaded on the half-size grid, and where.
+#include "box.hpp"
 #include "glass/paint/half_frost.hpp"
 #include "glass/paint/layer_quad.hpp"
 
@@ -13,12 +14,7 @@ using namespace velmor_client::glass::paint;
 
 constexpr int W = 400, H = 300;
 
-Geometry node(float x0, float y0, float x1, float y1) {
-    Geometry g;
-    g.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
-    g.half = {(x1 - x0) / 2, (y1 - y0) / 2};
-    return g;
-}
+using paint_test::box;
 
 Quad frost(const Geometry& g, float blur = 8, float saturation = 1.8f, Color tint = {1, 1, 1, 0.3f}) {
     return layer_quad(Frost{.blur = blur, .saturation = saturation, .tint = tint}, g, {}, 1, 1);
@@ -36,7 +32,7 @@ std::vector<bool> on_grid(const std::vector<Quad>& quads) {
 TEST(HalfFrost, WhichFrostIsShadedOnTheGrid) {
     // Backdrop records paint up to a pixel beyond their nodes: nodes two pixels apart are the
     // closest that may share a layer cache.
-    const Geometry left = node(20, 20, 100, 80), beside = node(102, 20, 180, 80), far = node(110, 20, 180, 80);
+    const Geometry left = box(20, 20, 100, 80), beside = box(102, 20, 180, 80), far = box(110, 20, 180, 80);
     Geometry clipped_away = left;
     clipped_away.clip = {200, 200, 300, 300};
     struct Case {
@@ -57,7 +53,7 @@ TEST(HalfFrost, WhichFrostIsShadedOnTheGrid) {
         {"beside Glass", {frost(left), glass(beside)}, {false, false}},
         {"Glass far enough away", {frost(left), glass(far)}, {true, false}},
         // The middle one leaves the grid for the Glass; its own kind beside it follows.
-        {"a row ending in Glass", {frost(node(0, 0, 18, 18)), frost(left), glass(node(20, 82, 100, 120))},
+        {"a row ending in Glass", {frost(box(0, 0, 18, 18)), frost(left), glass(box(20, 82, 100, 120))},
          {false, false, false}},
     };
     for (const auto& c : cases) EXPECT_EQ(on_grid(c.quads), c.half) << c.what;
@@ -83,7 +79,7 @@ TEST(HalfFrost, TheGridHoldsEveryRead) {
     // A node from 20 to 100 across and 20 to 80 down paints pixels 19..100 and 19..80, rows 219..280
     // from the bottom; the grid starts at the odd pixels 17 and 217 below them. Pixel 19's centre
     // (19.5) is read from the texels centred on 18 and 20, pixel 100's from those on 100 and 102.
-    const std::vector<Quad> alone{frost(node(20, 20, 100, 80))};
+    const std::vector<Quad> alone{frost(box(20, 20, 100, 80))};
     const GlassRegion region = *glass_region(alone, W, H);
     EXPECT_EQ(half_grid(region.drawn, H), (HalfGrid{17, 217, 43, 33}));
     EXPECT_EQ(half_frost_texels(alone, region, W, H), (std::vector{PixelBox{0, 0, 43, 33}}));

@@ -1,4 +1,5 @@
 // When a view's layers are painted straight, into the kept picture, or from it.
+#include "box.hpp"
 #include "glass/paint/layer_cache.hpp"
 #include "glass/paint/layer_quad.hpp"
 
@@ -10,12 +11,7 @@ namespace {
 
 using namespace velmor_client::glass::paint;
 
-Geometry box(float x0, float y0, float x1, float y1) {
-    Geometry g;
-    g.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
-    g.half = {(x1 - x0) / 2, (y1 - y0) / 2};
-    return g;
-}
+using paint_test::box;
 
 Quad frost(const Geometry& g) { return layer_quad(Frost{.blur = 8}, g, {}, 1, 1); }
 Quad fill(const Geometry& g) { return layer_quad(Fill{{1, 1, 1, 1}}, g, {}, 1, 1); }

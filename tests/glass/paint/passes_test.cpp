@@ -1,6 +1,7 @@
 // The glass passes on real GL (llvmpipe under SDL_VIDEODRIVER=offscreen), over a view whose top
 // half is red and bottom half blue. Pixels are read as the finished sRGB picture, i.e. in the
 // gamma space the glass composites in.
+#include "box.hpp"
 #include "glass/paint/layer_quad.hpp"
 #include "glass/paint/passes.hpp"
 #include "glass/paint/shader_source.hpp"
@@ -23,14 +24,7 @@ constexpr int edge = H / 2; // red above, blue below
 
 const Color no_tint{0, 0, 0, 0};
 
-// A node of the given box (pixels, y down), scale 1, opacity 1, unclipped unless given.
-Geometry box(float x0, float y0, float x1, float y1, float radius = 0) {
-    Geometry g;
-    g.centre = {(x0 + x1) / 2, (y0 + y1) / 2};
-    g.half = {(x1 - x0) / 2, (y1 - y0) / 2};
-    g.radii = glm::vec4(radius);
-    return g;
-}
+using paint_test::box;
 
 class GlassPassesTest : public GlTest {
 protected:
