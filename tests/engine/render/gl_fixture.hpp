@@ -1,6 +1,7 @@
 #pragma once
 // A hidden window with a GL context and a renderer, headless under SDL_VIDEODRIVER=offscreen.
 #include <engine/render/renderer.hpp>
+#include <engine/render/transform.hpp>
 #include <engine/window/window.hpp>
 
 #include <gtest/gtest.h>
@@ -52,5 +53,23 @@ inline int srgb_byte(float linear) { return static_cast<int>(linear_to_srgb(line
         EXPECT_NEAR(px_[1], (g), (tolerance)) << "green at " << (x) << "," << (y);                                     \
         EXPECT_NEAR(px_[2], (b), (tolerance)) << "blue at " << (x) << "," << (y);                                      \
     } while (0)
+
+// An orthographic camera 5 units out along +z, seeing 2 × 2 units around the origin, drawing into
+// an image.
+inline CameraView square_camera(ImageHandle image) {
+    CameraView camera;
+    camera.target = RenderTarget::to_image(image);
+    camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
+    camera.world = Transform::from_translation({0, 0, 5}).matrix();
+    return camera;
+}
+
+// A full-screen pass that reads the picture: every pixel inverted.
+inline constexpr const char* invert_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
+)";
 
 } // namespace engine::testing

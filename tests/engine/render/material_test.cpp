@@ -34,11 +34,7 @@ protected:
         const ImageHandle image = renderer->create_image(16, 16);
         Frame f = frame();
         f.time = time;
-        CameraView camera;
-        camera.target = RenderTarget::to_image(image);
-        camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
-        camera.world = Transform::from_translation({0, 0, 5}).matrix();
-        f.cameras.push_back(camera);
+        f.cameras.push_back(square_camera(image));
         f.items.push_back(DrawItem{renderer->add_mesh(cuboid({4, 4, 1})), material, glm::mat4(1)});
         renderer->render(f);
         return *renderer->read_image(image);
@@ -140,11 +136,7 @@ TEST_F(MaterialTest, PerPixelMaterialsShadeOnlyThePixelsWhereTheirOwnSurfaceIsIn
 
     const ImageHandle image = renderer->create_image(16, 16);
     Frame f = frame();
-    CameraView camera;
-    camera.target = RenderTarget::to_image(image);
-    camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
-    camera.world = Transform::from_translation({0, 0, 5}).matrix();
-    f.cameras.push_back(camera);
+    f.cameras.push_back(square_camera(image));
     const MeshHandle half = renderer->add_mesh(cuboid({1, 2, 0.1f}));
     const MeshHandle quarter = renderer->add_mesh(cuboid({1, 1, 0.1f}));
     const auto at = [](float x, float y, float z) { return Transform::from_translation({x, y, z}).matrix(); };
@@ -214,11 +206,7 @@ TEST_F(MaterialTest, TracedMaterialsShadeTheirOwnPointsWhereNothingDrawnBeforeIs
 
     const ImageHandle image = renderer->create_image(16, 16);
     Frame f = frame();
-    CameraView camera;
-    camera.target = RenderTarget::to_image(image);
-    camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
-    camera.world = Transform::from_translation({0, 0, 5}).matrix();
-    f.cameras.push_back(camera);
+    f.cameras.push_back(square_camera(image));
     const auto at = [](float x, float y, float z) { return Transform::from_translation({x, y, z}).matrix(); };
     // Grey over the whole upper half in front of the traced mesh, and over the lower half at z = 0:
     // in front of the surface on the left (z < 0 there), behind it on the right.

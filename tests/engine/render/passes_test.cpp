@@ -9,13 +9,6 @@
 namespace engine::testing {
 namespace {
 
-const char* const invert_fragment = R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
-)";
-
 // Instanced quads: rect (centre x, centre y, half width, half height) in pixels from the top left,
 // and a colour.
 const char* const quad_vertex = R"(#version 330 core

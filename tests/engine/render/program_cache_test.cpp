@@ -49,11 +49,7 @@ protected:
         EXPECT_TRUE(material) << material.error();
         const ImageHandle image = with.create_image(8, 8);
         Frame f = frame();
-        CameraView camera;
-        camera.target = RenderTarget::to_image(image);
-        camera.projection = Orthographic{.near = 0.1f, .far = 10, .scaling_mode = scaling::Fixed{2, 2}};
-        camera.world = Transform::from_translation({0, 0, 5}).matrix();
-        f.cameras.push_back(camera);
+        f.cameras.push_back(square_camera(image));
         f.items.push_back(DrawItem{with.add_mesh(cuboid({4, 4, 1})), *material, glm::mat4(1)});
         with.render(f);
         return *with.read_image(image);

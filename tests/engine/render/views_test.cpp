@@ -43,6 +43,25 @@ out vec4 color;
 void main() { color = vec4(0.2 + 0.6 * (place.x / 64.0 + 0.5), 0.3 + 0.4 * (place.y / 48.0 + 0.5), 0.25, 1.0); }
 )";
 
+// A backdrop's level 0 as the glass makes it, in a curve's values: the picture texel for texel, or
+// the smaller picture filtered.
+const char* const encode_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(sqrt(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0); }
+)";
+const char* const encode_scaled_fragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+out vec4 color;
+void main() { color = vec4(sqrt(clamp(texture(source, uv).rgb, 0.0, 1.0)), 1.0); }
+)";
+const char* const half_white_fragment = R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(0.5); }
+)";
+
 class ViewsTest : public GlTest {
 protected:
     CameraView ortho(std::uint64_t id, int order, ImageHandle image) const {
@@ -71,6 +90,24 @@ protected:
         glScissor(r.x, view.target_height - (r.y + r.height), r.width, r.height);
         glClearColor(c.r, c.g, c.b, c.a);
         glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    // A camera drawing its view at half size over a blue clear.
+    CameraView half_size_blue(ImageHandle image) const {
+        CameraView half = ortho(1, 0, image);
+        half.resolution = 0.5f;
+        half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
+        return half;
+    }
+    // The UI's drawing: half-transparent white over one box of the overlay.
+    static void lay_half_white(ViewContext& view, const Program& half_white) {
+        view.overlay_framebuffer();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(16, view.target_height - 40, 40, 12);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        half_white.use();
+        draw_fullscreen_triangle();
         glDisable(GL_SCISSOR_TEST);
     }
     static float linear_red(const Picture& p, int x, int y) { return srgb_to_linear(p.at(x, y)[0] / 255.0f); }
@@ -156,12 +193,7 @@ TEST_F(ViewsTest, APartLeftInGammaValuesIsWrittenOutUnderTheUiAndPutBackForARead
         bytes[i + 3] = 0xFF;
     }
     const GlObject gamma = make_texture_2d(GL_RGBA8, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    const Program invert = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
-)");
+    const Program invert = program(invert_fragment);
     renderer->add_view_pass(PassPhase::post_process, "invert", [&](ViewContext& view) {
         if (view.camera.id != 2) return;
         const PostProcessWrite write = view.post_process_write();
@@ -452,30 +484,10 @@ TEST_F(ViewsTest, AHalfResolutionPictureLooksTheSameToEveryReaderAsOneScaledUpAt
     constexpr RenderLayers later_only = 2;
     DrawItem later_box = box({8, 8, 1}, {12, 4, 2}, Color::linear(1, 1, 0));
     later_box.layers = later_only;
-    // Level 0 of a backdrop as the glass makes it, in a curve's values: the picture texel for texel,
-    // or the smaller picture filtered.
-    const Program encode = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { color = vec4(sqrt(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0); }
-)");
-    const Program encode_scaled = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { color = vec4(sqrt(clamp(texture(source, uv).rgb, 0.0, 1.0)), 1.0); }
-)");
-    const Program invert = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
-)");
-    const Program half_white = program(R"(#version 330 core
-out vec4 color;
-void main() { color = vec4(0.5); }
-)");
+    const Program encode = program(encode_fragment);
+    const Program encode_scaled = program(encode_scaled_fragment);
+    const Program invert = program(invert_fragment);
+    const Program half_white = program(half_white_fragment);
     enum class Backdrops { none, both, full_size_only, plain_copy };
     struct Case {
         const char* name;
@@ -524,15 +536,7 @@ void main() { color = vec4(0.5); }
         view.replace_with_gamma({seen.texture->texture.id(), seen.origin_x, seen.origin_y, region});
     });
     renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
-        if (view.camera.id != 1 || !now->ui) return;
-        view.overlay_framebuffer();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(16, H - 40, 40, 12);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        half_white.use();
-        draw_fullscreen_triangle();
-        glDisable(GL_SCISSOR_TEST);
+        if (view.camera.id == 1 && now->ui) lay_half_white(view, half_white);
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,10 +546,7 @@ void main() { color = vec4(0.5); }
             at_once = once;
             const ImageHandle image = renderer->create_image(W, H);
             Frame f = frame();
-            CameraView half = ortho(1, 0, image);
-            half.resolution = 0.5f;
-            half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
-            f.cameras.push_back(half);
+            f.cameras.push_back(half_size_blue(image));
             if (c.later_meshes || c.later_half || c.later_reads || c.later_glass) {
                 CameraView later = ortho(2, 1, image);
                 later.layers = later_only;
@@ -613,34 +614,16 @@ vec3 held(vec3 under, ivec2 at) {
     return sqrt(clamp(under, 0.0, 1.0)) * (1.0 - t.a) + t.rgb;
 }
 )";
-    const Program encode = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { color = vec4(sqrt(clamp(texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0).rgb, 0.0, 1.0)), 1.0); }
-)");
-    const Program encode_scaled = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { color = vec4(sqrt(clamp(texture(source, uv).rgb, 0.0, 1.0)), 1.0); }
-)");
+    const Program encode = program(encode_fragment);
+    const Program encode_scaled = program(encode_scaled_fragment);
     const Program lay_tint = program(R"(#version 330 core
 in vec2 uv;
 uniform sampler2D source;
 out vec4 color;
 void main() { color = texelFetch(source, ivec2(uv * vec2(textureSize(source, 0))), 0); }
 )");
-    const Program invert = program(R"(#version 330 core
-in vec2 uv;
-uniform sampler2D source;
-out vec4 color;
-void main() { vec4 c = texture(source, uv); color = vec4(1.0 - c.rgb, c.a); }
-)");
-    const Program half_white = program(R"(#version 330 core
-out vec4 color;
-void main() { color = vec4(0.5); }
-)");
+    const Program invert = program(invert_fragment);
+    const Program half_white = program(half_white_fragment);
     struct Case {
         const char* name;
         bool ui;           // the UI draws half-transparent white over a box
@@ -698,15 +681,7 @@ void main() { color = vec4(0.5); }
         view.replace_with_gamma({seen.texture->texture.id(), seen.origin_x, seen.origin_y, region});
     });
     renderer->add_view_pass(PassPhase::ui, "ui", [&](ViewContext& view) {
-        if (view.camera.id != 1 || !now->ui) return;
-        view.overlay_framebuffer();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(16, H - 40, 40, 12);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        half_white.use();
-        draw_fullscreen_triangle();
-        glDisable(GL_SCISSOR_TEST);
+        if (view.camera.id == 1 && now->ui) lay_half_white(view, half_white);
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -716,10 +691,7 @@ void main() { color = vec4(0.5); }
             hold = held;
             const ImageHandle image = renderer->create_image(W, H);
             Frame f = frame();
-            CameraView half = ortho(1, 0, image);
-            half.resolution = 0.5f;
-            half.clear = ClearColorConfig::custom_color(Color::linear(0, 0, 1));
-            f.cameras.push_back(half);
+            f.cameras.push_back(half_size_blue(image));
             for (std::uint64_t later = 2; later <= (c.last_reads ? 3 : 2); ++later)
                 if (later == 3 || c.later_reads || c.later_glass) {
                     CameraView camera = ortho(later, int(later), image);
@@ -868,8 +840,9 @@ TEST_F(ViewsTest, PicturesUploadAsGivenAndBadOnesAreWhite) {
         ASSERT_TRUE(now) << c.name;
         EXPECT_EQ(now->width, c.width) << c.name;
         EXPECT_EQ(now->height, c.height) << c.name;
-        if (!c.first_pixel.empty())
+        if (!c.first_pixel.empty()) {
             EXPECT_EQ(std::vector<std::uint8_t>(now->rgba.begin(), now->rgba.begin() + 4), c.first_pixel) << c.name;
+        }
     }
     renderer->remove_image(image);
     EXPECT_FALSE(renderer->read_image(image));
